@@ -1,0 +1,74 @@
+#include "console/ProgramEntry.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include "config/Setup.h"
+#include "config/ale/SharedAleScriptEdit.h"
+#include "console/Forms.h"
+#include "console/Main.h"
+#include "console/views/Cmd.h"
+#include "console/views/CmdAns.h"
+#include "console/views/Info.h"
+#include "platform/Platform.h"
+#include "platform/ShutdownSignals.h"
+
+void CreateForms(const QStringList& args) {
+  new TfrmMain(args);   // its creation makes the folders, lists and ALE setup window
+  new TfrmSetup();      // loads settings.ini and configures the main window
+  frmCmd = new TfrmCmd();
+  frmSharedAleScriptEdit = new TfrmSharedAleScriptEdit();
+  QApplication::setApplicationName(GetPrgName());
+  QApplication::setApplicationDisplayName(GetPrgName());
+  frmCmdAns = new TfrmCmdAns();
+  frmInfo = new TfrmInfo();
+}
+
+void DestroyForms() {
+  delete frmInfo;
+  frmInfo = nullptr;
+  delete frmCmdAns;
+  frmCmdAns = nullptr;
+  delete frmSharedAleScriptEdit;
+  frmSharedAleScriptEdit = nullptr;
+  delete frmCmd;
+  frmCmd = nullptr;
+  delete frmSetup;  // clears frmSetup
+  delete frmMain;   // clears frmMain; writes the shutdown line
+}
+
+int RunProgram(int argc, char** argv) {
+  platform::PreferXcbOnWayland();
+  QApplication app(argc, argv);
+  // The main window may never be shown (start in tray); the program ends
+  // when the main window has closed, not when the last window did.
+  QApplication::setQuitOnLastWindowClosed(false);
+  platform::InstallFontSubstitutes();
+
+  CreateForms(QApplication::arguments().mid(1));
+  QObject::connect(frmMain, &TfrmMain::closed, &app, &QCoreApplication::quit);
+
+  platform::ShutdownSignals shutdown;
+  shutdown.Install();
+  QTimer hardStop;
+  hardStop.setSingleShot(true);
+  QObject::connect(&hardStop, &QTimer::timeout, &app, &QCoreApplication::quit);
+  QObject::connect(&shutdown, &platform::ShutdownSignals::shutdownRequested, &app, [&] {
+    // Like the desktop's shutdown message: close without asking and
+    // de-initialise; the close gives the modem at most ten seconds, and the
+    // program ends at the latest a little after that.
+    if (!hardStop.isActive()) hardStop.start(11000);
+    if (frmMain != nullptr) frmMain->QueryEndSession();
+  });
+
+  if (!frmSetup->bolLoadInTray) frmMain->show();
+  frmMain->SetRunState(false);
+  frmMain->timStartup.start();
+  frmInfo->setWindowOpacity(0.0);
+  frmInfo->show();
+  frmInfo->repaint();
+
+  const int rc = QApplication::exec();
+  DestroyForms();
+  return rc;
+}

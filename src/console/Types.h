@@ -1,0 +1,122 @@
+#pragma once
+// Records and enumerations shared across the console: the connected device,
+// the current connection, the host-mode state, the modem link status and
+// the command-line data.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+enum TModemTyp { mtKvx, mtKvxPr, mtTnc };
+enum TMailOrder { moPop3Smtp, moSmtpPop3, moPop3Only, moSmtpOnly };
+enum TComLan { clNil, clCom, clLan };
+enum TConType { ctNil, ctOutMirbak, ctOutAleMirbak, ctOutAleOnly, ctInMirbak, ctInAleMirbak, ctInAleOnly };
+enum TDataMode { dmNone, dmTerminal, dmNormal, dmBinTx, dmBinRx };
+enum TProStep {
+  psIdle, psCalling, psAleLinked, psConnectMsg, psConnect, psLogin, psCTST, psMTC1, psMTC2,
+  psMTCD, psMTC_E, psMTS, psMTSD, psMTS_E, psDisc, psDiscMsg
+};
+
+struct TCmdLineData {
+  bool bolCmdRun = false;
+  QString strCmdCall;
+  QString strCmdQrg;
+};
+
+struct TSpeedCalcData {
+  QDateTime tdtStart;
+  qint64 intBytes = 0;
+  double extSeconds = 0.0;
+  double extSpeed = 0.0;  // bit/s
+};
+
+struct TDeviceData {
+  TModemTyp ModemTyp = mtKvx;
+  TMailOrder MailOrder = moPop3Smtp;
+  std::uint8_t bytDatChn = 4;
+  std::uint8_t bytKvxTyp = 0;  // model index 1..10, 0: no modem identified
+  QString strMyCall;
+  QString strBcId;
+  QByteArray astrKvxTyp;    // model text
+  QByteArray astrModemTyp = "KVX";
+  QString strFirmware;
+  QString strBios;
+  QString strSerNo;
+  QString strFwAttrib;
+  bool bolAle = false;
+  bool bolAleSetupInvalid = false;
+  std::uint16_t worAleSetupId = 0;
+  bool bolCrcHost = true;
+  bool bolQrgBusy = false;
+  int intScanDWell = 0;
+  TComLan ComLan = clNil;
+  qint64 intBytesTx = 0;
+  qint64 intBytesRx = 0;
+  int intAcceptRelease = 0;
+};
+
+struct THostmodeChnData {
+  bool bolNewData = false;
+  std::uint8_t bytPakFree = 0;
+  std::uint8_t bytGpollRetry = 0;
+};
+
+struct TCrcExtHostmode {
+  std::uint8_t bytLoChn = 0;
+  bool bolLoCmd = false;
+  bool bolLoCmdFromData = false;
+  QByteArray astrLoData;
+  std::uint8_t bytAnsChn = 255;
+  std::uint8_t bytAnsCodeRaw = 255;
+  std::uint8_t bytAnsCode = 255;
+  bool bolScanStop = false;
+  bool bolDoScanSetFinish = false;
+  bool bolPollFast = false;
+  bool bolPollExecute = false;
+  std::array<THostmodeChnData, 5> chnMain{};
+  THostmodeChnData chnFax, chnAdw, chnTrx, chnSta;
+};
+
+enum TKvxS1Mode { smUnknown, smStandby, smArq, smFec, smAle };
+enum TKvxS1Dir { sdUnknown, sdIrs, sdIss };
+enum TKvxS1Status { stUnknown, stIdle, stConnecting, stConnected, stDisconnecting };
+
+struct TKvxStatusInfo {
+  std::array<std::uint8_t, 4> bytRaw{};
+  TKvxS1Mode Mode = smUnknown;
+  TKvxS1Dir Dir = sdUnknown;
+  TKvxS1Status Status = stUnknown;
+  int intOffset = 0;
+};
+
+struct TConData {
+  int intRxHeader = 0;
+  int intTxHeader = 0;
+  QString strRxHeader;
+  QString strTxHeader;
+  TConType ConType = ctNil;
+  bool bolAleCalling = false;
+  bool bolAleLinked = false;
+  bool bolConnected = false;
+  bool bolServer = false;
+  bool bolSamePrg = false;
+  bool bolBroadcast = false;
+  bool bolChatEncoding = false;
+  QString strPeerVersion;
+  QString strHisCall;     // as entered
+  QString strHisCallBare;
+  QString strHisCallAle;
+  QString strMyCall;
+  QString strPeerHash;
+  qint64 intTxCount = 0;
+  qint64 intRxCount = 0;
+  int intDiscTries = 0;
+  int intDefTxMode = 0;
+  int intMsgCntTx = 0;
+  int intMsgCntRx = 0;
+  QDateTime tdtStart;
+  QDateTime tdtEnd;
+  TSpeedCalcData Speed;
+};

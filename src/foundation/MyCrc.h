@@ -1,0 +1,11 @@
+#pragma once
+// CRC-16/X.25 (reflected polynomial 0x1021).  Callers start from 0xFFFF and
+// complement the final value.
+
+#include <QByteArray>
+#include <cstdint>
+
+void Crc16Update(std::uint8_t byte, std::uint16_t& crc);
+
+// Convenience: the complete CRC-16/X.25 of a byte string.
+std::uint16_t Crc16X25(const QByteArray& bytes);

@@ -1,0 +1,88 @@
+#pragma once
+// Utility procedures shared by the whole program: waits, the error box,
+// time stamps, text and number helpers, the hexadecimal and display
+// encodings of byte strings, files and folders, window placement, colour
+// arithmetic and the autostart entry.  Byte strings (modem traffic, frames,
+// queue items) are QByteArray; text is QString.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <cstdint>
+#include <stdexcept>
+
+#include "platform/Colors.h"
+#include "platform/Drawing.h"
+
+class QPainter;
+class QPlainTextEdit;
+class QWidget;
+
+// Raised by the hex decoder for an odd number of digits.
+class MyToolsException : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A text that is not a number where one is needed (for example a hex pair).
+class EConvertError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A file that cannot be created, written or read.
+class EInOutError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Message box and wait.
+int ShowErrorBox(const QString& text);
+void WaitMs(int ms);
+
+// Time.
+QDateTime NowUtc();
+QString GetTimeStampStr();
+int TimeToSeconds(const QTime& time);
+QTime SecondsToTime(int seconds);
+
+// Text and numbers.
+bool IsValidFloat(const QString& text);
+double StrToFloatTolerant(const QString& text);
+void ReplaceChar(QChar oldChar, QChar newChar, QString& text);
+void ReplaceCharAnsi(char oldByte, char newByte, QByteArray& bytes);
+void DeleteCharAnsi(char byte, QByteArray& bytes);
+void DeleteAllSubStr(QString& text, const QString& piece);
+QString TextAfterNthChar(const QString& text, QChar c, int n);
+int FindLinePrefix(const QString& prefix, const QStringList& lines);
+bool IsBitSetByte(std::uint8_t value, int bit);
+
+// Hexadecimal and display encodings.
+QByteArray AnsiToHex(const QByteArray& bytes);
+QByteArray HexToAnsi(const QByteArray& hex);  // MyToolsException, EConvertError
+QByteArray AnsiToPrintable(const QByteArray& bytes);
+QString TextToDisplay(const QString& text);
+
+// Files and folders.
+qint64 GetFileSizeByName(const QString& fileName);  // -1 when not found
+void WriteCharsToFile(const QString& text, const QString& fileName);  // EInOutError
+bool CreateDirPath(const QString& path);
+
+// Windows, clipboard and drawing.
+void CopyToClipboard(const QString& text);
+void MoveFormBottomRight(QWidget* form);
+void AlignFormToCorner(const QWidget* anchor, QWidget* form);
+TColor ShiftColor(bool lighten, TColor color, int amount);
+void FillRectHalvesH(QPainter& canvas, const TRect& rect, TColor color1, TColor color2);
+void FillRectHalvesV(QPainter& canvas, const TRect& rect, TColor color1, TColor color2);
+int MemoCaretLine(const QPlainTextEdit* memo);
+int MemoCaretColumn(const QPlainTextEdit* memo);
+
+// Autostart entry ($XDG_CONFIG_HOME/autostart/<name>.desktop).
+// SetAutostart and DeleteAutostart raise platform::PlatformError.
+void SetAutostart(const QString& valueName, const QString& command);
+bool AutostartExists(const QString& valueName);
+void DeleteAutostart(const QString& valueName);

@@ -1,0 +1,168 @@
+#include "console/Main.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include "config/Setup.h"
+#include "console/Forms.h"
+#include "console/ProgramEntry.h"
+#include "support/AppFixture.h"
+
+namespace {
+
+class MainWindow : public FormsFixture {};
+
+TEST_F(MainWindow, CreationMakesFoldersWindowsAndOpensTheLog) {
+  CreateForms();
+  ASSERT_NE(frmMain, nullptr);
+  ASSERT_NE(frmSetup, nullptr);
+  EXPECT_NE(frmCmd, nullptr);
+  EXPECT_NE(frmCmdAns, nullptr);
+  EXPECT_NE(frmInfo, nullptr);
+  EXPECT_NE(frmSharedSetupAle, nullptr);
+  EXPECT_NE(frmSharedAleScriptEdit, nullptr);
+  for (const char* sub : {"log", "receive", "sound"}) EXPECT_TRUE(QDir(AppDir() + sub).exists()) << sub;
+  EXPECT_EQ(frmMain->strAppDir, AppDir());
+  EXPECT_EQ(frmMain->strLogFileName, QStringLiteral("Program.log"));
+  EXPECT_TRUE(frmMain->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(frmMain->minimumSize(), QSize(640, 480));
+  EXPECT_EQ(frmMain->timMain.interval(), 1000);
+  EXPECT_TRUE(frmMain->timMain.isActive());
+  EXPECT_EQ(frmMain->timStartup.interval(), 5000);
+  EXPECT_EQ(frmMain->timClose.interval(), 1000);
+  EXPECT_EQ(frmMain->timWatchdog.interval(), 500);
+  EXPECT_EQ(frmMain->timPolling.interval(), 100);
+  EXPECT_EQ(frmMain->timSpeed.interval(), 1000);
+  EXPECT_EQ(frmMain->apctrlMain->tabText(0), QStringLiteral(" QSO Screen "));
+  EXPECT_EQ(frmMain->apctrlMain->tabText(1), QStringLiteral(" RAW Monitor "));
+  EXPECT_EQ(frmMain->apctrlMain->tabText(2), QStringLiteral(" Log "));
+  EXPECT_FALSE(frmMain->apctrlMain->isTabVisible(1));  // debugging is off
+  EXPECT_EQ(frmMain->mbtnConKvx->toolTip(), QStringLiteral("Turn Brenmoravik RUN mode on/off"));
+  EXPECT_TRUE(errorBoxes_.isEmpty());
+}
+
+TEST_F(MainWindow, TitleShowsProductAndVersionLine) {
+  CreateForms();
+  const QString html = frmMain->htmLblPrgName->text();
+  EXPECT_TRUE(html.contains("QOV"));
+  EXPECT_TRUE(html.contains(GetPrgName()));
+  EXPECT_TRUE(html.contains("#808080"));
+  EXPECT_TRUE(html.contains("_RC3"));
+  EXPECT_TRUE(frmMain->mbtnDuplex->isChecked());
+  EXPECT_FALSE(frmMain->mbtnDuplex->isVisibleTo(frmMain));
+  // The settings window gets the title without the version line.
+  EXPECT_FALSE(frmSetup->htmLblPrgName->text().contains("_RC3"));
+  EXPECT_TRUE(frmSetup->htmLblPrgName->text().contains("QOV"));
+}
+
+TEST_F(MainWindow, ArgumentsDisableRunUntilTheStartupTimer) {
+  CreateForms({"-f:abc", "-r:1", "-c:dl1abc"});
+  EXPECT_FALSE(frmMain->mbtnConKvx->isEnabled());
+  EXPECT_FALSE(frmMain->mbtnSetup->isEnabled());
+  frmMain->timStartupTimer();
+  EXPECT_TRUE(frmMain->mbtnConKvx->isEnabled());
+  EXPECT_TRUE(frmMain->mbtnSetup->isEnabled());
+  EXPECT_FALSE(frmMain->timStartup.isActive());
+  EXPECT_EQ(frmMain->CmdLineData.strCmdCall, QStringLiteral("DL1ABC"));
+  const QString log = ReadFile("log/Program.log");
+  EXPECT_TRUE(log.contains("-     Ok > CMD line: 3 arguments found.\r\n")) << log.toStdString();
+  EXPECT_TRUE(log.contains("-  Error > CMD line: set frequency format error! \"abc\"\r\n"));
+  EXPECT_TRUE(log.contains("-     Ok > CMD line: Run execute...\r\n"));
+}
+
+TEST_F(MainWindow, NoArgumentsLeaveRunUsableAndDoNotPressIt) {
+  CreateForms();
+  EXPECT_TRUE(frmMain->mbtnConKvx->isEnabled());
+  frmMain->timStartupTimer();
+  EXPECT_FALSE(ReadFile("log/Program.log").contains("Run execute"));
+  EXPECT_FALSE(frmMain->CmdLineData.bolCmdRun);
+}
+
+TEST_F(MainWindow, StoppedRunStateClearsCommandLineData) {
+  CreateForms({"-r", "-c:abc", "-f:7,1"});
+  frmMain->timStartupTimer();
+  EXPECT_TRUE(frmMain->CmdLineData.bolCmdRun);
+  frmMain->SetRunState(false);
+  EXPECT_FALSE(frmMain->CmdLineData.bolCmdRun);
+  EXPECT_TRUE(frmMain->CmdLineData.strCmdCall.isEmpty());
+  EXPECT_TRUE(frmMain->CmdLineData.strCmdQrg.isEmpty());
+  EXPECT_EQ(frmMain->mbtnConKvx->text(), QStringLiteral("RUN"));
+  EXPECT_TRUE(frmMain->mbtnSetup->isVisibleTo(frmMain));
+}
+
+TEST_F(MainWindow, CloseWithLinkClosedEndsAtOnceWithoutNotice) {
+  CreateForms();
+  frmMain->show();
+  QSignalSpy closed(frmMain, &TfrmMain::closed);
+  QSignalSpy notices(frmMain, &TfrmMain::smartMsgShown);
+  EXPECT_TRUE(frmMain->close());
+  EXPECT_EQ(closed.count(), 1);
+  EXPECT_EQ(notices.count(), 0);
+  EXPECT_TRUE(frmMain->MainCanClose());
+  EXPECT_FALSE(frmMain->timClose.isActive());
+}
+
+TEST_F(MainWindow, ShutdownRequestClosesWithoutAsking) {
+  CreateForms();
+  QSignalSpy closed(frmMain, &TfrmMain::closed);
+  frmMain->QueryEndSession();
+  EXPECT_TRUE(frmMain->bolShutDown);
+  EXPECT_EQ(closed.count(), 1);
+}
+
+TEST_F(MainWindow, CloseTimerGivesUpAfterTenTicks) {
+  CreateForms();
+  frmMain->bolForceDeini = true;  // a de-initialisation that never ends
+  for (int i = 0; i < 9; ++i) {
+    frmMain->timCloseTimer();
+    EXPECT_FALSE(frmMain->MainCanClose()) << i;
+  }
+  frmMain->timCloseTimer();
+  EXPECT_TRUE(frmMain->MainCanClose());
+}
+
+TEST_F(MainWindow, CloseTimerEndsAsSoonAsDeinitialisationIsOver) {
+  CreateForms();
+  frmMain->bolDeiniRun = true;
+  frmMain->timCloseTimer();
+  EXPECT_FALSE(frmMain->MainCanClose());
+  frmMain->bolDeiniRun = false;
+  frmMain->timCloseTimer();
+  EXPECT_TRUE(frmMain->MainCanClose());
+}
+
+TEST_F(MainWindow, DestructionWritesTheShutdownLine) {
+  CreateForms();
+  frmMain->AddLogInfo(QStringLiteral("hello"));
+  DestroyForms();
+  const QStringList lines = ReadFile("log/Program.log").split("\r\n", Qt::SkipEmptyParts);
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_TRUE(lines[lines.size() - 2].endsWith("-   Info > hello"));
+  const QString last = lines.last();
+  const QString shutdown = QStringLiteral("--- programm shutdown ") + QString(41, '-');
+  EXPECT_EQ(shutdown.size(), 63);
+  EXPECT_TRUE(last.endsWith(shutdown)) << last.toStdString();
+  // "(dd.mm.yy - hh:nn:ss:zzz) " stamp in front.
+  EXPECT_TRUE(QRegularExpression(R"(^\(\d\d\.\d\d\.\d\d - \d\d:\d\d:\d\d:\d\d\d\) )").match(last).hasMatch());
+  EXPECT_EQ(frmMain, nullptr);
+}
+
+TEST_F(MainWindow, UnwritableLogFolderGivesAClearErrorAndNoCrash) {
+  QFile blocker(AppDir() + "log");  // a file where the folder should be
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  CreateForms();
+  EXPECT_EQ(errorBoxes_, QStringList{"Can't open program log for writing."});
+  EXPECT_TRUE(frmMain->strLogFileName.isEmpty());
+  frmMain->AddLogError(QStringLiteral("still works"));  // no file: skipped
+  EXPECT_GE(frmMain->lbxEvents->count(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include "platform/Platform.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <csignal>
+#include <gtest/gtest.h>
+
+#include "foundation/MyTools.h"
+#include "platform/Colors.h"
+#include "platform/Cp1252.h"
+#include "platform/ShutdownSignals.h"
+
+namespace {
+
+TEST(WaitMs, ZeroOrLessReturnsAtOnceWithoutProcessingEvents) {
+  bool ran = false;
+  QTimer::singleShot(0, [&] { ran = true; });
+  WaitMs(0);
+  WaitMs(-5);
+  EXPECT_FALSE(ran);
+  WaitMs(10);
+  EXPECT_TRUE(ran);
+}
+
+TEST(WaitMs, ReturnsAfterTheRequestedTimeAndRunsTimers) {
+  int ticks = 0;
+  QTimer t;
+  t.setInterval(20);
+  QObject::connect(&t, &QTimer::timeout, [&] { ++ticks; });
+  t.start();
+  QElapsedTimer clock;
+  clock.start();
+  WaitMs(200);
+  const qint64 elapsed = clock.elapsed();
+  EXPECT_GE(elapsed, 200);
+  EXPECT_LT(elapsed, 1000);  // generous: a loaded CI machine
+  EXPECT_GE(ticks, 3);
+}
+
+TEST(WaitMs, SocketEventsArriveDuringTheWait) {
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+  QByteArray received;
+  QObject::connect(&server, &QTcpServer::newConnection, [&] {
+    QTcpSocket* s = server.nextPendingConnection();
+    QObject::connect(s, &QTcpSocket::readyRead, [&received, s] { received += s->readAll(); });
+  });
+  QTcpSocket client;
+  client.connectToHost(QHostAddress::LocalHost, server.serverPort());
+  QObject::connect(&client, &QTcpSocket::connected, [&] { client.write("ping"); });
+  for (int i = 0; i < 50 && received != "ping"; ++i) WaitMs(20);
+  EXPECT_EQ(received, QByteArray("ping"));
+}
+
+TEST(WaitMs, NestedWaitsEachReturnOnTime) {
+  QElapsedTimer inner;
+  qint64 innerElapsed = -1;
+  QTimer::singleShot(10, [&] {
+    inner.start();
+    WaitMs(50);
+    innerElapsed = inner.elapsed();
+  });
+  QElapsedTimer outer;
+  outer.start();
+  WaitMs(150);
+  EXPECT_GE(outer.elapsed(), 150);
+  EXPECT_GE(innerElapsed, 50);
+}
+
+TEST(Cp1252, EveryByteSurvivesARoundTrip) {
+  QByteArray all;
+  for (int i = 0; i < 256; ++i) all.append(static_cast<char>(i));
+  EXPECT_EQ(platform::ToCp1252(platform::FromCp1252(all)), all);
+}
+
+TEST(Cp1252, KnownCharacters) {
+  EXPECT_EQ(platform::FromCp1252("\x80"), QString(QChar(0x20AC)));
+  EXPECT_EQ(platform::FromCp1252("\xE4"), QString(QChar(0xE4)));
+  EXPECT_EQ(platform::ToCp1252(QString(QChar(0x20AC))), QByteArray("\x80"));
+  EXPECT_EQ(platform::ToCp1252(QString(QChar(0x4E2D))), QByteArray("?"));
+  EXPECT_EQ(platform::ToCp1252(QStringLiteral("abc")), QByteArray("abc"));
+}
+
+TEST(Colors, ConverterReadsRedFromTheLowByte) {
+  EXPECT_EQ(ToQColor(clRed), QColor(255, 0, 0));
+  EXPECT_EQ(ToQColor(clBlue), QColor(0, 0, 255));
+  EXPECT_EQ(ToQColor(RGBColor(1, 2, 3)), QColor(1, 2, 3));
+  EXPECT_FALSE(ToQColor(clNone).isValid());
+  EXPECT_EQ(ToQColor(clBtnFace), QColor(0xF0, 0xF0, 0xF0));
+  EXPECT_EQ(FromQColor(QColor(1, 2, 3)), RGBColor(1, 2, 3));
+}
+
+TEST(ShutdownSignals, ProcessSignalsBecomeOneShutdownRequest) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    platform::ShutdownSignals signals;
+    ASSERT_TRUE(signals.Install());
+    QSignalSpy spy(&signals, &platform::ShutdownSignals::shutdownRequested);
+    ::raise(sig);
+    EXPECT_TRUE(spy.wait(2000)) << sig;
+    EXPECT_EQ(spy.count(), 1);
+  }
+}
+
+TEST(ErrorBox, HandlerReceivesTheText) {
+  QString shown;
+  platform::SetErrorBoxHandler([&](const QString& t) {
+    shown = t;
+    return 1;
+  });
+  ShowErrorBox(QStringLiteral("Something failed"));
+  platform::SetErrorBoxHandler({});
+  EXPECT_EQ(shown, QStringLiteral("Something failed"));
+}
+
+}  // namespace
