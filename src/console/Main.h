@@ -68,6 +68,16 @@ class TfrmMain : public QWidget {
   bool ComLanOpen() const;
   void SendComLan(const QByteArray& data);
 
+  // ---- host-mode frames and queues (MainHostmode.cpp) ----
+  // Builds, keeps (for repetition) and sends one host-mode frame.
+  void SendHmFrame(std::uint8_t chn, bool bolCmd, const QByteArray& astrData);
+  void AddKvxCmd(std::uint8_t bytPort, const QByteArray& astrCmd, bool bolWinOut, bool bolWinAns);
+  void AddKvxData(std::uint8_t bytPort, const QByteArray& astrData);
+  void AddKvxStr(const QByteArray& astrData);
+  QByteArray astrLastTx;       // the last frame exactly as sent
+  bool bolProtocolGo = false;  // next frame is the first after a (re)start
+  bool bolPaketState = false;  // sequence bit of the next frame
+
   // ---- modem start and stop (MainRun.cpp) ----
   void mbtnConKvxClick();
   void SetRunState(bool bolRun);

@@ -1,0 +1,48 @@
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "console/Forms.h"
+#include "console/Main.h"
+#include "support/AppFixture.h"
+
+namespace {
+
+class Queues : public FormsFixture {};
+
+TEST_F(Queues, ItemFormats) {
+  CreateForms();
+  frmMain->AddKvxCmd(0, "JHOST4", true, false);
+  frmMain->AddKvxCmd(0x0E, "%O", false, true);
+  frmMain->AddKvxCmd(4, "", true, true);  // empty: ignored
+  EXPECT_EQ(frmMain->strlTxCmd, (QStringList{"0100JHOST4", "020E%O"}));
+  frmMain->AddKvxData(4, QByteArray("\xAA\x01", 2));
+  frmMain->AddKvxData(4, QByteArray());  // empty: ignored
+  frmMain->AddKvxStr("hi");
+  EXPECT_EQ(frmMain->strlTxData, (QStringList{"04AA01", "0468690D"}));
+}
+
+TEST_F(Queues, LongDataIsSplitNeverLost) {
+  CreateForms();
+  const QByteArray data(600, 'x');
+  frmMain->AddKvxData(4, data);
+  ASSERT_EQ(frmMain->strlTxData.size(), 3);
+  EXPECT_EQ(frmMain->strlTxData[0].size(), 2 + 512);
+  EXPECT_EQ(frmMain->strlTxData[2].size(), 2 + 2 * 88);
+}
+
+TEST_F(Queues, FrameSequenceBitsAndOverlongData) {
+  CreateForms();
+  frmMain->bolProtocolGo = true;
+  frmMain->SendHmFrame(255, true, "G");
+  EXPECT_EQ(frmMain->astrLastTx, QByteArray("\xAA\xAA\xFF\x41\x00\x47\x1D\x53", 8));
+  frmMain->SendHmFrame(255, true, "G");
+  EXPECT_EQ(static_cast<unsigned char>(frmMain->astrLastTx[3]), 0x81);
+  frmMain->SendHmFrame(255, true, "G");
+  EXPECT_EQ(static_cast<unsigned char>(frmMain->astrLastTx[3]), 0x01);
+  const QByteArray before = frmMain->astrLastTx;
+  frmMain->SendHmFrame(4, false, QByteArray(257, 'x'));
+  EXPECT_EQ(errorBoxes_, QStringList{"Hostmode data packade error, data segment too long!"});
+  EXPECT_EQ(frmMain->astrLastTx, before);  // nothing built, previous frame kept
+}
+
+}  // namespace
