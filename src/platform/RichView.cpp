@@ -459,3 +459,8 @@ void TRichView::mouseMoveEvent(QMouseEvent* event) {
   PointToItem(event->position().toPoint(), item, offs);
   if (item >= 0) doc.SetSelection(dragAnchorItem, dragAnchorOffs, item, offs);
 }
+
+void TRichView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) dragAnchorItem = -1;
+  event->accept();
+}
