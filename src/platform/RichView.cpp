@@ -38,6 +38,12 @@ void TRvDocument::RebuildMetrics() const {
   } else {
     for (const TRvTextStyle& ts : s->TextStyles) metrics.emplace_back(ts.Font);
   }
+  styleAscent.clear();
+  styleHeight.clear();
+  for (const QFontMetrics& fm : metrics) {
+    styleAscent.push_back(fm.ascent());
+    styleHeight.push_back(fm.height());
+  }
   metricsValid = true;
 }
 
@@ -144,6 +150,12 @@ void TRvDocument::Clear() {
 }
 
 void TRvDocument::Format() {
+  if (!dirty) {
+    // Nothing changed since the last layout: only the scroll position rules.
+    vPos = scrollToEnd ? vMax : std::clamp(vPos, 0, vMax);
+    Changed();
+    return;
+  }
   const TRVStyle* s = rvStyle != nullptr ? rvStyle : defaultStyle.get();
   lines.clear();
   itemLine.resize(items.size());
@@ -158,10 +170,12 @@ void TRvDocument::Format() {
       line.ParaStyle = 0;
     int descent = 0;
     int j = i;
+    if (!metricsValid) RebuildMetrics();
     do {
-      const QFontMetrics& fm = Metrics(items[j].StyleNo);
-      line.Ascent = std::max(line.Ascent, fm.ascent());
-      descent = std::max(descent, fm.height() - fm.ascent());
+      int si = StyleIndex(items[j].StyleNo);
+      if (si >= static_cast<int>(styleAscent.size())) si = 0;
+      line.Ascent = std::max(line.Ascent, styleAscent[si]);
+      descent = std::max(descent, styleHeight[si] - styleAscent[si]);
       line.Width += ItemWidth(j);
       itemLine[j] = static_cast<int>(lines.size());
       ++j;

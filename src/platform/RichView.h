@@ -176,6 +176,9 @@ class TRvDocument {
   const TRVStyle* rvStyle = nullptr;
   std::unique_ptr<TRVStyle> defaultStyle;
   mutable std::vector<QFontMetrics> metrics;
+  // Ascent and height per style, read once: asking the font engine for
+  // them on every item of every format is the dominant cost otherwise.
+  mutable std::vector<int> styleAscent, styleHeight;
   mutable bool metricsValid = false;
   std::deque<Item> items;
   std::vector<Line> lines;

@@ -123,7 +123,6 @@ TSmartMsg* TSmartMsgBox::ShowMessage(const QString& html) {
   msgs.append(msg);
   Layout();
   msg->show();
-  msg->raise();
   QTimer::singleShot(msg->DisplayMs(), msg, [this, msg] { Remove(msg); });
   return msg;
 }
