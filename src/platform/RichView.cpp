@@ -346,10 +346,10 @@ TRichView::TRichView(QWidget* parent) : QAbstractScrollArea(parent) {
 TRichView::~TRichView() { doc.OnChange = nullptr; }
 
 void TRichView::SetStyle(TRVStyle* style) {
+  disconnect(styleConnection);
   doc.SetStyle(style);
   if (style != nullptr) {
-    connect(style, &TRVStyle::changed, this, [this, style] {
-      if (doc.Style() != style) return;
+    styleConnection = connect(style, &TRVStyle::changed, this, [this] {
       doc.StylesChanged();
       doc.Format();
     });
@@ -406,7 +406,9 @@ void TRichView::scrollContentsBy(int, int) {
 void TRichView::paintEvent(QPaintEvent* event) {
   QPainter p(viewport());
   p.fillRect(event->rect(), ToQColor(clWhite));
-  if (!doc.Formatted()) return;  // a change in progress paints when it ends
+  // A document changed without a format since: lay it out before painting,
+  // the old lines may name items that are gone.
+  if (!doc.Formatted()) doc.Format();
   const auto& lines = doc.Lines();
   if (lines.empty()) return;
   const TRvSelection sel = doc.GetSelection();
@@ -450,7 +452,8 @@ void TRichView::paintEvent(QPaintEvent* event) {
   }
 }
 
-void TRichView::PointToItem(const QPoint& pos, int& item, int& offs) const {
+void TRichView::PointToItem(const QPoint& pos, int& item, int& offs) {
+  if (!doc.Formatted()) doc.Format();
   doc.HitTest(pos.x() + doc.HPos(), pos.y() + doc.VPos(), item, offs);
 }
 

@@ -227,7 +227,7 @@ class TRichView : public QAbstractScrollArea {
   void DocChanged();
   void SyncScrollBars();
   void RequestRepaint();
-  void PointToItem(const QPoint& pos, int& item, int& offs) const;
+  void PointToItem(const QPoint& pos, int& item, int& offs);
 
   TRvDocument doc;
   int updateLock = 0;
@@ -235,4 +235,5 @@ class TRichView : public QAbstractScrollArea {
   bool syncing = false;
   int dragAnchorItem = -1;
   int dragAnchorOffs = 0;
+  QMetaObject::Connection styleConnection;
 };

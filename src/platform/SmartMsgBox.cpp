@@ -123,7 +123,10 @@ TSmartMsg* TSmartMsgBox::ShowMessage(const QString& html) {
   msgs.append(msg);
   Layout();
   msg->show();
-  QTimer::singleShot(msg->DisplayMs(), msg, [this, msg] { Remove(msg); });
+  QPointer<TSmartMsgBox> self(this);
+  QTimer::singleShot(msg->DisplayMs(), msg, [self, msg] {
+    if (!self.isNull()) self->Remove(msg);
+  });
   return msg;
 }
 

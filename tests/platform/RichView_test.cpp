@@ -220,6 +220,26 @@ TEST_F(RichViewWidget, EachStylePaintsInItsColour) {
   if (!dir.isEmpty()) img.save(dir + "/richview_styles.png");
 }
 
+TEST_F(RichViewWidget, PaintsADocumentChangedWithoutFormat) {
+  int para = -1;
+  for (int i = 0; i < 30; ++i) RvAddText(&view_, QString("line %1\r").arg(i), rvsTx, para);
+  view_.Doc().DeleteItems(0, 25);  // the old layout names items that are gone
+  const QImage img = view_.viewport()->grab().toImage();
+  EXPECT_TRUE(view_.Doc().Formatted());
+  EXPECT_EQ(view_.Doc().LineCount(), 7);  // 32 items: an empty one, "line 0" beside it, ...
+  EXPECT_GT(CountColour(img, ToQColor(clMaroon)), 10);
+}
+
+TEST_F(RichViewWidget, StyleChangesReachTheView) {
+  int para = -1;
+  RvAddText(&view_, QString("abc\r"), 0, para);
+  const int before = view_.Doc().Lines()[0].Height;
+  view_.SetStyle(&style_);  // set twice: still one update per change
+  style_.TextStyles[0].Font.setPointSize(20);
+  style_.Changed();
+  EXPECT_GT(view_.Doc().Lines()[0].Height, before);
+}
+
 TEST_F(RichViewWidget, EveryByteValuePaints) {
   QByteArray all;
   for (int c = 0; c < 256; ++c) all.append(static_cast<char>(c));
