@@ -24,8 +24,10 @@
 #include "console/Forms.h"
 #include "console/views/Cmd.h"
 #include "foundation/MyJson.h"
+#include "foundation/MyRvTools.h"
 #include "foundation/MyTools.h"
 #include "platform/Platform.h"
+#include "platform/RichView.h"
 
 TfrmMain* frmMain = nullptr;
 TfrmSharedSetupAle* frmSharedSetupAle = nullptr;
@@ -157,8 +159,10 @@ void TfrmMain::BuildComponents() {
   mpnlQsoData = new QFrame;
   mpnlQsoDataDuplex = new QFrame;
   mimMain = new QPlainTextEdit(mpnlQsoInput);
-  rvKvx = new QWidget(mpnlQsoData);
-  rvDuplex = new QWidget(mpnlQsoDataDuplex);
+  RVStyleMain = new TRVStyle(this);
+  InitMainRvStyle(*RVStyleMain);
+  rvKvx = new TRichView(mpnlQsoData);
+  rvDuplex = new TRichView(mpnlQsoDataDuplex);
   for (auto [panel, child] : {std::pair<QFrame*, QWidget*>{mpnlQsoInput, mimMain},
                               {mpnlQsoData, rvKvx},
                               {mpnlQsoDataDuplex, rvDuplex}}) {
@@ -170,11 +174,12 @@ void TfrmMain::BuildComponents() {
   connect(asplQso, &QSplitter::splitterMoved, this, [this] { asplMoved(); });
   mon->addWidget(asplQso);
   atabRawMon = new QWidget;
-  rvMon = new QWidget(atabRawMon);
+  rvMon = new TRichView(atabRawMon);
   (new QVBoxLayout(atabRawMon))->addWidget(rvMon);
   atabLog = new QWidget;
-  rvLog = new QWidget(atabLog);
+  rvLog = new TRichView(atabLog);
   (new QVBoxLayout(atabLog))->addWidget(rvLog);
+  for (TRichView* rv : {rvKvx, rvDuplex, rvMon, rvLog}) rv->SetStyle(RVStyleMain);
   apctrlMain->addTab(atabMon, QStringLiteral(" QSO Screen "));
   apctrlMain->addTab(atabRawMon, QStringLiteral(" RAW Monitor "));
   apctrlMain->addTab(atabLog, QStringLiteral(" Log "));
@@ -199,6 +204,7 @@ void TfrmMain::BuildComponents() {
   imgFrameBottomR = new QLabel(this);
   imgFrameBottomR->resize(12, 12);
   imgFrameBottomR->setCursor(Qt::SizeFDiagCursor);
+  InitLogComponents();
 }
 
 void TfrmMain::FormCreate() {
@@ -254,8 +260,13 @@ void TfrmMain::SetFontSize(int intSize) {
   QFont f = mimMain->font();
   f.setPointSize(intSize);
   mimMain->setFont(f);
+  for (int i = 0; i <= 4 && i < static_cast<int>(RVStyleMain->TextStyles.size()); ++i)
+    RVStyleMain->TextStyles[i].Font.setPointSize(intSize);
+  RVStyleMain->Changed();
   mimMain->moveCursor(QTextCursor::End);
   mimMain->ensureCursorVisible();
+  RvScrollToEnd(rvKvx);
+  RvScrollToEnd(rvDuplex);
 }
 
 void TfrmMain::OpenAleSetup() {

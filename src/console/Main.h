@@ -5,6 +5,8 @@
 // logic itself lives in plain classes under hostmode/ and peer/.
 
 #include <QFile>
+#include <QList>
+#include <QPixmap>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -23,6 +25,10 @@ class QFrame;
 class QVBoxLayout;
 class TMyJson;
 class TfrmSharedSetupAle;
+class TRichView;
+class TRVStyle;
+class TSmartMsgBox;
+class TWavePlayer;
 
 class TfrmMain : public QWidget {
   Q_OBJECT
@@ -63,6 +69,27 @@ class TfrmMain : public QWidget {
   void ShowSmartConMsg(const QString& message, const QString& call, const QString& qrg);
   void PlayWave(int intEvent);
   void PlayNextWave();
+  // Host-mode log lines: written only while the host-mode log is on.
+  void AddHmLogMainInfoOut(const QString& info);
+  void AddHmLogSubInfoOut(const QString& info);
+  void AddHmLogMainInfoIn(const QString& info);
+  void AddHmLogSubInfoIn(const QString& info);
+  void AddHmLogMainInfoPrg(const QString& info);
+  void AddHmLogMainInfoPrg(const QString& description, const QString& info);
+  void AddHmLogSubInfoPrg(const QString& info);
+  // The notice HTML texts.
+  static QString SmartMsgHtml(const QString& message);
+  static QString SmartConMsgHtml(const QString& message, const QString& call, const QString& qrg);
+  // Sound file of an event number 1..32; empty for any other number.
+  static QString WaveFileName(int intEvent);
+  // Replaces the sound player and takes it over (its notification is
+  // wired to PlayNextWave).
+  void SetWavePlayer(TWavePlayer* player);
+  QByteArray astrAns;            // the last host-mode answer's data
+  bool bolWaveQueue = false;     // the sound queue exists (first PlayWave)
+  QList<QPixmap> imglLog;        // the event list's level icons
+  TSmartMsgBox* asmbMain = nullptr;
+  TWavePlayer* mpMain = nullptr;
 
   // ---- link (MainLink.cpp) ----
   bool ComLanOpen() const;
@@ -148,10 +175,11 @@ class TfrmMain : public QWidget {
   QFrame* mpnlQsoData = nullptr;
   QFrame* mpnlQsoDataDuplex = nullptr;
   QPlainTextEdit* mimMain = nullptr;
-  QWidget* rvKvx = nullptr;
-  QWidget* rvDuplex = nullptr;
-  QWidget* rvMon = nullptr;
-  QWidget* rvLog = nullptr;
+  TRVStyle* RVStyleMain = nullptr;  // text styles of the four views
+  TRichView* rvKvx = nullptr;
+  TRichView* rvDuplex = nullptr;
+  TRichView* rvMon = nullptr;
+  TRichView* rvLog = nullptr;
   QFrame* mpnlMainBottomEvents = nullptr;
   QListWidget* lbxEvents = nullptr;
   QFrame* mpnlDesigner = nullptr;
@@ -181,6 +209,9 @@ class TfrmMain : public QWidget {
   void RequestFinalClose();
   // Ends a start or stop sequence; runs a close that arrived meanwhile.
   void FinishRunSequence();
+  // Logs, notices, sounds (MainLog.cpp).
+  void InitLogComponents();
+  void CenterSmartMsgBox();
 
   QStringList strlArgs;
   QFile fLogTxt;

@@ -1,46 +1,66 @@
-// Log lines of the main window: the program log file and the event list.
+// Logs, notices and sounds of the main window: the program log file, the
+// event list, the log view, the host-mode log lines, the pop-up notices and
+// the sound queue.
 #include <QDateTime>
-#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 
 #include "config/Setup.h"
 #include "console/Forms.h"
 #include "console/Main.h"
+#include "console/views/EventList.h"
+#include "console/views/LogFormat.h"
+#include "foundation/MyRvTools.h"
 #include "foundation/MyTools.h"
 #include "platform/Cp1252.h"
+#include "platform/RichView.h"
+#include "platform/SmartMsgBox.h"
+#include "platform/WavePlayer.h"
 
 namespace {
-struct LogKind {
-  const char* label;
-  char code;
-};
-constexpr LogKind kKinds[] = {
-    {"-   Info >", '0'}, {"-  Error >", '1'}, {"- Advice >", '2'}, {"-     Ok >", '3'},
-    {"-  Hm-in >", '2'}, {"- Hm-out >", '2'}, {"- Hm-prg >", '2'},
-};
+
+bool HmLogOn(const TfrmMain& main) { return frmSetup != nullptr && main.lobOutHm; }
+
+bool SoundSettingOn() {
+  // The Sound switch of the settings (on by default).
+  return frmSetup == nullptr || frmSetup->mbtnPlaySound == nullptr ||
+         frmSetup->mbtnPlaySound->isChecked();
+}
+
 }  // namespace
 
+void TfrmMain::InitLogComponents() {
+  imglLog = MakeLogIcons();
+  lbxEvents->setItemDelegate(new TEventListDelegate(imglLog, lbxEvents));
+  // The first row shown is the scroll position: rows scroll one by one.
+  lbxEvents->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  asmbMain = new TSmartMsgBox(this);
+  SetWavePlayer(new TWavePlayer(this));
+}
+
+// ---------------------------------------------------------------------------
+// Log lines
+
 void TfrmMain::AddLogLine(int kind, const QString& text, bool noList) {
-  QString label;
-  QString code;
-  if (kind >= 0 && kind <= 6) {
-    label = QString::fromLatin1(kKinds[kind].label);
-    code = QChar::fromLatin1(kKinds[kind].code);
-  }
-  AddProgramLogFile(label + QLatin1Char(' ') + text);
-  if (noList || lbxEvents == nullptr) return;
+  if (frmMain == nullptr) return;
   const QDateTime now = QDateTime::currentDateTime();
-  const int before = lbxEvents->count();
-  const int rowHeight = 18;
-  const int visibleRows = lbxEvents->viewport()->height() / rowHeight;
-  const QModelIndex topIndex = lbxEvents->indexAt(QPoint(1, 1));
-  const int top = topIndex.isValid() ? topIndex.row() : 0;
-  auto* item = new QListWidgetItem(now.toString(QStringLiteral("(dd.MM. - hh:mm:ss:zzz) ")) + text);
-  item->setData(Qt::UserRole, code);
-  lbxEvents->addItem(item);
-  // Follow the end only when the end was in sight.
-  if (before == top + visibleRows || before < visibleRows) lbxEvents->scrollToBottom();
+  AddProgramLogFile(logfmt::LabelledText(kind, text));
+  if (bolLogWinOut) {
+    int para = -1;
+    RvAddText(rvLog, logfmt::LogViewLine(now, text), rvsNormal, para);
+  }
+  if (noList || lbxEvents == nullptr) return;
+  // Follow the end only when the end was in sight: the new row would be the
+  // first one below the rows shown.
+  const int visibleRows = lbxEvents->viewport()->height() / kEventItemHeight;
+  const int top = lbxEvents->verticalScrollBar()->value();
+  const int index = lbxEvents->count();
+  lbxEvents->addItem(logfmt::EventItem(kind, now, text));
+  if (index == top + visibleRows) lbxEvents->scrollToBottom();
 }
 
 void TfrmMain::AddAdvLogInfo(const QString& text) {
@@ -56,11 +76,59 @@ void TfrmMain::AddAdvLogOk(const QString& text) {
   if (frmSetup != nullptr && frmSetup->bolAdvLogOn) AddLogOk(text);
 }
 
+// ---------------------------------------------------------------------------
+// Host-mode log lines
+
+void TfrmMain::AddHmLogMainInfoOut(const QString& info) {
+  if (!HmLogOn(*this)) return;
+  if (HmData.bolLoCmdFromData) {
+    AddLogLine(logfmt::lkHmOut, logfmt::HmRedirectedLine(), true);
+    HmData.bolLoCmdFromData = false;
+  }
+  AddLogLine(logfmt::lkHmOut,
+             logfmt::HmMainInfoOut(HmData.bytLoChn, HmData.bolLoCmd,
+                                   static_cast<int>(HmData.astrLoData.size()), info),
+             true);
+}
+
+void TfrmMain::AddHmLogSubInfoOut(const QString& info) {
+  if (HmLogOn(*this)) AddLogLine(logfmt::lkHmOut, logfmt::HmSubInfo(info), true);
+}
+
+void TfrmMain::AddHmLogMainInfoIn(const QString& info) {
+  if (!HmLogOn(*this)) return;
+  AddLogLine(logfmt::lkHmIn,
+             logfmt::HmMainInfoIn(HmData.bytAnsChn, HmData.bytAnsCodeRaw,
+                                  static_cast<int>(astrAns.size()), info),
+             true);
+}
+
+void TfrmMain::AddHmLogSubInfoIn(const QString& info) {
+  if (HmLogOn(*this)) AddLogLine(logfmt::lkHmIn, logfmt::HmSubInfo(info), true);
+}
+
+void TfrmMain::AddHmLogMainInfoPrg(const QString& info) {
+  if (HmLogOn(*this)) AddLogLine(logfmt::lkHmPrg, logfmt::HmSubInfo(info), true);
+}
+
+void TfrmMain::AddHmLogMainInfoPrg(const QString& description, const QString& info) {
+  // The raw byte dumps: the one host-mode line the event list shows too.
+  if (HmLogOn(*this)) AddLogLine(logfmt::lkHmPrg, logfmt::HmMainInfoPrg(description, info), false);
+}
+
+void TfrmMain::AddHmLogSubInfoPrg(const QString& info) {
+  if (HmLogOn(*this))
+    AddLogLine(logfmt::lkHmPrg, logfmt::HmSubInfoPrg(HmData.bytAnsChn, info), true);
+}
+
+// ---------------------------------------------------------------------------
+// Program log file
+
 void TfrmMain::AddProgramLogFile(const QString& text) {
+  // No open log (it could not be opened): the line is skipped.
   if (strLogFileName.isEmpty() || !fLogTxt.isOpen()) return;
-  const QString line =
-      QDateTime::currentDateTime().toString(QStringLiteral("(dd.MM.yy - hh:mm:ss:zzz) ")) + text +
-      QStringLiteral("\r\n");
+  const QString line = logfmt::ProgramLogLine(QDateTime::currentDateTime(), text) +
+                       QStringLiteral("\r\n");
   fLogTxt.write(platform::ToCp1252(line));
   fLogTxt.flush();
 }
@@ -69,6 +137,7 @@ void TfrmMain::CreateProgramLogFile() {
   if (!strLogFileName.isEmpty()) CloseProgramLogFile();
   strLogFileName = QStringLiteral("Program.log");
   fLogTxt.setFileName(strAppDir + QStringLiteral("log/") + strLogFileName);
+  // Opening for appending creates a missing file empty.
   if (!fLogTxt.open(QIODevice::WriteOnly | QIODevice::Append)) {
     strLogFileName.clear();
     ShowErrorBox(QStringLiteral("Can't open program log for writing."));
@@ -80,12 +149,136 @@ void TfrmMain::CloseProgramLogFile() {
   strLogFileName.clear();
 }
 
-void TfrmMain::ShowSmartMsg(const QString& message) { Q_EMIT smartMsgShown(message); }
+// ---------------------------------------------------------------------------
+// Notices
 
-void TfrmMain::ShowSmartConMsg(const QString& message, const QString& call, const QString& qrg) {
-  Q_EMIT smartMsgShown(message + QLatin1Char(' ') + call + QLatin1Char(' ') + qrg);
+namespace {
+QString SmartMsgHead() {
+  return QStringLiteral("<P align=\"center\">") +
+         QStringLiteral("<FONT  size=\"18\" face=\"Arial\"><b><I><FONT color=\"#FF0000\">QOV</FONT>") +
+         QStringLiteral("<FONT  size=\"12\" face=\"Arial\"><b><FONT color=\"#000000\">") +
+         GetPrgName() + QStringLiteral("</FONT>");
+}
+}  // namespace
+
+QString TfrmMain::SmartMsgHtml(const QString& message) {
+  // Texts that reach a notice may come from the peer: they are shown as
+  // text, never read as markup.
+  return SmartMsgHead() + QStringLiteral("<BR><FONT size=\"12\" color=\"#000000\"><B>") +
+         message.toHtmlEscaped() + QStringLiteral("<BR></B></FONT>") + QStringLiteral("</P>");
 }
 
-void TfrmMain::PlayWave(int) {}
+QString TfrmMain::SmartConMsgHtml(const QString& message, const QString& call, const QString& qrg) {
+  QString freq = qrg.trimmed();
+  if (freq.startsWith(QLatin1String("on "))) freq.remove(0, 3);
+  QString html = SmartMsgHead() + QStringLiteral("<BR><FONT size=\"12\" color=\"#000000\"><B>") +
+                 message.toHtmlEscaped() + QStringLiteral("</B></FONT>") +
+                 QStringLiteral("<BR><FONT size=\"14\" color=\"#000000\"><B>") +
+                 call.toHtmlEscaped() + QStringLiteral("</B></FONT>");
+  if (!freq.isEmpty())
+    html += QStringLiteral("<BR><BR><FONT size=\"12\" color=\"#000000\"><I>") +
+            freq.toHtmlEscaped() + QStringLiteral("</I></FONT>");
+  return html + QStringLiteral("</P>");
+}
 
-void TfrmMain::PlayNextWave() {}
+void TfrmMain::CenterSmartMsgBox() {
+  if (asmbMain == nullptr) return;
+  QRect area = frameGeometry();
+  if (frmSetup != nullptr && frmSetup->bolLoadInTray) {
+    // Started hidden: the main window is not on screen; use the work area.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
+  }
+  asmbMain->SetDisplayCenter(area.center());
+}
+
+void TfrmMain::ShowSmartMsg(const QString& message) {
+  try {
+    const QString html = SmartMsgHtml(message);
+    if (asmbMain != nullptr) {
+      CenterSmartMsgBox();
+      asmbMain->ShowMessage(html);
+    }
+    Q_EMIT smartMsgShown(html);
+  } catch (...) {
+    // A notice is never worth an error of its caller.
+  }
+}
+
+void TfrmMain::ShowSmartConMsg(const QString& message, const QString& call, const QString& qrg) {
+  try {
+    const QString html = SmartConMsgHtml(message, call, qrg);
+    if (asmbMain != nullptr) {
+      asmbMain->HideAll();
+      CenterSmartMsgBox();
+      asmbMain->ShowMessage(html);
+    }
+    Q_EMIT smartMsgShown(html);
+  } catch (...) {
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Sounds
+
+QString TfrmMain::WaveFileName(int intEvent) {
+  static const char* const kWaves[] = {
+      "AleLinked.wav",   "AleCleared.wav",  "PrgUp.wav",       "PrgDown.wav",
+      "PrgError.wav",    "prnewrx.wav",     "prnewdx.wav",     "PrCon.wav",
+      "PrFail.wav",      "PrDisc.wav",      "HfAmtorCon.wav",  "HfMirbakCon.wav",
+      "HfDisc.wav",      "GpsNewRx.wav",    "success.wav",     "ScanOn.wav",
+      "ScanOff.wav",     "AutoIniMyl2.wav", "AutoIniMyl3.wav", "CmdError.wav",
+      "CmdBad.wav",      "LogOn.wav",       "LogOff.wav",      "TimeOut.wav",
+      "MsgCon.wav",      "MsgTo.wav",       "MsgIn.wav",       "MsgMirbak.wav",
+      "MsgAmtor.wav",    "MsgPr.wav",       "DxAlert.wav",     "ConAlert.wav",
+  };
+  constexpr int kCount = sizeof(kWaves) / sizeof(kWaves[0]);
+  if (intEvent < 1 || intEvent > kCount) return {};
+  return QString::fromLatin1(kWaves[intEvent - 1]);
+}
+
+void TfrmMain::SetWavePlayer(TWavePlayer* player) {
+  if (player == mpMain) return;
+  delete mpMain;
+  mpMain = player;
+  if (mpMain == nullptr) return;
+  mpMain->setParent(this);
+  // The end of a playback takes the next queued sound.
+  mpMain->OnNotify = [this] {
+    try {
+      PlayNextWave();
+    } catch (const std::exception& e) {
+      AddLogError(QString::fromLocal8Bit(e.what()));
+    }
+  };
+}
+
+void TfrmMain::PlayWave(int intEvent) {
+  bolWaveQueue = true;
+  if (!bolSoundCard || !SoundSettingOn()) return;
+  const QString name = WaveFileName(intEvent);
+  if (name.isEmpty()) return;
+  const QString path = strAppDir + QStringLiteral("sound/") + name;
+  if (!QFileInfo(path).isFile()) return;  // a missing file is skipped quietly
+  strlWaves.append(path);
+  if (mpMain == nullptr || !mpMain->IsPlaying()) PlayNextWave();
+}
+
+void TfrmMain::PlayNextWave() {
+  if (!bolWaveQueue || !timMain.isActive()) return;
+  // The stopped main timer also makes a call arriving meanwhile (such as
+  // the player's notification) return at once.
+  timMain.stop();
+  try {
+    if (!strlWaves.isEmpty()) {
+      const QString next = strlWaves.takeFirst();
+      if (SoundSettingOn() && mpMain != nullptr) {
+        mpMain->Open(next);
+        mpMain->Play();
+      }
+    }
+  } catch (...) {
+    timMain.start();
+    throw;
+  }
+  timMain.start();
+}
