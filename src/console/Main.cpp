@@ -303,6 +303,8 @@ void TfrmMain::FormResize() {
 
 void TfrmMain::asplMoved() {
   mimMain->moveCursor(QTextCursor::End);
+  RvScrollToEnd(rvKvx);
+  RvScrollToEnd(rvDuplex);
   mpnlQsoInput->update();
   mpnlQsoData->update();
   mpnlQsoDataDuplex->update();
