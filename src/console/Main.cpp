@@ -24,6 +24,7 @@
 #include "console/Forms.h"
 #include "console/views/Cmd.h"
 #include "foundation/MyJson.h"
+#include "foundation/controls/MyHint.h"
 #include "foundation/MyTools.h"
 #include "platform/Platform.h"
 
@@ -199,6 +200,8 @@ void TfrmMain::BuildComponents() {
   imgFrameBottomR = new QLabel(this);
   imgFrameBottomR->resize(12, 12);
   imgFrameBottomR->setCursor(Qt::SizeFDiagCursor);
+
+  BuildSetupControls();
 }
 
 void TfrmMain::FormCreate() {
@@ -206,8 +209,10 @@ void TfrmMain::FormCreate() {
   // leave through the link.
   frmSharedSetupAle = new TfrmSharedSetupAle(this);
   frmSharedSetupAle->OnAleTermOut = [this](const QByteArray& line) { SendComLan(line); };
+  TMyHint::SetHintHidePause(5000);
   SetApplicationCaption();
   bolSoundCard = !QMediaDevices::audioOutputs().isEmpty();
+  mhMain->SetActive(true);
   mbtnConKvx->setToolTip(mbtnConKvx->toolTip().replace(QLatin1String("%s"), GetPrgName()));
   apctrlMain->setCurrentWidget(atabMon);
   const QMargins m = mpnlMainBottomEvents->layout()->contentsMargins();
@@ -370,7 +375,13 @@ void TfrmMain::FormClose() {
   } else {
     bolMainCanClose = true;
   }
-  if (frmSetup != nullptr) frmSetup->SaveSetupExit();
+  if (frmSetup != nullptr) {
+    try {
+      frmSetup->SaveSetupExit();
+    } catch (const std::exception& e) {
+      AddLogError(QString::fromLocal8Bit(e.what()));  // closing goes on
+    }
+  }
 }
 
 void TfrmMain::timCloseTimer() {
