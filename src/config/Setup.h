@@ -1,17 +1,22 @@
 #pragma once
 // The settings window.  Its controls and public fields are the settings
-// model: the rest of the program reads them when it needs a value.
+// model: the rest of the program reads them when it needs a value, and
+// settings.ini in the program folder keeps them between runs.
 
 #include <QDialog>
 
-class QCheckBox;
-class QComboBox;
+#include "foundation/controls/MyFlatCombobox.h"
+
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QWidget;
+namespace platform {
+class TIniFile;
+}
 
 class TfrmSetup : public QDialog {
   Q_OBJECT
@@ -19,16 +24,25 @@ class TfrmSetup : public QDialog {
   explicit TfrmSetup(QWidget* parent = nullptr);
   ~TfrmSetup() override;
 
+  // Reads settings.ini into the controls and fields and configures the
+  // main window with them.
   void LoadSetup();
+  // Writes the settings the window edits and the autostart entry.  Every
+  // key is written even when the autostart entry fails; raises
+  // platform::PlatformError naming what failed (autostart entry, file).
   void SaveSetup();
+  // Writes the main window's geometry and last-used values.  Raises
+  // platform::PlatformError when the file cannot be written.
   void SaveSetupExit();
   // Applies this build's fixed choices to the window (the main window's
   // SetApplicationCaption calls it with the title line).
   void ApplyFixedChoices(const QString& titleHtml);
   QString MyCall() const;
+  // Shows the window modally; 1 when it closed with OK.
   int ShowModal();
+  QString SettingsFileName() const;
 
-  // Public fields of the settings model (read-only keys of settings.ini).
+  // Public fields of the settings model (keys no control edits).
   bool bolKvxAnsOn = false;
   bool bolKvxHmLogOn = false;
   bool bolPrgAnsOn = false;
@@ -40,43 +54,117 @@ class TfrmSetup : public QDialog {
   quint8 bytAntPort = 0;
   quint8 bytCntSeaCrt = 255;
 
+  // Title bar and buttons.
+  QWidget* mpnlTitle = nullptr;
+  QLabel* htmLblPrgName = nullptr;
+  QPushButton* mbtnClose = nullptr;  // the close cross: Cancel
+  QPushButton* mbtnOk = nullptr;
+  QPushButton* mbtnCancel = nullptr;
+  QTabWidget* apctrlSetup = nullptr;
+
   // Tab " Program ".
+  QWidget* atabPrg = nullptr;
   QSpinBox* asedtFontSize = nullptr;
   QPushButton* mbtnAutorun = nullptr;
   QPushButton* mbtnKvxOn = nullptr;
   QPushButton* mbtnPlaySound = nullptr;
-  QComboBox* mfcbxModem = nullptr;
-  QComboBox* mfcbxSPK = nullptr;
+  TMyFlatCombobox* mfcbxModem = nullptr;
+  TMyFlatCombobox* mfcbxSPK = nullptr;
   QPushButton* mbtnCode = nullptr;
+
   // Tab "Modem / ALE".
-  QComboBox* mfcbxComLan = nullptr;
-  QSpinBox* asedtKvxPort = nullptr;
-  QComboBox* aedtKvxDevice = nullptr;  // serial device path (KVX/KvxDevice)
-  QComboBox* mfcbxKvxBaud = nullptr;
+  QWidget* atabModem = nullptr;
+  QWidget* MyPanel4 = nullptr;
+  TMyFlatCombobox* mfcbxComLan = nullptr;
+  QSpinBox* asedtKvxPort = nullptr;         // KVX/KvxPort: /dev/ttyS<n-1> without a device
+  TMyFlatCombobox* aedtKvxDevice = nullptr; // serial device path (KVX/KvxDevice), editable
+  TMyFlatCombobox* mfcbxKvxBaud = nullptr;
   QLineEdit* aedtKvxIp = nullptr;
   QSpinBox* asedtKvxIpPort = nullptr;
   QLineEdit* aedtKvxMyCall = nullptr;
   QLineEdit* aedtBC = nullptr;
   QSpinBox* asedtPska = nullptr;
   QSpinBox* asedtFska = nullptr;
+  QPushButton* mbtnPskaTx = nullptr;  // modem test transmission (not yet available)
+  QPushButton* mbtnFskaTx = nullptr;
   QSpinBox* asedtKvxTxd = nullptr;
   QSpinBox* asedtCsd = nullptr;
   QPushButton* mbtnShowAle = nullptr;
-  QPushButton* mbtnCopyModemInfo = nullptr;
-  QComboBox* mfcbxTrxAccess = nullptr;
+  QPushButton* mbtnCopyModemInfo = nullptr;  // modem information (not yet available)
 
-  QLabel* htmLblPrgName = nullptr;
-  QTabWidget* apctrlSetup = nullptr;
-  QWidget* atabPrg = nullptr;
-  QWidget* atabModem = nullptr;
-  QWidget* atabTrx = nullptr;
+  // Tab "Station" (hidden; its values come from the file).
   QWidget* atabStn = nullptr;
+  QPushButton* mbtnCallAdd = nullptr;
+  QLineEdit* aedtCallPrefix = nullptr;
+  QLineEdit* aedtCallSuffix = nullptr;
+  QLineEdit* aedtMyName = nullptr;
+  QLineEdit* aedtMyLocation = nullptr;
+  QLineEdit* aedtMyLocator = nullptr;
+  TMyFlatCombobox* mfcbxStnTyp = nullptr;
+
+  // Tabs of the packet-radio and TNC modem variants (hidden).
+  QWidget* atabKvxPr = nullptr;
+  QSpinBox* asedtKvxPrPort = nullptr;
+  TMyFlatCombobox* mfcbxKvxPrBaud = nullptr;
+  QSpinBox* asedtKvxPrMPort = nullptr;
+  QLineEdit* aedtKvxPrMyCall = nullptr;
+  TMyFlatCombobox* mfcbxKvxPrMode = nullptr;
+  QSpinBox* asedtKvxPrTxd = nullptr;
+  QSpinBox* asedtKvxPrXa = nullptr;
+  QSpinBox* asedtKvxPrXf = nullptr;
+  QSpinBox* asedtKvxPrXr = nullptr;
+  QWidget* atabQnt = nullptr;
+  QSpinBox* asedtQntPort = nullptr;
+  TMyFlatCombobox* mfcbxQntBaud = nullptr;
+  QLineEdit* aedtQntMyCall = nullptr;
+  TMyFlatCombobox* mfcbxQntMode = nullptr;
+  QSpinBox* asedtQntTxd = nullptr;
+  QSpinBox* asedtQntXa = nullptr;
+  QSpinBox* asedtQntXf = nullptr;
+  QSpinBox* asedtQntXr = nullptr;
+
+  // Tab " Radio " (hidden; radio control reaches no radio in this build).
+  QWidget* atabTrx = nullptr;
+  TMyFlatCombobox* mfcbxTrxTyp = nullptr;
+  TMyFlatCombobox* mfcbxTrxAccess = nullptr;
+  TMyFlatCombobox* mfcbxTrxBaud = nullptr;
+  TMyFlatCombobox* mfcbxTrxLevel = nullptr;
+  QSpinBox* asedtTrxPort = nullptr;
+  TMyFlatCombobox* mfcbxTrxVcc = nullptr;
+  QSpinBox* asedtTrxCiv = nullptr;  // shown in hexadecimal
+  QSpinBox* asedtTrxDwell = nullptr;
+  QSpinBox* asedtTrxRestart = nullptr;
+  QPushButton* mbtnTrxIni = nullptr;
+  QPushButton* mbtnScanOn = nullptr;
+
+  // Tab " Sea Chart " (hidden).
   QWidget* atabSeaChart = nullptr;
+  TMyFlatCombobox* mfcbxCrtAccess = nullptr;
+  QSpinBox* asedtCrtPort = nullptr;
+  TMyFlatCombobox* mfcbxCrtBaud = nullptr;
+  QPushButton* mbtnCrtNmea = nullptr;
+  QPushButton* mbtnCrtDbg = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildComponents();
+  void FormShow();
+  void FillSerialDevices();
   void mfcbxModemChange();
   void mfcbxComLanChange();
+  void ReadSettings(const platform::TIniFile& ini);
+  void WriteSettingsPrg(platform::TIniFile& ini);
+  void WriteSettingsRest(platform::TIniFile& ini);
+  void ValidateBroadcastId();
+  void ApplyMainGeometry(const platform::TIniFile& ini);
+
+  QFormLayout* frmProgram = nullptr;  // the rows of the Program tab
+  QFormLayout* frmModem = nullptr;    // the rows of MyPanel4
+  QFormLayout* frmStation = nullptr;  // the rows of the Station tab
   bool bolSetupLoaded = false;
   bool bolCmdLineHandled = false;
 };

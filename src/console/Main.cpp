@@ -25,6 +25,7 @@
 #include "console/views/Cmd.h"
 #include "foundation/MyJson.h"
 #include "foundation/MyRvTools.h"
+#include "foundation/controls/MyHint.h"
 #include "foundation/MyTools.h"
 #include "platform/Platform.h"
 #include "platform/RichView.h"
@@ -205,6 +206,7 @@ void TfrmMain::BuildComponents() {
   imgFrameBottomR->resize(12, 12);
   imgFrameBottomR->setCursor(Qt::SizeFDiagCursor);
   InitLogComponents();
+  BuildSetupControls();
 }
 
 void TfrmMain::FormCreate() {
@@ -212,8 +214,10 @@ void TfrmMain::FormCreate() {
   // leave through the link.
   frmSharedSetupAle = new TfrmSharedSetupAle(this);
   frmSharedSetupAle->OnAleTermOut = [this](const QByteArray& line) { SendComLan(line); };
+  TMyHint::SetHintHidePause(5000);
   SetApplicationCaption();
   bolSoundCard = !QMediaDevices::audioOutputs().isEmpty();
+  mhMain->SetActive(true);
   mbtnConKvx->setToolTip(mbtnConKvx->toolTip().replace(QLatin1String("%s"), GetPrgName()));
   apctrlMain->setCurrentWidget(atabMon);
   const QMargins m = mpnlMainBottomEvents->layout()->contentsMargins();
@@ -383,7 +387,13 @@ void TfrmMain::FormClose() {
   } else {
     bolMainCanClose = true;
   }
-  if (frmSetup != nullptr) frmSetup->SaveSetupExit();
+  if (frmSetup != nullptr) {
+    try {
+      frmSetup->SaveSetupExit();
+    } catch (const std::exception& e) {
+      AddLogError(QString::fromLocal8Bit(e.what()));  // closing goes on
+    }
+  }
 }
 
 void TfrmMain::timCloseTimer() {

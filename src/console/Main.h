@@ -24,6 +24,7 @@ class QTabWidget;
 class QFrame;
 class QVBoxLayout;
 class TMyJson;
+class TMyHint;
 class TfrmSharedSetupAle;
 class TRichView;
 class TRVStyle;
@@ -115,6 +116,34 @@ class TfrmMain : public QWidget {
   bool KvxHfConnected() const;
   // The connection stood idle for 300 s: peer error 2, then disconnect.
   void NoOperationTimeout();
+
+  // ---- settings (MainSetup.cpp) ----
+  // SETUP: save the exit values, show the settings modally, save them on
+  // OK and always load them again.
+  void mbtnSetupClick();
+  // Heights of the input, chat and duplex chat panels.  Until the window
+  // has laid them out, the values set last are the ones reported.
+  void SetQsoPanelHeights(int intIn, int intData, int intDataDuplex);
+  QList<int> QsoPanelHeights() const;
+  // The controls that only debugging uses (settings key PRG/Dbg).
+  void SetDebugControlsVisible(bool bolOn);
+  QTimer timScan;  // scan timer; the scan dwell counts its ticks
+  // Status lamps the modem choice configures, and the debug-only controls.
+  QLabel* mpnlSend = nullptr;
+  QLabel* mpnlPL = nullptr;
+  QLabel* mpnlSL = nullptr;
+  QLabel* mpnlKvxReq = nullptr;
+  QLabel* mpnlPcReq = nullptr;
+  QLabel* mpnlPcWd = nullptr;
+  QPushButton* mbtnBin = nullptr;
+  QPushButton* mbtnAleSetup = nullptr;
+  QLabel* lblConStatus = nullptr;
+  QLabel* lblCmdCount = nullptr;
+  QLabel* lblDataChnCount = nullptr;
+  QLabel* lblSta = nullptr;
+  QLabel* lblPerformRx = nullptr;
+  // The program's hint window style, active from creation on.
+  TMyHint* mhMain = nullptr;
 
   // ---- public state ----
   QString strAppDir;
@@ -220,4 +249,8 @@ class TfrmMain : public QWidget {
   bool bolCloseDeferred = false;    // a close arrived while it ran
   bool bolCloseStarted = false;     // FormClose has run for this close
   bool bolLogErrorShown = false;
+
+  // ---- settings (MainSetup.cpp) ----
+  void BuildSetupControls();
+  QList<int> lstQsoHeights{50, 50, 50};
 };

@@ -7,6 +7,9 @@
 
 void AppDirFixture::SetUp() {
   ASSERT_TRUE(dir_.isValid());
+  // The settings read and write the autostart entry: never the user's own.
+  savedXdgConfigHome_ = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.path() + QStringLiteral("/xdg-config")));
   platform::SetApplicationDirOverride(dir_.path());
   platform::SetErrorBoxHandler([this](const QString& text) {
     errorBoxes_ << text;
@@ -17,6 +20,10 @@ void AppDirFixture::SetUp() {
 void AppDirFixture::TearDown() {
   platform::SetErrorBoxHandler({});
   platform::SetApplicationDirOverride({});
+  if (savedXdgConfigHome_.isNull())
+    qunsetenv("XDG_CONFIG_HOME");
+  else
+    qputenv("XDG_CONFIG_HOME", savedXdgConfigHome_);
 }
 
 QString AppDirFixture::AppDir() const { return dir_.path() + '/'; }

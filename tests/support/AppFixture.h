@@ -2,6 +2,7 @@
 // A temporary program folder for tests that create the program's windows,
 // and the error box replaced so that nothing blocks a headless run.
 
+#include <QByteArray>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ class AppDirFixture : public ::testing::Test {
 
   QTemporaryDir dir_;
   QStringList errorBoxes_;  // texts of the error boxes shown
+  QByteArray savedXdgConfigHome_;  // XDG_CONFIG_HOME points into dir_ meanwhile
 };
 
 // Creates the program's windows in their fixed order (as the program entry

@@ -1,0 +1,82 @@
+#pragma once
+// A small INI file with the rules of the desktop's profile files, which the
+// settings files were written for:
+// - section and key names compare without regard to case;
+// - values are trimmed, and one pair of surrounding quotes ("" or '') is
+//   removed; a value ends at a NUL byte;
+// - integers are decimal or hexadecimal with "0x" or "$"; a value that is
+//   not a number, or lies outside the 32-bit range, reads as the default;
+// - a Boolean is an integer, and any value other than 0 is true;
+// - lines that are neither sections nor keys (comments, blank lines,
+//   rubbish) are kept, keys are updated where they stand, new keys are
+//   appended to the end of their section and new sections to the file;
+// - with duplicate sections or keys the first one counts, for reading and
+//   for writing;
+// - the text is Windows-1252 and the file is written with CR LF.
+//
+// The file is read once on construction; writes change the copy in memory
+// and UpdateFile saves it in one atomic step, so a failed save leaves the
+// old file untouched.
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace platform {
+
+class TIniFile {
+ public:
+  explicit TIniFile(const QString& fileName);
+
+  const QString& FileName() const { return strFileName; }
+  // The file exists but could not be read (permissions, too big, a
+  // folder): reads give defaults and UpdateFile refuses to overwrite it.
+  bool ReadFailed() const { return bolReadFailed; }
+  const QString& ReadError() const { return strReadError; }
+
+  bool SectionExists(const QString& section) const;
+  bool ValueExists(const QString& section, const QString& key) const;
+  QStringList ReadSection(const QString& section) const;  // key names, first of each
+  QString ReadString(const QString& section, const QString& key, const QString& def) const;
+  int ReadInteger(const QString& section, const QString& key, int def) const;
+  bool ReadBool(const QString& section, const QString& key, bool def) const;
+
+  void WriteString(const QString& section, const QString& key, const QString& value);
+  void WriteInteger(const QString& section, const QString& key, int value);
+  void WriteBool(const QString& section, const QString& key, bool value);
+
+  // Saves the file atomically when something was written.  Raises
+  // platform::PlatformError when the file cannot be written (the old file
+  // then stays as it was).
+  void UpdateFile();
+  bool Modified() const { return bolModified; }
+  // The file's contents as UpdateFile would write them.
+  QByteArray ToBytes() const;
+
+  // The integer rule of the profile files (see above).
+  static int StrToIntDef(const QString& text, int def);
+
+ private:
+  struct Section {
+    int header = -1;   // line of "[name]"
+    int last = -1;     // last non-blank line of the section's body (or the header)
+    QHash<QString, int> keys;  // lower-case key -> line of its first occurrence
+  };
+
+  void Parse(const QByteArray& bytes);
+  void Reindex();
+  const Section* FindSection(const QString& section) const;
+  int FindKeyLine(const QString& section, const QString& key) const;
+  QString ValueOfLine(int line) const;
+
+  QString strFileName;
+  bool bolReadFailed = false;
+  QString strReadError;
+  bool bolModified = false;
+  std::vector<QByteArray> lines;          // raw lines without their line ends
+  QHash<QString, Section> sections;       // lower-case name -> first section
+};
+
+}  // namespace platform

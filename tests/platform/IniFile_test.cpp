@@ -1,0 +1,214 @@
+#include "platform/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/Platform.h"
+#include "support/ReadOnlyDir.h"
+
+namespace {
+
+class IniFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+  QString Path() const { return dir_.path() + QStringLiteral("/test.ini"); }
+  void WriteRaw(const QByteArray& bytes) {
+    QFile f(Path());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  QByteArray ReadRaw() const {
+    QFile f(Path());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  QTemporaryDir dir_;
+};
+
+TEST(IniInteger, ProfileRulesWithoutWrapping) {
+  struct Case {
+    const char* text;
+    int expected;
+  } cases[] = {
+      {"12", 12},           {" 12 ", 12},          {"-7", -7},           {"+7", 7},
+      {"0x1F", 31},         {"0X1f", 31},          {"$20", 32},          {"-$10", -16},
+      {"0x", -99},          {"$", -99},            {"", -99},            {"12abc", -99},
+      {"abc", -99},         {"1 2", -99},          {"1.5", -99},         {"0xG", -99},
+      {"2147483647", 2147483647},                  {"-2147483648", -2147483647 - 1},
+      {"2147483648", -99},  {"-2147483649", -99},  {"4294967306", -99},  {"0xFFFFFFFF", -99},
+      {"$7FFFFFFF", 2147483647},                   {"99999999999999999999999", -99},
+      {"\xd9\xa3", -99},  // a non-ASCII digit is not a digit here
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::TIniFile::StrToIntDef(QString::fromUtf8(c.text), -99), c.expected) << c.text;
+}
+
+TEST_F(IniFileTest, ReadsWithTheProfileRules) {
+  WriteRaw(
+      "; a comment\r\n"
+      "orphan=1\r\n"
+      "[Main]\r\n"
+      "  Name  =   spaced value   \r\n"
+      "Quoted=\"  inside  \"\r\n"
+      "Single='x'\r\n"
+      "Half=\"open\r\n"
+      "Empty=\r\n"
+      "Num = 0x10\r\n"
+      "Flag=2\r\n"
+      "Zero=0\r\n"
+      "Word=yes\r\n"
+      "Eq=a=b\r\n"
+      "[ other ]\r\n"
+      "NAME=second\r\n");
+  const platform::TIniFile ini(Path());
+  EXPECT_FALSE(ini.ReadFailed());
+  EXPECT_EQ(ini.ReadString("main", "NAME", "d"), "spaced value");
+  EXPECT_EQ(ini.ReadString("MAIN", "quoted", "d"), "  inside  ");
+  EXPECT_EQ(ini.ReadString("Main", "Single", "d"), "x");
+  EXPECT_EQ(ini.ReadString("Main", "Half", "d"), "\"open");
+  EXPECT_EQ(ini.ReadString("Main", "Empty", "d"), "");  // present but empty is not the default
+  EXPECT_EQ(ini.ReadString("Main", "Missing", "d"), "d");
+  EXPECT_EQ(ini.ReadString("Main", "Eq", "d"), "a=b");
+  EXPECT_EQ(ini.ReadString("Other", "name", "d"), "second");
+  EXPECT_EQ(ini.ReadString("Nowhere", "orphan", "d"), "d");
+  EXPECT_EQ(ini.ReadInteger("Main", "Num", 0), 16);
+  EXPECT_EQ(ini.ReadInteger("Main", "Empty", 5), 5);
+  EXPECT_TRUE(ini.ReadBool("Main", "Flag", false));
+  EXPECT_FALSE(ini.ReadBool("Main", "Zero", true));
+  EXPECT_TRUE(ini.ReadBool("Main", "Word", true));    // not a number: the default
+  EXPECT_FALSE(ini.ReadBool("Main", "Word", false));
+  EXPECT_TRUE(ini.SectionExists("OTHER"));
+  EXPECT_TRUE(ini.ValueExists("main", "flag"));
+  EXPECT_FALSE(ini.ValueExists("main", "orphan"));
+  EXPECT_EQ(ini.ReadSection("Main"),
+            QStringList({"Name", "Quoted", "Single", "Half", "Empty", "Num", "Flag", "Zero", "Word", "Eq"}));
+}
+
+TEST_F(IniFileTest, DuplicatesLfOnlyAndNoFinalNewline) {
+  WriteRaw("[A]\nK=first\nK=second\n[B]\nX=1\n[a]\nK=third\nOnlyInDuplicate=4");
+  platform::TIniFile ini(Path());
+  EXPECT_EQ(ini.ReadString("A", "K", "d"), "first");
+  // The first section counts: a key of a repeated section is not seen...
+  EXPECT_EQ(ini.ReadString("A", "OnlyInDuplicate", "d"), "d");
+  // ...and writing goes to the first one, where it is then read.
+  ini.WriteString("A", "K", "new");
+  ini.WriteString("A", "OnlyInDuplicate", "5");
+  ini.UpdateFile();
+  EXPECT_EQ(ReadRaw(),
+            QByteArray("[A]\r\nK=new\r\nK=second\r\nOnlyInDuplicate=5\r\n[B]\r\nX=1\r\n[a]\r\nK=third\r\n"
+                       "OnlyInDuplicate=4\r\n"));
+  const platform::TIniFile again(Path());
+  EXPECT_EQ(again.ReadInteger("a", "OnlyInDuplicate", 0), 5);
+}
+
+TEST_F(IniFileTest, WritesInPlaceAppendsToSectionsAndKeepsForeignLines) {
+  WriteRaw(
+      "; settings of the program\r\n"
+      "[PRG]\r\n"
+      "FontSize=10   ; old comment\r\n"
+      "Foreign=keep me\r\n"
+      "; end of PRG\r\n"
+      "\r\n"
+      "garbage line without equals\r\n"
+      "[KVX]\r\n"
+      "IP=host\r\n");
+  platform::TIniFile ini(Path());
+  ini.WriteInteger("prg", "fontsize", 12);  // case-insensitive match, updated where it stands
+  ini.WriteBool("PRG", "Sound", true);      // new key: appended to its section
+  ini.WriteString("KVX", "MyCall", "QOVKVX");
+  ini.WriteString("STN", "Name", "Noname");  // new section at the end
+  ini.UpdateFile();
+  EXPECT_EQ(ReadRaw(),
+            QByteArray("; settings of the program\r\n"
+                       "[PRG]\r\n"
+                       "fontsize=12\r\n"
+                       "Foreign=keep me\r\n"
+                       "; end of PRG\r\n"
+                       "\r\n"
+                       "garbage line without equals\r\n"
+                       "Sound=1\r\n"
+                       "[KVX]\r\n"
+                       "IP=host\r\n"
+                       "MyCall=QOVKVX\r\n"
+                       "\r\n"
+                       "[STN]\r\n"
+                       "Name=Noname\r\n"));
+}
+
+TEST_F(IniFileTest, MissingFileIsCreatedByTheFirstSaveAndNothingWrittenWithoutChanges) {
+  {
+    platform::TIniFile ini(Path());
+    EXPECT_FALSE(ini.ReadFailed());
+    EXPECT_EQ(ini.ReadInteger("A", "B", 3), 3);
+    ini.UpdateFile();  // nothing written: no file appears
+    EXPECT_FALSE(QFile::exists(Path()));
+    ini.WriteInteger("A", "B", -4);
+    ini.UpdateFile();
+  }
+  EXPECT_EQ(ReadRaw(), QByteArray("[A]\r\nB=-4\r\n"));
+}
+
+TEST_F(IniFileTest, TextIsWindows1252AndValuesStayOnOneLine) {
+  WriteRaw("[S]\r\nName=Ren\xE9 \x80\r\n");
+  platform::TIniFile ini(Path());
+  EXPECT_EQ(ini.ReadString("S", "Name", ""), QString::fromUtf8("René €"));
+  ini.WriteString("S", "Name", QString::fromUtf8("Jürgen\r\n[Evil]\nX=1"));
+  ini.UpdateFile();
+  EXPECT_EQ(ReadRaw(), QByteArray("[S]\r\nName=J\xFCrgen  [Evil] X=1\r\n"));
+}
+
+TEST_F(IniFileTest, HostileContentLoadsAndSurvivesASaveByteForByte) {
+  const QByteArray longLine = "Long=" + QByteArray(100 * 1024, 'x');
+  QByteArray binary;
+  for (int b = 0; b < 256; ++b)
+    if (b != '\n' && b != '\r') binary += static_cast<char>(b);
+  QByteArray nulValue("Nul=12\0" "34", 10);
+  const QByteArray nuls(3, '\0');
+  const QByteArray content = "\xEF\xBB\xBF[Data]\n" + longLine + "\n" + binary + "\n" + nulValue +
+                             "\n[\x01\xFF]\r\n" + nuls + "\r\n[Data]\nLong=dup\nNum=77";
+  WriteRaw(content);
+  platform::TIniFile ini(Path());
+  EXPECT_FALSE(ini.ReadFailed());
+  EXPECT_EQ(ini.ReadString("Data", "Long", "").size(), 100 * 1024);
+  EXPECT_EQ(ini.ReadString("Data", "Nul", "d"), "12");  // a value ends at a NUL
+  EXPECT_EQ(ini.ReadInteger("Data", "Nul", -1), 12);
+  EXPECT_EQ(ini.ReadInteger("Data", "Num", -1), -1);  // only in the repeated section
+  ini.WriteInteger("Data", "Added", 1);
+  ini.UpdateFile();
+  const QByteArray saved = ReadRaw();
+  EXPECT_TRUE(saved.startsWith("\xEF\xBB\xBF[Data]\r\n" + longLine + "\r\n" + binary + "\r\n" + nulValue +
+                               "\r\nAdded=1\r\n"));
+  EXPECT_TRUE(saved.endsWith("[Data]\r\nLong=dup\r\nNum=77\r\n"));
+  EXPECT_TRUE(saved.contains("\r\n" + nuls + "\r\n"));
+}
+
+TEST_F(IniFileTest, UnwritableFolderRaisesAndKeepsTheOldFile) {
+  const QByteArray old = "[A]\r\nB=1\r\n; mine\r\n";
+  WriteRaw(old);
+  platform::TIniFile ini(Path());
+  ini.WriteInteger("A", "B", 2);
+  {
+    ScopedReadOnlyDir readOnly(dir_.path());
+    if (!readOnly.Active()) GTEST_SKIP() << "cannot make a folder read-only here";
+    EXPECT_THROW(ini.UpdateFile(), platform::PlatformError);
+  }
+  EXPECT_EQ(ReadRaw(), old);
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList({"test.ini"}));  // no temporary left
+  ini.UpdateFile();  // once writable again, the change is still there to save
+  EXPECT_EQ(ReadRaw(), QByteArray("[A]\r\nB=2\r\n; mine\r\n"));
+}
+
+TEST_F(IniFileTest, AFileThatCannotBeReadIsNeverOverwritten) {
+  // A folder where the file should be: nothing can be read, and saving
+  // must not replace what is there with only the keys written now.
+  ASSERT_TRUE(QDir().mkdir(Path()));
+  platform::TIniFile ini(Path());
+  EXPECT_TRUE(ini.ReadFailed());
+  EXPECT_EQ(ini.ReadInteger("A", "B", 9), 9);
+  ini.WriteInteger("A", "B", 1);
+  EXPECT_THROW(ini.UpdateFile(), platform::PlatformError);
+  EXPECT_TRUE(QFileInfo(Path()).isDir());
+}
+
+}  // namespace
