@@ -27,6 +27,7 @@
 #include "foundation/MyRvTools.h"
 #include "foundation/controls/MyHint.h"
 #include "foundation/MyTools.h"
+#include "foundation/controls/MyLabel.h"
 #include "platform/Platform.h"
 #include "platform/RichView.h"
 
@@ -46,6 +47,76 @@ QString titleHtml() {
              "<span style=\"color:#FF0000; font-size:16pt;\">QOV</span>"
              "<span style=\"color:#000000; font-size:10pt;\">%1</span></span>")
       .arg(GetPrgName());
+}
+
+// Looks of the own controls on this window.
+constexpr TColor kButtonFace = 0xE2E2E2;
+
+TMyButton* MakeButton(QWidget* parent, const QString& caption, const QString& name, int w, int h) {
+  auto* b = new TMyButton(caption, parent);
+  b->setObjectName(name);
+  b->SetColor(kButtonFace);
+  b->SetColorBorder(clBlack);
+  b->SetPaintDown(true);
+  b->SetColorDown(clLime);
+  b->setFixedSize(w, h);
+  return b;
+}
+
+// A bar: two tones, no bevel.
+void StyleBar(TMyPanel* panel, TColor upper, TColor lower) {
+  panel->SetBevelOuter(bvNone);
+  panel->SetGlowPaint(true);
+  panel->SetColor(upper);
+  panel->SetColor2(lower);
+}
+
+// A strip or lamp: two tones in a rounded frame, grey until the state
+// shows otherwise.
+void StyleLamp(TMyPanel* panel) {
+  panel->SetGlowPaint(true);
+  panel->SetColor(0xFFFFFF);
+  panel->SetColor2(RGBColor(0xE1, 0xE1, 0xE1));
+  panel->SetColor3DLight(RGBColor(0xA0, 0xA0, 0xA0));
+  panel->SetFontColor(RGBColor(0x80, 0x80, 0x80));
+}
+
+// A container panel: plain face, no bevel.
+TMyPanel* PlainPanel(QWidget* parent = nullptr) {
+  auto* panel = new TMyPanel(parent);
+  panel->SetBevelOuter(bvNone);
+  return panel;
+}
+
+// Glyphs of the window buttons: green on white; the button draws the green
+// in its text colour and leaves the white out.
+enum class TitleGlyphKind { Minimise, FullScreen, Close };
+QImage TitleGlyph(TitleGlyphKind kind) {
+  QImage img(10, 10, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  const QRgb g = qRgb(0, 255, 0);
+  for (int i = 1; i < 9; ++i) {
+    switch (kind) {
+      case TitleGlyphKind::Minimise:
+        img.setPixel(i, 7, g);
+        img.setPixel(i, 8, g);
+        break;
+      case TitleGlyphKind::FullScreen:
+        img.setPixel(i, 1, g);
+        img.setPixel(i, 2, g);
+        img.setPixel(i, 8, g);
+        img.setPixel(1, i, g);
+        img.setPixel(8, i, g);
+        break;
+      case TitleGlyphKind::Close:
+        img.setPixel(i, i, g);
+        img.setPixel(9 - i, i, g);
+        img.setPixel(i, i - 1, g);
+        img.setPixel(9 - i, i - 1, g);
+        break;
+    }
+  }
+  return img;
 }
 }  // namespace
 
@@ -85,43 +156,56 @@ void TfrmMain::BuildComponents() {
   root->setSpacing(2);
 
   // Title bar: icon, product name, status panels and the window buttons.
-  mpnlTitle = new QFrame(this);
+  // The bar and the title label drag the window.
+  mpnlTitle = new TMyPanel(this);
+  StyleBar(mpnlTitle, 0xFFFFFF, RGBColor(0xE1, 0xE1, 0xE1));
+  mpnlTitle->SetPaintBorder({bpTop, bpBottom, bpLeft, bpRight});
+  mpnlTitle->SetMove(true);
   auto* title = new QHBoxLayout(mpnlTitle);
   title->setContentsMargins(4, 2, 4, 2);
   imgMainIcon = new QLabel(mpnlTitle);
-  htmLblPrgName = new QLabel(mpnlTitle);
+  auto* prgName = new TMyLabel(mpnlTitle);
+  prgName->SetMove(true);
+  htmLblPrgName = prgName;
   htmLblPrgName->setTextFormat(Qt::RichText);
   title->addWidget(imgMainIcon);
   title->addWidget(htmLblPrgName);
   title->addStretch(1);
-  mbtnMinimize = new QPushButton(QStringLiteral("_"), mpnlTitle);
-  mbtnFullScreen = new QPushButton(QStringLiteral("[ ]"), mpnlTitle);
-  mbtnClose = new QPushButton(QStringLiteral("X"), mpnlTitle);
-  for (QPushButton* b : {mbtnMinimize, mbtnFullScreen, mbtnClose}) {
-    b->setFixedSize(24, 20);
-    title->addWidget(b);
-  }
-  connect(mbtnMinimize, &QPushButton::clicked, this, [this] { showMinimized(); });
-  connect(mbtnClose, &QPushButton::clicked, this, [this] { close(); });
+  mbtnMinimize = MakeButton(mpnlTitle, {}, QStringLiteral("mbtnMinimize"), 24, 20);
+  mbtnFullScreen = MakeButton(mpnlTitle, {}, QStringLiteral("mbtnFullScreen"), 24, 20);
+  mbtnClose = MakeButton(mpnlTitle, {}, QStringLiteral("mbtnClose"), 24, 20);
+  mbtnMinimize->SetCaptionBitmap(TitleGlyph(TitleGlyphKind::Minimise));
+  mbtnFullScreen->SetCaptionBitmap(TitleGlyph(TitleGlyphKind::FullScreen));
+  mbtnClose->SetCaptionBitmap(TitleGlyph(TitleGlyphKind::Close));
+  for (TMyButton* b : {mbtnMinimize, mbtnFullScreen, mbtnClose}) title->addWidget(b);
+  connect(mbtnMinimize, &TMyButton::OnClick, this, [this] { showMinimized(); });
+  connect(mbtnClose, &TMyButton::OnClick, this, [this] { close(); });
   root->addWidget(mpnlTitle);
 
-  // Command bar.
-  mpnlCommandBar = new QFrame(this);
+  // Command bar; it drags the window too where no control covers it.
+  mpnlCommandBar = new TMyPanel(this);
+  StyleBar(mpnlCommandBar, RGBColor(0xF7, 0xF7, 0xF7), RGBColor(0xE6, 0xE6, 0xE6));
+  mpnlCommandBar->SetPaintBorder({bpTop, bpBottom, bpLeft, bpRight});
+  mpnlCommandBar->SetMove(true);
   auto* bar = new QHBoxLayout(mpnlCommandBar);
-  bar->setContentsMargins(2, 2, 2, 2);
-  mbtnCall = new QPushButton(QStringLiteral("CONNECT STATION"), mpnlCommandBar);
-  mbtnDisconnect = new QPushButton(QStringLiteral("DISCONNECT"), mpnlCommandBar);
-  mbtnConKvx = new QPushButton(QStringLiteral("RUN"), mpnlCommandBar);
-  mbtnConKvx->setCheckable(true);
+  bar->setContentsMargins(4, 4, 4, 4);
+  bar->setSpacing(2);
+  mbtnCall = MakeButton(mpnlCommandBar, QStringLiteral("CONNECT STATION"), QStringLiteral("mbtnCall"), 112, 25);
+  mbtnDisconnect =
+      MakeButton(mpnlCommandBar, QStringLiteral("DISCONNECT"), QStringLiteral("mbtnDisconnect"), 84, 25);
+  mbtnConKvx = MakeButton(mpnlCommandBar, QStringLiteral("RUN"), QStringLiteral("mbtnConKvx"), 60, 25);
+  mbtnConKvx->SetChecker(true);
   mbtnConKvx->setToolTip(QStringLiteral("Turn %s RUN mode on/off"));
-  mbtnSetup = new QPushButton(QStringLiteral("SETUP"), mpnlCommandBar);
-  mbtnDuplex = new QPushButton(QStringLiteral("DUPLEX"), mpnlCommandBar);
-  mbtnDuplex->setCheckable(true);
+  mbtnSetup = MakeButton(mpnlCommandBar, QStringLiteral("SETUP"), QStringLiteral("mbtnSetup"), 60, 25);
+  mbtnDuplex = MakeButton(mpnlCommandBar, QStringLiteral("DUPLEX"), QStringLiteral("mbtnDuplex"), 60, 25);
+  mbtnDuplex->SetChecker(true);
   aedtHisCall = new QLineEdit(mpnlCommandBar);
   aedtHisCall->setMaxLength(8);
-  mpnlKvxInfoBack = new QFrame(mpnlCommandBar);
-  mpnlKvxInfoBack->setFrameShape(QFrame::Panel);
-  mpnlKvxInfo = new QFrame(mpnlKvxInfoBack);
+  aedtHisCall->setFixedWidth(62);
+  mpnlKvxInfoBack = new TMyPanel(mpnlCommandBar);
+  StyleLamp(mpnlKvxInfoBack);
+  mpnlKvxInfo = new TMyPanel(mpnlKvxInfoBack);
+  StyleLamp(mpnlKvxInfo);
   lblKvxTyp = new QLabel(mpnlKvxInfo);
   bvlB1 = new QFrame(mpnlKvxInfo);
   bvlB1->setFrameShape(QFrame::VLine);
@@ -133,20 +217,27 @@ void TfrmMain::BuildComponents() {
   lblMyCall->resize(80, 18);
   lblTimeLoc->resize(110, 18);
   mpnlKvxInfoBack->setMinimumSize(330, 22);
-  mpnlTrxInfoBack = new QFrame(mpnlCommandBar);
-  mpnlTrxInfoBack->setFrameShape(QFrame::Panel);
+  mpnlTrxInfoBack = new TMyPanel(mpnlCommandBar);
+  StyleLamp(mpnlTrxInfoBack);
+  mpnlTrxInfoBack->setMinimumSize(60, 22);
   lblTrxStatus = new QLabel(mpnlTrxInfoBack);
-  MyPanel5 = new QFrame(mpnlCommandBar);
-  pnlSpeed = new QFrame(this);
+  MyPanel5 = new TMyPanel(mpnlCommandBar);
+  MyPanel5->SetBevelOuter(bvNone);
+  MyPanel5->setMinimumHeight(22);
+  // The transfer speed panel lives in MyPanel5 and shows while a file moves.
+  pnlSpeed = new TMyPanel(MyPanel5);
+  StyleLamp(pnlSpeed);
+  pnlSpeed->move(0, 0);
+  pnlSpeed->setVisible(false);
   for (QWidget* w : std::initializer_list<QWidget*>{mbtnCall, mbtnDisconnect, mbtnConKvx, mbtnSetup,
                                                     mbtnDuplex, aedtHisCall, mpnlKvxInfoBack,
                                                     mpnlTrxInfoBack, MyPanel5})
     bar->addWidget(w);
   bar->addStretch(1);
   root->addWidget(mpnlCommandBar);
-  connect(mbtnConKvx, &QPushButton::clicked, this, [this] {
+  connect(mbtnConKvx, &TMyButton::OnClick, this, [this] {
     // The button's own toggle is not the run state: SetRunState decides.
-    mbtnConKvx->setChecked(bolRunning);
+    mbtnConKvx->SetDown(bolRunning);
     mbtnConKvxClick();
   });
 
@@ -156,15 +247,15 @@ void TfrmMain::BuildComponents() {
   auto* mon = new QVBoxLayout(atabMon);
   mon->setContentsMargins(0, 0, 0, 0);
   asplQso = new QSplitter(Qt::Vertical, atabMon);
-  mpnlQsoInput = new QFrame;
-  mpnlQsoData = new QFrame;
-  mpnlQsoDataDuplex = new QFrame;
+  mpnlQsoInput = PlainPanel();
+  mpnlQsoData = PlainPanel();
+  mpnlQsoDataDuplex = PlainPanel();
   mimMain = new QPlainTextEdit(mpnlQsoInput);
   RVStyleMain = new TRVStyle(this);
   InitMainRvStyle(*RVStyleMain);
   rvKvx = new TRichView(mpnlQsoData);
   rvDuplex = new TRichView(mpnlQsoDataDuplex);
-  for (auto [panel, child] : {std::pair<QFrame*, QWidget*>{mpnlQsoInput, mimMain},
+  for (auto [panel, child] : {std::pair<TMyPanel*, QWidget*>{mpnlQsoInput, mimMain},
                               {mpnlQsoData, rvKvx},
                               {mpnlQsoDataDuplex, rvDuplex}}) {
     auto* l = new QVBoxLayout(panel);
@@ -188,14 +279,14 @@ void TfrmMain::BuildComponents() {
   root->addWidget(apctrlMain, 1);
 
   // Event list and the debug panel.
-  mpnlMainBottomEvents = new QFrame(this);
+  mpnlMainBottomEvents = PlainPanel(this);
   auto* ev = new QVBoxLayout(mpnlMainBottomEvents);
   ev->setContentsMargins(2, 2, 2, 2);
   lbxEvents = new QListWidget(mpnlMainBottomEvents);
   lbxEvents->setUniformItemSizes(true);
   ev->addWidget(lbxEvents);
   root->addWidget(mpnlMainBottomEvents);
-  mpnlDesigner = new QFrame(this);
+  mpnlDesigner = PlainPanel(this);
   auto* dbg = new QHBoxLayout(mpnlDesigner);
   lblPT = new QLabel(mpnlDesigner);
   dbg->addWidget(lblPT);

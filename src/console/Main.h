@@ -13,6 +13,8 @@
 #include <memory>
 
 #include "console/Types.h"
+#include "foundation/controls/MyButton.h"
+#include "foundation/controls/MyPanel.h"
 
 class QLabel;
 class QLineEdit;
@@ -170,48 +172,48 @@ class TfrmMain : public QWidget {
   bool bolRunning = false;
 
   // ---- components ----
-  QFrame* mpnlTitle = nullptr;
+  TMyPanel* mpnlTitle = nullptr;
   QLabel* htmLblPrgName = nullptr;
   QLabel* imgMainIcon = nullptr;
   QLabel* imgFrameBottomR = nullptr;
-  QPushButton* mbtnMinimize = nullptr;
-  QPushButton* mbtnFullScreen = nullptr;
-  QPushButton* mbtnClose = nullptr;
-  QFrame* mpnlCommandBar = nullptr;
-  QPushButton* mbtnCall = nullptr;        // CONNECT STATION
-  QPushButton* mbtnDisconnect = nullptr;  // DISCONNECT
-  QPushButton* mbtnConKvx = nullptr;      // RUN
-  QPushButton* mbtnSetup = nullptr;       // SETUP
-  QPushButton* mbtnDuplex = nullptr;      // DUPLEX (always down, hidden)
+  TMyButton* mbtnMinimize = nullptr;
+  TMyButton* mbtnFullScreen = nullptr;
+  TMyButton* mbtnClose = nullptr;
+  TMyPanel* mpnlCommandBar = nullptr;
+  TMyButton* mbtnCall = nullptr;        // CONNECT STATION
+  TMyButton* mbtnDisconnect = nullptr;  // DISCONNECT
+  TMyButton* mbtnConKvx = nullptr;      // RUN
+  TMyButton* mbtnSetup = nullptr;       // SETUP
+  TMyButton* mbtnDuplex = nullptr;      // DUPLEX (always down, hidden)
   QLineEdit* aedtHisCall = nullptr;
-  QFrame* mpnlKvxInfoBack = nullptr;
-  QFrame* mpnlKvxInfo = nullptr;
+  TMyPanel* mpnlKvxInfoBack = nullptr;
+  TMyPanel* mpnlKvxInfo = nullptr;
   QLabel* lblKvxTyp = nullptr;
   QFrame* bvlB1 = nullptr;
   QLabel* lblMyCall = nullptr;
   QFrame* bvlB2 = nullptr;
   QLabel* lblTimeLoc = nullptr;
-  QFrame* mpnlTrxInfoBack = nullptr;
+  TMyPanel* mpnlTrxInfoBack = nullptr;
   QLabel* lblTrxStatus = nullptr;
-  QFrame* MyPanel5 = nullptr;
-  QFrame* pnlSpeed = nullptr;
+  TMyPanel* MyPanel5 = nullptr;
+  TMyPanel* pnlSpeed = nullptr;
   QTabWidget* apctrlMain = nullptr;
   QWidget* atabMon = nullptr;     // " QSO Screen "
   QWidget* atabRawMon = nullptr;  // " RAW Monitor "
   QWidget* atabLog = nullptr;     // " Log "
   QSplitter* asplQso = nullptr;
-  QFrame* mpnlQsoInput = nullptr;
-  QFrame* mpnlQsoData = nullptr;
-  QFrame* mpnlQsoDataDuplex = nullptr;
+  TMyPanel* mpnlQsoInput = nullptr;
+  TMyPanel* mpnlQsoData = nullptr;
+  TMyPanel* mpnlQsoDataDuplex = nullptr;
   QPlainTextEdit* mimMain = nullptr;
   TRVStyle* RVStyleMain = nullptr;  // text styles of the four views
   TRichView* rvKvx = nullptr;
   TRichView* rvDuplex = nullptr;
   TRichView* rvMon = nullptr;
   TRichView* rvLog = nullptr;
-  QFrame* mpnlMainBottomEvents = nullptr;
+  TMyPanel* mpnlMainBottomEvents = nullptr;
   QListWidget* lbxEvents = nullptr;
-  QFrame* mpnlDesigner = nullptr;
+  TMyPanel* mpnlDesigner = nullptr;
   QLabel* lblPT = nullptr;
   QTimer timMain, timStartup, timClose, timWatchdog, timPolling, timSpeed;
 

@@ -73,7 +73,7 @@ void TfrmMain::BuildSetupControls() {
 
   timScan.setInterval(1000);
   connect(asplQso, &QSplitter::splitterMoved, this, [this] { lstQsoHeights = asplQso->sizes(); });
-  connect(mbtnSetup, &QPushButton::clicked, this, [this] { mbtnSetupClick(); });
+  connect(mbtnSetup, &TMyButton::OnClick, this, [this] { mbtnSetupClick(); });
   mbtnSetup->setToolTip(QStringLiteral("Show program settings..."));
 
   // The program's hint style.

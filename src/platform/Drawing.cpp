@@ -1,6 +1,239 @@
 #include "platform/Drawing.h"
 
+#include <QFontMetrics>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+QRgb RgbOf(TColor c) { return ToQColor(c).rgb(); }
+
+void Pixel(QPainter& canvas, int x, int y, const QColor& color) { canvas.fillRect(x, y, 1, 1, color); }
+
+// Rows of a rounded rectangle: for row y, the first and one-past-last
+// column inside it.  A pixel belongs to the shape when its centre lies in
+// the rectangle and, in a corner square, inside the corner ellipse.
+struct RowSpan {
+  int from = 0;
+  int to = 0;
+};
+
+RowSpan RoundRowSpan(const TRect& r, double rx, double ry, int y) {
+  const double cy = y + 0.5;
+  double inset = 0;
+  const double topCentre = r.Top + ry;
+  const double bottomCentre = r.Bottom - ry;
+  double dy = 0;
+  if (cy < topCentre) dy = topCentre - cy;
+  else if (cy > bottomCentre) dy = cy - bottomCentre;
+  if (dy > 0 && ry > 0) {
+    const double t = 1.0 - (dy * dy) / (ry * ry);
+    if (t < 0) return {0, 0};
+    inset = rx - rx * std::sqrt(t);
+  }
+  // Columns whose centre x + 0.5 lies in [Left + inset, Right - inset].
+  const int from = static_cast<int>(std::ceil(r.Left + inset - 0.5));
+  const int to = static_cast<int>(std::floor(r.Right - inset - 0.5)) + 1;
+  return {std::max(from, r.Left), std::min(to, r.Right)};
+}
+
+}  // namespace
+
+void PrepareCanvas(QPainter& canvas) {
+  canvas.setRenderHint(QPainter::Antialiasing, false);
+  canvas.setRenderHint(QPainter::TextAntialiasing, false);
+  canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
 void FillRectEx(QPainter& canvas, const TRect& rect, TColor color) {
   if (rect.Right <= rect.Left || rect.Bottom <= rect.Top) return;
   canvas.fillRect(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()), ToQColor(color));
+}
+
+void FrameRectEx(QPainter& canvas, const TRect& rect, TColor color) {
+  if (rect.Right <= rect.Left || rect.Bottom <= rect.Top) return;
+  FillRectEx(canvas, {rect.Left, rect.Top, rect.Right, rect.Top + 1}, color);
+  FillRectEx(canvas, {rect.Left, rect.Bottom - 1, rect.Right, rect.Bottom}, color);
+  FillRectEx(canvas, {rect.Left, rect.Top, rect.Left + 1, rect.Bottom}, color);
+  FillRectEx(canvas, {rect.Right - 1, rect.Top, rect.Right, rect.Bottom}, color);
+}
+
+void LineEx(QPainter& canvas, int x1, int y1, int x2, int y2, TColor color) {
+  const QColor c = ToQColor(color);
+  const int dx = std::abs(x2 - x1);
+  const int dy = -std::abs(y2 - y1);
+  const int sx = x1 < x2 ? 1 : -1;
+  const int sy = y1 < y2 ? 1 : -1;
+  int err = dx + dy;
+  int x = x1;
+  int y = y1;
+  while (x != x2 || y != y2) {
+    Pixel(canvas, x, y, c);
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+}
+
+void Frame3D(QPainter& canvas, TRect& rect, TColor topColor, TColor bottomColor, int width) {
+  --rect.Bottom;
+  --rect.Right;
+  while (width > 0) {
+    --width;
+    // Up the left side and along the top (end points left out), then down
+    // the right side and back along the bottom to the left corner.
+    LineEx(canvas, rect.Left, rect.Bottom, rect.Left, rect.Top, topColor);
+    LineEx(canvas, rect.Left, rect.Top, rect.Right, rect.Top, topColor);
+    LineEx(canvas, rect.Right, rect.Top, rect.Right, rect.Bottom, bottomColor);
+    LineEx(canvas, rect.Right, rect.Bottom, rect.Left - 1, rect.Bottom, bottomColor);
+    ++rect.Left;
+    ++rect.Top;
+    --rect.Right;
+    --rect.Bottom;
+  }
+  ++rect.Bottom;
+  ++rect.Right;
+}
+
+void RoundRectEx(QPainter& canvas, const TRect& rect, int cornerW, int cornerH, TColor pen,
+                 TColor brush) {
+  if (rect.Right <= rect.Left || rect.Bottom <= rect.Top) return;
+  const double rx = std::min(cornerW, rect.Width()) / 2.0;
+  const double ry = std::min(cornerH, rect.Height()) / 2.0;
+  std::vector<RowSpan> rows;
+  rows.reserve(static_cast<size_t>(rect.Height()));
+  for (int y = rect.Top; y < rect.Bottom; ++y) rows.push_back(RoundRowSpan(rect, rx, ry, y));
+  auto inside = [&](int x, int y) {
+    if (y < rect.Top || y >= rect.Bottom) return false;
+    const RowSpan& s = rows[static_cast<size_t>(y - rect.Top)];
+    return x >= s.from && x < s.to;
+  };
+  const QColor penColor = ToQColor(pen);
+  const QColor brushColor = ToQColor(brush);
+  for (int y = rect.Top; y < rect.Bottom; ++y) {
+    const RowSpan& s = rows[static_cast<size_t>(y - rect.Top)];
+    for (int x = s.from; x < s.to; ++x) {
+      // The outline: pixels of the shape next to a pixel outside it.
+      const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+      if (edge) {
+        if (penColor.isValid()) Pixel(canvas, x, y, penColor);
+      } else if (brushColor.isValid()) {
+        Pixel(canvas, x, y, brushColor);
+      }
+    }
+  }
+}
+
+void FloodFillEx(QImage& image, int x, int y, const TBrushEx& brush) {
+  if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return;
+  if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
+    image = image.convertToFormat(QImage::Format_RGB32);
+  const int w = image.width();
+  const int h = image.height();
+  const QRgb target = image.pixel(x, y) & 0x00FFFFFFu;
+  const bool tiled = !brush.Pattern.isNull();
+  const QImage pattern = tiled ? brush.Pattern.convertToFormat(QImage::Format_RGB32) : QImage();
+  const QRgb solid = RgbOf(brush.Color);
+  auto fillColour = [&](int px, int py) {
+    if (!tiled) return solid;
+    return pattern.pixel(px % pattern.width(), py % pattern.height());
+  };
+  // The fill may paint the target colour again (a pattern that contains
+  // it), so visited pixels are tracked apart from their colour.
+  std::vector<char> seen(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+  auto matches = [&](int px, int py) {
+    return !seen[static_cast<size_t>(py) * w + px] && (image.pixel(px, py) & 0x00FFFFFFu) == target;
+  };
+  std::vector<QPoint> stack{{x, y}};
+  while (!stack.empty()) {
+    const QPoint p = stack.back();
+    stack.pop_back();
+    int lx = p.x();
+    const int py = p.y();
+    if (!matches(lx, py)) continue;
+    while (lx > 0 && matches(lx - 1, py)) --lx;
+    int rx = lx;
+    while (rx < w && matches(rx, py)) {
+      seen[static_cast<size_t>(py) * w + rx] = 1;
+      image.setPixel(rx, py, fillColour(rx, py) | 0xFF000000u);
+      ++rx;
+    }
+    for (int ny : {py - 1, py + 1}) {
+      if (ny < 0 || ny >= h) continue;
+      bool run = false;
+      for (int nx = lx; nx < rx; ++nx) {
+        const bool m = matches(nx, ny);
+        if (m && !run) stack.push_back({nx, ny});
+        run = m;
+      }
+    }
+  }
+}
+
+void StretchDrawEx(QPainter& canvas, const TRect& rect, const QImage& picture) {
+  if (picture.isNull() || rect.Right <= rect.Left || rect.Bottom <= rect.Top) return;
+  canvas.save();
+  canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  canvas.drawImage(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()), picture);
+  canvas.restore();
+}
+
+QFont CanvasFontOf(const QFont& font) {
+  QFont f = font;
+  f.setStyleStrategy(QFont::NoAntialias);
+  return f;
+}
+
+void TextOutEx(QPainter& canvas, int x, int y, const QString& text, const TCanvasFont& font) {
+  if (text.isEmpty()) return;
+  const QFont f = CanvasFontOf(font.Font);
+  canvas.save();
+  canvas.setFont(f);
+  canvas.setPen(ToQColor(font.Color));
+  canvas.setRenderHint(QPainter::TextAntialiasing, false);
+  canvas.drawText(QPoint(x, y + QFontMetrics(f).ascent()), text);
+  canvas.restore();
+}
+
+int TextWidthEx(const QFont& font, const QString& text) {
+  return QFontMetrics(CanvasFontOf(font)).horizontalAdvance(text);
+}
+
+int TextHeightEx(const QFont& font) { return QFontMetrics(CanvasFontOf(font)).height(); }
+
+TColor PixelColor(const QImage& image, int x, int y) {
+  if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return clNone;
+  return FromQColor(QColor(image.pixel(x, y)));
+}
+
+QImage ReplaceColorEx(const QImage& picture, TColor oldColor, TColor newColor) {
+  QImage out = picture.convertToFormat(QImage::Format_RGB32);
+  const QRgb from = RgbOf(oldColor) & 0x00FFFFFFu;
+  const QRgb to = RgbOf(newColor) | 0xFF000000u;
+  for (int y = 0; y < out.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x)
+      if ((line[x] & 0x00FFFFFFu) == from) line[x] = to;
+  }
+  return out;
+}
+
+void DrawTransparentEx(QPainter& canvas, int x, int y, const QImage& picture, TColor transparent) {
+  if (picture.isNull()) return;
+  QImage masked = picture.convertToFormat(QImage::Format_ARGB32);
+  const QRgb key = RgbOf(transparent) & 0x00FFFFFFu;
+  for (int row = 0; row < masked.height(); ++row) {
+    auto* line = reinterpret_cast<QRgb*>(masked.scanLine(row));
+    for (int col = 0; col < masked.width(); ++col)
+      line[col] = (line[col] & 0x00FFFFFFu) == key ? 0u : (line[col] | 0xFF000000u);
+  }
+  canvas.drawImage(QPoint(x, y), masked);
 }

@@ -16,6 +16,10 @@ ErrorBoxHandler& errorHandler() {
   static ErrorBoxHandler handler;
   return handler;
 }
+ShowMessageHandler& messageHandler() {
+  static ShowMessageHandler handler;
+  return handler;
+}
 QString& appDirOverride() {
   static QString dir;
   return dir;
@@ -47,6 +51,19 @@ int ErrorBox(const QString& text) {
 }
 
 void SetErrorBoxHandler(ErrorBoxHandler handler) { errorHandler() = std::move(handler); }
+
+void ShowMessage(const QString& text) {
+  if (messageHandler()) {
+    messageHandler()(text);
+    return;
+  }
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return;
+  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
+                  QApplication::activeWindow());
+  box.exec();
+}
+
+void SetShowMessageHandler(ShowMessageHandler handler) { messageHandler() = std::move(handler); }
 
 QString ApplicationDir() {
   QString dir = appDirOverride();

@@ -23,6 +23,12 @@ using ErrorBoxHandler = std::function<int(const QString&)>;
 int ErrorBox(const QString& text);
 void SetErrorBoxHandler(ErrorBoxHandler handler);  // empty: the real box
 
+// The plain message box (caption: the application title, OK button, no
+// icon).  Tests replace it in the same way.
+using ShowMessageHandler = std::function<void(const QString&)>;
+void ShowMessage(const QString& text);
+void SetShowMessageHandler(ShowMessageHandler handler);  // empty: the real box
+
 // Folder of the executable with a trailing "/", the base of every file the
 // program uses.  Tests may point it at a temporary folder.
 QString ApplicationDir();

@@ -58,7 +58,7 @@ class Settings : public FormsFixture {
       guard.start(5000);
       whileOpen();
     });
-    frmMain->mbtnSetup->click();
+    frmMain->mbtnSetup->Click();
     guard.stop();
     EXPECT_TRUE(opened);
     EXPECT_FALSE(frmSetup->isVisible());

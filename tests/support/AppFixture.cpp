@@ -15,10 +15,15 @@ void AppDirFixture::SetUp() {
     errorBoxes_ << text;
     return 1;
   });
+  SetMyMsgHandler([this](TMyMsgType type, const QString& text, bool yesNo) {
+    msgDialogs_.append({type, text, yesNo});
+    return yesNo ? msgAnswer_ : mrOk;
+  });
 }
 
 void AppDirFixture::TearDown() {
   platform::SetErrorBoxHandler({});
+  SetMyMsgHandler({});
   platform::SetApplicationDirOverride({});
   if (savedXdgConfigHome_.isNull())
     qunsetenv("XDG_CONFIG_HOME");

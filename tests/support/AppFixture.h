@@ -3,9 +3,13 @@
 // and the error box replaced so that nothing blocks a headless run.
 
 #include <QByteArray>
+#include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "foundation/MyMsgDialog.h"
+#include "foundation/controls/MyButton.h"
 
 class AppDirFixture : public ::testing::Test {
  protected:
@@ -17,6 +21,16 @@ class AppDirFixture : public ::testing::Test {
   QTemporaryDir dir_;
   QStringList errorBoxes_;  // texts of the error boxes shown
   QByteArray savedXdgConfigHome_;  // XDG_CONFIG_HOME points into dir_ meanwhile
+
+  // The program's own message dialogs shown, and the answer every Yes/No
+  // question gets (OK messages answer OK).
+  struct ShownMsg {
+    TMyMsgType type;
+    QString text;
+    bool yesNo;
+  };
+  QList<ShownMsg> msgDialogs_;
+  int msgAnswer_ = mrNo;
 };
 
 // Creates the program's windows in their fixed order (as the program entry

@@ -7,19 +7,6 @@
 
 #include "platform/Drawing.h"
 
-namespace {
-
-// A 1-pixel frame on the edge pixels of the rectangle (right and bottom
-// edges exclusive, as every rectangle here).
-void FrameRectEx(QPainter& canvas, const TRect& r, TColor color) {
-  FillRectEx(canvas, {r.Left, r.Top, r.Right, r.Top + 1}, color);
-  FillRectEx(canvas, {r.Left, r.Bottom - 1, r.Right, r.Bottom}, color);
-  FillRectEx(canvas, {r.Left, r.Top, r.Left + 1, r.Bottom}, color);
-  FillRectEx(canvas, {r.Right - 1, r.Top, r.Right, r.Bottom}, color);
-}
-
-}  // namespace
-
 TMyFlatCombobox::TMyFlatCombobox(QWidget* parent) : QComboBox(parent) {
   // The desktop's combo box is 21 pixels high with the dialog font; the
   // arrow's fixed position below assumes that height.

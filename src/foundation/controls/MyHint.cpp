@@ -15,13 +15,6 @@ QPointer<TMyHintWindow> gWindow;
 QPointer<QWidget> gHintedWidget;
 int gHintHidePause = 2500;
 
-void FrameRectEx(QPainter& canvas, const TRect& r, TColor color) {
-  FillRectEx(canvas, {r.Left, r.Top, r.Right, r.Top + 1}, color);
-  FillRectEx(canvas, {r.Left, r.Bottom - 1, r.Right, r.Bottom}, color);
-  FillRectEx(canvas, {r.Left, r.Top, r.Left + 1, r.Bottom}, color);
-  FillRectEx(canvas, {r.Right - 1, r.Top, r.Right, r.Bottom}, color);
-}
-
 QSize PrimaryScreenSize() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen != nullptr ? screen->geometry().size() : QSize(1024, 768);
