@@ -288,29 +288,26 @@ void ModemEmulator::EnterTerminalMode() {
 
 void ModemEmulator::ProcessData(const QByteArray& data) {
   received_ += data;
-  QByteArray host;
-  for (char c : data) {
-    const auto b = static_cast<std::uint8_t>(c);
-    switch (mode_) {
-      case Mode::Kiss:
-        kissTail_.append(c);
-        if (kissTail_.size() > 3) kissTail_.remove(0, kissTail_.size() - 3);
-        if (kissTail_ == QByteArray("\xC0\xFF\xC0", 3)) {
-          kissTail_.clear();
-          Record(EventKind::KissExit);
-          EnterTerminalMode();
-        }
-        break;
-      case Mode::HostMode:
-        host.append(c);
-        break;
-      case Mode::Normal:
-      case Mode::Silent:
-        ProcessTerminalByte(b);
-        break;
+  qsizetype i = 0;
+  while (i < data.size()) {
+    if (mode_ == Mode::HostMode) {
+      const qsizetype used = OnHostModeBytes(data.mid(i));
+      i += qMax<qsizetype>(used, 1);
+      continue;
+    }
+    const char c = data.at(i++);
+    if (mode_ == Mode::Kiss) {
+      kissTail_.append(c);
+      if (kissTail_.size() > 3) kissTail_.remove(0, kissTail_.size() - 3);
+      if (kissTail_ == QByteArray("\xC0\xFF\xC0", 3)) {
+        kissTail_.clear();
+        Record(EventKind::KissExit);
+        EnterTerminalMode();
+      }
+    } else {
+      ProcessTerminalByte(static_cast<std::uint8_t>(c));
     }
   }
-  if (!host.isEmpty()) OnHostModeBytes(host);
 }
 
 void ModemEmulator::ProcessTerminalByte(std::uint8_t b) {
@@ -369,14 +366,15 @@ void ModemEmulator::OnTerminalCommand(const QByteArray& command) {
   }
 }
 
-void ModemEmulator::OnHostModeBytes(const QByteArray& bytes) {
-  for (char c : bytes) {
-    if (!frames_.Feed(static_cast<std::uint8_t>(c))) continue;
+qsizetype ModemEmulator::OnHostModeBytes(const QByteArray& bytes) {
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    if (!frames_.Feed(static_cast<std::uint8_t>(bytes.at(i)))) continue;
     const EmuHmFrame f = frames_.Frame();
     if (f.crcOk) Record(EventKind::Frame, f.data, f.channel, f.code);
     OnHostModeFrame(f);
-    if (mode_ != Mode::HostMode) return;  // the rest is terminal text again
+    if (mode_ != Mode::HostMode) return i + 1;  // the rest is terminal text again
   }
+  return bytes.size();
 }
 
 void ModemEmulator::OnHostModeFrame(const EmuHmFrame& frame) {

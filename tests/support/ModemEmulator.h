@@ -131,9 +131,11 @@ class ModemEmulator : public QObject {
  protected:
   // A terminal-mode command (ESC command CR) of a modem that answers.
   virtual void OnTerminalCommand(const QByteArray& command);
-  // Bytes received while in host mode.  The default looks for frames and
-  // hands them to OnHostModeFrame.
-  virtual void OnHostModeBytes(const QByteArray& bytes);
+  // Bytes received while in host mode.  Returns how many of them were
+  // host-mode bytes: when the modem leaves host mode within the chunk, the
+  // rest is read as terminal text.  The default looks for frames and hands
+  // them to OnHostModeFrame.
+  virtual qsizetype OnHostModeBytes(const QByteArray& bytes);
   // A frame received in host mode.  The default leaves host mode on a valid
   // command frame "JHOST0".
   virtual void OnHostModeFrame(const EmuHmFrame& frame);

@@ -8,6 +8,7 @@
 #include "config/Setup.h"
 #include "console/Forms.h"
 #include "console/Main.h"
+#include "console/hostmode/KvxSerial.h"
 #include "platform/ConfirmBox.h"
 #include "platform/Platform.h"
 
@@ -17,14 +18,14 @@ void ModemFormsFixture::TearDown() {
   emu_.reset();
 }
 
-void ModemFormsFixture::StartWithEmulator(ModemEmulator::Transport transport) {
-  StartWithEmulator(std::make_unique<ModemEmulator>(transport));
+void ModemFormsFixture::StartWithEmulator(ModemEmulator::Transport transport, const QStringList& args) {
+  StartWithEmulator(std::make_unique<ModemEmulator>(transport), args);
 }
 
-void ModemFormsFixture::StartWithEmulator(std::unique_ptr<ModemEmulator> emulator) {
+void ModemFormsFixture::StartWithEmulator(std::unique_ptr<ModemEmulator> emulator, const QStringList& args) {
   emu_ = std::move(emulator);
   ASSERT_TRUE(emu_->Start()) << emu_->ErrorText().toStdString();
-  CreateForms();
+  CreateForms(args);
   PointSettingsAtEmulator();
 }
 
@@ -34,6 +35,7 @@ void ModemFormsFixture::PointSettingsAtEmulator() {
     frmSetup->mfcbxComLan->setCurrentIndex(0);
     frmSetup->aedtKvxDevice->setEditText(emu_->DevicePath());
     frmMain->DeviceData.ComLan = clCom;
+    frmMain->comKvx->SetPortName(emu_->DevicePath());  // a start takes it from the settings
   } else {
     frmSetup->mfcbxComLan->setCurrentIndex(1);
     frmSetup->aedtKvxIp->setText(QStringLiteral("127.0.0.1"));

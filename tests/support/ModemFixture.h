@@ -18,8 +18,8 @@ class ModemFormsFixture : public FormsFixture {
   void TearDown() override;
   // Creates the windows and an emulator of `transport` (or the given one)
   // and points the settings at it.  Own call "DL1ABC".
-  void StartWithEmulator(ModemEmulator::Transport transport);
-  void StartWithEmulator(std::unique_ptr<ModemEmulator> emulator);
+  void StartWithEmulator(ModemEmulator::Transport transport, const QStringList& args = {});
+  void StartWithEmulator(std::unique_ptr<ModemEmulator> emulator, const QStringList& args = {});
   // Points the settings at the emulator again (after a settings change).
   void PointSettingsAtEmulator();
   // The lines of log/Program.log without their time stamps.
