@@ -1,5 +1,14 @@
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <memory>
+#include <vector>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "console/hostmode/KvxSerial.h"
@@ -90,6 +99,44 @@ TEST(TelnetLink, RefusedPortGivesTheSocketErrorText) {
   EXPECT_FALSE(tel.Connect(QStringLiteral("127.0.0.1"), port));
   EXPECT_FALSE(tel.IsConnected());
   EXPECT_EQ(tel.ErrorText(), QStringLiteral("Connection refused"));
+}
+
+// A host that takes no connection (its accept queue is full, so the
+// handshake never completes) ends the attempt at the time limit.
+TEST(TelnetLink, ConnectGivesUpAtTheTimeLimit) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  ASSERT_EQ(::listen(fd, 0), 0);
+  const quint16 port = ntohs(addr.sin_port);
+  // Fill the accept queue; nobody ever accepts.
+  std::vector<std::unique_ptr<QTcpSocket>> fillers;
+  for (int i = 0; i < 3; ++i) {
+    fillers.push_back(std::make_unique<QTcpSocket>());
+    fillers.back()->connectToHost(QStringLiteral("127.0.0.1"), port);
+  }
+  WaitUntil([] { return false; }, 200);
+  TKvxTelnet tel;
+  int ticks = 0;  // the window keeps running while the attempt waits
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+  ticker.start(50);
+  QElapsedTimer clock;
+  clock.start();
+  const bool ok = tel.Connect(QStringLiteral("127.0.0.1"), port, 700);
+  const qint64 took = clock.elapsed();
+  ::close(fd);
+  EXPECT_FALSE(ok);
+  EXPECT_FALSE(tel.IsConnected());
+  EXPECT_EQ(tel.ErrorText(), QStringLiteral("Connection timed out"));
+  EXPECT_GE(took, 650);
+  EXPECT_GE(ticks, 5);
+  EXPECT_LT(took, 5000);
 }
 
 TEST(TelnetLink, PeerClosingIsSeenAsDisconnected) {
