@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
+#include <functional>
 
 #include "console/Main.h"
 #include "console/hostmode/KvxSerial.h"
@@ -48,6 +49,7 @@ void TfrmMain::mbtnConKvxClick() {
         bolForceDeini = true;
     } else {
       InitialKvxTerminal();
+      bool stopped = false;
       if (DeviceData.bytKvxTyp == 0) {
         // One try to get the modem out of KISS mode or host mode.
         try {
@@ -69,22 +71,24 @@ void TfrmMain::mbtnConKvxClick() {
           WaitMs(100);
           if (DeviceData.ComLan == clCom) comKvx->Close();
           InitialKvxTerminal();
-          if (DeviceData.bytKvxTyp == 0) DeinitialKvxTerminal();
+          if (DeviceData.bytKvxTyp == 0) {
+            DeinitialKvxTerminal();
+            stopped = true;
+          }
         } catch (const std::exception& e) {
           AbortRunStart(QString::fromLocal8Bit(e.what()));
+          stopped = true;
         }
       }
-      if (DeviceData.bytKvxTyp != 0 && ComLanOpen()) {
-        InitialKvxHostmode();
+      if (!stopped) {
+        // Identified, but the link may have gone away meanwhile.
+        if (ComLanOpen()) InitialKvxHostmode();
         if (ComLanOpen()) {
           SetRunState(true);
           ChangeStatePro(psIdle);
         } else {
           AbortRunStart(QStringLiteral("Lost %1 connection...").arg(platform::FromCp1252(DeviceData.astrModemTyp)));
         }
-      } else if (DeviceData.bytKvxTyp != 0) {
-        // Identified, but the link went away before host mode.
-        AbortRunStart(QStringLiteral("Lost %1 connection...").arg(platform::FromCp1252(DeviceData.astrModemTyp)));
       }
     }
   } catch (const std::exception& e) {

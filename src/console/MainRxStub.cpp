@@ -7,14 +7,18 @@
 
 namespace {
 constexpr int kMaxTerminalLine = 80;  // longer modem lines are cut here
-}
+// A modem (or telnet peer) flooding lines while the identification listens
+// cannot grow the answer list without bound.
+constexpr int kMaxAnswerLines = 1000;
+}  // namespace
 
 void TfrmMain::DoModemRx(const QByteArray& astrData) {
   AddV24HexLine(QStringLiteral("V24-HEX from modem"), astrData);
   if (dmMain != dmTerminal) return;
   for (char c : astrData) {
     if (c == '\r') {
-      if (bolRecKvxAns) strlKvxAnswer << platform::FromCp1252(astrSavRxLine);
+      if (bolRecKvxAns && strlKvxAnswer.size() < kMaxAnswerLines)
+        strlKvxAnswer << platform::FromCp1252(astrSavRxLine);
       astrSavRxLine.clear();
     } else if (c != '\n') {
       astrSavRxLine.append(c);

@@ -1,3 +1,4 @@
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include "config/ale/SharedSetupAle.h"
@@ -105,6 +106,28 @@ TEST_F(RunAle, ModemWithoutAleGetsNoAleLinesAndTheNewerFamilyMyl4) {
   EXPECT_FALSE(frmMain->strlTxCmd.contains(QStringLiteral("0000%AS")));
   EXPECT_TRUE(modem->Commands().contains("MYL 4"));
   EXPECT_FALSE(modem->Commands().contains("MYL 3"));
+}
+
+}  // namespace
+
+namespace {
+
+// An error raised half-way through the start (here by the ALE setup's
+// output) closes the link and returns to the stopped state.
+TEST_F(RunAle, ErrorHalfWayClosesTheLinkAndStops) {
+  Start();
+  frmSharedSetupAle->OnAleTermOut = [](const QByteArray&) { throw std::runtime_error("ALE output failed"); };
+  frmMain->mbtnConKvxClick();
+  EXPECT_FALSE(frmMain->bolRunning);
+  EXPECT_FALSE(frmMain->ComLanOpen());
+  EXPECT_FALSE(frmMain->RunBusy());
+  EXPECT_FALSE(frmMain->bolIniTerm);
+  EXPECT_TRUE(frmMain->mbtnConKvx->isEnabled());
+  EXPECT_EQ(frmMain->mbtnConKvx->text(), QStringLiteral("RUN"));
+  const QStringList log = LogLines();
+  EXPECT_TRUE(log.contains(QStringLiteral("-  Error > ALE output failed"))) << log.join('\n').toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("-     Ok > KVX deinitialization OK!")));
+  EXPECT_TRUE(WaitUntil([this] { return !emu_->ClientConnected(); }, 2000));
 }
 
 }  // namespace

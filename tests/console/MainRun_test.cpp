@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -39,6 +40,13 @@ QList<ModemEmulator::Event> CommandEvents(const QList<ModemEmulator::Event>& eve
 constexpr int kGapTolerance = 40;
 
 bool LogHas(const QStringList& lines, const QString& line) { return lines.contains(line); }
+
+// Whether an event-list line contains the text.
+bool LogLinesHave(const char* text) {
+  for (int i = 0; i < frmMain->lbxEvents->count(); ++i)
+    if (frmMain->lbxEvents->item(i)->text().contains(QLatin1String(text))) return true;
+  return false;
+}
 
 class Run : public ModemTransportTest {};
 
@@ -423,6 +431,7 @@ class LinkSend : public ModemTransportTest {};
 TEST_P(LinkSend, SendComLanDoublesFFOnlyOnTelnet) {
   const Transport t = GetParam();
   StartWithEmulator(t);
+  frmSetup->bolAdvLogOn = true;
   frmMain->OpenComLan();
   ASSERT_TRUE(frmMain->ComLanOpen());
   if (t == Transport::Tcp) {
@@ -430,11 +439,21 @@ TEST_P(LinkSend, SendComLanDoublesFFOnlyOnTelnet) {
   }
   emu_->ClearRecords();
   const qint64 before = frmMain->DeviceData.intTxBytes;
+  frmMain->lobOutHm = true;  // host-mode log on: raw dumps of both directions
   frmMain->SendComLan(QByteArray("\xAA\xFF\x00\xFF", 4));
+  emu_->SendData(QByteArray("\x01\xFF", 2));
   ASSERT_TRUE(emu_->WaitForReceived(4, 3000));
   EXPECT_EQ(frmMain->DeviceData.intTxBytes - before, 4);
   EXPECT_EQ(emu_->Received(), QByteArray("\xAA\xFF\x00\xFF", 4));
   EXPECT_EQ(emu_->Wire(), t == Transport::Tcp ? QByteArray("\xAA\xFF\xFF\x00\xFF\xFF", 6) : QByteArray("\xAA\xFF\x00\xFF", 4));
+  ASSERT_TRUE(WaitUntil([] { return frmMain->lbxEvents->count() > 0 && LogLinesHave("V24-HEX from modem"); }, 3000));
+  const QStringList log = LogLines();
+  EXPECT_TRUE(log.contains(QStringLiteral("- Hm-prg > V24-HEX to modem        AAFF00FF"))) << log.join('\n').toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("- Hm-prg > V24-HEX from modem      01FF")));
+  if (t == Transport::Tcp) {
+    EXPECT_TRUE(log.contains(QStringLiteral("-     Ok > LAN Connected...")));
+  }
+  frmMain->lobOutHm = false;
   // Opening an open link closes and opens it again.
   frmMain->OpenComLan();
   EXPECT_TRUE(frmMain->ComLanOpen());
@@ -443,6 +462,9 @@ TEST_P(LinkSend, SendComLanDoublesFFOnlyOnTelnet) {
   // Sending while closed: counted, dropped.
   frmMain->SendComLan("xy");
   EXPECT_EQ(frmMain->DeviceData.intTxBytes - before, 6);
+  if (t == Transport::Tcp) {
+    EXPECT_TRUE(WaitUntil([this] { return LogLines().contains(QStringLiteral("-     Ok > LAN Disonnected...")); }, 2000));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, LinkSend, ::testing::Values(Transport::Pty, Transport::Tcp), TransportName);
