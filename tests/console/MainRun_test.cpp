@@ -309,6 +309,18 @@ TEST_P(Run, LinkLostHalfWayEndsStopped) {
       << LogLines().join('\n').toStdString();
 }
 
+// The link goes away while host mode runs: the console notices it and
+// returns to the stopped state.
+TEST_P(Run, LinkLostWhileRunningReturnsToStopped) {
+  StartWithEmulator(GetParam());
+  frmMain->mbtnConKvxClick();
+  ASSERT_TRUE(frmMain->bolRunning);
+  emu_->PowerOff();
+  ASSERT_TRUE(WaitStopped());
+  EXPECT_EQ(frmMain->mbtnConKvx->text(), QStringLiteral("RUN"));
+  EXPECT_EQ(LogLines().count(QStringLiteral("-  Error > Lost KVX connection...")), 1);
+}
+
 // A close while the start sequence waits is held back until the sequence
 // has unwound; then the normal close runs: notice, stop, link closed.
 TEST_P(Run, CloseDuringStartIsDeferredUntilItUnwinds) {
