@@ -141,6 +141,7 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent)
   connect(&timClose, &QTimer::timeout, this, [this] { timCloseTimer(); });
 
   BuildComponents();
+  CreateLink();
   FormCreate();
   timMain.start();
 }

@@ -32,6 +32,8 @@ class TRichView;
 class TRVStyle;
 class TSmartMsgBox;
 class TWavePlayer;
+class TKvxSerial;
+class TKvxTelnet;
 
 class TfrmMain : public QWidget {
   Q_OBJECT
@@ -95,8 +97,31 @@ class TfrmMain : public QWidget {
   TWavePlayer* mpMain = nullptr;
 
   // ---- link (MainLink.cpp) ----
+  void OpenComLan();
+  void CloseComLan();
   bool ComLanOpen() const;
-  void SendComLan(const QByteArray& data);
+  void SendComLan(const QByteArray& astrData);
+  // Sends the text (Windows-1252) and waits 100 ms processing events.
+  void SendKvxStrWait(const QString& text);
+  // A terminal-mode command: ESC, the command, CR, then the 100 ms wait.
+  void SendKvxCmdWait(const QByteArray& command);
+  // The serial device of the settings: KVX/KvxDevice, else /dev/ttyS<port-1>.
+  QString KvxDevicePath() const;
+  // The link as messages name it: the device path, or host:port for LAN.
+  QString LinkName() const;
+  // Host-mode program line with a raw byte dump ("V24-HEX to modem").
+  void AddV24HexLine(const QString& description, const QByteArray& bytes);
+  void telKvxConnected();
+  void telKvxDisconnected();
+  void telKvxDataAvailable(const QByteArray& bytes);
+  void comKvxReceiveCallBack(const QByteArray& bytes);
+  TKvxSerial* comKvx = nullptr;
+  TKvxTelnet* telKvx = nullptr;
+
+  // ---- receive entry (MainRxStub.cpp: minimal until the dispatcher lands) ----
+  // Every byte from the modem enters here.
+  void DoModemRx(const QByteArray& astrData);
+  QByteArray astrSavRxLine;  // terminal line being assembled
 
   // ---- host-mode frames and queues (MainHostmode.cpp) ----
   // Builds, keeps (for repetition) and sends one host-mode frame.
@@ -108,10 +133,34 @@ class TfrmMain : public QWidget {
   bool bolProtocolGo = false;  // next frame is the first after a (re)start
   bool bolPaketState = false;  // sequence bit of the next frame
 
-  // ---- modem start and stop (MainRun.cpp) ----
+  // ---- modem start and stop (MainRun.cpp, MainRunInit.cpp) ----
   void mbtnConKvxClick();
   void SetRunState(bool bolRun);
   void SetDuplexMode();
+  void InitialKvxTerminal();
+  void DeinitialKvxTerminal();
+  void InitialKvxHostmode();
+  // ---- modem identification (MainIdent.cpp) ----
+  void ReadKvxInfo();
+  bool IsHalvikFamily() const;
+  bool bolRecKvxAns = false;  // terminal lines are collected into strlKvxAnswer
+  bool bolIniTerm = false;    // terminal initialisation in progress
+  bool bolDeIniTerm = false;  // terminal de-initialisation in progress
+  bool bolIniHost = false;    // host-mode initialisation in progress
+  bool bolHideKvxAns = true;  // terminal answers are not shown
+  bool bolKvxConLost = false; // the link was declared lost
+  int intHfIdleSta = 0;       // link-status polls left while idle
+  int intWd = 0;              // watchdog expiries since the last answer
+  int intCntIniCmd = 0;       // initialisation commands queued at start
+
+  // ---- poll loop (MainPollStub.cpp: a stand-in until the host-mode engine
+  // lands; it serves only the stop request and a lost link) ----
+  void StartPollHostmode();
+  void StopPollHostmode();
+  void hmDoPollHostmode();
+  std::uint8_t bytPollActState = 0;
+  std::uint8_t bytPollNextState = 0;
+  QTimer* thdPollHostMode = nullptr;  // the pacer while host mode runs
 
   // ---- connection state (MainConnection.cpp) ----
   void ChangeStatePro(TProStep step);
@@ -238,6 +287,9 @@ class TfrmMain : public QWidget {
   void FormDestroy();
   void asplMoved();
   void RequestFinalClose();
+  void CreateLink();
+  // Returns to the stopped state after a start that failed half-way.
+  void AbortRunStart(const QString& reason);
   // Ends a start or stop sequence; runs a close that arrived meanwhile.
   void FinishRunSequence();
   // Logs, notices, sounds (MainLog.cpp).

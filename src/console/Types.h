@@ -34,25 +34,27 @@ struct TSpeedCalcData {
 
 struct TDeviceData {
   TModemTyp ModemTyp = mtKvx;
-  TMailOrder MailOrder = moPop3Smtp;
+  TMailOrder HfMailOrder = moPop3Smtp;
   std::uint8_t bytDatChn = 4;
+  // Identification of the connected modem (values before an answer is read).
   std::uint8_t bytKvxTyp = 0;  // model index 1..10, 0: no modem identified
-  QString strMyCall;
-  QString strBcId;
-  QByteArray astrKvxTyp;    // model text
-  QByteArray astrModemTyp = "KVX";
-  QString strFirmware;
-  QString strBios;
-  QString strSerNo;
-  QString strFwAttrib;
-  bool bolAle = false;
+  QByteArray astrKvxTyp = "unknown";  // model name
+  QByteArray astrKvxFirmVer = "unknown";
+  QByteArray astrKvxBiosVer = "unknown";
+  QByteArray astrKvxFirmAttr = "-";
+  QByteArray astrKvxSerNr;
+  bool bolAleSupport = false;
   bool bolAleSetupInvalid = false;
-  std::uint16_t worAleSetupId = 0;
+  std::uint16_t worAleSetupId = 0xFFFF;
+  // Own call and broadcast id, taken from the settings at every start.
+  QByteArray astrMyCall;
+  QByteArray astrBcId;
+  QByteArray astrModemTyp;  // "KVX" once a start has opened the link
   bool bolCrcHost = true;
   bool bolQrgBusy = false;
   int intScanDWell = 0;
   TComLan ComLan = clNil;
-  qint64 intBytesTx = 0;
+  qint64 intTxBytes = 0;  // bytes handed to the link, before telnet escaping
   qint64 intBytesRx = 0;
   int intAcceptRelease = 0;
 };

@@ -11,6 +11,7 @@ class Queues : public FormsFixture {};
 
 TEST_F(Queues, ItemFormats) {
   CreateForms();
+  frmMain->strlTxCmd.clear();  // the settings load queued the duplex command
   frmMain->AddKvxCmd(0, "JHOST4", true, false);
   frmMain->AddKvxCmd(0x0E, "%O", false, true);
   frmMain->AddKvxCmd(4, "", true, true);  // empty: ignored

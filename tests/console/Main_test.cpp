@@ -14,10 +14,12 @@
 #include "console/Forms.h"
 #include "console/ProgramEntry.h"
 #include "support/AppFixture.h"
+#include "support/ModemFixture.h"
 
 namespace {
 
 class MainWindow : public FormsFixture {};
+class MainWindowWithModem : public ModemFormsFixture {};
 
 TEST_F(MainWindow, CreationMakesFoldersWindowsAndOpensTheLog) {
   CreateForms();
@@ -62,39 +64,12 @@ TEST_F(MainWindow, TitleShowsProductAndVersionLine) {
   EXPECT_TRUE(frmSetup->htmLblPrgName->text().contains("QOV"));
 }
 
-TEST_F(MainWindow, ArgumentsDisableRunUntilTheStartupTimer) {
-  CreateForms({"-f:abc", "-r:1", "-c:dl1abc"});
-  EXPECT_FALSE(frmMain->mbtnConKvx->isEnabled());
-  EXPECT_FALSE(frmMain->mbtnSetup->isEnabled());
-  frmMain->timStartupTimer();
-  EXPECT_TRUE(frmMain->mbtnConKvx->isEnabled());
-  EXPECT_TRUE(frmMain->mbtnSetup->isEnabled());
-  EXPECT_FALSE(frmMain->timStartup.isActive());
-  EXPECT_EQ(frmMain->CmdLineData.strCmdCall, QStringLiteral("DL1ABC"));
-  const QString log = ReadFile("log/Program.log");
-  EXPECT_TRUE(log.contains("-     Ok > CMD line: 3 arguments found.\r\n")) << log.toStdString();
-  EXPECT_TRUE(log.contains("-  Error > CMD line: set frequency format error! \"abc\"\r\n"));
-  EXPECT_TRUE(log.contains("-     Ok > CMD line: Run execute...\r\n"));
-}
-
 TEST_F(MainWindow, NoArgumentsLeaveRunUsableAndDoNotPressIt) {
   CreateForms();
   EXPECT_TRUE(frmMain->mbtnConKvx->isEnabled());
   frmMain->timStartupTimer();
   EXPECT_FALSE(ReadFile("log/Program.log").contains("Run execute"));
   EXPECT_FALSE(frmMain->CmdLineData.bolCmdRun);
-}
-
-TEST_F(MainWindow, StoppedRunStateClearsCommandLineData) {
-  CreateForms({"-r", "-c:abc", "-f:7,1"});
-  frmMain->timStartupTimer();
-  EXPECT_TRUE(frmMain->CmdLineData.bolCmdRun);
-  frmMain->SetRunState(false);
-  EXPECT_FALSE(frmMain->CmdLineData.bolCmdRun);
-  EXPECT_TRUE(frmMain->CmdLineData.strCmdCall.isEmpty());
-  EXPECT_TRUE(frmMain->CmdLineData.strCmdQrg.isEmpty());
-  EXPECT_EQ(frmMain->mbtnConKvx->text(), QStringLiteral("RUN"));
-  EXPECT_TRUE(frmMain->mbtnSetup->isVisibleTo(frmMain));
 }
 
 TEST_F(MainWindow, CloseWithLinkClosedEndsAtOnceWithoutNotice) {
@@ -163,6 +138,35 @@ TEST_F(MainWindow, UnwritableLogFolderGivesAClearErrorAndNoCrash) {
   EXPECT_TRUE(frmMain->strLogFileName.isEmpty());
   frmMain->AddLogError(QStringLiteral("still works"));  // no file: skipped
   EXPECT_GE(frmMain->lbxEvents->count(), 1);
+}
+
+// "-r" presses RUN: a modem answers, so the start completes.
+TEST_F(MainWindowWithModem, ArgumentsDisableRunUntilTheStartupTimer) {
+  StartWithEmulator(ModemEmulator::Transport::Tcp, {"-f:abc", "-r:1", "-c:dl1abc"});
+  EXPECT_FALSE(frmMain->mbtnConKvx->isEnabled());
+  EXPECT_FALSE(frmMain->mbtnSetup->isEnabled());
+  frmMain->timStartupTimer();
+  EXPECT_TRUE(frmMain->mbtnConKvx->isEnabled());
+  EXPECT_TRUE(frmMain->mbtnSetup->isEnabled());
+  EXPECT_FALSE(frmMain->timStartup.isActive());
+  EXPECT_EQ(frmMain->CmdLineData.strCmdCall, QStringLiteral("DL1ABC"));
+  const QString log = ReadFile("log/Program.log");
+  EXPECT_TRUE(log.contains("-     Ok > CMD line: 3 arguments found.\r\n")) << log.toStdString();
+  EXPECT_TRUE(log.contains("-  Error > CMD line: set frequency format error! \"abc\"\r\n"));
+  EXPECT_TRUE(log.contains("-     Ok > CMD line: Run execute...\r\n"));
+  EXPECT_TRUE(frmMain->bolRunning);
+}
+
+TEST_F(MainWindowWithModem, StoppedRunStateClearsCommandLineData) {
+  StartWithEmulator(ModemEmulator::Transport::Tcp, {"-r", "-c:abc", "-f:7,1"});
+  frmMain->timStartupTimer();
+  EXPECT_TRUE(frmMain->CmdLineData.bolCmdRun);
+  frmMain->SetRunState(false);
+  EXPECT_FALSE(frmMain->CmdLineData.bolCmdRun);
+  EXPECT_TRUE(frmMain->CmdLineData.strCmdCall.isEmpty());
+  EXPECT_TRUE(frmMain->CmdLineData.strCmdQrg.isEmpty());
+  EXPECT_EQ(frmMain->mbtnConKvx->text(), QStringLiteral("RUN"));
+  EXPECT_TRUE(frmMain->mbtnSetup->isVisibleTo(frmMain));
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+#include "console/TermStartup.h"
+
+#include <QFile>
+
+#include "platform/Cp1252.h"
+
+QList<QByteArray> SplitTermStartupLines(const QByteArray& content) {
+  QByteArray bytes = content;
+  if (bytes.startsWith("\xEF\xBB\xBF")) bytes = platform::ToCp1252(QString::fromUtf8(bytes.mid(3)));
+  QList<QByteArray> lines;
+  qsizetype start = 0;
+  qsizetype i = 0;
+  while (i < bytes.size()) {
+    const char c = bytes.at(i);
+    if (c != '\r' && c != '\n') {
+      ++i;
+      continue;
+    }
+    lines << bytes.mid(start, i - start);
+    i += (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n') ? 2 : 1;
+    start = i;
+  }
+  if (start < bytes.size()) lines << bytes.mid(start);
+  return lines;
+}
+
+bool ReadTermStartupFile(const QString& fileName, QList<QByteArray>& lines) {
+  QFile f(fileName);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  lines = SplitTermStartupLines(f.readAll());
+  return true;
+}

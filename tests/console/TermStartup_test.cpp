@@ -1,0 +1,32 @@
+#include <gtest/gtest.h>
+
+#include "console/TermStartup.h"
+
+namespace {
+
+TEST(TermStartupLines, LineBreaksAndEmptyLinesAsTheyStand) {
+  const struct {
+    QByteArray content;
+    QList<QByteArray> lines;
+  } cases[] = {
+      {"", {}},
+      {"A", {"A"}},
+      {"A\r\n", {"A"}},
+      {"A\r\nB", {"A", "B"}},
+      {"A\nB\n", {"A", "B"}},
+      {"A\rB", {"A", "B"}},
+      {"\r\n\r\n", {"", ""}},
+      {"A\r\r\nB", {"A", "", "B"}},
+      {"  spaced  \r\n\tTAB\r\n", {"  spaced  ", "\tTAB"}},
+      {"MYCALL \xE4\r\n", {"MYCALL \xE4"}},                  // Windows-1252 byte kept
+      {"\xEF\xBB\xBF" "caf\xC3\xA9\r\n", {"caf\xE9"}},       // UTF-8 with BOM
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitTermStartupLines(c.content), c.lines) << c.content.toHex().constData();
+}
+
+TEST(TermStartupLines, MissingFileIsReported) {
+  QList<QByteArray> lines{"x"};
+  EXPECT_FALSE(ReadTermStartupFile(QStringLiteral("/nonexistent/term_startup.ini"), lines));
+}
+
+}  // namespace

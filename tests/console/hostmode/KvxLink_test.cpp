@@ -1,0 +1,196 @@
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <memory>
+#include <vector>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "console/hostmode/KvxSerial.h"
+#include "console/hostmode/KvxTelnet.h"
+#include "support/ModemEmulator.h"
+#include "support/ModemFixture.h"
+
+namespace {
+
+using Transport = ModemEmulator::Transport;
+
+// Collects what a link delivers.
+template <typename Link>
+struct Sink {
+  explicit Sink(Link& link) {
+    QObject::connect(&link, &Link::received, [this](const QByteArray& b) { bytes += b; ++chunks; });
+  }
+  QByteArray bytes;
+  int chunks = 0;
+};
+
+TEST(TelnetLink, NegotiatesDumbTerminalAndRefusesOtherOptions) {
+  ModemEmulator emu(Transport::Tcp);
+  ASSERT_TRUE(emu.Start());
+  TKvxTelnet tel;
+  QSignalSpy connected(&tel, &TKvxTelnet::connected);
+  ASSERT_TRUE(tel.Connect(QStringLiteral("127.0.0.1"), emu.Port()));
+  EXPECT_TRUE(tel.IsConnected());
+  EXPECT_EQ(connected.count(), 1);
+  ASSERT_TRUE(WaitUntil([&] { return !emu.TerminalType().isEmpty(); }, 3000));
+  EXPECT_EQ(emu.TerminalType(), QByteArray("dumb"));
+  // The answers on the wire: WILL TTYPE, DONT ECHO, WONT NAWS, DONT SGA and
+  // the terminal type sub-negotiation.
+  const QByteArray wire = emu.Wire();
+  for (const QByteArray& answer : {QByteArray("\xFF\xFB\x18"), QByteArray("\xFF\xFE\x01"), QByteArray("\xFF\xFC\x1F"),
+                                   QByteArray("\xFF\xFE\x03"), QByteArray("\xFF\xFA\x18\x00" "dumb\xFF\xF0", 10)})
+    EXPECT_TRUE(wire.contains(answer)) << answer.toHex().constData() << " in " << wire.toHex().constData();
+  // Negotiation is no data.
+  EXPECT_TRUE(emu.Received().isEmpty());
+}
+
+TEST(TelnetLink, FFIsDoubledOnTheWireAndUndoubledOnReception) {
+  ModemEmulator emu(Transport::Tcp);
+  ASSERT_TRUE(emu.Start());
+  TKvxTelnet tel;
+  Sink sink(tel);
+  ASSERT_TRUE(tel.Connect(QStringLiteral("127.0.0.1"), emu.Port()));
+  ASSERT_TRUE(WaitUntil([&] { return !emu.TerminalType().isEmpty(); }, 3000));
+  emu.ClearRecords();
+  const QByteArray frame("\xAA\xAA\x00\x41\xFF\xFF\x10", 7);
+  ASSERT_TRUE(tel.Write(frame));
+  ASSERT_TRUE(emu.WaitForReceived(frame.size(), 3000));
+  EXPECT_EQ(emu.Received(), frame);
+  EXPECT_EQ(emu.Wire(), QByteArray("\xAA\xAA\x00\x41\xFF\xFF\xFF\xFF\x10", 9));
+
+  const QByteArray answer("\xFF\x00\xFF\xFF\r", 5);
+  emu.SendData(answer);
+  ASSERT_TRUE(WaitUntil([&] { return sink.bytes.size() >= answer.size(); }, 3000));
+  EXPECT_EQ(sink.bytes, answer);
+}
+
+TEST(TelnetLink, CommandsSplitOverReadsNeverLeakIntoData) {
+  ModemEmulator emu(Transport::Tcp);
+  ASSERT_TRUE(emu.Start());
+  TKvxTelnet tel;
+  Sink sink(tel);
+  ASSERT_TRUE(tel.Connect(QStringLiteral("127.0.0.1"), emu.Port()));
+  ASSERT_TRUE(WaitUntil([&] { return !emu.TerminalType().isEmpty(); }, 3000));
+  // Data with telnet commands cut in every place: IAC | NOP, IAC | SB ... |
+  // IAC SE, an escaped 0xFF split between its two bytes.
+  const QList<QByteArray> pieces{"ab",         "\xFF",      "\xF1" "c", "\xFF\xFA", "\x18\x01",
+                                 "\xFF",       "\xF0" "d",  "e\xFF",    "\xFF" "f", "\xFF\xFD\x1F" "g\r"};
+  for (const QByteArray& p : pieces) emu.SendWire(p, 15);
+  const QByteArray expected("abcde\xFF" "fg\r", 9);
+  ASSERT_TRUE(WaitUntil([&] { return sink.bytes.size() >= expected.size(); }, 5000));
+  WaitUntil([] { return false; }, 100);  // nothing more may come
+  EXPECT_EQ(sink.bytes, expected);
+  EXPECT_GT(sink.chunks, 3);  // it really arrived in pieces
+  EXPECT_EQ(emu.TerminalType(), QByteArray("dumb"));  // the split TTYPE SEND was answered
+}
+
+TEST(TelnetLink, RefusedPortGivesTheSocketErrorText) {
+  QTcpServer probe;
+  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+  const quint16 port = probe.serverPort();
+  probe.close();  // nothing listens there now
+  TKvxTelnet tel;
+  EXPECT_FALSE(tel.Connect(QStringLiteral("127.0.0.1"), port));
+  EXPECT_FALSE(tel.IsConnected());
+  EXPECT_EQ(tel.ErrorText(), QStringLiteral("Connection refused"));
+}
+
+// A host that takes no connection (its accept queue is full, so the
+// handshake never completes) ends the attempt at the time limit.
+TEST(TelnetLink, ConnectGivesUpAtTheTimeLimit) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  ASSERT_EQ(::listen(fd, 0), 0);
+  const quint16 port = ntohs(addr.sin_port);
+  // Fill the accept queue; nobody ever accepts.
+  std::vector<std::unique_ptr<QTcpSocket>> fillers;
+  for (int i = 0; i < 3; ++i) {
+    fillers.push_back(std::make_unique<QTcpSocket>());
+    fillers.back()->connectToHost(QStringLiteral("127.0.0.1"), port);
+  }
+  WaitUntil([] { return false; }, 200);
+  TKvxTelnet tel;
+  int ticks = 0;  // the window keeps running while the attempt waits
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+  ticker.start(50);
+  QElapsedTimer clock;
+  clock.start();
+  const bool ok = tel.Connect(QStringLiteral("127.0.0.1"), port, 700);
+  const qint64 took = clock.elapsed();
+  ::close(fd);
+  EXPECT_FALSE(ok);
+  EXPECT_FALSE(tel.IsConnected());
+  EXPECT_EQ(tel.ErrorText(), QStringLiteral("Connection timed out"));
+  EXPECT_GE(took, 650);
+  EXPECT_GE(ticks, 5);
+  EXPECT_LT(took, 5000);
+}
+
+TEST(TelnetLink, PeerClosingIsSeenAsDisconnected) {
+  ModemEmulator emu(Transport::Tcp);
+  ASSERT_TRUE(emu.Start());
+  TKvxTelnet tel;
+  QSignalSpy disconnected(&tel, &TKvxTelnet::disconnected);
+  ASSERT_TRUE(tel.Connect(QStringLiteral("127.0.0.1"), emu.Port()));
+  emu.DropClient();
+  EXPECT_TRUE(disconnected.wait(3000));
+  EXPECT_FALSE(tel.IsConnected());
+  EXPECT_FALSE(tel.Write("x"));
+}
+
+TEST(SerialLink, TalksOverAPseudoTerminalAndSurvivesReopen) {
+  ModemEmulator emu(Transport::Pty);
+  ASSERT_TRUE(emu.Start());
+  TKvxSerial com;
+  Sink sink(com);
+  com.SetPortName(emu.DevicePath());
+  com.SetBaudRate(38400);
+  ASSERT_TRUE(com.Open()) << com.ErrorText().toStdString();
+  const QByteArray bytes("\x1bVER ##\r\xFF", 9);
+  ASSERT_TRUE(com.Write(bytes));
+  ASSERT_TRUE(emu.WaitForReceived(bytes.size(), 3000));
+  EXPECT_EQ(emu.Wire(), bytes);  // no doubling on a serial line
+  // The emulator keeps its end across the program's close and reopen.
+  com.Close();
+  EXPECT_FALSE(com.IsOpen());
+  com.SetSoftwareHandshake(false);
+  ASSERT_TRUE(com.Open()) << com.ErrorText().toStdString();
+  emu.SendData("cmd: \r");
+  ASSERT_TRUE(WaitUntil([&] { return sink.bytes.endsWith("cmd: \r"); }, 3000));
+}
+
+TEST(SerialLink, MissingDeviceStaysClosedWithAReason) {
+  TKvxSerial com;
+  com.SetPortName(QStringLiteral("/nonexistent/ttyKVX"));
+  EXPECT_FALSE(com.Open());
+  EXPECT_FALSE(com.IsOpen());
+  EXPECT_FALSE(com.ErrorText().isEmpty());
+  EXPECT_FALSE(com.Write("x"));
+}
+
+TEST(SerialLink, DeviceVanishingClosesThePort) {
+  ModemEmulator emu(Transport::Pty);
+  ASSERT_TRUE(emu.Start());
+  TKvxSerial com;
+  QSignalSpy lost(&com, &TKvxSerial::lost);
+  com.SetPortName(emu.DevicePath());
+  ASSERT_TRUE(com.Open());
+  emu.PowerOff();
+  EXPECT_TRUE(WaitUntil([&] { return !com.IsOpen(); }, 3000));
+  EXPECT_EQ(lost.count(), 1);
+}
+
+}  // namespace

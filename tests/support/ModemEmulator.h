@@ -1,0 +1,186 @@
+#pragma once
+// An in-process stand-in for the modem, for tests.  It listens either on a
+// pseudo-terminal (the program opens its slave path as a serial device; the
+// emulator keeps its own end open across the program's close and reopen)
+// or on a loopback TCP port with telnet semantics (it negotiates options,
+// doubles 0xFF in what it sends and removes telnet commands from what it
+// receives).
+//
+// In terminal mode it reads commands framed as ESC <command> CR and answers
+// each with a "cmd: " prompt line; "VER ##" and "SYS SERN" are answered from
+// `identity`.  Modes: normal, silent (records, never answers), KISS (deaf
+// until C0 FF C0) and host mode (entered with "JHOST4" or left over from an
+// earlier run; deaf to terminal commands until a valid JHOST0 frame).
+// Everything received is recorded with a time stamp.
+//
+// Host-mode behaviour beyond leaving it is left to subclasses: override
+// OnHostModeBytes (raw bytes) or OnHostModeFrame (checked frames).
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+#include <optional>
+
+class QSocketNotifier;
+class QTcpServer;
+class QTcpSocket;
+struct telnet_t;
+union telnet_event_t;
+
+// One host-mode frame from the program, unstuffed.
+struct EmuHmFrame {
+  std::uint8_t channel = 0;
+  std::uint8_t code = 0;  // bit 0 command, bit 6 first frame, bit 7 sequence
+  QByteArray data;
+  bool crcOk = false;
+  bool IsCommand() const { return (code & 0x01) != 0; }
+};
+
+// Finds and unstuffs host-mode frames in a byte stream (header AA AA,
+// channel, code, length - 1, data, CRC low byte first; 0xAA stuffed as
+// AA 00 after the header).
+class EmuHmFrameReader {
+ public:
+  // Feeds one byte; returns true when it completed a frame (see Frame()).
+  bool Feed(std::uint8_t b);
+  const EmuHmFrame& Frame() const { return frame_; }
+  // Inside a frame (header seen, frame not complete).
+  bool InFrame() const { return inFrame_; }
+  void Reset();
+
+ private:
+  bool inFrame_ = false;
+  bool lastWasAa_ = false;
+  QByteArray body_;  // unstuffed bytes after the header
+  EmuHmFrame frame_;
+};
+
+class ModemEmulator : public QObject {
+  Q_OBJECT
+ public:
+  enum class Transport { Pty, Tcp };
+  enum class Mode { Normal, Silent, Kiss, HostMode };
+  enum class EventKind { Command, Frame, KissExit, HostModeEntered, TerminalModeEntered, Connected, Disconnected };
+  struct Event {
+    qint64 ms = 0;  // since the emulator was created
+    EventKind kind = EventKind::Command;
+    QByteArray data;  // command text, or frame data
+    std::uint8_t channel = 0;
+    std::uint8_t code = 0;
+  };
+  struct Identity {
+    QByteArray model = "B";  // letter of the model table
+    QByteArray firmware = "3.21";
+    QByteArray bios = "1.05";
+    QByteArray attributes = "AP";
+    QByteArray serial = "0012345";
+    QByteArray ale;  // field 6; empty: no ALE support
+  };
+
+  explicit ModemEmulator(Transport transport, QObject* parent = nullptr);
+  ~ModemEmulator() override;
+
+  bool Start();
+  QString ErrorText() const { return error_; }
+  Transport transport() const { return transport_; }
+  QString DevicePath() const { return devicePath_; }  // pseudo-terminal
+  quint16 Port() const;                                // TCP
+  // Switches the modem off: the device disappears / the port stops
+  // listening and the connection is dropped.
+  void PowerOff();
+  // TCP: closes the current connection (the server keeps listening).
+  void DropClient();
+  bool ClientConnected() const;
+
+  // ---- behaviour ----
+  void SetMode(Mode mode) { mode_ = mode; }
+  Mode mode() const { return mode_; }
+  Identity identity;
+  // Raw answer bytes used instead of the generated ones.
+  std::optional<QByteArray> verAnswer;
+  std::optional<QByteArray> sernAnswer;
+  // When this command arrives the modem is switched off (after recording).
+  std::optional<QByteArray> powerOffOnCommand;
+  // TCP: before each answer, telnet commands split over several writes.
+  bool noisyTelnet = false;
+
+  // ---- sending ----
+  void SendData(const QByteArray& data);  // telnet-escaped on TCP
+  void SendWire(const QByteArray& raw, int delayMs = 0);  // exactly these bytes
+
+  // ---- records ----
+  QList<Event> Events() const { return events_; }
+  QList<Event> EventsOf(EventKind kind) const;
+  QList<QByteArray> Commands() const;
+  QByteArray Received() const { return received_; }  // data after telnet decoding
+  QByteArray Wire() const { return wire_; }          // bytes as they came on the wire
+  QByteArray TerminalType() const { return terminalType_; }
+  void ClearRecords();
+  bool WaitForCommand(const QByteArray& command, int timeoutMs);
+  bool WaitForEvent(EventKind kind, int timeoutMs);
+  bool WaitForReceived(qsizetype bytes, int timeoutMs);
+
+ Q_SIGNALS:
+  void recorded();
+
+ protected:
+  // A terminal-mode command (ESC command CR) of a modem that answers.
+  virtual void OnTerminalCommand(const QByteArray& command);
+  // Bytes received while in host mode.  Returns how many of them were
+  // host-mode bytes: when the modem leaves host mode within the chunk, the
+  // rest is read as terminal text.  The default looks for frames and hands
+  // them to OnHostModeFrame.
+  virtual qsizetype OnHostModeBytes(const QByteArray& bytes);
+  // A frame received in host mode.  The default leaves host mode on a valid
+  // command frame "JHOST0".
+  virtual void OnHostModeFrame(const EmuHmFrame& frame);
+  // Sends an answer line in terminal mode (with the telnet noise if set).
+  void Answer(const QByteArray& bytes);
+  void Record(EventKind kind, const QByteArray& data = {}, std::uint8_t channel = 0, std::uint8_t code = 0);
+  void EnterTerminalMode();
+
+ private:
+  bool StartPty();
+  bool StartTcp();
+  void ReadPty();
+  void OnNewConnection();
+  void ReadSocket();
+  void ProcessData(const QByteArray& data);
+  void ProcessTerminalByte(std::uint8_t b);
+  void WriteWire(const QByteArray& raw);
+  void FlushOutQueue();
+  static void TelnetThunk(telnet_t* t, telnet_event_t* ev, void* user);
+  void OnTelnetEvent(telnet_event_t* ev);
+
+  Transport transport_;
+  Mode mode_ = Mode::Normal;
+  QString error_;
+  QElapsedTimer clock_;
+  // Pseudo-terminal.
+  int master_ = -1;
+  int slave_ = -1;
+  QString devicePath_;
+  QSocketNotifier* notifier_ = nullptr;
+  // TCP.
+  QTcpServer* server_ = nullptr;
+  QTcpSocket* client_ = nullptr;
+  telnet_t* telnet_ = nullptr;
+  QByteArray telnetData_;
+  // Outgoing bytes, in order, each after its delay.
+  QList<QPair<QByteArray, int>> outQueue_;
+  QTimer outTimer_;
+  // Reception.
+  EmuHmFrameReader frames_;
+  bool inCommand_ = false;
+  QByteArray command_;
+  QByteArray kissTail_;
+  QList<Event> events_;
+  QByteArray received_;
+  QByteArray wire_;
+  QByteArray terminalType_;
+};

@@ -1,0 +1,71 @@
+#include "support/ModemFixture.h"
+
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include "config/Setup.h"
+#include "console/Forms.h"
+#include "console/Main.h"
+#include "console/hostmode/KvxSerial.h"
+#include "platform/ConfirmBox.h"
+#include "platform/Platform.h"
+
+void ModemFormsFixture::TearDown() {
+  platform::SetConfirmBoxHandler({});
+  FormsFixture::TearDown();
+  emu_.reset();
+}
+
+void ModemFormsFixture::StartWithEmulator(ModemEmulator::Transport transport, const QStringList& args) {
+  StartWithEmulator(std::make_unique<ModemEmulator>(transport), args);
+}
+
+void ModemFormsFixture::StartWithEmulator(std::unique_ptr<ModemEmulator> emulator, const QStringList& args) {
+  emu_ = std::move(emulator);
+  ASSERT_TRUE(emu_->Start()) << emu_->ErrorText().toStdString();
+  CreateForms(args);
+  PointSettingsAtEmulator();
+}
+
+void ModemFormsFixture::PointSettingsAtEmulator() {
+  frmSetup->aedtKvxMyCall->setText(QStringLiteral("DL1ABC"));
+  if (emu_->transport() == ModemEmulator::Transport::Pty) {
+    frmSetup->mfcbxComLan->setCurrentIndex(0);
+    frmSetup->aedtKvxDevice->setEditText(emu_->DevicePath());
+    frmMain->DeviceData.ComLan = clCom;
+    frmMain->comKvx->SetPortName(emu_->DevicePath());  // a start takes it from the settings
+  } else {
+    frmSetup->mfcbxComLan->setCurrentIndex(1);
+    frmSetup->aedtKvxIp->setText(QStringLiteral("127.0.0.1"));
+    frmSetup->asedtKvxIpPort->setValue(emu_->Port());
+    frmMain->DeviceData.ComLan = clLan;
+  }
+}
+
+QStringList ModemFormsFixture::LogLines() const {
+  QStringList out;
+  for (const QString& line : ReadFile(QStringLiteral("log/Program.log")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+    // "(dd.mm.yy - hh:nn:ss:zzz) " is 26 characters.
+    out << line.mid(26);
+  }
+  return out;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+  QDeadlineTimer deadline(timeoutMs);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    platform::RunEventsFor(10);
+  }
+  return true;
+}
+
+bool ModemFormsFixture::WaitStopped(int timeoutMs) {
+  return WaitUntil([] { return !frmMain->ComLanOpen() && !frmMain->bolRunning && !frmMain->RunBusy(); }, timeoutMs);
+}
+
+std::string TransportName(const ::testing::TestParamInfo<ModemEmulator::Transport>& info) {
+  return info.param == ModemEmulator::Transport::Pty ? "Pty" : "Tcp";
+}
