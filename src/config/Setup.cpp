@@ -8,19 +8,19 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPushButton>
 #include <QScreen>
 #include <QSerialPortInfo>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <QWindow>
 #include <cmath>
 
 #include "console/Forms.h"
 #include "console/Main.h"
+#include "foundation/MyMsgDialog.h"
 #include "foundation/MyTools.h"
+#include "foundation/controls/MyLabel.h"
+#include "foundation/controls/ProgramLooks.h"
 #include "platform/IniFile.h"
 #include "platform/Platform.h"
 
@@ -70,11 +70,26 @@ QSpinBox* Spin(QWidget* parent, int lo, int hi, int value, const QString& hint =
   return s;
 }
 
-// A switch: a toggle button that shows as lit while down.
-QPushButton* Switch(QWidget* parent, const QString& caption, bool down) {
-  auto* b = new QPushButton(caption, parent);
-  b->setCheckable(true);
-  b->setChecked(down);
+// Result of Cancel and the close cross; anything but mrOk discards the
+// edits.
+constexpr int kCancelResult = 3;
+
+// A button of this window in the program's look, as wide as its caption
+// needs.
+TMyButton* Button(QWidget* parent, const QString& caption) {
+  auto* b = new TMyButton(caption, parent);
+  StyleProgramButton(b);
+  b->SetTabStop(true);
+  b->setMinimumWidth(qMax(75, b->fontMetrics().horizontalAdvance(caption) + 16));
+  b->setFixedHeight(25);
+  return b;
+}
+
+// A switch: a click toggles it, and it shows lit while down.
+TMyButton* Switch(QWidget* parent, const QString& caption, bool down) {
+  TMyButton* b = Button(parent, caption);
+  b->SetChecker(true);
+  b->SetDown(down);
   return b;
 }
 
@@ -122,7 +137,7 @@ QLabel* Heading(QWidget* parent, const QString& text) {
 }
 
 // A spin edit with a switch beside it, as one form field.
-QWidget* WithSwitch(QWidget* parent, QSpinBox* spin, QPushButton* sw) {
+QWidget* WithSwitch(QWidget* parent, QSpinBox* spin, TMyButton* sw) {
   auto* w = new QWidget(parent);
   auto* l = new QHBoxLayout(w);
   l->setContentsMargins(0, 0, 0, 0);
@@ -173,18 +188,23 @@ void TfrmSetup::BuildComponents() {
 
   // Title bar: the product line and the close cross; dragging it moves the
   // window.
-  mpnlTitle = new QFrame(this);
-  static_cast<QFrame*>(mpnlTitle)->setFrameShape(QFrame::StyledPanel);
+  mpnlTitle = new TMyPanel(this);
+  StyleBar(mpnlTitle, 0xFFFFFF, RGBColor(0xE1, 0xE1, 0xE1));
+  mpnlTitle->SetPaintBorder({bpTop, bpBottom, bpLeft, bpRight});
+  mpnlTitle->SetMove(true);
   auto* title = new QHBoxLayout(mpnlTitle);
   title->setContentsMargins(6, 2, 2, 2);
-  htmLblPrgName = new QLabel(mpnlTitle);
+  auto* prgName = new TMyLabel(mpnlTitle);
+  prgName->SetMove(true);
+  htmLblPrgName = prgName;
   htmLblPrgName->setTextFormat(Qt::RichText);
-  mbtnClose = new QPushButton(QStringLiteral("X"), mpnlTitle);
-  mbtnClose->setFixedSize(22, 20);
+  mbtnClose = new TMyButton(mpnlTitle);
+  StyleProgramButton(mbtnClose);
+  mbtnClose->SetCaptionBitmap(TitleGlyph(TitleGlyphKind::Close));
+  mbtnClose->SetModalResult(kCancelResult);
+  mbtnClose->setFixedSize(24, 20);
   title->addWidget(htmLblPrgName, 1);
   title->addWidget(mbtnClose);
-  mpnlTitle->installEventFilter(this);
-  htmLblPrgName->installEventFilter(this);
   root->addWidget(mpnlTitle);
 
   apctrlSetup = new QTabWidget(this);
@@ -244,8 +264,8 @@ void TfrmSetup::BuildComponents() {
   mbtnFskaTx->setEnabled(false);
   asedtKvxTxd = Spin(MyPanel4, 1, 31, 4, QStringLiteral("TX delay in X * 5ms"));
   asedtCsd = Spin(MyPanel4, 1, 255, 5, QStringLiteral("CS delay in X * 5ms"));
-  mbtnShowAle = new QPushButton(QStringLiteral("Show ALE settings dialog..."), MyPanel4);
-  mbtnCopyModemInfo = new QPushButton(QStringLiteral("Copy modem information to clipboard..."), MyPanel4);
+  mbtnShowAle = Button(MyPanel4, QStringLiteral("Show ALE settings dialog..."));
+  mbtnCopyModemInfo = Button(MyPanel4, QStringLiteral("Copy modem information to clipboard..."));
   mbtnCopyModemInfo->setEnabled(false);
   frmModem->addRow(QStringLiteral("Access"), mfcbxComLan);
   // The serial device takes the place of the COM port number; the number
@@ -265,7 +285,7 @@ void TfrmSetup::BuildComponents() {
   modemBox->addStretch(1);
   apctrlSetup->addTab(atabModem, QStringLiteral("Modem"));
   connect(mfcbxComLan, &QComboBox::activated, this, [this] { mfcbxComLanChange(); });
-  connect(mbtnShowAle, &QPushButton::clicked, this, [] {
+  connect(mbtnShowAle, &TMyButton::OnClick, this, [] {
     try {
       if (frmMain != nullptr) frmMain->OpenAleSetup();
     } catch (const std::exception& e) {
@@ -392,12 +412,10 @@ void TfrmSetup::BuildComponents() {
 
   // OK and Cancel; the close cross acts as Cancel.
   auto* buttons = new QHBoxLayout;
-  mbtnOk = new QPushButton(QStringLiteral("OK"), this);
-  mbtnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  mbtnOk->setDefault(true);
-  connect(mbtnOk, &QPushButton::clicked, this, [this] { done(1); });
-  connect(mbtnCancel, &QPushButton::clicked, this, [this] { done(3); });
-  connect(mbtnClose, &QPushButton::clicked, this, [this] { done(3); });
+  mbtnOk = Button(this, QStringLiteral("OK"));
+  mbtnCancel = Button(this, QStringLiteral("Cancel"));
+  mbtnOk->SetModalResult(mrOk);
+  mbtnCancel->SetModalResult(kCancelResult);
   buttons->addStretch(1);
   buttons->addWidget(mbtnOk);
   buttons->addWidget(mbtnCancel);
@@ -405,16 +423,6 @@ void TfrmSetup::BuildComponents() {
 
   // The colour each list was given is the one it returns to after focus.
   for (TMyFlatCombobox* list : findChildren<TMyFlatCombobox*>()) list->Loaded();
-}
-
-bool TfrmSetup::eventFilter(QObject* watched, QEvent* event) {
-  // Dragging the title bar moves the borderless window.
-  if ((watched == mpnlTitle || watched == htmLblPrgName) && event->type() == QEvent::MouseButtonPress &&
-      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    if (QWindow* handle = windowHandle()) handle->startSystemMove();
-    return true;
-  }
-  return QDialog::eventFilter(watched, event);
 }
 
 void TfrmSetup::showEvent(QShowEvent* event) {
@@ -534,7 +542,7 @@ void TfrmSetup::ReadSettings(const platform::TIniFile& ini) {
   bolKvxHmLogOn = ini.ReadBool("KVX", "HmLog", false);
 
   // STN: the station details (hidden tab).
-  mbtnCallAdd->setChecked(ini.ReadBool("STN", "UseAdd", false));
+  mbtnCallAdd->SetDown(ini.ReadBool("STN", "UseAdd", false));
   SetUpperText(aedtCallPrefix, ini.ReadString("STN", "Pref", QString()));
   SetUpperText(aedtCallSuffix, ini.ReadString("STN", "Suff", QString()));
   aedtMyName->setText(ini.ReadString("STN", "Name", QStringLiteral("Noname")));
@@ -573,14 +581,14 @@ void TfrmSetup::ReadSettings(const platform::TIniFile& ini) {
   asedtTrxCiv->setValue(ini.ReadInteger("TRX", "Civ", 0));
   asedtTrxDwell->setValue(ini.ReadInteger("TRX", "DWELL", 5));
   asedtTrxRestart->setValue(qBound(10, ini.ReadInteger("TRX", "Restart", 10), 30));
-  mbtnTrxIni->setChecked(ini.ReadBool("TRX", "TrxIni", true));
+  mbtnTrxIni->SetDown(ini.ReadBool("TRX", "TrxIni", true));
 
   // CRT: sea chart output (hidden).
   SetListIndex(mfcbxCrtAccess, ini.ReadInteger("CRT", "Access", 0));
   asedtCrtPort->setValue(ini.ReadInteger("CRT", "Port", 3));
   SetListIndex(mfcbxCrtBaud, ini.ReadInteger("CRT", "Baud", 2));
-  mbtnCrtNmea->setChecked(ini.ReadBool("CRT", "Nmea", false));
-  mbtnCrtDbg->setChecked(ini.ReadBool("CRT", "Dbg", false));
+  mbtnCrtNmea->SetDown(ini.ReadBool("CRT", "Nmea", false));
+  mbtnCrtDbg->SetDown(ini.ReadBool("CRT", "Dbg", false));
 
   // PRG: the program.
   const QString spk = ini.ReadString("PRG", "Spk", QStringLiteral("english.spk"));
@@ -588,10 +596,10 @@ void TfrmSetup::ReadSettings(const platform::TIniFile& ini) {
   SetListIndex(mfcbxModem, ini.ReadInteger("PRG", "Modem", 0));
   asedtFontSize->setValue(ini.ReadInteger("PRG", "FontSize", 8));
   SetListIndex(mfcbxComLan, ini.ReadInteger("PRG", "Aceess", 0));
-  mbtnScanOn->setChecked(ini.ReadBool("PRG", "ScanOn", true));
-  mbtnKvxOn->setChecked(ini.ReadBool("PRG", "KvxOn", false));
-  mbtnPlaySound->setChecked(ini.ReadBool("PRG", "Sound", true));
-  mbtnCode->setChecked(ini.ReadBool("PRG", "Enc", true));
+  mbtnScanOn->SetDown(ini.ReadBool("PRG", "ScanOn", true));
+  mbtnKvxOn->SetDown(ini.ReadBool("PRG", "KvxOn", false));
+  mbtnPlaySound->SetDown(ini.ReadBool("PRG", "Sound", true));
+  mbtnCode->SetDown(ini.ReadBool("PRG", "Enc", true));
   ApplyMainGeometry(ini);
   bolLoadInTray = ini.ReadBool("PRG", "Tray", false);
   bolAdvLogOn = ini.ReadBool("PRG", "AdvLog", false);
@@ -603,7 +611,7 @@ void TfrmSetup::ReadSettings(const platform::TIniFile& ini) {
   bytCntSeaCrt = static_cast<quint8>(qBound(0, ini.ReadInteger("PRG", "CntSeaCrt", 255), 255));
   bytAntPort = static_cast<quint8>(qBound(0, ini.ReadInteger("ANT", "Port", 0), 255));
 
-  mbtnAutorun->setChecked(AutostartExists(GetPrgName()));
+  mbtnAutorun->SetDown(AutostartExists(GetPrgName()));
 }
 
 void TfrmSetup::ApplyMainGeometry(const platform::TIniFile& ini) {
@@ -643,7 +651,7 @@ void TfrmSetup::ApplyMainGeometry(const platform::TIniFile& ini) {
     frmMain->move(x, y);
   }
 
-  frmMain->mbtnDuplex->setChecked(ini.ReadBool("PRG", "DuplexOn", false));
+  frmMain->mbtnDuplex->SetDown(ini.ReadBool("PRG", "DuplexOn", false));
   frmMain->aedtHisCall->setText(ini.ReadString("PRG", "HisCall", QString()));
   frmMain->SetQsoPanelHeights(ini.ReadInteger("PRG", "HQsoIn", 50), ini.ReadInteger("PRG", "HQsoData", 50),
                               ini.ReadInteger("PRG", "HQsoDataD", 50));
@@ -659,7 +667,7 @@ void TfrmSetup::ValidateBroadcastId() {
   }
   if (id < 0 || id > 199) {
     aedtBC->clear();
-    ShowErrorBox(QStringLiteral("Invalid Broadcast ID!"));
+    MyMsgError(QStringLiteral("Invalid Broadcast ID!"));
   }
 }
 
@@ -717,10 +725,10 @@ void TfrmSetup::WriteSettingsPrg(platform::TIniFile& ini) {
   ini.WriteInteger("PRG", "Modem", mfcbxModem->currentIndex());
   ini.WriteInteger("PRG", "FontSize", asedtFontSize->value());
   ini.WriteInteger("PRG", "Aceess", mfcbxComLan->currentIndex());
-  ini.WriteBool("PRG", "ScanOn", mbtnScanOn->isChecked());
-  ini.WriteBool("PRG", "KvxOn", mbtnKvxOn->isChecked());
-  ini.WriteBool("PRG", "Sound", mbtnPlaySound->isChecked());
-  ini.WriteBool("PRG", "Enc", mbtnCode->isChecked());
+  ini.WriteBool("PRG", "ScanOn", mbtnScanOn->Down());
+  ini.WriteBool("PRG", "KvxOn", mbtnKvxOn->Down());
+  ini.WriteBool("PRG", "Sound", mbtnPlaySound->Down());
+  ini.WriteBool("PRG", "Enc", mbtnCode->Down());
 }
 
 void TfrmSetup::WriteSettingsRest(platform::TIniFile& ini) {
@@ -736,7 +744,7 @@ void TfrmSetup::WriteSettingsRest(platform::TIniFile& ini) {
   ini.WriteInteger("KVX", "TXD", asedtKvxTxd->value());
   ini.WriteInteger("KVX", "CSD", asedtCsd->value());
 
-  ini.WriteBool("STN", "UseAdd", mbtnCallAdd->isChecked());
+  ini.WriteBool("STN", "UseAdd", mbtnCallAdd->Down());
   ini.WriteString("STN", "Pref", aedtCallPrefix->text());
   ini.WriteString("STN", "Suff", aedtCallSuffix->text());
   ini.WriteString("STN", "Name", aedtMyName->text());
@@ -772,13 +780,13 @@ void TfrmSetup::WriteSettingsRest(platform::TIniFile& ini) {
   ini.WriteInteger("TRX", "Civ", asedtTrxCiv->value());
   ini.WriteInteger("TRX", "DWELL", asedtTrxDwell->value());
   ini.WriteInteger("TRX", "Restart", asedtTrxRestart->value());
-  ini.WriteBool("TRX", "TrxIni", mbtnTrxIni->isChecked());
+  ini.WriteBool("TRX", "TrxIni", mbtnTrxIni->Down());
 
   ini.WriteInteger("CRT", "Access", mfcbxCrtAccess->currentIndex());
   ini.WriteInteger("CRT", "Port", asedtCrtPort->value());
   ini.WriteInteger("CRT", "Baud", mfcbxCrtBaud->currentIndex());
-  ini.WriteBool("CRT", "Nmea", mbtnCrtNmea->isChecked());
-  ini.WriteBool("CRT", "Dbg", mbtnCrtDbg->isChecked());
+  ini.WriteBool("CRT", "Nmea", mbtnCrtNmea->Down());
+  ini.WriteBool("CRT", "Dbg", mbtnCrtDbg->Down());
 }
 
 void TfrmSetup::SaveSetup() {
@@ -789,7 +797,7 @@ void TfrmSetup::SaveSetup() {
   // it cannot be written, the file is still written whole and the failure
   // is reported with it.
   try {
-    if (mbtnAutorun->isChecked())
+    if (mbtnAutorun->Down())
       SetAutostart(GetPrgName(), QCoreApplication::applicationFilePath());
     else
       DeleteAutostart(GetPrgName());
@@ -814,7 +822,7 @@ void TfrmSetup::SaveSetupExit() {
   ini.WriteInteger("PRG", "MainH", frmMain->height());
   ini.WriteString("PRG", "HisCall", frmMain->aedtHisCall->text());
   ini.WriteBool("PRG", "Tray", bolLoadInTray);
-  ini.WriteBool("PRG", "DuplexOn", frmMain->mbtnDuplex->isChecked());
+  ini.WriteBool("PRG", "DuplexOn", frmMain->mbtnDuplex->Down());
   const QList<int> heights = frmMain->QsoPanelHeights();
   ini.WriteInteger("PRG", "HQsoIn", heights.value(0));
   ini.WriteInteger("PRG", "HQsoData", heights.value(1));

@@ -5,12 +5,13 @@
 
 #include <QDialog>
 
+#include "foundation/controls/MyButton.h"
 #include "foundation/controls/MyFlatCombobox.h"
+#include "foundation/controls/MyPanel.h"
 
 class QFormLayout;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QWidget;
@@ -54,23 +55,23 @@ class TfrmSetup : public QDialog {
   quint8 bytAntPort = 0;
   quint8 bytCntSeaCrt = 255;
 
-  // Title bar and buttons.
-  QWidget* mpnlTitle = nullptr;
+  // Title bar and buttons; the title bar and its label drag the window.
+  TMyPanel* mpnlTitle = nullptr;
   QLabel* htmLblPrgName = nullptr;
-  QPushButton* mbtnClose = nullptr;  // the close cross: Cancel
-  QPushButton* mbtnOk = nullptr;
-  QPushButton* mbtnCancel = nullptr;
+  TMyButton* mbtnClose = nullptr;  // the close cross: Cancel
+  TMyButton* mbtnOk = nullptr;
+  TMyButton* mbtnCancel = nullptr;
   QTabWidget* apctrlSetup = nullptr;
 
   // Tab " Program ".
   QWidget* atabPrg = nullptr;
   QSpinBox* asedtFontSize = nullptr;
-  QPushButton* mbtnAutorun = nullptr;
-  QPushButton* mbtnKvxOn = nullptr;
-  QPushButton* mbtnPlaySound = nullptr;
+  TMyButton* mbtnAutorun = nullptr;
+  TMyButton* mbtnKvxOn = nullptr;
+  TMyButton* mbtnPlaySound = nullptr;
   TMyFlatCombobox* mfcbxModem = nullptr;
   TMyFlatCombobox* mfcbxSPK = nullptr;
-  QPushButton* mbtnCode = nullptr;
+  TMyButton* mbtnCode = nullptr;
 
   // Tab "Modem / ALE".
   QWidget* atabModem = nullptr;
@@ -85,16 +86,16 @@ class TfrmSetup : public QDialog {
   QLineEdit* aedtBC = nullptr;
   QSpinBox* asedtPska = nullptr;
   QSpinBox* asedtFska = nullptr;
-  QPushButton* mbtnPskaTx = nullptr;  // modem test transmission (not yet available)
-  QPushButton* mbtnFskaTx = nullptr;
+  TMyButton* mbtnPskaTx = nullptr;  // modem test transmission (not yet available)
+  TMyButton* mbtnFskaTx = nullptr;
   QSpinBox* asedtKvxTxd = nullptr;
   QSpinBox* asedtCsd = nullptr;
-  QPushButton* mbtnShowAle = nullptr;
-  QPushButton* mbtnCopyModemInfo = nullptr;  // modem information (not yet available)
+  TMyButton* mbtnShowAle = nullptr;
+  TMyButton* mbtnCopyModemInfo = nullptr;  // modem information (not yet available)
 
   // Tab "Station" (hidden; its values come from the file).
   QWidget* atabStn = nullptr;
-  QPushButton* mbtnCallAdd = nullptr;
+  TMyButton* mbtnCallAdd = nullptr;
   QLineEdit* aedtCallPrefix = nullptr;
   QLineEdit* aedtCallSuffix = nullptr;
   QLineEdit* aedtMyName = nullptr;
@@ -134,21 +135,20 @@ class TfrmSetup : public QDialog {
   QSpinBox* asedtTrxCiv = nullptr;  // shown in hexadecimal
   QSpinBox* asedtTrxDwell = nullptr;
   QSpinBox* asedtTrxRestart = nullptr;
-  QPushButton* mbtnTrxIni = nullptr;
-  QPushButton* mbtnScanOn = nullptr;
+  TMyButton* mbtnTrxIni = nullptr;
+  TMyButton* mbtnScanOn = nullptr;
 
   // Tab " Sea Chart " (hidden).
   QWidget* atabSeaChart = nullptr;
   TMyFlatCombobox* mfcbxCrtAccess = nullptr;
   QSpinBox* asedtCrtPort = nullptr;
   TMyFlatCombobox* mfcbxCrtBaud = nullptr;
-  QPushButton* mbtnCrtNmea = nullptr;
-  QPushButton* mbtnCrtDbg = nullptr;
+  TMyButton* mbtnCrtNmea = nullptr;
+  TMyButton* mbtnCrtDbg = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildComponents();

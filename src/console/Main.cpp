@@ -28,6 +28,7 @@
 #include "foundation/controls/MyHint.h"
 #include "foundation/MyTools.h"
 #include "foundation/controls/MyLabel.h"
+#include "foundation/controls/ProgramLooks.h"
 #include "platform/Platform.h"
 #include "platform/RichView.h"
 
@@ -49,26 +50,12 @@ QString titleHtml() {
       .arg(GetPrgName());
 }
 
-// Looks of the own controls on this window.
-constexpr TColor kButtonFace = 0xE2E2E2;
-
 TMyButton* MakeButton(QWidget* parent, const QString& caption, const QString& name, int w, int h) {
   auto* b = new TMyButton(caption, parent);
   b->setObjectName(name);
-  b->SetColor(kButtonFace);
-  b->SetColorBorder(clBlack);
-  b->SetPaintDown(true);
-  b->SetColorDown(clLime);
+  StyleProgramButton(b);
   b->setFixedSize(w, h);
   return b;
-}
-
-// A bar: two tones, no bevel.
-void StyleBar(TMyPanel* panel, TColor upper, TColor lower) {
-  panel->SetBevelOuter(bvNone);
-  panel->SetGlowPaint(true);
-  panel->SetColor(upper);
-  panel->SetColor2(lower);
 }
 
 // A strip or lamp: two tones in a rounded frame, grey until the state
@@ -86,37 +73,6 @@ TMyPanel* PlainPanel(QWidget* parent = nullptr) {
   auto* panel = new TMyPanel(parent);
   panel->SetBevelOuter(bvNone);
   return panel;
-}
-
-// Glyphs of the window buttons: green on white; the button draws the green
-// in its text colour and leaves the white out.
-enum class TitleGlyphKind { Minimise, FullScreen, Close };
-QImage TitleGlyph(TitleGlyphKind kind) {
-  QImage img(10, 10, QImage::Format_RGB32);
-  img.fill(Qt::white);
-  const QRgb g = qRgb(0, 255, 0);
-  for (int i = 1; i < 9; ++i) {
-    switch (kind) {
-      case TitleGlyphKind::Minimise:
-        img.setPixel(i, 7, g);
-        img.setPixel(i, 8, g);
-        break;
-      case TitleGlyphKind::FullScreen:
-        img.setPixel(i, 1, g);
-        img.setPixel(i, 2, g);
-        img.setPixel(i, 8, g);
-        img.setPixel(1, i, g);
-        img.setPixel(8, i, g);
-        break;
-      case TitleGlyphKind::Close:
-        img.setPixel(i, i, g);
-        img.setPixel(9 - i, i, g);
-        img.setPixel(i, i - 1, g);
-        img.setPixel(9 - i, i - 1, g);
-        break;
-    }
-  }
-  return img;
 }
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "console/Main.h"
 #include "console/views/EventList.h"
 #include "console/views/LogFormat.h"
+#include "foundation/MyMsgDialog.h"
 #include "foundation/MyRvTools.h"
 #include "foundation/MyTools.h"
 #include "platform/Cp1252.h"
@@ -140,7 +141,7 @@ void TfrmMain::CreateProgramLogFile() {
   // Opening for appending creates a missing file empty.
   if (!fLogTxt.open(QIODevice::WriteOnly | QIODevice::Append)) {
     strLogFileName.clear();
-    ShowErrorBox(QStringLiteral("Can't open program log for writing."));
+    MyMsgError(QStringLiteral("Can't open program log for writing."));
   }
 }
 

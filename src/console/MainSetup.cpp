@@ -104,7 +104,7 @@ void TfrmMain::mbtnSetupClick() {
     report(e);
   }
   try {
-    if (frmSetup->ShowModal() == 1) frmSetup->SaveSetup();
+    if (frmSetup->ShowModal() == mrOk) frmSetup->SaveSetup();
   } catch (const std::exception& e) {
     report(e);
   }

@@ -18,6 +18,7 @@
 
 #include "console/Forms.h"
 #include "console/Main.h"
+#include "foundation/controls/MyLabel.h"
 #include "platform/IniFile.h"
 #include "platform/Platform.h"
 #include "support/AppFixture.h"
@@ -84,6 +85,7 @@ TEST_F(Settings, WithoutAFileTheWindowShowsTheDefaultsAndOkWritesEveryKeyInOrder
   EXPECT_EQ(frmMain->DeviceData.ComLan, clCom);
   EXPECT_EQ(frmMain->DeviceData.intScanDWell, 5);
   EXPECT_TRUE(errorBoxes_.isEmpty());
+  EXPECT_TRUE(msgDialogs_.isEmpty());
   EXPECT_FALSE(QFile::exists(IniPath()));  // loading creates nothing
 
   frmSetup->SaveSetup();
@@ -121,7 +123,7 @@ struct EditedCase {
   const char* key;
   const char* fileValue;  // nullptr: the key is absent
   const char* saved;
-  int errorBoxes;
+  int errorDialogs;
 };
 
 TEST_F(Settings, HandEditedValuesAreClampedDefaultedAndSavedAsShown) {
@@ -201,12 +203,13 @@ TEST_F(Settings, HandEditedValuesAreClampedDefaultedAndSavedAsShown) {
     QByteArray file = QByteArray("[") + c.section + "]\r\n";
     if (c.fileValue != nullptr) file += QByteArray(c.key) + "=" + c.fileValue + "\r\n";
     WriteSettings(file);
-    errorBoxes_.clear();
+    msgDialogs_.clear();
     frmSetup->LoadSetup();
-    EXPECT_EQ(errorBoxes_.size(), c.errorBoxes);
-    if (c.errorBoxes > 0) {
-      EXPECT_EQ(errorBoxes_.value(0), "Invalid Broadcast ID!");
+    EXPECT_EQ(msgDialogs_.size(), c.errorDialogs);
+    if (c.errorDialogs > 0) {
+      EXPECT_EQ(ErrorDialogs().value(0), "Invalid Broadcast ID!");
     }
+    EXPECT_TRUE(errorBoxes_.isEmpty());
     frmSetup->SaveSetup();
     EXPECT_EQ(Saved(c.section, c.key), QString::fromLatin1(c.saved));
   }
@@ -318,15 +321,16 @@ TEST_F(Settings, AnUnreadableFileGivesAnErrorLineDefaultsAndIsNotReplaced) {
 struct CloseCase {
   const char* name;
   bool ok;
+  int result;  // the window's modal result
   std::function<void()> close;
 };
 
 TEST_F(Settings, CancelAndTheCloseCrossDiscardTheEditsAndOkKeepsThem) {
   const CloseCase cases[] = {
-      {"Cancel", false, [] { frmSetup->mbtnCancel->click(); }},
-      {"close cross", false, [] { frmSetup->mbtnClose->click(); }},
-      {"Escape", false, [] { frmSetup->reject(); }},
-      {"OK", true, [] { frmSetup->mbtnOk->click(); }},
+      {"Cancel", false, 3, [] { frmSetup->mbtnCancel->Click(); }},
+      {"close cross", false, 3, [] { frmSetup->mbtnClose->Click(); }},
+      {"Escape", false, 0, [] { frmSetup->reject(); }},
+      {"OK", true, mrOk, [] { frmSetup->mbtnOk->Click(); }},
   };
   CreateForms();
   for (const CloseCase& c : cases) {
@@ -341,6 +345,7 @@ TEST_F(Settings, CancelAndTheCloseCrossDiscardTheEditsAndOkKeepsThem) {
       frmSetup->asedtKvxIpPort->setValue(4000);
       c.close();
     });
+    EXPECT_EQ(frmSetup->result(), c.result);
     // The exit values were saved before the window opened.
     EXPECT_EQ(Saved("PRG", "HisCall"), "W1AW");
     EXPECT_EQ(Saved("PRG", "MainW"), QString::number(frmMain->width()));
@@ -354,6 +359,44 @@ TEST_F(Settings, CancelAndTheCloseCrossDiscardTheEditsAndOkKeepsThem) {
     EXPECT_EQ(frmMain->mimMain->font().pointSize(), c.ok ? 20 : 12);
     EXPECT_TRUE(errorBoxes_.isEmpty());
   }
+}
+
+TEST_F(Settings, SwitchesToggleOnAClickShowLitWhileDownAndSaveTheirState) {
+  struct SwitchCase {
+    TMyButton* TfrmSetup::*sw;
+    const char* section;
+    const char* key;
+  };
+  const SwitchCase cases[] = {
+      {&TfrmSetup::mbtnKvxOn, "PRG", "KvxOn"},     {&TfrmSetup::mbtnPlaySound, "PRG", "Sound"},
+      {&TfrmSetup::mbtnCode, "PRG", "Enc"},        {&TfrmSetup::mbtnScanOn, "PRG", "ScanOn"},
+      {&TfrmSetup::mbtnCallAdd, "STN", "UseAdd"},  {&TfrmSetup::mbtnTrxIni, "TRX", "TrxIni"},
+      {&TfrmSetup::mbtnCrtNmea, "CRT", "Nmea"},    {&TfrmSetup::mbtnCrtDbg, "CRT", "Dbg"},
+  };
+  CreateForms();
+  for (const SwitchCase& c : cases) {
+    TMyButton* sw = frmSetup->*c.sw;
+    SCOPED_TRACE(sw->Caption().toStdString());
+    EXPECT_TRUE(sw->Checker());
+    const bool before = sw->Down();
+    sw->Click();
+    EXPECT_EQ(sw->Down(), !before);
+    // Lit green while down, the program's button face while up (a face
+    // pixel inside the rings, left of the centred caption).
+    EXPECT_EQ(PixelColor(sw->grab().toImage(), 4, 4), sw->Down() ? clLime : 0xE2E2E2u);
+    frmSetup->SaveSetup();
+    EXPECT_EQ(Saved(c.section, c.key), sw->Down() ? "1" : "0");
+    sw->Click();
+    EXPECT_EQ(sw->Down(), before);
+    EXPECT_EQ(PixelColor(sw->grab().toImage(), 4, 4), before ? clLime : 0xE2E2E2u);
+  }
+  // Buttons that only act are no switches.
+  for (TMyButton* b : {frmSetup->mbtnOk, frmSetup->mbtnCancel, frmSetup->mbtnClose, frmSetup->mbtnShowAle})
+    EXPECT_FALSE(b->Checker());
+  EXPECT_FALSE(frmSetup->mbtnClose->CaptionBitmap().isNull());
+  EXPECT_TRUE(frmSetup->mpnlTitle->Move());
+  ASSERT_NE(qobject_cast<TMyLabel*>(frmSetup->htmLblPrgName), nullptr);
+  EXPECT_TRUE(qobject_cast<TMyLabel*>(frmSetup->htmLblPrgName)->Move());
 }
 
 TEST_F(Settings, AutostartEntryFollowsTheSwitch) {
@@ -387,7 +430,7 @@ TEST_F(Settings, AFailingAutostartEntryIsReportedWhileTheFileIsWrittenAndReloade
   RunSetup([] {
     frmSetup->mbtnAutorun->setChecked(true);
     frmSetup->asedtCsd->setValue(77);  // a key written after the autostart entry
-    frmSetup->mbtnOk->click();
+    frmSetup->mbtnOk->Click();
   });
   ASSERT_EQ(errorBoxes_.size(), 1);
   EXPECT_TRUE(errorBoxes_[0].contains("autostart")) << errorBoxes_[0].toStdString();
@@ -407,7 +450,7 @@ TEST_F(Settings, AnUnwritableFileGivesErrorsAndLosesNothing) {
     if (!readOnly.Active()) GTEST_SKIP() << "cannot make a folder read-only here";
     RunSetup([] {
       frmSetup->asedtFontSize->setValue(25);
-      frmSetup->mbtnOk->click();
+      frmSetup->mbtnOk->Click();
     });
   }
   EXPECT_EQ(SettingsBytes(), old);
@@ -514,7 +557,7 @@ TEST_F(Settings, DebugSwitchShowsAndHidesTheDebugControls) {
   EXPECT_FALSE(frmMain->mpnlDesigner->isHidden());
 
   WriteSettings("[PRG]\r\nDbg=0\r\n");
-  RunSetup([] { frmSetup->mbtnCancel->click(); });
+  RunSetup([] { frmSetup->mbtnCancel->Click(); });
   for (QWidget* w : debugOnly) EXPECT_TRUE(w->isHidden());
   EXPECT_FALSE(frmMain->apctrlMain->isTabVisible(frmMain->apctrlMain->indexOf(frmMain->atabRawMon)));
   EXPECT_FALSE(frmMain->mpnlDesigner->isHidden());  // once shown, the debug panel stays
@@ -596,7 +639,7 @@ TEST_F(Settings, TheWindowOpensWithItsCornerOnTheMainWindowsCorner) {
     const QRect main(frmMain->pos(), frmMain->size());
     EXPECT_EQ(frmSetup->x() + frmSetup->width(), main.x() + main.width());
     EXPECT_EQ(frmSetup->y() + frmSetup->height(), main.y() + main.height());
-    frmSetup->mbtnCancel->click();
+    frmSetup->mbtnCancel->Click();
   });
 }
 

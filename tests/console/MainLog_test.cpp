@@ -241,6 +241,7 @@ TEST_F(MainLog, ReopeningKeepsEarlierLines) {
   frmMain->AddLogInfo("not written");  // no file: skipped, nothing fails
   EXPECT_FALSE(ReadFile("log/Program.log").contains("not written"));
   EXPECT_TRUE(errorBoxes_.isEmpty());
+  EXPECT_TRUE(msgDialogs_.isEmpty());
 }
 
 TEST_F(MainLog, LogFileIsWindows1252) {
@@ -254,10 +255,11 @@ TEST_F(MainLog, LogFolderGoneGivesTheMessageAndGoesOn) {
   frmMain->CloseProgramLogFile();
   ASSERT_TRUE(QDir(AppDir() + "log").removeRecursively());
   frmMain->CreateProgramLogFile();
-  EXPECT_EQ(errorBoxes_, QStringList{"Can't open program log for writing."});
+  EXPECT_EQ(ErrorDialogs(), QStringList{"Can't open program log for writing."});
+  EXPECT_TRUE(errorBoxes_.isEmpty());
   EXPECT_TRUE(frmMain->strLogFileName.isEmpty());
   frmMain->AddLogError("goes on");
-  EXPECT_EQ(errorBoxes_.size(), 1);
+  EXPECT_EQ(msgDialogs_.size(), 1);
 }
 
 // ---- notices ----

@@ -48,6 +48,7 @@ TEST_F(MainWindow, CreationMakesFoldersWindowsAndOpensTheLog) {
   EXPECT_FALSE(frmMain->apctrlMain->isTabVisible(1));  // debugging is off
   EXPECT_EQ(frmMain->mbtnConKvx->toolTip(), QStringLiteral("Turn Brenmoravik RUN mode on/off"));
   EXPECT_TRUE(errorBoxes_.isEmpty());
+  EXPECT_TRUE(msgDialogs_.isEmpty());
 }
 
 TEST_F(MainWindow, TitleShowsProductAndVersionLine) {
@@ -134,7 +135,9 @@ TEST_F(MainWindow, UnwritableLogFolderGivesAClearErrorAndNoCrash) {
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
   CreateForms();
-  EXPECT_EQ(errorBoxes_, QStringList{"Can't open program log for writing."});
+  EXPECT_EQ(ErrorDialogs(), QStringList{"Can't open program log for writing."});
+  EXPECT_EQ(msgDialogs_.size(), 1);
+  EXPECT_TRUE(errorBoxes_.isEmpty());
   EXPECT_TRUE(frmMain->strLogFileName.isEmpty());
   frmMain->AddLogError(QStringLiteral("still works"));  // no file: skipped
   EXPECT_GE(frmMain->lbxEvents->count(), 1);

@@ -31,6 +31,13 @@ void AppDirFixture::TearDown() {
     qputenv("XDG_CONFIG_HOME", savedXdgConfigHome_);
 }
 
+QStringList AppDirFixture::ErrorDialogs() const {
+  QStringList texts;
+  for (const ShownMsg& m : msgDialogs_)
+    if (m.type == mmError && !m.yesNo) texts << m.text;
+  return texts;
+}
+
 QString AppDirFixture::AppDir() const { return dir_.path() + '/'; }
 
 QString AppDirFixture::ReadFile(const QString& relative) const {

@@ -31,6 +31,8 @@ class AppDirFixture : public ::testing::Test {
   };
   QList<ShownMsg> msgDialogs_;
   int msgAnswer_ = mrNo;
+  // Texts of the error dialogs (MyMsgError) among them.
+  QStringList ErrorDialogs() const;
 };
 
 // Creates the program's windows in their fixed order (as the program entry
