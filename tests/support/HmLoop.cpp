@@ -8,7 +8,7 @@ HmLoop::HmLoop() : engine(*this, *this) {
 
 HmLoop::~HmLoop() = default;
 
-void HmLoop::StartHostmode(const QByteArray& myCall, const QByteArray& bcId, bool ale) {
+void HmLoop::StartHostmode(const QByteArray& myCall, const QByteArray& bcId, bool ale, bool realPacer) {
   engine.BeginHostmodeInit();
   dataMode = dmNormal;
   engine.ResetForHostmodeStart();
@@ -21,7 +21,7 @@ void HmLoop::StartHostmode(const QByteArray& myCall, const QByteArray& bcId, boo
   engine.AddKvxCmd(254, "G3", false, false);
   engine.AddKvxCmd(0, "Y4", true, false);
   if (ale) engine.AddKvxCmd(0, "%AS", false, false);
-  engine.StartPollLoop(false);
+  engine.StartPollLoop(realPacer);
   engine.AddKvxCmd(dataChannel, "@d 1", true, false);
   engine.SetInitCommandCount();
   nextStepAt = nowMs + 200;

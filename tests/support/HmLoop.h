@@ -72,8 +72,10 @@ class HmLoop : public IHmHost, public IHmConnection {
 
   // What the start sequence does around "JHOST4": the engine reset, the
   // switch into host mode, the initialisation commands and the duplex
-  // command, the poll loop started (without a real pacer: the clock steps).
-  void StartHostmode(const QByteArray& myCall = "MYCALL", const QByteArray& bcId = "BC1", bool ale = true);
+  // command, the poll loop started (by default without a real pacer: the
+  // virtual clock steps it).
+  void StartHostmode(const QByteArray& myCall = "MYCALL", const QByteArray& bcId = "BC1", bool ale = true,
+                     bool realPacer = false);
   // Advances the clock, running steps, ticks and deliveries as they fall due.
   void Advance(qint64 ms);
   // Advances until `done` holds, at most `maxMs`; true when it held.
