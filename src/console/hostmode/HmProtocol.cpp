@@ -40,8 +40,8 @@ void GetFileCrc(const QString& fileName, std::uint16_t& crc, int& errorCode) {
 }
 
 THmProtocol::THmProtocol(IHmHost& host) : log(host, *this), host_(host) {
-  astrAns.reserve(1100);
-  astrRawAns.reserve(1100);
+  rxBuf_.reserve(kMaxAnswer + 2);
+  astrRawAns.reserve(2);
 }
 
 bool THmProtocol::SendHmFrame(std::uint8_t chn, bool bolCmd, const QByteArray& astrData) {
@@ -91,7 +91,8 @@ void THmProtocol::RepeatLastFrame() {
 void THmProtocol::ResetHmRx() {
   bolHeaderSearch = true;
   bytLastRead = 0;
-  astrAns.resize(0);
+  rxBuf_.clear();
+  astrAns.clear();
   astrRawAns.resize(0);
   expectedLen_ = -1;
 }
@@ -113,10 +114,10 @@ void THmProtocol::RestartHmWatchdog() {
 }
 
 inline void THmProtocol::AppendAns(std::uint8_t b) {
-  astrAns.append(static_cast<char>(b));
-  const qsizetype n = astrAns.size();
+  rxBuf_.push_back(static_cast<char>(b));
+  const auto n = static_cast<qsizetype>(rxBuf_.size());
   if (n == 2) {
-    HmData.bytAnsChn = static_cast<std::uint8_t>(astrAns[0]);
+    HmData.bytAnsChn = static_cast<std::uint8_t>(rxBuf_[0]);
     HmData.bytAnsCodeRaw = b;
     HmData.bytAnsCode = b & 0x0F;
     bolAnsCodeValid = true;
@@ -153,19 +154,22 @@ bool THmProtocol::ReadCrcHmAnswer(const char* data, qsizetype len) {
         AppendAns(0xAA);
       else if (b != 0xAA)
         AppendAns(b);
-      astrRawAns.append(static_cast<char>(b));
-      if (astrRawAns.size() == 2 && static_cast<std::uint8_t>(astrRawAns[0]) == 0xAA &&
-          static_cast<std::uint8_t>(astrRawAns[1]) == 0x55) {
-        ModemRepeatRequest();
-        return false;
+      if (astrRawAns.size() < 2) {
+        astrRawAns.append(static_cast<char>(b));
+        if (astrRawAns.size() == 2 && static_cast<std::uint8_t>(astrRawAns[0]) == 0xAA &&
+            static_cast<std::uint8_t>(astrRawAns[1]) == 0x55) {
+          ModemRepeatRequest();
+          return false;
+        }
       }
-      if (astrAns.size() == expectedLen_) {
+      const auto n = static_cast<qsizetype>(rxBuf_.size());
+      if (n == expectedLen_) {
         const bool ok = CompleteAnswer();
         if (i + 1 < len) DropAfterAnswer(data + i + 1, len - i - 1);
         return ok;
       }
-      if (astrAns.size() > kMaxAnswer) {
-        log.AddAdvLogError(QStringLiteral("Hostmode answer too long, dropped (%1 bytes)!").arg(astrAns.size()));
+      if (n > kMaxAnswer) {
+        log.AddAdvLogError(QStringLiteral("Hostmode answer too long, dropped (%1 bytes)!").arg(n));
         ResetHmAnswer();
         ResetHmRx();
         b = 0;
@@ -209,11 +213,16 @@ bool THmProtocol::CompleteAnswer() {
   bolAnsComplete = true;
   host_.StopWatchdog();
   const std::uint8_t code = HmData.bytAnsCode;
-  const bool ok = CheckHmAnswerCrc(astrAns);
-  if (ok) {
-    if (code >= 1 && code <= 8) StripHmAnswer(astrAns);
-    bolAnsOk = true;
-  }
+  const char* a = rxBuf_.data();
+  const auto n = static_cast<qsizetype>(rxBuf_.size());
+  const bool ok = !bolErrFromKvx && CrcOk(a, n);
+  if (ok && code >= 1 && code <= 5 && n >= 5)
+    astrAns = QByteArray(a + 2, n - 5);  // the text, without its zero byte and the CRC
+  else if (ok && code >= 6 && code <= 8 && n >= 5)
+    astrAns = QByteArray(a + 3, n - 5);  // the data, without length and CRC
+  else
+    astrAns = QByteArray(a, n);
+  if (ok) bolAnsOk = true;
   if (code >= 1 && code <= 5 && bolWinCmdAns) {
     host_.ShowNewInfo(astrAns);
     bolWinCmdAns = false;
@@ -239,16 +248,17 @@ void THmProtocol::DropAfterAnswer(const char* data, qsizetype len) {
 }
 
 bool THmProtocol::CheckHmAnswerCrc(const QByteArray& answer) const {
-  if (answer.size() < 2) return false;
   if (bolErrFromKvx) return false;
-  const qsizetype n = answer.size();
-  const std::uint16_t received = static_cast<std::uint16_t>(static_cast<std::uint8_t>(answer[n - 1]) * 256 +
-                                                            static_cast<std::uint8_t>(answer[n - 2]));
+  return CrcOk(answer.constData(), answer.size());
+}
+
+bool THmProtocol::CrcOk(const char* answer, qsizetype n) const {
+  if (n < 2) return false;
+  const auto* p = reinterpret_cast<const std::uint8_t*>(answer);
+  const auto received = static_cast<std::uint16_t>(p[n - 1] * 256 + p[n - 2]);
   std::uint16_t crc = 0xFFFF;
-  const auto* p = reinterpret_cast<const std::uint8_t*>(answer.constData());
   for (qsizetype i = 0; i < n - 2; ++i) AddByteToCrc(p[i], crc);
-  crc = static_cast<std::uint16_t>(~crc);
-  return crc == received;
+  return static_cast<std::uint16_t>(~crc) == received;
 }
 
 void THmProtocol::StripHmAnswer(QByteArray& answer) const {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "console/Types.h"
 #include "console/hostmode/HmLog.h"
@@ -68,8 +69,11 @@ class THmProtocol {
   bool bolPaketState = false;   // sequence bit of the next frame
   bool bolHeaderSearch = true;
   std::uint8_t bytLastRead = 0;
-  QByteArray astrAns;           // answer being received, unstuffed; then its payload
-  QByteArray astrRawAns;        // the same bytes before unstuffing
+  // The completed answer, unstuffed from the channel byte on; after a good
+  // CRC its payload (the text of codes 1..5, the data of codes 6..8; code 0
+  // keeps channel, code and CRC).  Empty while an answer is coming in.
+  QByteArray astrAns;
+  QByteArray astrRawAns;        // the first bytes after the header as received (repeat request)
   bool bolAnsCodeValid = false;
   bool bolAnsComplete = false;
   bool bolAnsOk = false;
@@ -94,9 +98,11 @@ class THmProtocol {
   void StuffingError(const char* data, qsizetype len, qsizetype pos, std::uint8_t b);
   void ModemRepeatRequest();
   bool CompleteAnswer();
+  bool CrcOk(const char* answer, qsizetype n) const;
   void DropAfterAnswer(const char* data, qsizetype len);
 
   IHmHost& host_;
+  std::vector<char> rxBuf_;  // the answer being received, unstuffed
   // Unstuffed length at which the answer is complete: -1 not known yet,
   // -2 never (codes 9 to 15).
   qsizetype expectedLen_ = -1;
