@@ -5,13 +5,13 @@
 
 namespace {
 
-class Queues : public ::testing::Test {
+class HmQueues : public ::testing::Test {
  protected:
   HmLoop loop;
   THmQueues& q = loop.engine.queues;
 };
 
-TEST_F(Queues, ItemFormats) {
+TEST_F(HmQueues, ItemFormats) {
   q.AddKvxCmd(0, "MN", true, false);
   q.AddKvxCmd(254, "G3", false, false);
   q.AddKvxCmd(4, "%AK", false, true);
@@ -25,7 +25,7 @@ TEST_F(Queues, ItemFormats) {
   EXPECT_EQ(q.strlTxData, (QStringList{"0448690D", "0448690D", "03AA0D"}));
 }
 
-TEST_F(Queues, LongDataBecomesSeveralFrames) {
+TEST_F(HmQueues, LongDataBecomesSeveralFrames) {
   q.AddKvxData(4, QByteArray(600, 'x'));
   ASSERT_EQ(q.strlTxData.size(), 3);
   loop.modem.EnterHostMode();
@@ -43,7 +43,7 @@ TEST_F(Queues, LongDataBecomesSeveralFrames) {
   EXPECT_EQ(loop.errorBoxes, 0);
 }
 
-TEST_F(Queues, CommandFlagsEchoAndAnswerWindow) {
+TEST_F(HmQueues, CommandFlagsEchoAndAnswerWindow) {
   q.AddKvxCmd(0, "MN", true, false);
   q.AddKvxCmd(4, "%W0", false, true);
   EXPECT_TRUE(q.SendNextHmCmd());
@@ -61,7 +61,7 @@ TEST_F(Queues, CommandFlagsEchoAndAnswerWindow) {
   EXPECT_EQ(loop.kvxText.size(), 1);
 }
 
-TEST_F(Queues, ChannelFourteenCommandGoesToTheDataChannelMarked) {
+TEST_F(HmQueues, ChannelFourteenCommandGoesToTheDataChannelMarked) {
   loop.hmLogOn = true;
   q.AddKvxCmd(14, "D", true, false);
   ASSERT_TRUE(q.SendNextHmCmd());
@@ -69,7 +69,7 @@ TEST_F(Queues, ChannelFourteenCommandGoesToTheDataChannelMarked) {
   EXPECT_TRUE(loop.LogTexts(5).contains("chn= 14 cmd=  1         Next command redirected from data buffer..."));
 }
 
-TEST_F(Queues, ChannelFourteenDataItemMovesToTheCommandQueue) {
+TEST_F(HmQueues, ChannelFourteenDataItemMovesToTheCommandQueue) {
   q.AddKvxCmd(0, "MN", true, false);
   q.AddKvxData(14, "%O");
   EXPECT_EQ(q.strlTxData, QStringList{"0E254F"});
@@ -79,7 +79,7 @@ TEST_F(Queues, ChannelFourteenDataItemMovesToTheCommandQueue) {
   EXPECT_EQ(q.strlTxCmd, (QStringList{"0100MN", "0104%O"}));
 }
 
-TEST_F(Queues, InitializationCountedDownOnce) {
+TEST_F(HmQueues, InitializationCountedDownOnce) {
   loop.engine.BeginHostmodeInit();
   q.AddKvxCmd(0, "A", false, false);
   q.AddKvxCmd(0, "B", false, false);
@@ -94,7 +94,7 @@ TEST_F(Queues, InitializationCountedDownOnce) {
   EXPECT_EQ(loop.CountLog("Initialization completed."), 1);
 }
 
-TEST_F(Queues, OverlongCommandIsDroppedWithTheErrorBox) {
+TEST_F(HmQueues, OverlongCommandIsDroppedWithTheErrorBox) {
   q.AddKvxCmd(0, QByteArray(300, 'c'), false, false);
   q.AddKvxCmd(0, "MN", false, false);
   EXPECT_FALSE(q.SendNextHmCmd());
@@ -103,7 +103,7 @@ TEST_F(Queues, OverlongCommandIsDroppedWithTheErrorBox) {
   EXPECT_TRUE(q.SendNextHmCmd());
 }
 
-TEST_F(Queues, MalformedItemsAreDroppedWithALogLine) {
+TEST_F(HmQueues, MalformedItemsAreDroppedWithALogLine) {
   q.strlTxCmd << "zz04X" << "0100MN";
   q.strlTxData << "04ABC" << "0441";
   EXPECT_FALSE(q.SendNextHmCmd());
@@ -114,7 +114,7 @@ TEST_F(Queues, MalformedItemsAreDroppedWithALogLine) {
   EXPECT_TRUE(q.SendNextHmData());
 }
 
-TEST_F(Queues, ProgramDebugOutputAndScanTimer) {
+TEST_F(HmQueues, ProgramDebugOutputAndScanTimer) {
   q.OutPrgDbgInfo("hidden", false);
   EXPECT_TRUE(loop.kvxText.isEmpty());
   loop.prgAnsOn = true;
