@@ -1,9 +1,36 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test headless.
+# Where clang can build libFuzzer targets, the fuzz targets run first for a
+# bounded time each ($FUZZ_SECONDS, default 60; 0 skips them).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 "$ROOT/scripts/install-deps.sh"
 "$ROOT/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen
+
+fuzz_status=0
+FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
+if [ "$FUZZ_SECONDS" -gt 0 ]; then
+  probe_dir="$(mktemp -d)"
+  if command -v clang++ >/dev/null &&
+     echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' |
+       clang++ -fsanitize=fuzzer,address -x c++ - -o "$probe_dir/probe" 2>/dev/null; then
+    fuzz_log="${BUILD_DIR:-$ROOT/build}/fuzz.log"
+    if "$ROOT/scripts/fuzz.sh" "$FUZZ_SECONDS" >"$fuzz_log" 2>&1; then
+      grep -E "^(fuzzing|Done)" "$fuzz_log" || true
+    else
+      fuzz_status=1
+      echo "Fuzzing found a fault:"
+      tail -n 60 "$fuzz_log"
+    fi
+  else
+    echo "clang with libFuzzer not available: fuzz targets skipped"
+  fi
+  rm -rf "$probe_dir"
+fi
+
 cd "${BUILD_DIR:-$ROOT/build}"
-ctest --output-on-failure -j"$(nproc)" --timeout 300
+ctest_status=0
+ctest --output-on-failure -j"$(nproc)" --timeout 300 || ctest_status=$?
+if [ "$fuzz_status" -ne 0 ]; then exit 1; fi
+exit "$ctest_status"

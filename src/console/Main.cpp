@@ -95,6 +95,7 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent)
   connect(&timMain, &QTimer::timeout, this, [this] { timMainTimer(); });
   connect(&timStartup, &QTimer::timeout, this, [this] { timStartupTimer(); });
   connect(&timClose, &QTimer::timeout, this, [this] { timCloseTimer(); });
+  connect(&timWatchdog, &QTimer::timeout, this, [this] { hm.timWatchdogTimer(); });
 
   BuildComponents();
   CreateLink();

@@ -12,7 +12,9 @@
 #include <QWidget>
 #include <memory>
 
+#include "console/MainHostmode.h"
 #include "console/Types.h"
+#include "console/hostmode/HmEngine.h"
 #include "foundation/controls/MyButton.h"
 #include "foundation/controls/MyPanel.h"
 
@@ -123,15 +125,26 @@ class TfrmMain : public QWidget {
   void DoModemRx(const QByteArray& astrData);
   QByteArray astrSavRxLine;  // terminal line being assembled
 
-  // ---- host-mode frames and queues (MainHostmode.cpp) ----
+  // ---- host-mode engine (MainHostmode.cpp, hostmode/) ----
+  // The engine holds the frame, answer, queue and poll state; the window
+  // answers its hooks through hmHost.  The references below are the
+  // window's names for that state.
+  THmMainHost hmHost{*this};
+  THmEngine hm{hmHost, hmHost};
   // Builds, keeps (for repetition) and sends one host-mode frame.
   void SendHmFrame(std::uint8_t chn, bool bolCmd, const QByteArray& astrData);
   void AddKvxCmd(std::uint8_t bytPort, const QByteArray& astrCmd, bool bolWinOut, bool bolWinAns);
   void AddKvxData(std::uint8_t bytPort, const QByteArray& astrData);
   void AddKvxStr(const QByteArray& astrData);
-  QByteArray astrLastTx;       // the last frame exactly as sent
-  bool bolProtocolGo = false;  // next frame is the first after a (re)start
-  bool bolPaketState = false;  // sequence bit of the next frame
+  QByteArray& astrLastTx = hm.proto.astrLastTx;        // the last frame exactly as sent
+  bool& bolProtocolGo = hm.proto.bolProtocolGo;        // next frame is the first after a (re)start
+  bool& bolPaketState = hm.proto.bolPaketState;        // sequence bit of the next frame
+  TCrcExtHostmode& HmData = hm.proto.HmData;
+  TKvxStatusInfo& KvxStatus = hm.disp.KvxStatus;
+  QStringList& strlTxCmd = hm.queues.strlTxCmd;
+  QStringList& strlTxData = hm.queues.strlTxData;
+  bool& bolForceDeini = hm.poll.bolForceDeini;  // stop requested (RUN)
+  bool& bolDeiniRun = hm.poll.bolDeiniRun;      // de-initialisation under way
 
   // ---- modem start and stop (MainRun.cpp, MainRunInit.cpp) ----
   void mbtnConKvxClick();
@@ -198,7 +211,7 @@ class TfrmMain : public QWidget {
 
   // ---- public state ----
   QString strAppDir;
-  QStringList strlTxCmd, strlTxData, strlKvxAnswer;
+  QStringList strlKvxAnswer;
   std::unique_ptr<TMyJson> jsonAleStatus;
   bool bolSoundCard = false;
   bool lobOutHm = false;
@@ -208,14 +221,10 @@ class TfrmMain : public QWidget {
   bool bolMainCanClose = false;
   int intCanClose = 0;
   bool bolShutDown = false;
-  bool bolForceDeini = false;
-  bool bolDeiniRun = false;
   int intCntConTimeOutTimer = 0;
   TCmdLineData CmdLineData;
   TDeviceData DeviceData;
   TConData conData;
-  TCrcExtHostmode HmData;
-  TKvxStatusInfo KvxStatus;
   TProStep ProStep = psIdle;
   TDataMode dmMain = dmNone;
   bool bolRunning = false;

@@ -81,17 +81,27 @@ struct TCrcExtHostmode {
   THostmodeChnData chnFax, chnAdw, chnTrx, chnSta;
 };
 
-enum TKvxS1Mode { smUnknown, smStandby, smArq, smFec, smAle };
-enum TKvxS1Dir { sdUnknown, sdIrs, sdIss };
-enum TKvxS1Status { stUnknown, stIdle, stConnecting, stConnected, stDisconnecting };
+// The modem's status, decoded from its four status bytes (bytS1: mode,
+// direction and link state; bytS2: protocol level; bytS3: speed level;
+// bytS4: frequency offset).
+enum TKvxS1Mode { smStandby, smAmtorArq, smMirbakArq, smAmtorFec, smMirbakFec, smRttyCw, smListen, smChnBusy };
+enum TKvxS1Dir { sdIRS, sdISS };
+enum TKvxS1Status { stError, stRequest, stTraffic, stIdle, stOver, stPhase, stSynch, stIgnore };
 
 struct TKvxStatusInfo {
-  std::array<std::uint8_t, 4> bytRaw{};
-  TKvxS1Mode Mode = smUnknown;
-  TKvxS1Dir Dir = sdUnknown;
-  TKvxS1Status Status = stUnknown;
-  int intOffset = 0;
+  std::uint8_t bytS1 = 0;
+  std::uint8_t bytS2 = 0;
+  std::uint8_t bytS3 = 0;
+  std::uint8_t bytS4 = 0;
+  TKvxS1Mode Mode = smStandby;
+  TKvxS1Dir Dir = sdIRS;
+  TKvxS1Status Status = stError;
+  std::int8_t FreqOffset = 0;
 };
+
+// How the next code-1 answer on a connection channel is read: as a normal
+// answer or as the reply to the link-status query "L".
+enum TAnsTyp { atNormal, atLinkStatus };
 
 struct TConData {
   int intRxHeader = 0;

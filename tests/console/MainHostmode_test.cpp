@@ -46,4 +46,21 @@ TEST_F(Queues, FrameSequenceBitsAndOverlongData) {
   EXPECT_EQ(frmMain->astrLastTx, before);  // nothing built, previous frame kept
 }
 
+// With the host-mode log on, the program log shows the frames and answers
+// in their columns; the window's watchdog timer follows the exchange.
+TEST_F(Queues, HostModeLogReachesTheProgramLog) {
+  CreateForms();
+  frmMain->lobOutHm = true;
+  frmMain->dmMain = dmNormal;
+  frmMain->SendHmFrame(255, true, "G");
+  EXPECT_TRUE(frmMain->timWatchdog.isActive());
+  frmMain->hm.DoModemRx(QByteArray("\xAA\xAA\xFF\x01\x00\xE7\x19", 7));
+  EXPECT_FALSE(frmMain->timWatchdog.isActive());
+  const QString log = ReadFile("log/Program.log");
+  EXPECT_TRUE(log.contains("- Hm-out > chn=255 cmd=  1 len=  1 dat=\"47\"\r\n")) << log.toStdString();
+  EXPECT_TRUE(log.contains("- Hm-out >                         dat=\"G \"\r\n"));
+  EXPECT_TRUE(log.contains("- Hm-prg > V24-HEX from modem      AAAAFF0100E719\r\n"));
+  EXPECT_TRUE(log.contains("-  Hm-in > chn=255 typ=  1 len=  0 dat=\"\"\r\n"));
+}
+
 }  // namespace

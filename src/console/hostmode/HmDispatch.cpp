@@ -1,0 +1,295 @@
+#include "console/hostmode/HmDispatch.h"
+
+#include <exception>
+
+#include "console/hostmode/HmHost.h"
+#include "console/hostmode/HmPoll.h"
+#include "console/hostmode/HmProtocol.h"
+#include "console/hostmode/MyQov.h"
+#include "foundation/MyTools.h"
+#include "platform/Cp1252.h"
+
+namespace {
+bool isConnectionChannel(std::uint8_t c) { return c <= 4 || (c >= 251 && c <= 253); }
+
+QString hex2(unsigned v) { return QStringLiteral("%1").arg(v & 0xFF, 2, 16, QLatin1Char('0')).toUpper(); }
+
+QString hexText(const QByteArray& bytes) { return QString::fromLatin1(AnsiToHex(bytes)); }
+
+// Characters up to the blank count as white space, as the run-time
+// library's trimming does.
+QByteArray trimmedRight(const QByteArray& b) {
+  qsizetype n = b.size();
+  while (n > 0 && static_cast<std::uint8_t>(b[n - 1]) <= ' ') --n;
+  return b.left(n);
+}
+
+QByteArray trimmedBoth(const QByteArray& b) {
+  qsizetype from = 0;
+  while (from < b.size() && static_cast<std::uint8_t>(b[from]) <= ' ') ++from;
+  return trimmedRight(b.mid(from));
+}
+
+// An unsigned decimal number; values above 255 saturate.
+bool parseByte(const QByteArray& part, std::uint8_t& value) {
+  if (part.isEmpty()) return false;
+  unsigned v = 0;
+  for (char ch : part) {
+    if (ch < '0' || ch > '9') return false;
+    if (v < 1000) v = v * 10 + static_cast<unsigned>(ch - '0');
+  }
+  value = static_cast<std::uint8_t>(v > 255 ? 255 : v);
+  return true;
+}
+}  // namespace
+
+void THmDispatcher::DoModemRx(const QByteArray& astrData) {
+  if (bolV24Off) return;
+  bool dispatched = false;
+  try {
+    if (proto_.log.HmOn()) proto_.log.AddHmLogMainInfoPrg(QStringLiteral("V24-HEX from modem"), hexText(astrData));
+    switch (host_.DataMode()) {
+      case dmNone:
+        return;
+      case dmTerminal:
+        host_.DoDataChnRx(astrData);
+        return;
+      default:
+        break;
+    }
+    if (!proto_.ReadCrcHmAnswer(astrData)) return;
+    dispatched = true;
+    DispatchAnswer();
+  } catch (const std::exception& e) {
+    proto_.log.AddLogError(QStringLiteral("Error while processing received data: %1").arg(QString::fromLocal8Bit(e.what())));
+  }
+  // Whatever the answer was, the next one is read as a normal answer.
+  if (dispatched) poll_.ansTyp = atNormal;
+}
+
+void THmDispatcher::DispatchAnswer() {
+  const std::uint8_t c = proto_.HmData.bytAnsChn;
+  const std::uint8_t k = proto_.HmData.bytAnsCode;
+  // A short answer carries no text: its bytes are channel, code and CRC.
+  QByteArray text = k == 0 ? QByteArray() : proto_.astrAns;
+
+  if (proto_.log.HmOn()) {
+    if (k == 0) {
+      proto_.log.AddHmLogMainInfoIn(QStringLiteral("Short answer..."));
+    } else {
+      proto_.log.AddHmLogMainInfoIn(hmlog::Dat(c == 251 ? QByteArray("hide data") : AnsiToHex(text)));
+      if (c != 251 && c != 252 && c != 254 && c != 255) proto_.log.AddHmLogSubInfoIn(hmlog::Dat(AnsiToPrintable(text)));
+    }
+  }
+
+  const QByteArray lastData = proto_.HmData.astrLoData.toUpper();
+  const bool lastCmd = proto_.HmData.bolLoCmd;
+  if (k == 0 && isConnectionChannel(c) && lastCmd && lastData == "G") {
+    proto_.ClearChnNewData(c, true);
+    proto_.log.AddHmLogSubInfoPrg(QStringLiteral("Clear G-poll retry counter now."));
+  }
+  CommandWindowNotes(c, k, text);
+
+  QString reportText;
+  if (isConnectionChannel(c) && k > 0 && poll_.ansTyp == atNormal) {
+    const TDataMode dm = host_.DataMode();
+    if (dm == dmNormal)
+      reportText = platform::FromCp1252(trimmedRight(text));
+    else if (dm == dmBinTx || dm == dmBinRx)
+      reportText = QStringLiteral("BIN %1 bytes").arg(text.size());
+  }
+
+  switch (c) {
+    case 0:
+      MonitorAnswer(k, text);
+      break;
+    case 1:
+    case 4:
+      ConnectionChannelAnswer(k, text, reportText);
+      break;
+    case 254:
+      // A short answer on the status channel brings no status.
+      if (k != 0) ReadStatusAnswer(text);
+      break;
+    case 255:
+      GeneralPollAnswer(text);
+      break;
+    default:
+      break;
+  }
+}
+
+void THmDispatcher::CommandWindowNotes(std::uint8_t c, std::uint8_t k, const QByteArray& text) {
+  const QByteArray lastData = proto_.HmData.astrLoData.toUpper();
+  const bool lastCmd = proto_.HmData.bolLoCmd;
+  if (k == 0 && isConnectionChannel(c) && lastCmd && lastData == "%W1")
+    proto_.log.AddHmLogSubInfoPrg(QStringLiteral("Scan status: Acceptance released again."));
+  if (k == 1 && (c <= 4 || c == 253) && lastCmd && lastData == "%W0") {
+    if (text == "0" || bolSimScanStop) {
+      if (bolSimScanStop) proto_.log.AddHmLogSubInfoPrg(QStringLiteral("Scan status: Simulated SCAN STOP by programm.."));
+      proto_.log.AddHmLogSubInfoPrg(QStringLiteral("Scan status: \"Scan-Stop - NO CHANGE!\""));
+    } else {
+      proto_.log.AddHmLogSubInfoPrg(QStringLiteral("Scan status: \"Change possible, acceptance blocked now!\""));
+    }
+  }
+  if (k == 0 && c == 253)
+    proto_.log.AddHmLogSubInfoPrg(QStringLiteral("TRX port: Ack! Remain records: %1").arg(host_.TrxRecordsQueued()));
+}
+
+void THmDispatcher::MonitorAnswer(std::uint8_t k, const QByteArray& text) {
+  if (k < 4 || k > 6) return;
+  const QString shown = k == 6 ? TextToDisplay(platform::FromCp1252(text)) : platform::FromCp1252(text);
+  host_.AddMonitorText(QLatin1Char('\r') + hex2(proto_.HmData.bytAnsChn) + QLatin1Char(' ') + hex2(proto_.HmData.bytAnsCodeRaw) +
+                       QStringLiteral(" ---: ") + shown);
+}
+
+void THmDispatcher::ConnectionChannelAnswer(std::uint8_t k, QByteArray& text, const QString& reportText) {
+  switch (k) {
+    case 1:
+      if (poll_.ansTyp == atLinkStatus) {
+        ReadLinkStatus(text);
+        const int limit = host_.IsHalvikFamily() ? 24 : 16;
+        const int free = limit - bytLS[2];
+        if (THostmodeChnData* d = proto_.ChnData(host_.DataChannel())) d->bytPakFree = static_cast<std::uint8_t>(free > 0 ? free : 0);
+      }
+      break;
+    case 3:
+      host_.AddKvxText('\r' + text + '\r', 2);
+      host_.CollectAleStatus(text);
+      if (text.contains(" CONNECTED ")) ConnectionEvent(text, reportText);
+      if (text.contains(" DISCONNECTED ") || text.contains(" LINK FAILURE ") || text.contains(" BUSY ")) {
+        conn_.SetDiscDataMirbak();
+        conn_.RefreshProState();
+      }
+      break;
+    case 7:
+      host_.DoDataChnRx(text);
+      break;
+    case 8:
+      host_.DoBinTx(text);
+      break;
+    default:
+      break;
+  }
+}
+
+void THmDispatcher::ConnectionEvent(QByteArray& text, const QString& reportText) {
+  proto_.log.AddAdvLogInfo(QStringLiteral("\"CONNECTED\" found..."));
+  conn_.PlayWave(12);
+  // The kind first: resetting the connection data clears the broadcast mark,
+  // which must describe this connection.
+  TConType kind = conn_.ConnectionKind();
+  if (kind == ctNil) {
+    conn_.ResetConData();
+    kind = ctInMirbak;
+    conn_.SetConnectionKind(kind);
+  } else if (kind == ctInAleOnly) {
+    conn_.ResetConData();
+    kind = ctInAleMirbak;
+    conn_.SetConnectionKind(kind);
+  }
+  const bool bcast = text.contains(" BCAST");
+  conn_.SetBroadcast(bcast);
+
+  // The peer, cut out of the text itself.
+  qsizetype pos = text.indexOf(" to ");
+  if (pos >= 0) text = text.mid(pos + 4);
+  if (text.size() >= 2 && text[1] == ':') text = text.mid(2, text.size() - 3);
+  pos = text.indexOf(" - ");
+  if (pos >= 0) text = text.left(pos);
+  QByteArray path = text;
+  QByteArray only = text;
+  pos = path.indexOf(" via ");
+  if (pos >= 0) {
+    path.remove(pos, 4);
+    const qsizetype blank = path.indexOf(' ');
+    only = blank >= 0 ? path.left(blank) : path;
+  }
+  conn_.SetPeer(path, only);
+  conn_.SetLogWinOut(true);
+
+  const QString peer = platform::FromCp1252(path);
+  QString line;
+  switch (kind) {
+    case ctOutMirbak:
+      line = QStringLiteral("MIRBAK connected to %1").arg(peer);
+      if (bcast) conn_.ShowUserInfo(QStringLiteral("TRANSMIT BROADCAST..."), THmGlow::Red);
+      break;
+    case ctOutAleMirbak:
+      line = QStringLiteral("ALE/MIRBAK connected to %1").arg(peer);
+      break;
+    case ctInMirbak:
+      line = QStringLiteral("MIRBAK Connected from %1").arg(peer);
+      if (bcast) conn_.ShowUserInfo(QStringLiteral("RECEIVING BROADCAST..."), THmGlow::Green);
+      break;
+    case ctInAleMirbak:
+      line = QStringLiteral("ALE/MIRBAK connected from %1").arg(peer);
+      break;
+    case ctOutAleOnly:
+      line = reportText;
+      break;
+    default:
+      break;
+  }
+  proto_.log.AddLogInfo(line);
+
+  if (kind == ctOutMirbak || kind == ctOutAleMirbak)
+    conn_.ShowSmartConMsg(bcast ? QStringLiteral("broadcast to") : QStringLiteral("connected to"), peer, QString());
+  else if (kind == ctInMirbak || kind == ctInAleMirbak)
+    conn_.ShowSmartConMsg(bcast ? QStringLiteral("broadcast from") : QStringLiteral("connected from"), peer, QString());
+
+  conn_.SetLogWinOut(false);
+  conn_.ConnectionEstablished();
+}
+
+void THmDispatcher::GeneralPollAnswer(const QByteArray& text) {
+  const bool wasFast = proto_.HmData.bolPollFast;
+  const bool fast = !text.isEmpty();
+  proto_.HmData.bolPollFast = fast;
+  if (fast) proto_.log.AddHmLogMainInfoPrg(QStringLiteral("X-HOST new data, fast poll: ON"));
+  if (fast != wasFast) {
+    if (wasFast) proto_.log.AddHmLogMainInfoPrg(QStringLiteral("X-HOST fast poll: OFF"));
+    host_.UpdateStatus();
+  }
+  poll_.SetPollFast(fast);
+  for (char ch : text) {
+    const auto b = static_cast<std::uint8_t>(ch);
+    const bool mainChn = b >= 1 && b <= 5;
+    const bool sideChn = b >= 252 && b <= 254;
+    if (!mainChn && !sideChn && b != 255) continue;
+    const std::uint8_t chn = static_cast<std::uint8_t>(b - 1);
+    THostmodeChnData* d = proto_.ChnData(chn);
+    d->bolNewData = true;
+    proto_.log.AddHmLogSubInfoPrg(QStringLiteral("New data on chn %1").arg(chn));
+    if (b != 255) {
+      d->bytGpollRetry = 16;
+      proto_.log.AddHmLogSubInfoPrg(QStringLiteral("Set G-poll retry to %1 for chn %2...").arg(16).arg(chn));
+    }
+  }
+}
+
+void THmDispatcher::ReadStatusAnswer(const QByteArray& text) {
+  if (text == astrSavS) return;
+  astrSavS = text;
+  const QString hex = hexText(text);
+  SetStatusBytes(text, KvxStatus);
+  host_.SetStatusLabels(QStringLiteral("STA: ") + hex, hex + QStringLiteral(" Offset:") + QString::number(KvxStatus.FreqOffset));
+  host_.UpdateStatus();
+  proto_.log.AddAdvLogInfo(QStringLiteral("Modem Status: ") + hex);
+}
+
+void THmDispatcher::ReadLinkStatus(const QByteArray& text) {
+  const QByteArray t = trimmedBoth(text);
+  if (t == astrSavLS) return;
+  astrSavLS = t;
+  host_.SetLinkStatusLabel(platform::FromCp1252(t));
+  const QList<QByteArray> parts = t.split(' ');
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    std::uint8_t value = 0;
+    if (!parseByte(parts[i], value)) {
+      proto_.log.AddAdvLogError(QStringLiteral("No linkstatus: ") + platform::FromCp1252(text));
+      break;
+    }
+    if (i < static_cast<qsizetype>(bytLS.size())) bytLS[static_cast<std::size_t>(i)] = value;
+  }
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The entry of every byte the modem sends: logged, handed to the terminal
+// receiver in terminal mode or to the host-mode answer parser, and a
+// completed answer acted on by channel and answer code: the general-poll
+// list, the status channel, the link status and free packets, link-status
+// texts with their connection events, data and echoes, and the monitor.
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+#include "console/Types.h"
+
+class IHmHost;
+class IHmConnection;
+class THmPoll;
+class THmProtocol;
+
+class THmDispatcher {
+ public:
+  THmDispatcher(IHmHost& host, IHmConnection& conn, THmProtocol& proto, THmPoll& poll)
+      : host_(host), conn_(conn), proto_(proto), poll_(poll) {}
+
+  void DoModemRx(const QByteArray& astrData);
+  void ReadStatusAnswer(const QByteArray& text);
+  void ReadLinkStatus(const QByteArray& text);
+
+  TKvxStatusInfo KvxStatus;
+  QByteArray astrSavS;   // last status answer
+  QByteArray astrSavLS;  // last link-status answer
+  std::array<std::uint8_t, 8> bytLS{};
+  bool bolV24Off = false;       // the V24 switch of the debug panel is down: bytes discarded
+  bool bolSimScanStop = false;  // the SSTOP switch of the debug panel is down
+
+ private:
+  void DispatchAnswer();
+  void CommandWindowNotes(std::uint8_t c, std::uint8_t k, const QByteArray& text);
+  void MonitorAnswer(std::uint8_t k, const QByteArray& text);
+  void ConnectionChannelAnswer(std::uint8_t k, QByteArray& text, const QString& reportText);
+  void ConnectionEvent(QByteArray& text, const QString& reportText);
+  void GeneralPollAnswer(const QByteArray& text);
+
+  IHmHost& host_;
+  IHmConnection& conn_;
+  THmProtocol& proto_;
+  THmPoll& poll_;
+};

@@ -1,0 +1,53 @@
+#pragma once
+// The CRC extended host-mode engine: framing and answer parser, command and
+// data queues, the poll loop with its pacer and answer watchdog, and the
+// receive dispatcher, wired together.  The main window owns one engine and
+// supplies the link, logs, views and connection state through IHmHost and
+// IHmConnection.
+//
+// What the window calls:
+//   DoModemRx(bytes)        every chunk received from the link;
+//   timWatchdogTimer()      every tick of the 500 ms answer watchdog timer;
+//   SendHmFrame / AddKvxCmd / AddKvxData / AddKvxStr;
+//   at host-mode start:     BeginHostmodeInit, ResetForHostmodeStart (before
+//                           "JHOST4"), StartPollLoop, SetInitCommandCount;
+//   RequestStop()           RUN pressed to stop.
+
+#include "console/hostmode/HmDispatch.h"
+#include "console/hostmode/HmHost.h"
+#include "console/hostmode/HmPoll.h"
+#include "console/hostmode/HmProtocol.h"
+#include "console/hostmode/HmQueues.h"
+
+class THmEngine {
+ public:
+  THmEngine(IHmHost& host, IHmConnection& conn);
+  THmEngine(const THmEngine&) = delete;
+  THmEngine& operator=(const THmEngine&) = delete;
+
+  THmProtocol proto;
+  THmQueues queues;
+  THmPoll poll;
+  THmDispatcher disp;
+
+  bool SendHmFrame(std::uint8_t chn, bool bolCmd, const QByteArray& data) { return proto.SendHmFrame(chn, bolCmd, data); }
+  void AddKvxCmd(std::uint8_t port, const QByteArray& cmd, bool winOut, bool winAns) { queues.AddKvxCmd(port, cmd, winOut, winAns); }
+  void AddKvxData(std::uint8_t port, const QByteArray& data) { queues.AddKvxData(port, data); }
+  void AddKvxStr(const QByteArray& data) { queues.AddKvxStr(data); }
+  void DoModemRx(const QByteArray& data) { disp.DoModemRx(data); }
+  void timWatchdogTimer() { poll.timWatchdogTimer(); }
+  void hmDoPollHostmode() { poll.hmDoPollHostmode(); }
+
+  // Host-mode start, in the order of the start sequence.
+  // The initialisation commands are about to be queued.
+  void BeginHostmodeInit() { queues.bolIniHost = true; }
+  // Before "JHOST4": the command queue emptied, the watchdog count cleared
+  // and the next frame marked as the first after a start.
+  void ResetForHostmodeStart();
+  // After the initialisation commands: ten idle link-status queries, the
+  // first poll state, and (with `createPacer`) the pacer.
+  void StartPollLoop(bool createPacer) { poll.StartPollLoop(createPacer); }
+  // Once the last initialisation command is queued.
+  void SetInitCommandCount() { queues.intCntIniCmd = static_cast<int>(queues.strlTxCmd.size()); }
+  void RequestStop() { poll.RequestStop(); }
+};

@@ -1,0 +1,54 @@
+#pragma once
+// Log lines of the host-mode engine: the host-mode log (frames out, answers
+// in, program notes) with its fixed column layout, and the advanced log.
+// Host-mode lines are written only while the host-mode log is on, advanced
+// lines only while advanced logging is on; text is built only then.
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+class IHmHost;
+class THmProtocol;
+
+// The line layouts, as pure functions.
+namespace hmlog {
+QString MainOut(std::uint8_t chn, bool cmd, qsizetype len, const QString& info);
+QString Redirected();
+QString Sub(const QString& info);
+QString MainIn(std::uint8_t chn, std::uint8_t rawCode, qsizetype len, const QString& info);
+QString Prg(const QString& info);
+QString Prg(const QString& description, const QString& info);
+QString SubPrg(std::uint8_t chn, const QString& info);
+// "dat=" and the bytes between double quotes.
+QString Dat(const QByteArray& shown);
+}  // namespace hmlog
+
+class THmLogger {
+ public:
+  THmLogger(IHmHost& host, THmProtocol& proto) : host_(host), proto_(proto) {}
+
+  bool HmOn() const;
+  bool AdvOn() const;
+
+  // Host-mode log.
+  void AddHmLogMainInfoOut(const QString& info);
+  void AddHmLogSubInfoOut(const QString& info);
+  void AddHmLogMainInfoIn(const QString& info);
+  void AddHmLogSubInfoIn(const QString& info);
+  void AddHmLogMainInfoPrg(const QString& info);
+  void AddHmLogMainInfoPrg(const QString& description, const QString& info);
+  void AddHmLogSubInfoPrg(const QString& info);
+
+  // Always written.
+  void AddLogInfo(const QString& text);
+  void AddLogError(const QString& text);
+  // Written only with advanced logging.
+  void AddAdvLogInfo(const QString& text);
+  void AddAdvLogError(const QString& text);
+  void AddAdvLogAdvice(const QString& text);
+
+ private:
+  IHmHost& host_;
+  THmProtocol& proto_;
+};

@@ -1,0 +1,205 @@
+#include "console/hostmode/HmPoll.h"
+
+#include <exception>
+
+#include "console/hostmode/HmHost.h"
+#include "console/hostmode/HmProtocol.h"
+#include "console/hostmode/HmQueues.h"
+
+THmPoll::~THmPoll() {
+  delete thdPollHostMode.data();
+  for (const QPointer<TPollHostmode>& p : retiredPacers_) delete p.data();
+}
+
+void THmPoll::StartPollLoop(bool createPacer) {
+  intHfIdleSta = kIdleLinkStatusPolls;
+  bytPollActState = hpCommands;
+  bolForceDeini = false;
+  bolDeiniRun = false;
+  bolPollLoopRunning = true;
+  StopPacer();
+  if (!createPacer) return;
+  auto* pacer = new TPollHostmode();
+  pacer->OnLogInfo = [this](const QString& s) { proto_.log.AddAdvLogInfo(s); };
+  pacer->OnLogError = [this](const QString& s) { proto_.log.AddAdvLogError(s); };
+  pacer->DoOnPolling = [this] { hmDoPollHostmode(); };
+  pacer->SetFast(proto_.HmData.bolPollFast);
+  thdPollHostMode = pacer;
+  pacer->Start();
+}
+
+void THmPoll::StopPacer() {
+  if (thdPollHostMode.isNull()) return;
+  TPollHostmode* pacer = thdPollHostMode.data();
+  thdPollHostMode.clear();
+  pacer->Terminate();
+  // It may be the caller of this very step: delete it once the step is over.
+  retiredPacers_.removeIf([](const QPointer<TPollHostmode>& p) { return p.isNull(); });
+  retiredPacers_.append(pacer);
+  pacer->deleteLater();
+}
+
+void THmPoll::SetPollFast(bool fast) {
+  if (!thdPollHostMode.isNull()) thdPollHostMode->SetFast(fast);
+}
+
+void THmPoll::RequestRepeat() {
+  bytPollActState = hpRepeat;
+  host_.UpdateStatus();
+}
+
+QString THmPoll::DiagStates() const {
+  return QStringLiteral("pollActState=%1 / pollNextState=%2").arg(bytPollActState).arg(bytPollNextState);
+}
+
+void THmPoll::hmDoPollHostmode() {
+  if (!bolPollOn || proto_.HmData.bolPollExecute || !bolPollLoopRunning) return;
+  proto_.HmData.bolPollExecute = true;
+  try {
+    host_.PollPendingChangeover();
+    if (bolKvxConLost) bytPollActState = hpStop;
+    DoState();
+  } catch (const std::exception& e) {
+    proto_.log.AddLogError(QStringLiteral("Poll step error: %1").arg(QString::fromLocal8Bit(e.what())));
+  }
+  proto_.HmData.bolPollExecute = false;
+}
+
+void THmPoll::SendAndWait(bool sent, std::uint8_t next) {
+  bytPollNextState = next;
+  // A step that put nothing on the wire has no answer to wait for.
+  bytPollActState = sent ? hpWait : next;
+}
+
+void THmPoll::DoState() {
+  const std::uint8_t datChn = host_.DataChannel();
+  switch (bytPollActState) {
+    case hpDeinit:
+      proto_.log.AddLogInfo(QStringLiteral("Deinitialize %1 CRC Hostmode parameters...").arg(host_.ModemTypeText()));
+      queues_.AddKvxCmd(0, "@d 0", true, false);
+      queues_.AddKvxCmd(0, "MN", true, false);
+      bolDeiniRun = true;
+      bolForceDeini = false;
+      bytPollActState = hpCommands;
+      break;
+    case hpStop:
+      StateStop();
+      break;
+    case hpCommands:
+      if (bolForceDeini) host_.ReleaseScanSwitch();
+      if (!queues_.strlTxCmd.isEmpty()) {
+        const bool sent = queues_.SendNextHmCmd();
+        SendAndWait(sent, queues_.strlTxCmd.isEmpty() ? hpData : hpCommands);
+      } else if (bolForceDeini) {
+        bytPollActState = hpDeinit;
+      } else if (bolDeiniRun) {
+        bytPollActState = queues_.strlTxData.isEmpty() ? hpStop : hpData;
+      } else {
+        bytPollActState = hpData;
+      }
+      break;
+    case hpData: {
+      THostmodeChnData* d = proto_.ChnData(datChn);
+      if (d != nullptr && queues_.strlTxData.isEmpty()) d->bytPakFree = 0;
+      if (d != nullptr && d->bytPakFree > 0) {
+        const bool sent = queues_.SendNextHmData();
+        if (sent) --d->bytPakFree;
+        SendAndWait(sent, d->bytPakFree > 0 ? hpData : hpGeneralPoll);
+      } else {
+        bytPollActState = hpGeneralPoll;
+      }
+      break;
+    }
+    case hpRepeat:
+      proto_.RepeatLastFrame();
+      bytPollActState = hpWait;
+      break;
+    case hpGeneralPoll:
+      SendAndWait(proto_.SendHmFrame(255, true, "G"), hpChannelPolls);
+      break;
+    case hpChannelPolls: {
+      const std::uint8_t c = proto_.GetNewDataChn();
+      if (c == 255) {
+        bytPollActState = hpLinkStatus;
+        break;
+      }
+      proto_.log.AddHmLogSubInfoPrg(QStringLiteral("G-poll now on chn %1...").arg(c));
+      const bool sent = proto_.SendHmFrame(c, true, c == 254 ? QByteArray("G3") : QByteArray("G"));
+      proto_.ClearChnNewData(c, false);
+      SendAndWait(sent, proto_.GetNewDataChn() != 255 ? hpChannelPolls : hpLinkStatus);
+      break;
+    }
+    case hpLinkStatus:
+      // While stopping with data still queued the free count must keep
+      // coming, or the data (and with it the stop) would wait for ever.
+      if (host_.ProStep() != psIdle || intHfIdleSta > 0 || (bolDeiniRun && !queues_.strlTxData.isEmpty())) {
+        ansTyp = atLinkStatus;
+        const bool sent = proto_.SendHmFrame(datChn, true, "L");
+        if (intHfIdleSta > 0) --intHfIdleSta;
+        SendAndWait(sent, hpEndOfCycle);
+      } else {
+        bytPollActState = hpEndOfCycle;
+      }
+      break;
+    case hpEndOfCycle:
+      bytPollActState = hpCommands;
+      break;
+    case hpWait:
+      if (proto_.bolAnsOk) {
+        bytPollActState = bytPollNextState;
+        intWd = 0;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void THmPoll::StateStop() {
+  host_.StopWatchdog();
+  proto_.HmData.bolPollExecute = false;
+  StopPacer();
+  bolPollLoopRunning = false;
+  proto_.HmData.bolPollFast = false;
+  proto_.SendHmFrame(0, true, "JHOST0");
+  host_.StopWatchdog();
+  host_.SendComLan(QByteArray("\x1B\r"));
+  host_.SendComLan(QByteArray("\x1B\r"));
+  host_.DeinitialKvxTerminal();
+  bytPollNextState = 0;
+}
+
+void THmPoll::timWatchdogTimer() {
+  if (!bolPollLoopRunning) {
+    // Nobody would act on an expiry: frames sent outside the poll loop
+    // (terminal initialisation) are not watched.
+    host_.StopWatchdog();
+    return;
+  }
+  if (proto_.intWdKvxRx < kSilentTicks) ++proto_.intWdKvxRx;
+  ++proto_.intWdAnsTicks;
+  if (proto_.intWdKvxRx < kSilentTicks && proto_.intWdAnsTicks < kAnswerTicks) return;
+  proto_.ResetHmAnswer();
+  proto_.ResetHmRx();
+  ++intWd;
+  proto_.log.AddAdvLogError(QStringLiteral("CRC-Hostmode Watchdog!"));
+  if (bolDeiniRun) {
+    // The modem no longer answers while we leave host mode: stop now.
+    host_.StopWatchdog();
+    bytPollActState = hpStop;
+    host_.UpdateStatus();
+    return;
+  }
+  if (intWd < kMaxExpiries) {
+    bytPollActState = hpRepeat;
+    host_.UpdateStatus();
+    proto_.intWdKvxRx = 0;
+    proto_.intWdAnsTicks = 0;
+    host_.StopWatchdog();
+  } else {
+    proto_.log.AddLogError(QStringLiteral("Lost %1 connection...").arg(host_.ModemTypeText()));
+    bolKvxConLost = true;
+    host_.StopWatchdog();
+    host_.CloseComLan();
+  }
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The poll loop of host mode: in host mode the modem speaks only when asked,
+// and this state machine decides what to ask next.  One poll step acts on
+// one state; a frame sent is followed by the wait state until its answer
+// has arrived.  A cycle runs commands (3), data (4), the general poll (6),
+// the polls of channels with data (7), the link-status query (9) and the
+// end of the cycle (10).  The answer watchdog repeats a frame the modem
+// does not answer and gives the link up after ten expiries.
+
+#include <QList>
+#include <QPointer>
+#include <cstdint>
+
+#include "console/Types.h"
+#include "console/hostmode/HmPacer.h"
+
+class IHmHost;
+class THmProtocol;
+class THmQueues;
+
+class THmPoll {
+ public:
+  // Poll states; the numbers appear in diagnostic log lines.
+  static constexpr std::uint8_t hpDeinit = 1;
+  static constexpr std::uint8_t hpStop = 2;
+  static constexpr std::uint8_t hpCommands = 3;
+  static constexpr std::uint8_t hpData = 4;
+  static constexpr std::uint8_t hpRepeat = 5;
+  static constexpr std::uint8_t hpGeneralPoll = 6;
+  static constexpr std::uint8_t hpChannelPolls = 7;
+  static constexpr std::uint8_t hpLinkStatus = 9;
+  static constexpr std::uint8_t hpEndOfCycle = 10;
+  static constexpr std::uint8_t hpWait = 11;
+  static constexpr int kSilentTicks = 4;     // 2 s without a received byte
+  static constexpr int kAnswerTicks = 8;     // 4 s without a completed answer
+  static constexpr int kMaxExpiries = 10;
+  static constexpr int kIdleLinkStatusPolls = 10;
+
+  THmPoll(IHmHost& host, THmProtocol& proto, THmQueues& queues) : host_(host), proto_(proto), queues_(queues) {}
+  ~THmPoll();
+  THmPoll(const THmPoll&) = delete;
+  THmPoll& operator=(const THmPoll&) = delete;
+
+  // Puts the machine into its first state (commands) with ten idle
+  // link-status queries; with `createPacer` the pacer starts stepping it.
+  void StartPollLoop(bool createPacer);
+  // RUN asks for the stop: de-initialise, leave host mode, stop.
+  void RequestStop() { bolForceDeini = true; }
+  // One poll step (the pacer's callback).
+  void hmDoPollHostmode();
+  // One tick of the 500 ms answer watchdog.
+  void timWatchdogTimer();
+  // A repeat request from anywhere: the last frame goes out again next.
+  void RequestRepeat();
+  // Fast polling on or off (the general poll decides).
+  void SetPollFast(bool fast);
+
+  bool PollLoopRunning() const { return bolPollLoopRunning; }
+  TPollHostmode* Pacer() const { return thdPollHostMode.data(); }
+  QString DiagStates() const;
+
+  std::uint8_t bytPollActState = 0;
+  std::uint8_t bytPollNextState = 0;
+  bool bolForceDeini = false;
+  bool bolDeiniRun = false;
+  bool bolKvxConLost = false;
+  int intWd = 0;
+  int intHfIdleSta = 0;
+  TAnsTyp ansTyp = atNormal;
+  bool bolPollOn = true;  // the POLL switch of the debug panel is down
+
+ private:
+  void DoState();
+  void SendAndWait(bool sent, std::uint8_t next);
+  void StateStop();
+  void StopPacer();
+
+  IHmHost& host_;
+  THmProtocol& proto_;
+  THmQueues& queues_;
+  QPointer<TPollHostmode> thdPollHostMode;
+  QList<QPointer<TPollHostmode>> retiredPacers_;  // stopped, deleted later
+  bool bolPollLoopRunning = false;
+};

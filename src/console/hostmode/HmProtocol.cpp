@@ -1,0 +1,310 @@
+#include "console/hostmode/HmProtocol.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "console/hostmode/HmFrame.h"
+#include "console/hostmode/HmHost.h"
+#include "foundation/MyCrc.h"
+#include "foundation/MyTools.h"
+
+void AddByteToCrc(std::uint8_t byte, std::uint16_t& crc) { Crc16Update(byte, crc); }
+
+void GetFileCrc(const QString& fileName, std::uint16_t& crc, int& errorCode) {
+  crc = 0xFFFF;
+  const QByteArray path = fileName.toLocal8Bit();
+  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    errorCode = errno != 0 ? errno : EIO;
+    return;
+  }
+  errorCode = 0;
+  unsigned char block[256];
+  for (;;) {
+    const ssize_t got = ::read(fd, block, sizeof block);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      throw EInOutError(std::string("File read error: ") + std::strerror(err));
+    }
+    if (got == 0) break;
+    for (ssize_t i = 0; i < got; ++i) AddByteToCrc(block[i], crc);
+  }
+  crc = static_cast<std::uint16_t>(~crc);
+  if (::close(fd) != 0) throw EInOutError(std::string("File close error: ") + std::strerror(errno));
+}
+
+THmProtocol::THmProtocol(IHmHost& host) : log(host, *this), host_(host) {
+  rxBuf_.reserve(kMaxAnswer + 2);
+  astrRawAns.reserve(2);
+}
+
+bool THmProtocol::SendHmFrame(std::uint8_t chn, bool bolCmd, const QByteArray& astrData) {
+  HmData.bytLoChn = chn;
+  HmData.bolLoCmd = bolCmd;
+  HmData.astrLoData = astrData;
+  if (log.HmOn()) {
+    log.AddHmLogMainInfoOut(hmlog::Dat(AnsiToHex(astrData)));
+    log.AddHmLogSubInfoOut(hmlog::Dat(AnsiToPrintable(astrData)));
+  }
+  // The redirect mark belongs to this frame only, logged or not.
+  HmData.bolLoCmdFromData = false;
+  if (astrData.size() > kHmMaxData) {
+    host_.ShowErrorBox(QStringLiteral("Hostmode data packade error, data segment too long!"));
+    return false;
+  }
+  ResetHmAnswer();
+  ResetHmRx();
+  const bool first = bolProtocolGo;
+  if (bolProtocolGo) {
+    bolProtocolGo = false;
+    bolPaketState = false;
+  }
+  const bool seq = bolPaketState;
+  bolPaketState = !bolPaketState;
+  // Every frame carries at least one byte; an empty data string goes out as
+  // a single zero byte rather than as a length that wraps.
+  astrLastTx = BuildHmFrame(chn, bolCmd, astrData.isEmpty() ? QByteArray(1, '\0') : astrData, first, seq);
+  if (bolErrToKvx) {
+    // The modem sees a CRC error; the kept frame stays correct for the repeat.
+    QByteArray spoiled = astrLastTx;
+    spoiled[spoiled.size() - 1] = '\x01';
+    host_.SendComLan(spoiled);
+  } else {
+    host_.SendComLan(astrLastTx);
+  }
+  RestartHmWatchdog();
+  return true;
+}
+
+void THmProtocol::RepeatLastFrame() {
+  log.AddAdvLogAdvice(QStringLiteral("Repeat last packet..."));
+  if (!astrLastTx.isEmpty()) host_.SendComLan(astrLastTx);
+  RestartHmWatchdog();
+}
+
+void THmProtocol::ResetHmRx() {
+  bolHeaderSearch = true;
+  bytLastRead = 0;
+  rxBuf_.clear();
+  astrAns.clear();
+  astrRawAns.resize(0);
+  expectedLen_ = -1;
+}
+
+void THmProtocol::ResetHmAnswer() {
+  HmData.bytAnsChn = 255;
+  HmData.bytAnsCode = 255;
+  HmData.bytAnsCodeRaw = 255;
+  bolAnsOk = false;
+  bolAnsComplete = false;
+  bolAnsCodeValid = false;
+}
+
+void THmProtocol::RestartHmWatchdog() {
+  intWdKvxRx = 0;
+  intWdAnsTicks = 0;
+  host_.StopWatchdog();
+  host_.StartWatchdog();
+}
+
+inline void THmProtocol::AppendAns(std::uint8_t b) {
+  rxBuf_.push_back(static_cast<char>(b));
+  const auto n = static_cast<qsizetype>(rxBuf_.size());
+  if (n == 2) {
+    HmData.bytAnsChn = static_cast<std::uint8_t>(rxBuf_[0]);
+    HmData.bytAnsCodeRaw = b;
+    HmData.bytAnsCode = b & 0x0F;
+    bolAnsCodeValid = true;
+    const std::uint8_t code = HmData.bytAnsCode;
+    if (code == 0)
+      expectedLen_ = 4;
+    else if (code >= 9)
+      expectedLen_ = -2;
+  } else if (n > 2 && expectedLen_ == -1) {
+    const std::uint8_t code = HmData.bytAnsCode;
+    if (code <= 5) {
+      // Text answers end with a zero byte, then the two CRC bytes.
+      if (b == 0) expectedLen_ = n + 2;
+    } else if (n == 3) {
+      expectedLen_ = 5 + ((HmData.bytAnsCodeRaw >> 4) & 0x03) * 256 + b + 1;
+    }
+  }
+}
+
+bool THmProtocol::ReadCrcHmAnswer(const char* data, qsizetype len) {
+  intWdKvxRx = 0;
+  if (bolAnsComplete) {
+    DropAfterAnswer(data, len);
+    return false;
+  }
+  for (qsizetype i = 0; i < len; ++i) {
+    std::uint8_t b = static_cast<std::uint8_t>(data[i]);
+    if (bytLastRead == 0xAA && b != 0xAA && b != 0x00 && b != 0x55) {
+      StuffingError(data, len, i, b);
+      b = 0;
+    }
+    if (!bolHeaderSearch) {
+      if (b == 0x00 && bytLastRead == 0xAA)
+        AppendAns(0xAA);
+      else if (b != 0xAA)
+        AppendAns(b);
+      if (astrRawAns.size() < 2) {
+        astrRawAns.append(static_cast<char>(b));
+        if (astrRawAns.size() == 2 && static_cast<std::uint8_t>(astrRawAns[0]) == 0xAA &&
+            static_cast<std::uint8_t>(astrRawAns[1]) == 0x55) {
+          ModemRepeatRequest();
+          return false;
+        }
+      }
+      const auto n = static_cast<qsizetype>(rxBuf_.size());
+      if (n == expectedLen_) {
+        const bool ok = CompleteAnswer();
+        if (i + 1 < len) DropAfterAnswer(data + i + 1, len - i - 1);
+        return ok;
+      }
+      if (n > kMaxAnswer) {
+        log.AddAdvLogError(QStringLiteral("Hostmode answer too long, dropped (%1 bytes)!").arg(n));
+        ResetHmAnswer();
+        ResetHmRx();
+        b = 0;
+      }
+    } else if (b == 0xAA && bytLastRead == 0xAA) {
+      bolHeaderSearch = false;
+      b = 0;
+    }
+    bytLastRead = b;
+  }
+  return false;
+}
+
+void THmProtocol::StuffingError(const char* data, qsizetype len, qsizetype pos, std::uint8_t b) {
+  host_.Beep();
+  if (log.AdvOn()) {
+    log.AddAdvLogAdvice(QStringLiteral("CRC-Hostmode stuffing error!"));
+    log.AddAdvLogError(bolHeaderSearch ? QStringLiteral("HEADER SEARCH: ON") : QStringLiteral("HEADER SEARCH: OFF"));
+    log.AddAdvLogError(QStringLiteral("pos=%1 last=%2 r=%3").arg(pos + 1).arg(bytLastRead).arg(b));
+    log.AddAdvLogError(QString::fromLatin1(AnsiToHex(QByteArray(data, len))));
+    log.AddAdvLogError(OnDiagPollStates ? OnDiagPollStates() : QString());
+    log.AddAdvLogError(QString::fromLatin1(AnsiToHex(astrLastTx)));
+  }
+  ResetHmAnswer();
+  ResetHmRx();
+}
+
+void THmProtocol::ModemRepeatRequest() {
+  ++intReqKvx;
+  log.AddAdvLogAdvice(QStringLiteral("KVX REQ PACKET received!"));
+  ResetHmAnswer();
+  ResetHmRx();
+  if (OnRepeatRequest) OnRepeatRequest();
+  if (bolErrToKvx) {
+    bolErrToKvx = false;
+    host_.DebugSwitchesChanged();
+  }
+}
+
+bool THmProtocol::CompleteAnswer() {
+  bolAnsComplete = true;
+  host_.StopWatchdog();
+  const std::uint8_t code = HmData.bytAnsCode;
+  const char* a = rxBuf_.data();
+  const auto n = static_cast<qsizetype>(rxBuf_.size());
+  const bool ok = !bolErrFromKvx && CrcOk(a, n);
+  if (ok && code >= 1 && code <= 5 && n >= 5)
+    astrAns = QByteArray(a + 2, n - 5);  // the text, without its zero byte and the CRC
+  else if (ok && code >= 6 && code <= 8 && n >= 5)
+    astrAns = QByteArray(a + 3, n - 5);  // the data, without length and CRC
+  else
+    astrAns = QByteArray(a, n);
+  if (ok) bolAnsOk = true;
+  if (code >= 1 && code <= 5 && bolWinCmdAns) {
+    host_.ShowNewInfo(astrAns);
+    bolWinCmdAns = false;
+  }
+  if (!ok) {
+    log.AddAdvLogAdvice(QStringLiteral("CRC RX error! PC REQ packet generated!"));
+    ResetHmAnswer();
+    ResetHmRx();
+    ++intReqPc;
+    if (OnRepeatRequest) OnRepeatRequest();
+    if (bolErrFromKvx) {
+      bolErrFromKvx = false;
+      host_.DebugSwitchesChanged();
+    }
+  }
+  return ok;
+}
+
+void THmProtocol::DropAfterAnswer(const char* data, qsizetype len) {
+  if (len > 0 && log.AdvOn())
+    log.AddAdvLogAdvice(QStringLiteral("Hostmode bytes after complete answer dropped: %1")
+                            .arg(QString::fromLatin1(AnsiToHex(QByteArray(data, len)))));
+}
+
+bool THmProtocol::CheckHmAnswerCrc(const QByteArray& answer) const {
+  if (bolErrFromKvx) return false;
+  return CrcOk(answer.constData(), answer.size());
+}
+
+bool THmProtocol::CrcOk(const char* answer, qsizetype n) const {
+  if (n < 2) return false;
+  const auto* p = reinterpret_cast<const std::uint8_t*>(answer);
+  const auto received = static_cast<std::uint16_t>(p[n - 1] * 256 + p[n - 2]);
+  std::uint16_t crc = 0xFFFF;
+  for (qsizetype i = 0; i < n - 2; ++i) AddByteToCrc(p[i], crc);
+  return static_cast<std::uint16_t>(~crc) == received;
+}
+
+void THmProtocol::StripHmAnswer(QByteArray& answer) const {
+  const std::uint8_t code = HmData.bytAnsCode;
+  const qsizetype n = answer.size();
+  if (n < 3) return;
+  if (code >= 1 && code <= 5) {
+    answer.chop(3);
+    answer.remove(0, 2);
+  } else if (code >= 6 && code <= 8) {
+    answer.chop(2);
+    answer.remove(0, 3);
+  }
+}
+
+THostmodeChnData* THmProtocol::ChnData(std::uint8_t chn) {
+  return const_cast<THostmodeChnData*>(std::as_const(*this).ChnData(chn));
+}
+
+const THostmodeChnData* THmProtocol::ChnData(std::uint8_t chn) const {
+  if (chn <= 4) return &HmData.chnMain[chn];
+  switch (chn) {
+    case 251: return &HmData.chnAdw;
+    case 252: return &HmData.chnFax;
+    case 253: return &HmData.chnTrx;
+    case 254: return &HmData.chnSta;
+    default: return nullptr;
+  }
+}
+
+std::uint8_t THmProtocol::GetNewDataChn() const {
+  static constexpr std::uint8_t kOrder[] = {253, 252, 254, 0, 1, 2, 3, 4, 251};
+  for (std::uint8_t chn : kOrder) {
+    if (ChnData(chn)->bolNewData) return chn;
+  }
+  return 255;
+}
+
+void THmProtocol::ClearChnNewData(std::uint8_t chn, bool atOnce) {
+  THostmodeChnData* d = ChnData(chn);
+  if (d == nullptr) return;
+  if (atOnce) {
+    d->bytGpollRetry = 0;
+    d->bolNewData = false;
+    return;
+  }
+  if (d->bytGpollRetry > 0) --d->bytGpollRetry;
+  if (d->bytGpollRetry == 0) d->bolNewData = false;
+}

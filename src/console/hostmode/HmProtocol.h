@@ -1,0 +1,109 @@
+#pragma once
+// The byte layer of CRC extended host mode: building and sending frames,
+// parsing the modem's answers (header search, unstuffing, the modem's repeat
+// request, completion per answer code, CRC check and stripping) and the
+// per-channel new-data bookkeeping.  Everything runs on the main thread.
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "console/Types.h"
+#include "console/hostmode/HmLog.h"
+
+class IHmHost;
+
+// Sets one bit of a byte (code byte, queue item flags).
+inline void SetBit(std::uint8_t& value, int bit) { value = static_cast<std::uint8_t>(value | (1u << bit)); }
+
+// One CRC-16/X.25 table step, for answers and files.
+void AddByteToCrc(std::uint8_t byte, std::uint16_t& crc);
+
+// CRC-16/X.25 of a file's contents.  The file is opened read-only;
+// `errorCode` receives the open's error number (0 on success), and on an
+// open error `crc` stays 0xFFFF.  A read error raises EInOutError.
+void GetFileCrc(const QString& fileName, std::uint16_t& crc, int& errorCode);
+
+class THmProtocol {
+ public:
+  // Longest answer the parser collects (unstuffed, channel to CRC).  The
+  // longest defined answer is 1031 bytes; anything that grows past this
+  // without completing is noise and is dropped.
+  static constexpr qsizetype kMaxAnswer = 4096;
+
+  explicit THmProtocol(IHmHost& host);
+
+  // ---- frames to the modem ----
+  // Builds, keeps and sends one frame.  False when it was refused (data
+  // longer than 256 bytes: error box, nothing sent, nothing reset).
+  bool SendHmFrame(std::uint8_t chn, bool bolCmd, const QByteArray& astrData);
+  // The last frame again, unchanged (the repeat state of the poll loop).
+  void RepeatLastFrame();
+
+  // ---- answers from the modem ----
+  // Consumes one received chunk.  True when an answer completed in this
+  // chunk with a good CRC (it is then in astrAns, stripped, and bolAnsOk is
+  // set until the next frame goes out).  Bytes after a completed answer and
+  // before the next frame are dropped.
+  bool ReadCrcHmAnswer(const QByteArray& chunk) { return ReadCrcHmAnswer(chunk.constData(), chunk.size()); }
+  bool ReadCrcHmAnswer(const char* data, qsizetype len);
+  bool CheckHmAnswerCrc(const QByteArray& answer) const;
+  void StripHmAnswer(QByteArray& answer) const;
+  void ResetHmRx();
+  void ResetHmAnswer();
+  void RestartHmWatchdog();
+
+  // ---- per-channel bookkeeping ----
+  std::uint8_t GetNewDataChn() const;
+  void ClearChnNewData(std::uint8_t chn, bool atOnce);
+  // The record of a channel the general poll can report, or none.
+  THostmodeChnData* ChnData(std::uint8_t chn);
+  const THostmodeChnData* ChnData(std::uint8_t chn) const;
+
+  // ---- state ----
+  TCrcExtHostmode HmData;
+  QByteArray astrLastTx;        // the last frame exactly as sent
+  bool bolProtocolGo = false;   // the next frame is the first after a (re)start
+  bool bolPaketState = false;   // sequence bit of the next frame
+  bool bolHeaderSearch = true;
+  std::uint8_t bytLastRead = 0;
+  // The completed answer, unstuffed from the channel byte on; after a good
+  // CRC its payload (the text of codes 1..5, the data of codes 6..8; code 0
+  // keeps channel, code and CRC).  Empty while an answer is coming in.
+  QByteArray astrAns;
+  QByteArray astrRawAns;        // the first bytes after the header as received (repeat request)
+  bool bolAnsCodeValid = false;
+  bool bolAnsComplete = false;
+  bool bolAnsOk = false;
+  int intWdKvxRx = 0;           // watchdog ticks without a received byte
+  int intWdAnsTicks = 0;        // watchdog ticks since the frame went out
+  int intReqKvx = 0;            // repeat requests from the modem
+  int intReqPc = 0;             // repeat requests of ours after a bad CRC
+  bool bolWinCmdAns = false;    // the current command's answer goes to the answer window
+  // Error injection of the debug panel ("ERR -> KVX", "ERR <- KVX").
+  bool bolErrToKvx = false;
+  bool bolErrFromKvx = false;
+
+  // The poll loop's hooks: go to the repeat state; its current and next
+  // state for diagnostic lines.
+  std::function<void()> OnRepeatRequest;
+  std::function<QString()> OnDiagPollStates;
+
+  THmLogger log;
+
+ private:
+  void AppendAns(std::uint8_t b);
+  void StuffingError(const char* data, qsizetype len, qsizetype pos, std::uint8_t b);
+  void ModemRepeatRequest();
+  bool CompleteAnswer();
+  bool CrcOk(const char* answer, qsizetype n) const;
+  void DropAfterAnswer(const char* data, qsizetype len);
+
+  IHmHost& host_;
+  std::vector<char> rxBuf_;  // the answer being received, unstuffed
+  // Unstuffed length at which the answer is complete: -1 not known yet,
+  // -2 never (codes 9 to 15).
+  qsizetype expectedLen_ = -1;
+};

@@ -1,0 +1,114 @@
+#include "console/hostmode/HmQueues.h"
+
+#include <QTime>
+
+#include "console/hostmode/HmHost.h"
+#include "console/hostmode/HmProtocol.h"
+#include "foundation/MyTools.h"
+#include "platform/Cp1252.h"
+
+namespace {
+QString hex2(unsigned value) { return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')).toUpper(); }
+
+// Two hex digits at `pos`, or -1.
+int readHex2(const QString& item, qsizetype pos) {
+  if (item.size() < pos + 2) return -1;
+  bool ok = false;
+  const int v = item.mid(pos, 2).toInt(&ok, 16);
+  return ok ? v : -1;
+}
+}  // namespace
+
+void THmQueues::AddKvxCmd(std::uint8_t bytPort, const QByteArray& astrCmd, bool bolWinOut, bool bolWinAns) {
+  const unsigned flags = (bolWinOut ? 1u : 0u) | (bolWinAns ? 2u : 0u);
+  if (astrCmd.isEmpty()) return;
+  strlTxCmd << hex2(flags) + hex2(bytPort) + QString::fromLatin1(astrCmd);
+  host_.UpdateStatus();
+}
+
+void THmQueues::AddKvxData(std::uint8_t bytPort, const QByteArray& astrData) {
+  if (astrData.isEmpty()) return;
+  // Frames carry at most 256 bytes: longer data becomes several items, so
+  // typed or pasted text is never lost.
+  for (qsizetype pos = 0; pos < astrData.size(); pos += 256)
+    strlTxData << hex2(bytPort) + QString::fromLatin1(AnsiToHex(astrData.mid(pos, 256)));
+  host_.UpdateStatus();
+}
+
+void THmQueues::AddKvxStr(const QByteArray& astrData) { AddKvxData(host_.DataChannel(), astrData + '\r'); }
+
+bool THmQueues::SendNextHmCmd() {
+  if (strlTxCmd.isEmpty()) return false;
+  const QString item = strlTxCmd.first();
+  const int flags = readHex2(item, 0);
+  int chn = readHex2(item, 2);
+  if (flags < 0 || chn < 0) {
+    strlTxCmd.removeFirst();
+    proto_.log.AddLogError(QStringLiteral("Invalid command queue item dropped: %1").arg(item));
+    host_.UpdateStatus();
+    return false;
+  }
+  const QByteArray cmd = item.mid(4).toLatin1();
+  if (chn == kChnDataCmd) {
+    chn = host_.DataChannel();
+    proto_.HmData.bolLoCmdFromData = true;
+  }
+  const bool sent = proto_.SendHmFrame(static_cast<std::uint8_t>(chn), true, cmd);
+  strlTxCmd.removeFirst();
+  if (bolIniHost && intCntIniCmd > 0) {
+    --intCntIniCmd;
+    if (intCntIniCmd == 0) {
+      bolIniHost = false;
+      proto_.log.AddLogInfo(QStringLiteral("Initialization completed."));
+      host_.UpdateStatus();
+    }
+  }
+  if ((flags & 1) != 0 && !host_.HideKvxAns()) host_.AddKvxText(cmd + '\r', 0);
+  proto_.bolWinCmdAns = (flags & 2) != 0;
+  host_.UpdateStatus();
+  return sent;
+}
+
+bool THmQueues::SendNextHmData() {
+  if (strlTxData.isEmpty()) return false;
+  const QString item = strlTxData.first();
+  const int chn = readHex2(item, 0);
+  QByteArray data;
+  bool valid = chn >= 0;
+  if (valid) {
+    try {
+      data = HexToAnsi(item.mid(2).toLatin1());
+    } catch (const std::exception&) {
+      valid = false;
+    }
+  }
+  if (!valid || data.isEmpty()) {
+    strlTxData.removeFirst();
+    proto_.log.AddLogError(QStringLiteral("Invalid data queue item dropped: %1").arg(item.left(64)));
+    host_.UpdateStatus();
+    return false;
+  }
+  bool sent = false;
+  if (chn == kChnDataCmd) {
+    AddKvxCmd(host_.DataChannel(), data, true, false);
+  } else {
+    sent = proto_.SendHmFrame(static_cast<std::uint8_t>(chn), false, data);
+    if (sent && chn == host_.DataChannel()) host_.AddTxMax(static_cast<int>(data.size()));
+    host_.UpdateStatus();
+  }
+  strlTxData.removeFirst();
+  return sent;
+}
+
+void THmQueues::OutPrgDbgInfo(const QString& strDbg, bool bolTimeStamp) {
+  if (!host_.PrgAnsOn()) return;
+  QString text = strDbg;
+  if (bolTimeStamp) text.prepend(QTime::currentTime().toString(QStringLiteral("hh:mm:ss:zzz ")));
+  host_.AddKvxText(platform::ToCp1252(text) + '\r', 1);
+}
+
+void THmQueues::ScanAcceptRelease() {
+  AddKvxCmd(host_.DataChannel(), "%W1", false, false);
+  proto_.log.AddHmLogMainInfoPrg(QStringLiteral("Set frequency finish."));
+  OutPrgDbgInfo(QStringLiteral("SCAN TIMER: %W1 Verbindung wieder zulassen (neu)..."), true);
+}

@@ -1,0 +1,131 @@
+// The command and data queues.
+#include <gtest/gtest.h>
+
+#include "support/HmLoop.h"
+
+namespace {
+
+class HmQueues : public ::testing::Test {
+ protected:
+  HmLoop loop;
+  THmQueues& q = loop.engine.queues;
+};
+
+TEST_F(HmQueues, ItemFormats) {
+  q.AddKvxCmd(0, "MN", true, false);
+  q.AddKvxCmd(254, "G3", false, false);
+  q.AddKvxCmd(4, "%AK", false, true);
+  q.AddKvxCmd(4, "", true, true);  // ignored
+  EXPECT_EQ(q.strlTxCmd, (QStringList{"0100MN", "00FEG3", "0204%AK"}));
+  q.AddKvxData(4, "Hi\r");
+  q.AddKvxStr("Hi");
+  q.AddKvxData(4, "");  // ignored
+  loop.dataChannel = 3;
+  q.AddKvxStr("\xAA");
+  EXPECT_EQ(q.strlTxData, (QStringList{"0448690D", "0448690D", "03AA0D"}));
+}
+
+TEST_F(HmQueues, LongDataBecomesSeveralFrames) {
+  q.AddKvxData(4, QByteArray(600, 'x'));
+  ASSERT_EQ(q.strlTxData.size(), 3);
+  loop.modem.EnterHostMode();
+  loop.engine.proto.bolProtocolGo = true;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(q.SendNextHmData());
+    loop.engine.proto.ReadCrcHmAnswer(HostModeModemCore::EncodeAnswer(4, 0, {}));
+  }
+  const auto frames = loop.modem.Executed();
+  ASSERT_EQ(frames.size(), 3);
+  EXPECT_EQ(frames[0].data.size(), 256);
+  EXPECT_EQ(frames[1].data.size(), 256);
+  EXPECT_EQ(frames[2].data.size(), 88);
+  EXPECT_EQ(loop.txMax, 600);
+  EXPECT_EQ(loop.errorBoxes, 0);
+}
+
+TEST_F(HmQueues, CommandFlagsEchoAndAnswerWindow) {
+  q.AddKvxCmd(0, "MN", true, false);
+  q.AddKvxCmd(4, "%W0", false, true);
+  EXPECT_TRUE(q.SendNextHmCmd());
+  ASSERT_EQ(loop.kvxText.size(), 1);
+  EXPECT_EQ(loop.kvxText[0], qMakePair(QByteArray("MN\r"), 0));
+  EXPECT_FALSE(loop.engine.proto.bolWinCmdAns);
+  EXPECT_TRUE(q.SendNextHmCmd());
+  EXPECT_EQ(loop.kvxText.size(), 1);  // not echoed
+  EXPECT_TRUE(loop.engine.proto.bolWinCmdAns);
+  EXPECT_FALSE(q.SendNextHmCmd());  // empty
+  // With modem answers hidden nothing is echoed, whatever the flags.
+  loop.hideKvxAns = true;
+  q.AddKvxCmd(0, "MN", true, true);
+  q.SendNextHmCmd();
+  EXPECT_EQ(loop.kvxText.size(), 1);
+}
+
+TEST_F(HmQueues, ChannelFourteenCommandGoesToTheDataChannelMarked) {
+  loop.hmLogOn = true;
+  q.AddKvxCmd(14, "D", true, false);
+  ASSERT_TRUE(q.SendNextHmCmd());
+  EXPECT_EQ(loop.WireFrames(), QStringList{"4:D"});
+  EXPECT_TRUE(loop.LogTexts(5).contains("chn= 14 cmd=  1         Next command redirected from data buffer..."));
+}
+
+TEST_F(HmQueues, ChannelFourteenDataItemMovesToTheCommandQueue) {
+  q.AddKvxCmd(0, "MN", true, false);
+  q.AddKvxData(14, "%O");
+  EXPECT_EQ(q.strlTxData, QStringList{"0E254F"});
+  EXPECT_FALSE(q.SendNextHmData());
+  EXPECT_TRUE(loop.wire.isEmpty());
+  EXPECT_TRUE(q.strlTxData.isEmpty());
+  EXPECT_EQ(q.strlTxCmd, (QStringList{"0100MN", "0104%O"}));
+}
+
+TEST_F(HmQueues, InitializationCountedDownOnce) {
+  loop.engine.BeginHostmodeInit();
+  q.AddKvxCmd(0, "A", false, false);
+  q.AddKvxCmd(0, "B", false, false);
+  loop.engine.SetInitCommandCount();
+  q.AddKvxCmd(0, "C", false, false);  // queued later: sent, never counted
+  q.SendNextHmCmd();
+  EXPECT_EQ(loop.CountLog("Initialization completed."), 0);
+  q.SendNextHmCmd();
+  EXPECT_EQ(loop.CountLog("Initialization completed."), 1);
+  EXPECT_FALSE(q.bolIniHost);
+  q.SendNextHmCmd();
+  EXPECT_EQ(loop.CountLog("Initialization completed."), 1);
+}
+
+TEST_F(HmQueues, OverlongCommandIsDroppedWithTheErrorBox) {
+  q.AddKvxCmd(0, QByteArray(300, 'c'), false, false);
+  q.AddKvxCmd(0, "MN", false, false);
+  EXPECT_FALSE(q.SendNextHmCmd());
+  EXPECT_EQ(loop.errorBoxes, 1);
+  EXPECT_EQ(q.strlTxCmd, QStringList{"0000MN"});
+  EXPECT_TRUE(q.SendNextHmCmd());
+}
+
+TEST_F(HmQueues, MalformedItemsAreDroppedWithALogLine) {
+  q.strlTxCmd << "zz04X" << "0100MN";
+  q.strlTxData << "04ABC" << "0441";
+  EXPECT_FALSE(q.SendNextHmCmd());
+  EXPECT_EQ(q.strlTxCmd, QStringList{"0100MN"});
+  EXPECT_FALSE(q.SendNextHmData());
+  EXPECT_EQ(q.strlTxData, QStringList{"0441"});
+  EXPECT_EQ(loop.LogTexts(1).size(), 2);
+  EXPECT_TRUE(q.SendNextHmData());
+}
+
+TEST_F(HmQueues, ProgramDebugOutputAndScanTimer) {
+  q.OutPrgDbgInfo("hidden", false);
+  EXPECT_TRUE(loop.kvxText.isEmpty());
+  loop.prgAnsOn = true;
+  loop.hmLogOn = true;
+  q.ScanAcceptRelease();
+  EXPECT_EQ(q.strlTxCmd, QStringList{"0004%W1"});
+  EXPECT_TRUE(loop.LogTexts(6).contains(QString(24, ' ') + "Set frequency finish."));
+  ASSERT_EQ(loop.kvxText.size(), 1);
+  EXPECT_EQ(loop.kvxText[0].second, 1);
+  EXPECT_TRUE(loop.kvxText[0].first.endsWith(" SCAN TIMER: %W1 Verbindung wieder zulassen (neu)...\r"));
+  EXPECT_EQ(loop.kvxText[0].first.indexOf(' '), 12);  // "hh:nn:ss:zzz "
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// The host-mode receive path (answer parser and dispatcher, with the poll
+// loop around it) fed arbitrary bytes from the modem.  The input is a
+// script: a byte below 0xF0 announces a chunk of (byte % 64) + 1 received
+// bytes; the bytes from 0xF0 up send a frame, run a poll step, tick the
+// watchdog or flip a switch.  Nothing may crash, hang or leak.
+#include <cstddef>
+#include <cstdint>
+
+#include "console/hostmode/HmEngine.h"
+
+namespace {
+
+class NullHost final : public IHmHost, public IHmConnection {
+ public:
+  TDataMode mode = dmNormal;
+  TConType kind = ctNil;
+  void SendComLan(const QByteArray&) override {}
+  void CloseComLan() override {}
+  bool HmLogOn() const override { return true; }
+  bool AdvLogOn() const override { return true; }
+  void AddLogLine(int, const QString&, bool) override {}
+  void Beep() override {}
+  void ShowErrorBox(const QString&) override {}
+  bool PrgAnsOn() const override { return true; }
+  void StartWatchdog() override {}
+  void StopWatchdog() override {}
+  void UpdateStatus() override {}
+  void DebugSwitchesChanged() override {}
+  void ShowNewInfo(const QByteArray&) override {}
+  void AddKvxText(const QByteArray&, int) override {}
+  void AddMonitorText(const QString&) override {}
+  void SetStatusLabels(const QString&, const QString&) override {}
+  void SetLinkStatusLabel(const QString&) override {}
+  std::uint8_t DataChannel() const override { return 4; }
+  bool IsHalvikFamily() const override { return false; }
+  QString ModemTypeText() const override { return QStringLiteral("KVX"); }
+  bool HideKvxAns() const override { return false; }
+  TDataMode DataMode() const override { return mode; }
+  TProStep ProStep() const override { return psConnect; }
+  void AddTxMax(int) override {}
+  void PollPendingChangeover() override {}
+  void ReleaseScanSwitch() override {}
+  void DeinitialKvxTerminal() override {}
+  int TrxRecordsQueued() const override { return 0; }
+  void DoDataChnRx(const QByteArray&) override {}
+  void DoBinTx(const QByteArray&) override {}
+  void CollectAleStatus(const QByteArray&) override {}
+  TConType ConnectionKind() const override { return kind; }
+  void SetConnectionKind(TConType k) override { kind = k; }
+  void ResetConData() override {}
+  void SetBroadcast(bool) override {}
+  void SetPeer(const QByteArray&, const QByteArray&) override {}
+  void SetLogWinOut(bool) override {}
+  void ShowUserInfo(const QString&, THmGlow) override {}
+  void ShowSmartConMsg(const QString&, const QString&, const QString&) override {}
+  void PlayWave(int) override {}
+  void ConnectionEstablished() override {}
+  void SetDiscDataMirbak() override { kind = ctNil; }
+  void RefreshProState() override {}
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  NullHost host;
+  THmEngine engine(host, host);
+  engine.ResetForHostmodeStart();
+  engine.StartPollLoop(false);
+  engine.SendHmFrame(255, true, "G");
+  std::size_t pos = 0;
+  while (pos < size) {
+    const std::uint8_t op = data[pos++];
+    if (op < 0xF0) {
+      const std::size_t len = std::min<std::size_t>(op % 64 + 1, size - pos);
+      engine.DoModemRx(QByteArray(reinterpret_cast<const char*>(data + pos), static_cast<qsizetype>(len)));
+      pos += len;
+      continue;
+    }
+    switch (op) {
+      case 0xF0: engine.SendHmFrame(255, true, "G"); break;
+      case 0xF1:
+        engine.poll.ansTyp = atLinkStatus;
+        engine.SendHmFrame(4, true, "L");
+        break;
+      case 0xF2: engine.SendHmFrame(254, true, "G3"); break;
+      case 0xF3: engine.SendHmFrame(4, true, "G"); break;
+      case 0xF4: engine.timWatchdogTimer(); break;
+      case 0xF5: engine.hmDoPollHostmode(); break;
+      case 0xF6: engine.proto.bolErrFromKvx = !engine.proto.bolErrFromKvx; break;
+      case 0xF7: engine.AddKvxStr("data"); break;
+      case 0xF8: host.mode = host.mode == dmNormal ? dmBinRx : dmNormal; break;
+      default: engine.SendHmFrame(0, true, "%W0"); break;
+    }
+  }
+  return 0;
+}
