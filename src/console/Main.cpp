@@ -95,7 +95,13 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent)
   connect(&timMain, &QTimer::timeout, this, [this] { timMainTimer(); });
   connect(&timStartup, &QTimer::timeout, this, [this] { timStartupTimer(); });
   connect(&timClose, &QTimer::timeout, this, [this] { timCloseTimer(); });
-  connect(&timWatchdog, &QTimer::timeout, this, [this] { hm.timWatchdogTimer(); });
+  connect(&timWatchdog, &QTimer::timeout, this, [this] {
+    try {
+      hm.timWatchdogTimer();
+    } catch (const std::exception& e) {
+      AddLogError(QString::fromLocal8Bit(e.what()));
+    }
+  });
 
   BuildComponents();
   CreateLink();

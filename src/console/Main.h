@@ -92,7 +92,6 @@ class TfrmMain : public QWidget {
   // Replaces the sound player and takes it over (its notification is
   // wired to PlayNextWave).
   void SetWavePlayer(TWavePlayer* player);
-  QByteArray astrAns;            // the last host-mode answer's data
   bool bolWaveQueue = false;     // the sound queue exists (first PlayWave)
   QList<QPixmap> imglLog;        // the event list's level icons
   TSmartMsgBox* asmbMain = nullptr;
@@ -120,9 +119,14 @@ class TfrmMain : public QWidget {
   TKvxSerial* comKvx = nullptr;
   TKvxTelnet* telKvx = nullptr;
 
-  // ---- receive entry (MainRxStub.cpp: minimal until the dispatcher lands) ----
-  // Every byte from the modem enters here.
+  // ---- receive entry (MainRx.cpp) ----
+  // Every byte from the modem enters here: the host-mode engine's
+  // dispatcher logs it and hands it to the terminal receiver or to the
+  // host-mode answer parser.
   void DoModemRx(const QByteArray& astrData);
+  // Received text: terminal-mode lines (collected for the identification
+  // and shown), and data of a connection channel in host mode.
+  void DoDataChnRx(const QByteArray& astrData);
   QByteArray astrSavRxLine;  // terminal line being assembled
 
   // ---- host-mode engine (MainHostmode.cpp, hostmode/) ----
@@ -145,6 +149,14 @@ class TfrmMain : public QWidget {
   QStringList& strlTxData = hm.queues.strlTxData;
   bool& bolForceDeini = hm.poll.bolForceDeini;  // stop requested (RUN)
   bool& bolDeiniRun = hm.poll.bolDeiniRun;      // de-initialisation under way
+  bool& bolKvxConLost = hm.poll.bolKvxConLost;  // the link was declared lost
+  std::uint8_t& bytPollActState = hm.poll.bytPollActState;
+  std::uint8_t& bytPollNextState = hm.poll.bytPollNextState;
+  int& intHfIdleSta = hm.poll.intHfIdleSta;     // link-status polls left while idle
+  int& intWd = hm.poll.intWd;                   // watchdog expiries since the last answer
+  bool& bolIniHost = hm.queues.bolIniHost;      // host-mode initialisation in progress
+  int& intCntIniCmd = hm.queues.intCntIniCmd;   // initialisation commands still to go out
+  QByteArray& astrAns = hm.proto.astrAns;       // the last host-mode answer's data
 
   // ---- modem start and stop (MainRun.cpp, MainRunInit.cpp) ----
   void mbtnConKvxClick();
@@ -159,21 +171,7 @@ class TfrmMain : public QWidget {
   bool bolRecKvxAns = false;  // terminal lines are collected into strlKvxAnswer
   bool bolIniTerm = false;    // terminal initialisation in progress
   bool bolDeIniTerm = false;  // terminal de-initialisation in progress
-  bool bolIniHost = false;    // host-mode initialisation in progress
   bool bolHideKvxAns = true;  // terminal answers are not shown
-  bool bolKvxConLost = false; // the link was declared lost
-  int intHfIdleSta = 0;       // link-status polls left while idle
-  int intWd = 0;              // watchdog expiries since the last answer
-  int intCntIniCmd = 0;       // initialisation commands queued at start
-
-  // ---- poll loop (MainPollStub.cpp: a stand-in until the host-mode engine
-  // lands; it serves only the stop request and a lost link) ----
-  void StartPollHostmode();
-  void StopPollHostmode();
-  void hmDoPollHostmode();
-  std::uint8_t bytPollActState = 0;
-  std::uint8_t bytPollNextState = 0;
-  QTimer* thdPollHostMode = nullptr;  // the pacer while host mode runs
 
   // ---- connection state (MainConnection.cpp) ----
   void ChangeStatePro(TProStep step);

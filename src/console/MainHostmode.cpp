@@ -3,12 +3,14 @@
 #include "console/MainHostmode.h"
 
 #include <QApplication>
+#include <QLabel>
 
 #include "config/Setup.h"
 #include "console/Forms.h"
 #include "console/Main.h"
 #include "console/views/CmdAns.h"
 #include "foundation/MyJson.h"
+#include "foundation/MyRvTools.h"
 #include "foundation/MyTools.h"
 #include "platform/Cp1252.h"
 
@@ -28,8 +30,7 @@ void TfrmMain::AddKvxStr(const QByteArray& astrData) { hm.AddKvxStr(astrData); }
 
 void THmMainHost::SendComLan(const QByteArray& data) { m_.SendComLan(data); }
 
-// The window has no link closing of its own yet; the link layer provides it.
-void THmMainHost::CloseComLan() {}
+void THmMainHost::CloseComLan() { m_.CloseComLan(); }
 
 bool THmMainHost::HmLogOn() const { return frmSetup != nullptr && m_.lobOutHm; }
 
@@ -47,17 +48,30 @@ void THmMainHost::StartWatchdog() { m_.timWatchdog.start(); }
 
 void THmMainHost::StopWatchdog() { m_.timWatchdog.stop(); }
 
-// Status lamps, debug panel and views are not part of the window yet.
+// The status lamps and panels will redraw from the engine's state here.
 void THmMainHost::UpdateStatus() {}
+// The debug panel's error-injection switches will show their state here.
 void THmMainHost::DebugSwitchesChanged() {}
 
 void THmMainHost::ShowNewInfo(const QByteArray& text) {
   if (frmCmdAns != nullptr) frmCmdAns->ShowNewInfo(text);
 }
 
-void THmMainHost::AddKvxText(const QByteArray&, int) {}
-void THmMainHost::AddMonitorText(const QString&) {}
-void THmMainHost::SetStatusLabels(const QString&, const QString&) {}
+void THmMainHost::AddKvxText(const QByteArray& text, int style) {
+  int para = -1;
+  RvAddText(m_.rvKvx, text, style, para);
+}
+
+void THmMainHost::AddMonitorText(const QString& text) {
+  int para = -1;
+  RvAddText(m_.rvMon, text, rvsNormal, para);
+}
+
+// lblStatus sits on the debug panel, which will show `status`.
+void THmMainHost::SetStatusLabels(const QString&, const QString& sta) {
+  if (m_.lblSta != nullptr) m_.lblSta->setText(sta);
+}
+// lblLinkStatus sits on the debug panel, which will show the link status.
 void THmMainHost::SetLinkStatusLabel(const QString&) {}
 
 std::uint8_t THmMainHost::DataChannel() const { return m_.DeviceData.bytDatChn; }
@@ -66,26 +80,26 @@ bool THmMainHost::IsHalvikFamily() const { return m_.DeviceData.bytKvxTyp == 7 |
 
 QString THmMainHost::ModemTypeText() const { return platform::FromCp1252(m_.DeviceData.astrModemTyp); }
 
-bool THmMainHost::HideKvxAns() const { return frmSetup == nullptr || !frmSetup->bolKvxAnsOn; }
+bool THmMainHost::HideKvxAns() const { return m_.bolHideKvxAns; }
 
 TDataMode THmMainHost::DataMode() const { return m_.dmMain; }
 
 TProStep THmMainHost::ProStep() const { return m_.ProStep; }
 
-// The connection record keeps no transmit count yet.
+// Call control will count the bytes sent in the connection here.
 void THmMainHost::AddTxMax(int) {}
-// No changeover or scanner switch in the window yet.
+// Call control will give a pending changeover another try here.
 void THmMainHost::PollPendingChangeover() {}
+// The hidden scanner switch of the window will be released here.
 void THmMainHost::ReleaseScanSwitch() {}
-// Provided by the start and stop sequence.
-void THmMainHost::DeinitialKvxTerminal() {}
+
+void THmMainHost::DeinitialKvxTerminal() { m_.DeinitialKvxTerminal(); }
 
 // Radio control is off in this build: no radio-control records are queued.
 int THmMainHost::TrxRecordsQueued() const { return 0; }
 
-// The terminal receiver, peer protocol and file transfer are not part of
-// the window yet.
-void THmMainHost::DoDataChnRx(const QByteArray&) {}
+void THmMainHost::DoDataChnRx(const QByteArray& data) { m_.DoDataChnRx(data); }
+// The file transfer will count and show the modem's echo here.
 void THmMainHost::DoBinTx(const QByteArray&) {}
 
 void THmMainHost::CollectAleStatus(const QByteArray& text) {
@@ -98,7 +112,7 @@ TConType THmMainHost::ConnectionKind() const { return m_.conData.ConType; }
 
 void THmMainHost::SetConnectionKind(TConType kind) { m_.conData.ConType = kind; }
 
-// The connection record's reset belongs to call control.
+// Call control will reset the connection record here.
 void THmMainHost::ResetConData() {}
 
 void THmMainHost::SetBroadcast(bool broadcast) { m_.conData.bolBroadcast = broadcast; }
@@ -111,6 +125,7 @@ void THmMainHost::SetPeer(const QByteArray& callPath, const QByteArray& callOnly
 
 void THmMainHost::SetLogWinOut(bool on) { m_.bolLogWinOut = on; }
 
+// Call control's user-info panel will show the broadcast notes here.
 void THmMainHost::ShowUserInfo(const QString&, THmGlow) {}
 
 void THmMainHost::ShowSmartConMsg(const QString& message, const QString& call, const QString& qrg) {
@@ -119,11 +134,14 @@ void THmMainHost::ShowSmartConMsg(const QString& message, const QString& call, c
 
 void THmMainHost::PlayWave(int event) { m_.PlayWave(event); }
 
+// Call control will also show the peer panel and run the step's action
+// (handshake line and welcome text) here.
 void THmMainHost::ConnectionEstablished() {
   m_.conData.bolConnected = true;
   m_.ChangeStatePro(psConnectMsg);
 }
 
+// Call control will handle the end of the connection here.
 void THmMainHost::SetDiscDataMirbak() {}
 
 void THmMainHost::RefreshProState() { m_.ChangeStatePro(m_.ProStep); }

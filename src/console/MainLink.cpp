@@ -111,12 +111,8 @@ bool TfrmMain::ComLanOpen() const {
 }
 
 void TfrmMain::AddV24HexLine(const QString& description, const QByteArray& bytes) {
-  if (!lobOutHm) return;
-  // Host-mode program line: the description in a column of 23, then the
-  // bytes in hex.  The only host-mode line that also reaches the event list.
-  AddLogLine(6, description.leftJustified(23, QLatin1Char(' '), true) + QLatin1Char(' ') +
-                    QString::fromLatin1(AnsiToHex(bytes)),
-             false);
+  // The hex text is built only while the host-mode log is on.
+  if (hm.proto.log.HmOn()) AddHmLogMainInfoPrg(description, QString::fromLatin1(AnsiToHex(bytes)));
 }
 
 void TfrmMain::SendComLan(const QByteArray& astrData) {

@@ -24,8 +24,6 @@
 
 namespace {
 
-bool HmLogOn(const TfrmMain& main) { return frmSetup != nullptr && main.lobOutHm; }
-
 bool SoundSettingOn() {
   // The Sound switch of the settings (on by default).
   return frmSetup == nullptr || frmSetup->mbtnPlaySound == nullptr ||
@@ -80,47 +78,18 @@ void TfrmMain::AddAdvLogOk(const QString& text) {
 // ---------------------------------------------------------------------------
 // Host-mode log lines
 
-void TfrmMain::AddHmLogMainInfoOut(const QString& info) {
-  if (!HmLogOn(*this)) return;
-  if (HmData.bolLoCmdFromData) {
-    AddLogLine(logfmt::lkHmOut, logfmt::HmRedirectedLine(), true);
-    HmData.bolLoCmdFromData = false;
-  }
-  AddLogLine(logfmt::lkHmOut,
-             logfmt::HmMainInfoOut(HmData.bytLoChn, HmData.bolLoCmd,
-                                   static_cast<int>(HmData.astrLoData.size()), info),
-             true);
-}
+// The engine writes these lines from its frame and answer state; the
+// window's own notes (the scan timer, the raw byte dumps) go the same way.
 
-void TfrmMain::AddHmLogSubInfoOut(const QString& info) {
-  if (HmLogOn(*this)) AddLogLine(logfmt::lkHmOut, logfmt::HmSubInfo(info), true);
-}
-
-void TfrmMain::AddHmLogMainInfoIn(const QString& info) {
-  if (!HmLogOn(*this)) return;
-  AddLogLine(logfmt::lkHmIn,
-             logfmt::HmMainInfoIn(HmData.bytAnsChn, HmData.bytAnsCodeRaw,
-                                  static_cast<int>(astrAns.size()), info),
-             true);
-}
-
-void TfrmMain::AddHmLogSubInfoIn(const QString& info) {
-  if (HmLogOn(*this)) AddLogLine(logfmt::lkHmIn, logfmt::HmSubInfo(info), true);
-}
-
-void TfrmMain::AddHmLogMainInfoPrg(const QString& info) {
-  if (HmLogOn(*this)) AddLogLine(logfmt::lkHmPrg, logfmt::HmSubInfo(info), true);
-}
-
+void TfrmMain::AddHmLogMainInfoOut(const QString& info) { hm.proto.log.AddHmLogMainInfoOut(info); }
+void TfrmMain::AddHmLogSubInfoOut(const QString& info) { hm.proto.log.AddHmLogSubInfoOut(info); }
+void TfrmMain::AddHmLogMainInfoIn(const QString& info) { hm.proto.log.AddHmLogMainInfoIn(info); }
+void TfrmMain::AddHmLogSubInfoIn(const QString& info) { hm.proto.log.AddHmLogSubInfoIn(info); }
+void TfrmMain::AddHmLogMainInfoPrg(const QString& info) { hm.proto.log.AddHmLogMainInfoPrg(info); }
 void TfrmMain::AddHmLogMainInfoPrg(const QString& description, const QString& info) {
-  // The raw byte dumps: the one host-mode line the event list shows too.
-  if (HmLogOn(*this)) AddLogLine(logfmt::lkHmPrg, logfmt::HmMainInfoPrg(description, info), false);
+  hm.proto.log.AddHmLogMainInfoPrg(description, info);
 }
-
-void TfrmMain::AddHmLogSubInfoPrg(const QString& info) {
-  if (HmLogOn(*this))
-    AddLogLine(logfmt::lkHmPrg, logfmt::HmSubInfoPrg(HmData.bytAnsChn, info), true);
-}
+void TfrmMain::AddHmLogSubInfoPrg(const QString& info) { hm.proto.log.AddHmLogSubInfoPrg(info); }
 
 // ---------------------------------------------------------------------------
 // Program log file

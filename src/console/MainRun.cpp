@@ -7,8 +7,8 @@
 
 #include "console/Main.h"
 #include "console/hostmode/KvxSerial.h"
+#include "foundation/MyMsgDialog.h"
 #include "foundation/MyTools.h"
-#include "platform/ConfirmBox.h"
 #include "platform/Cp1252.h"
 
 namespace {
@@ -40,11 +40,14 @@ void TfrmMain::mbtnConKvxClick() {
   mbtnConKvx->setEnabled(false);
   mbtnSetup->setEnabled(false);
   try {
-    if (ComLanOpen()) {
+    // A link that dropped while host mode runs is still a running console:
+    // RUN stops it rather than starting a second one beside its poll loop.
+    if (ComLanOpen() || hm.poll.PollLoopRunning()) {
       // Stop: the poll loop de-initialises host mode and then the terminal.
       if (KvxHfConnected() && !bolShutDown)
-        bolForceDeini = platform::ConfirmBox(
-            QStringLiteral("You are already connected now!\n\rReally sure to switch RUN mode off?"));
+        bolForceDeini =
+            MyMsgShow(QStringLiteral("You are already connected now!\n\rReally sure to switch RUN mode off?"),
+                      mmWarning) == mrYes;
       else
         bolForceDeini = true;
     } else {
@@ -101,7 +104,7 @@ void TfrmMain::mbtnConKvxClick() {
 void TfrmMain::AbortRunStart(const QString& reason) {
   AddLogError(reason);
   try {
-    StopPollHostmode();
+    hm.poll.HaltPollLoop();
     DeinitialKvxTerminal();
   } catch (const std::exception& e) {
     AddLogError(QString::fromLocal8Bit(e.what()));

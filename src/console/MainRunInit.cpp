@@ -139,7 +139,7 @@ void TfrmMain::InitialKvxTerminal() {
 }
 
 void TfrmMain::InitialKvxHostmode() {
-  bolIniHost = true;
+  hm.BeginHostmodeInit();
   AddLogInfo(QStringLiteral("Initialize %1 CRC Hostmode parameters...").arg(QStringLiteral("KVX")));
   if (DeviceData.ComLan == clCom) {
     comKvx->Close();
@@ -156,9 +156,8 @@ void TfrmMain::InitialKvxHostmode() {
   dmMain = dmNormal;
   WaitMs(100);
 
-  strlTxCmd.clear();
-  intWd = 0;
-  bolProtocolGo = true;
+  // Anything queued before (a settings load's duplex command) is dropped.
+  hm.ResetForHostmodeStart();
   conData.strMyCall = platform::FromCp1252(DeviceData.astrMyCall);
   SendComLan(QByteArray("\x11\x18\x1b" "JHOST4\r"));
   WaitMs(100);
@@ -173,15 +172,13 @@ void TfrmMain::InitialKvxHostmode() {
   AddKvxCmd(0, "Y4", true, false);
   if (DeviceData.bolAleSupport) AddKvxCmd(0, "%AS", false, false);
 
-  intHfIdleSta = 10;
-  bytPollActState = 3;
-  bolForceDeini = false;
-  bolDeiniRun = false;
+  // Ten idle link-status queries, the commands state, and the pacer; its
+  // first step runs 200 ms from now.
+  hm.StartPollLoop(true);
   ChangeStatePro(psIdle);
   timPolling.start();
-  StartPollHostmode();
   SetDuplexMode();
-  intCntIniCmd = static_cast<int>(strlTxCmd.size());
+  hm.SetInitCommandCount();
 }
 
 void TfrmMain::DeinitialKvxTerminal() {
@@ -197,6 +194,8 @@ void TfrmMain::DeinitialKvxTerminal() {
     return;
   }
   bolDeIniTerm = true;
+  // No poll frame may go out between the terminal commands below.
+  hm.poll.HaltPollLoop();
   WaitMs(199);
   dmMain = dmTerminal;
   lblTrxStatus->clear();

@@ -15,7 +15,6 @@
 #include "console/Forms.h"
 #include "console/Main.h"
 #include "console/hostmode/KvxSerial.h"
-#include "platform/ConfirmBox.h"
 #include "support/ModemFixture.h"
 
 namespace {
@@ -154,11 +153,16 @@ TEST_P(Run, StopLeavesHostModeResetsTheTerminalAndClosesTheLink) {
   EXPECT_TRUE(frmMain->mbtnConKvx->isEnabled());
   EXPECT_TRUE(frmMain->mbtnSetup->isVisibleTo(frmMain));
   EXPECT_EQ(frmMain->dmMain, dmTerminal);
-  EXPECT_EQ(frmMain->thdPollHostMode, nullptr);
+  EXPECT_EQ(frmMain->hm.poll.Pacer(), nullptr);
 
+  // The commands already queued go out first and their cycle ends (general
+  // poll, link status); then the de-initialisation's commands and their
+  // cycle; then the frame that leaves host mode.
   QList<QByteArray> frames;
   for (const auto& e : emu_->EventsOf(Kind::Frame)) frames << e.data;
-  EXPECT_EQ(frames, (QList<QByteArray>{"@d 0", "MN", "JHOST0"}));
+  EXPECT_EQ(frames, (QList<QByteArray>{"IDL1ABC", "BM", "MN", "%M1", "G3", "G3", "Y4", "@d 1", "G", "L", "@d 0", "MN", "G",
+                                       "L", "JHOST0"}));
+  EXPECT_TRUE(emu_->Host().Errors().isEmpty()) << emu_->Host().Errors().join('\n').toStdString();
   EXPECT_EQ(emu_->Commands(), (QList<QByteArray>{"", "", "", "", "TERM 0", "ST 0"}));
   EXPECT_EQ(emu_->mode(), ModemEmulator::Mode::Normal);
   if (GetParam() == Transport::Tcp) {
@@ -304,7 +308,7 @@ TEST_P(Run, LinkLostHalfWayEndsStopped) {
   EXPECT_FALSE(frmMain->RunBusy());
   EXPECT_EQ(frmMain->mbtnConKvx->text(), QStringLiteral("RUN"));
   EXPECT_TRUE(frmMain->mbtnConKvx->isEnabled());
-  EXPECT_EQ(frmMain->thdPollHostMode, nullptr);
+  EXPECT_EQ(frmMain->hm.poll.Pacer(), nullptr);
   EXPECT_TRUE(LogHas(LogLines(), QStringLiteral("-  Error > Lost KVX connection...")))
       << LogLines().join('\n').toStdString();
 }
@@ -316,7 +320,8 @@ TEST_P(Run, LinkLostWhileRunningReturnsToStopped) {
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(frmMain->bolRunning);
   emu_->PowerOff();
-  ASSERT_TRUE(WaitStopped());
+  // The answer watchdog gives the link up at its tenth expiry, about 20 s on.
+  ASSERT_TRUE(WaitStopped(30000));
   EXPECT_EQ(frmMain->mbtnConKvx->text(), QStringLiteral("RUN"));
   EXPECT_EQ(LogLines().count(QStringLiteral("-  Error > Lost KVX connection...")), 1);
 }
@@ -348,14 +353,13 @@ TEST_P(Run, StopWhileConnectedAsksAndNoKeepsRunning) {
   StartWithEmulator(GetParam());
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(frmMain->bolRunning);
-  QStringList asked;
-  platform::SetConfirmBoxHandler([&](const QString& text) {
-    asked << text;
-    return false;
-  });
+  msgAnswer_ = mrNo;
   frmMain->conData.bolConnected = true;
   frmMain->mbtnConKvxClick();
-  EXPECT_EQ(asked, QStringList{"You are already connected now!\n\rReally sure to switch RUN mode off?"});
+  ASSERT_EQ(msgDialogs_.size(), 1);
+  EXPECT_EQ(msgDialogs_[0].text, QStringLiteral("You are already connected now!\n\rReally sure to switch RUN mode off?"));
+  EXPECT_EQ(msgDialogs_[0].type, mmWarning);
+  EXPECT_TRUE(msgDialogs_[0].yesNo);
   EXPECT_FALSE(frmMain->bolForceDeini);
   EXPECT_TRUE(frmMain->mbtnConKvx->isEnabled());
   WaitUntil([] { return false; }, 600);  // a few poll steps
@@ -364,7 +368,7 @@ TEST_P(Run, StopWhileConnectedAsksAndNoKeepsRunning) {
   // On shutdown it does not ask.
   frmMain->bolShutDown = true;
   frmMain->mbtnConKvxClick();
-  EXPECT_EQ(asked.size(), 1);
+  EXPECT_EQ(msgDialogs_.size(), 1);
   EXPECT_TRUE(frmMain->bolForceDeini);
   EXPECT_TRUE(WaitStopped());
 }

@@ -171,7 +171,10 @@ void HostModeModemCore::FrameComplete(const QByteArray& raw, const QByteArray& p
   f.raw = raw;
   if ((code & 0x3E) != 0) Error(QStringLiteral("code byte %1 has bits 1..5 set").arg(code, 2, 16, QLatin1Char('0')));
   if (expectFirst_ && !f.first) Error(QStringLiteral("first frame after JHOST4 without the first-frame bit"));
-  if (f.first) {
+  // The program repeats a frame unchanged, the first one after a start
+  // included: that is a repetition, not another start.
+  const bool repeatedFirst = f.first && !expectFirst_ && lastSeqValid_ && raw == lastFrame_.raw;
+  if (f.first && !repeatedFirst) {
     if (f.seq) Error(QStringLiteral("first frame with the sequence bit set"));
     lastSeqValid_ = false;
   }

@@ -79,6 +79,8 @@ constexpr int kMaxCommand = 512;
 
 ModemEmulator::ModemEmulator(Transport transport, QObject* parent) : QObject(parent), transport_(transport) {
   clock_.start();
+  // Answers are data like any other: telnet-escaped on TCP.
+  host_.SetOutput([this](const QByteArray& bytes) { SendData(bytes); });
   outTimer_.setSingleShot(true);
   connect(&outTimer_, &QTimer::timeout, this, [this] { FlushOutQueue(); });
 }
@@ -340,6 +342,7 @@ void ModemEmulator::ProcessTerminalByte(std::uint8_t b) {
     if (command == "JHOST4") {
       mode_ = Mode::HostMode;
       frames_.Reset();
+      host_.EnterHostMode();
       Record(EventKind::HostModeEntered);
       return;
     }
@@ -366,19 +369,32 @@ void ModemEmulator::OnTerminalCommand(const QByteArray& command) {
   }
 }
 
+void ModemEmulator::SetMode(Mode mode) {
+  mode_ = mode;
+  if (mode == Mode::HostMode) host_.EnterHostMode();
+}
+
 qsizetype ModemEmulator::OnHostModeBytes(const QByteArray& bytes) {
+  // Byte by byte: the modem is in terminal mode again right after the
+  // frame that left host mode.
   for (qsizetype i = 0; i < bytes.size(); ++i) {
-    if (!frames_.Feed(static_cast<std::uint8_t>(bytes.at(i)))) continue;
-    const EmuHmFrame f = frames_.Frame();
-    if (f.crcOk) Record(EventKind::Frame, f.data, f.channel, f.code);
-    OnHostModeFrame(f);
-    if (mode_ != Mode::HostMode) return i + 1;  // the rest is terminal text again
+    host_.Feed(bytes.mid(i, 1));
+    RecordHostFrames();
+    if (!host_.InHostMode()) {
+      EnterTerminalMode();
+      return i + 1;
+    }
   }
   return bytes.size();
 }
 
-void ModemEmulator::OnHostModeFrame(const EmuHmFrame& frame) {
-  if (frame.crcOk && frame.IsCommand() && frame.data == "JHOST0") EnterTerminalMode();
+void ModemEmulator::RecordHostFrames() {
+  const QList<HostModeModemCore::Frame>& frames = host_.Frames();
+  for (; hostFramesRecorded_ < frames.size(); ++hostFramesRecorded_) {
+    const HostModeModemCore::Frame& f = frames.at(hostFramesRecorded_);
+    const auto code = static_cast<std::uint8_t>((f.command ? 0x01 : 0) | (f.first ? 0x40 : 0) | (f.seq ? 0x80 : 0));
+    Record(EventKind::Frame, f.data, f.channel, code);
+  }
 }
 
 QList<ModemEmulator::Event> ModemEmulator::EventsOf(EventKind kind) const {

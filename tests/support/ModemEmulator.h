@@ -10,11 +10,13 @@
 // each with a "cmd: " prompt line; "VER ##" and "SYS SERN" are answered from
 // `identity`.  Modes: normal, silent (records, never answers), KISS (deaf
 // until C0 FF C0) and host mode (entered with "JHOST4" or left over from an
-// earlier run; deaf to terminal commands until a valid JHOST0 frame).
-// Everything received is recorded with a time stamp.
+// earlier run).  Everything received is recorded with a time stamp.
 //
-// Host-mode behaviour beyond leaving it is left to subclasses: override
-// OnHostModeBytes (raw bytes) or OnHostModeFrame (checked frames).
+// In host mode the bytes go to the host-mode modem core (Host()), which
+// checks every frame strictly, answers it and can inject faults; the
+// frames it accepts are recorded as Frame events.  Once it has executed
+// "JHOST0" the modem is in terminal mode again, and the rest of the chunk
+// is read as terminal text.
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -25,6 +27,8 @@
 #include <QTimer>
 #include <cstdint>
 #include <optional>
+
+#include "support/HostModeModemCore.h"
 
 class QSocketNotifier;
 class QTcpServer;
@@ -98,8 +102,11 @@ class ModemEmulator : public QObject {
   bool ClientConnected() const;
 
   // ---- behaviour ----
-  void SetMode(Mode mode) { mode_ = mode; }
+  // Host mode set here is a modem left in host mode by an earlier run.
+  void SetMode(Mode mode);
   Mode mode() const { return mode_; }
+  // The host-mode half: what it serves, its faults and what it saw.
+  HostModeModemCore& Host() { return host_; }
   Identity identity;
   // Raw answer bytes used instead of the generated ones.
   std::optional<QByteArray> verAnswer;
@@ -133,12 +140,8 @@ class ModemEmulator : public QObject {
   virtual void OnTerminalCommand(const QByteArray& command);
   // Bytes received while in host mode.  Returns how many of them were
   // host-mode bytes: when the modem leaves host mode within the chunk, the
-  // rest is read as terminal text.  The default looks for frames and hands
-  // them to OnHostModeFrame.
+  // rest is read as terminal text.  The default hands them to Host().
   virtual qsizetype OnHostModeBytes(const QByteArray& bytes);
-  // A frame received in host mode.  The default leaves host mode on a valid
-  // command frame "JHOST0".
-  virtual void OnHostModeFrame(const EmuHmFrame& frame);
   // Sends an answer line in terminal mode (with the telnet noise if set).
   void Answer(const QByteArray& bytes);
   void Record(EventKind kind, const QByteArray& data = {}, std::uint8_t channel = 0, std::uint8_t code = 0);
@@ -156,6 +159,7 @@ class ModemEmulator : public QObject {
   void FlushOutQueue();
   static void TelnetThunk(telnet_t* t, telnet_event_t* ev, void* user);
   void OnTelnetEvent(telnet_event_t* ev);
+  void RecordHostFrames();
 
   Transport transport_;
   Mode mode_ = Mode::Normal;
@@ -183,4 +187,7 @@ class ModemEmulator : public QObject {
   QByteArray received_;
   QByteArray wire_;
   QByteArray terminalType_;
+  // Host mode.
+  HostModeModemCore host_;
+  qsizetype hostFramesRecorded_ = 0;
 };

@@ -9,11 +9,9 @@
 #include "console/Forms.h"
 #include "console/Main.h"
 #include "console/hostmode/KvxSerial.h"
-#include "platform/ConfirmBox.h"
 #include "platform/Platform.h"
 
 void ModemFormsFixture::TearDown() {
-  platform::SetConfirmBoxHandler({});
   FormsFixture::TearDown();
   emu_.reset();
 }

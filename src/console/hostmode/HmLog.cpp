@@ -2,40 +2,29 @@
 
 #include "console/hostmode/HmHost.h"
 #include "console/hostmode/HmProtocol.h"
+#include "console/views/LogFormat.h"
 
-namespace {
-const QString kIndent(24, QLatin1Char(' '));
-QString num3(qsizetype n) { return QStringLiteral("%1").arg(n, 3); }
-}  // namespace
-
+// The layouts are the program log's own, so that the window's notes and
+// the engine's lines share one column scheme.
 namespace hmlog {
 
 QString MainOut(std::uint8_t chn, bool cmd, qsizetype len, const QString& info) {
-  return QStringLiteral("chn=") + num3(chn) + QStringLiteral(" cmd=") + num3(cmd ? 1 : 0) +
-         QStringLiteral(" len=") + num3(len) + QLatin1Char(' ') + info;
+  return logfmt::HmMainInfoOut(chn, cmd, static_cast<int>(len), info);
 }
 
-QString Redirected() {
-  return QStringLiteral("chn=") + num3(14) + QStringLiteral(" cmd=") + num3(1) + QString(9, QLatin1Char(' ')) +
-         QStringLiteral("Next command redirected from data buffer...");
-}
+QString Redirected() { return logfmt::HmRedirectedLine(); }
 
-QString Sub(const QString& info) { return kIndent + info; }
+QString Sub(const QString& info) { return logfmt::HmSubInfo(info); }
 
 QString MainIn(std::uint8_t chn, std::uint8_t rawCode, qsizetype len, const QString& info) {
-  return QStringLiteral("chn=") + num3(chn) + QStringLiteral(" typ=") + num3(rawCode) + QStringLiteral(" len=") +
-         num3(len) + QLatin1Char(' ') + info;
+  return logfmt::HmMainInfoIn(chn, rawCode, static_cast<int>(len), info);
 }
 
-QString Prg(const QString& info) { return kIndent + info; }
+QString Prg(const QString& info) { return logfmt::HmSubInfo(info); }
 
-QString Prg(const QString& description, const QString& info) {
-  return description.left(23).leftJustified(23, QLatin1Char(' ')) + QLatin1Char(' ') + info;
-}
+QString Prg(const QString& description, const QString& info) { return logfmt::HmMainInfoPrg(description, info); }
 
-QString SubPrg(std::uint8_t chn, const QString& info) {
-  return kIndent + QStringLiteral("|-->  (%1) %2").arg(chn).arg(info);
-}
+QString SubPrg(std::uint8_t chn, const QString& info) { return logfmt::HmSubInfoPrg(chn, info); }
 
 QString Dat(const QByteArray& shown) {
   return QStringLiteral("dat=\"") + QString::fromLatin1(shown) + QLatin1Char('"');

@@ -39,6 +39,13 @@ void THmPoll::StopPacer() {
   pacer->deleteLater();
 }
 
+void THmPoll::HaltPollLoop() {
+  host_.StopWatchdog();
+  StopPacer();
+  bolPollLoopRunning = false;
+  proto_.HmData.bolPollFast = false;
+}
+
 void THmPoll::SetPollFast(bool fast) {
   if (!thdPollHostMode.isNull()) thdPollHostMode->SetFast(fast);
 }

@@ -46,6 +46,11 @@ class THmPoll {
   void StartPollLoop(bool createPacer);
   // RUN asks for the stop: de-initialise, leave host mode, stop.
   void RequestStop() { bolForceDeini = true; }
+  // Ends the loop at once without leaving host mode: no further step runs
+  // and the watchdog stops.  For a start that failed half-way and for the
+  // terminal de-initialisation, which must not have poll frames between
+  // its terminal commands.
+  void HaltPollLoop();
   // One poll step (the pacer's callback).
   void hmDoPollHostmode();
   // One tick of the 500 ms answer watchdog.

@@ -1,0 +1,295 @@
+// The console in host mode against the modem emulator, over the
+// pseudo-terminal and over TCP: RUN's host-mode start as the modem sees it,
+// idle and fast polling, link-status texts and monitor output on screen,
+// the silent modem, the close while running and the host-mode log.
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include "config/Setup.h"
+#include "config/ale/SharedSetupAle.h"
+#include "console/Forms.h"
+#include "console/Main.h"
+#include "foundation/MyRvTools.h"
+#include "platform/RichView.h"
+#include "support/ModemFixture.h"
+
+namespace {
+
+using Transport = ModemEmulator::Transport;
+using Kind = ModemEmulator::EventKind;
+
+// What the modem executes right after "JHOST4", as "channel:text".
+const QStringList kInitTrace{"4:IDL1ABC", "4:BM", "0:MN", "0:%M1", "254:G3", "254:G3", "0:Y4", "4:@d 1"};
+
+// See the gap checks in MainRun_test.
+constexpr int kGapTolerance = 40;
+
+QStringList Executed(ModemEmulator& emu) { return emu.Host().ExecutedTexts(); }
+
+bool WaitExecuted(ModemEmulator& emu, const QString& text, int count, int timeoutMs) {
+  return WaitUntil([&] { return emu.Host().ExecutedTexts().count(text) >= count; }, timeoutMs);
+}
+
+// The texts of a view's items in one style.
+QStringList ViewItems(const TRichView* view, int style) {
+  QStringList out;
+  const TRvDocument& doc = view->Doc();
+  for (int i = 0; i < doc.ItemCount(); ++i)
+    if (doc.GetItemStyle(i) == style) out << doc.GetItemText(i);
+  return out;
+}
+
+// Time stamps (ms) of the frames the emulator accepted in host mode.
+QList<qint64> FrameTimes(const ModemEmulator& emu, std::uint8_t channel, const QByteArray& data) {
+  QList<qint64> out;
+  bool hostMode = false;
+  for (const ModemEmulator::Event& e : emu.Events()) {
+    if (e.kind == Kind::HostModeEntered) hostMode = true;
+    if (hostMode && e.kind == Kind::Frame && e.channel == channel && e.data == data) out << e.ms;
+  }
+  return out;
+}
+
+class HostModeRun : public ModemTransportTest {};
+
+// RUN: the initialisation commands as the first frames after "JHOST4", the
+// first one marked as such, then general poll and link status in turn until
+// the ten idle link-status queries are used up, then general polls alone at
+// the slow pace.  The modem found nothing to object to.
+TEST_P(HostModeRun, StartTraceThenIdleCycles) {
+  StartWithEmulator(GetParam());
+  frmMain->mbtnConKvxClick();
+  ASSERT_TRUE(frmMain->bolRunning);
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const QStringList t = Executed(*emu_);
+        return t.count("4:L") >= 10 && t.size() >= kInitTrace.size() + 20 + 2;
+      },
+      45000))
+      << Executed(*emu_).join(' ').toStdString();
+
+  const QStringList t = Executed(*emu_);
+  EXPECT_EQ(t.mid(0, kInitTrace.size()), kInitTrace);
+  QStringList cycles;
+  for (int i = 0; i < 10; ++i) cycles << "255:G" << "4:L";
+  EXPECT_EQ(t.mid(kInitTrace.size(), 20), cycles);
+  for (qsizetype i = kInitTrace.size() + 20; i < t.size(); ++i) EXPECT_EQ(t[i], QStringLiteral("255:G")) << i;
+
+  const HostModeModemCore& modem = emu_->Host();
+  EXPECT_TRUE(modem.Errors().isEmpty()) << modem.Errors().join('\n').toStdString();
+  ASSERT_FALSE(modem.Frames().isEmpty());
+  EXPECT_TRUE(modem.Frames().first().first);
+  EXPECT_EQ(modem.Frames().size(), t.size()) << "nothing was repeated";
+
+  EXPECT_FALSE(frmMain->bolIniHost);
+  EXPECT_EQ(frmMain->intCntIniCmd, 0);
+  EXPECT_EQ(frmMain->intHfIdleSta, 0);
+  EXPECT_EQ(LogLines().count(QStringLiteral("-   Info > Initialization completed.")), 1);
+  EXPECT_TRUE(frmMain->ComLanOpen());
+
+  // Idle: a general poll every seven poll steps of 200 ms.
+  const QList<qint64> polls = FrameTimes(*emu_, 255, "G");
+  ASSERT_GE(polls.size(), 2);
+  const qint64 gap = polls.last() - polls[polls.size() - 2];
+  EXPECT_GE(gap, 7 * 200 - kGapTolerance);
+  EXPECT_LE(gap, 7 * 200 + 1500);
+}
+
+// Pending output announced by the general poll switches fast polling on:
+// the channels are polled at once, the link-status text reaches the chat
+// view and the monitor output the monitor view; an empty list switches it
+// off again.
+TEST_P(HostModeRun, AnnouncedOutputIsFetchedFastAndShown) {
+  StartWithEmulator(GetParam());
+  frmMain->mbtnConKvxClick();
+  ASSERT_TRUE(frmMain->bolRunning);
+  ASSERT_TRUE(WaitExecuted(*emu_, "255:G", 1, 10000));
+  emu_->Host().QueueLinkStatusText(4, "*** LINK TEST");
+  emu_->Host().QueueMonitor(4, "monitor line");
+  ASSERT_TRUE(WaitUntil([&] { return emu_->Host().PendingCount(4) == 0 && emu_->Host().PendingCount(0) == 0; }, 10000));
+  ASSERT_TRUE(WaitUntil([] { return !frmMain->HmData.bolPollFast; }, 10000));
+
+  EXPECT_TRUE(ViewItems(frmMain->rvKvx, rvsLinkStatus).contains(QStringLiteral("*** LINK TEST")));
+  EXPECT_TRUE(ViewItems(frmMain->rvMon, rvsNormal).contains(QStringLiteral("00 04 ---: monitor line")));
+
+  // Channel 0 before channel 4, each polled until it has nothing more.
+  const QStringList t = Executed(*emu_);
+  const qsizetype first = t.indexOf("0:G");
+  ASSERT_GE(first, 1);
+  EXPECT_EQ(t[first - 1], QStringLiteral("255:G"));
+  EXPECT_EQ(t.mid(first, 4), (QStringList{"0:G", "0:G", "4:G", "4:G"}));
+
+  // Fast: the poll of channel 0 followed the announcing general poll within
+  // a few 10 ms steps, where the slow pace needs two steps of 200 ms.
+  const QList<qint64> general = FrameTimes(*emu_, 255, "G");
+  const QList<qint64> chn0 = FrameTimes(*emu_, 0, "G");
+  ASSERT_FALSE(chn0.isEmpty());
+  qint64 before = -1;
+  for (qint64 ms : general)
+    if (ms <= chn0.first()) before = ms;
+  ASSERT_GE(before, 0);
+  EXPECT_LT(chn0.first() - before, 300);
+  EXPECT_TRUE(emu_->Host().Errors().isEmpty()) << emu_->Host().Errors().join('\n').toStdString();
+}
+
+// A modem that falls silent in host mode: the frame is repeated unchanged
+// after every two silent seconds, the tenth expiry gives the link up, and
+// the console returns to the stopped state with the link closed.
+TEST_P(HostModeRun, SilentModemIsRepeatedThenGivenUp) {
+  StartWithEmulator(GetParam());
+  frmSetup->bolAdvLogOn = true;
+  frmMain->mbtnConKvxClick();
+  ASSERT_TRUE(frmMain->bolRunning);
+  emu_->Host().SetSilent(true);
+  ASSERT_TRUE(WaitStopped(40000));
+
+  EXPECT_EQ(frmMain->mbtnConKvx->text(), QStringLiteral("RUN"));
+  EXPECT_FALSE(frmMain->ComLanOpen());
+  EXPECT_EQ(frmMain->dmMain, dmTerminal);
+  EXPECT_EQ(frmMain->hm.poll.Pacer(), nullptr);
+
+  const QList<HostModeModemCore::Frame> frames = emu_->Host().Frames();
+  ASSERT_EQ(frames.size(), 10);
+  for (const HostModeModemCore::Frame& f : frames) {
+    EXPECT_EQ(f.data, QByteArray("IDL1ABC"));
+    EXPECT_EQ(f.raw, frames.first().raw) << "a repeat is the same frame";
+  }
+  EXPECT_EQ(emu_->Host().Executed().size(), 1);
+  const QList<qint64> times = FrameTimes(*emu_, 4, "IDL1ABC");
+  ASSERT_EQ(times.size(), 10);
+  for (int i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], 2000 - kGapTolerance) << i;
+
+  const QStringList log = LogLines();
+  EXPECT_EQ(log.count(QStringLiteral("-  Error > Lost KVX connection...")), 1);
+  EXPECT_EQ(log.count(QStringLiteral("-  Error > CRC-Hostmode Watchdog!")), 10);
+  EXPECT_EQ(log.count(QStringLiteral("- Advice > Repeat last packet...")), 9);
+  EXPECT_TRUE(log.contains(QStringLiteral("-   Info > TPollHostmode - Thread TERMINATE!")));
+}
+
+// Closing the main window while the console runs leaves host mode and
+// resets the terminal before the window goes, well within ten seconds.
+TEST_P(HostModeRun, CloseWhileRunningDeinitialisesFirst) {
+  StartWithEmulator(GetParam());
+  frmMain->show();
+  frmMain->mbtnConKvxClick();
+  ASSERT_TRUE(frmMain->bolRunning);
+  ASSERT_TRUE(WaitExecuted(*emu_, "255:G", 1, 10000));
+  emu_->ClearRecords();
+  QSignalSpy closed(frmMain, &TfrmMain::closed);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(frmMain->close());  // held back until the modem is reset
+  ASSERT_TRUE(closed.wait(12000));
+  EXPECT_LT(clock.elapsed(), 10000);
+
+  EXPECT_FALSE(frmMain->ComLanOpen());
+  QList<QByteArray> frames;
+  for (const auto& e : emu_->EventsOf(Kind::Frame)) frames << e.data;
+  ASSERT_GE(frames.size(), 3);
+  EXPECT_EQ(frames.last(), QByteArray("JHOST0"));
+  EXPECT_TRUE(frames.contains("@d 0"));
+  EXPECT_LT(frames.indexOf("@d 0"), frames.lastIndexOf("MN"));
+  const QList<QByteArray> commands = emu_->Commands();
+  EXPECT_EQ(commands, (QList<QByteArray>{"", "", "", "", "TERM 0", "ST 0"}));
+  EXPECT_EQ(emu_->mode(), ModemEmulator::Mode::Normal);
+  EXPECT_TRUE(emu_->Host().Errors().isEmpty()) << emu_->Host().Errors().join('\n').toStdString();
+  EXPECT_TRUE(LogLines().contains(QStringLiteral("-     Ok > KVX deinitialization OK!")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, HostModeRun, ::testing::Values(Transport::Pty, Transport::Tcp), TransportName);
+
+class HostModeRunLan : public ModemFormsFixture {};
+
+// The end of the session closes without asking, even with a station
+// connected, and still resets the modem first.
+TEST_F(HostModeRunLan, SessionEndWhileConnectedDeinitialisesWithoutAsking) {
+  StartWithEmulator(Transport::Tcp);
+  frmMain->show();
+  frmMain->mbtnConKvxClick();
+  ASSERT_TRUE(frmMain->bolRunning);
+  frmMain->conData.bolConnected = true;
+  QSignalSpy closed(frmMain, &TfrmMain::closed);
+  frmMain->QueryEndSession();
+  ASSERT_TRUE(closed.wait(12000));
+  EXPECT_TRUE(msgDialogs_.isEmpty());
+  EXPECT_FALSE(frmMain->ComLanOpen());
+  EXPECT_TRUE(Executed(*emu_).contains("0:JHOST0"));
+}
+
+// With a station connected the stop asks; Yes de-initialises.
+TEST_F(HostModeRunLan, StopWhileConnectedYesDeinitialises) {
+  StartWithEmulator(Transport::Tcp);
+  frmMain->mbtnConKvxClick();
+  ASSERT_TRUE(frmMain->bolRunning);
+  frmMain->conData.bolConnected = true;
+  msgAnswer_ = mrYes;
+  frmMain->mbtnConKvxClick();
+  ASSERT_EQ(msgDialogs_.size(), 1);
+  EXPECT_EQ(msgDialogs_[0].type, mmWarning);
+  EXPECT_TRUE(frmMain->bolForceDeini);
+  ASSERT_TRUE(WaitStopped());
+  const QStringList t = Executed(*emu_);
+  EXPECT_EQ(t.mid(t.size() - 1), QStringList{"0:JHOST0"});
+  EXPECT_TRUE(t.contains("0:@d 0"));
+}
+
+// With the host-mode log switched on in the settings when the window shows,
+// Program.log has every frame out and every answer in, with their raw
+// bytes.
+TEST_F(HostModeRunLan, HostModeLogShowsTheFrames) {
+  StartWithEmulator(Transport::Tcp);
+  frmSetup->bolKvxHmLogOn = true;
+  frmMain->show();
+  ASSERT_TRUE(frmMain->lobOutHm);
+  frmMain->mbtnConKvxClick();
+  ASSERT_TRUE(frmMain->bolRunning);
+  ASSERT_TRUE(WaitExecuted(*emu_, "4:L", 1, 15000));
+  ASSERT_TRUE(WaitUntil([&] { return LogLines().join('\n').contains(QStringLiteral("chn=  4 typ=  1")); }, 3000));
+
+  const QStringList log = LogLines();
+  const auto has = [&](const QString& line) { return log.contains(line); };
+  const auto hasPrefix = [&](const QString& prefix) {
+    for (const QString& l : log)
+      if (l.startsWith(prefix)) return true;
+    return false;
+  };
+  EXPECT_TRUE(has(QStringLiteral("-   Info > Hostmode Log activated...")));
+  EXPECT_TRUE(has(QStringLiteral("- Hm-out > chn=  4 cmd=  1 len=  7 dat=\"49444C31414243\"")))
+      << log.join('\n').toStdString();
+  EXPECT_TRUE(has(QStringLiteral("- Hm-out >                         dat=\"I D L 1 A B C \"")));
+  EXPECT_TRUE(has(QStringLiteral("-  Hm-in > chn=  4 typ=  0 len=  4 Short answer...")));
+  EXPECT_TRUE(has(QStringLiteral("- Hm-out > chn=255 cmd=  1 len=  1 dat=\"47\"")));
+  EXPECT_TRUE(has(QStringLiteral("-  Hm-in > chn=255 typ=  1 len=  0 dat=\"\"")));
+  EXPECT_TRUE(has(QStringLiteral("-  Hm-in > chn=  4 typ=  1 len= 11 dat=\"3020302030203020302030\"")));
+  EXPECT_TRUE(hasPrefix(QStringLiteral("- Hm-prg > V24-HEX to modem        AAAA04")));
+  EXPECT_TRUE(hasPrefix(QStringLiteral("- Hm-prg > V24-HEX from modem      AAAA04")));
+  // Terminal mode's raw bytes are dumped as well.
+  EXPECT_TRUE(hasPrefix(QStringLiteral("- Hm-prg > V24-HEX to modem        1B5645522023230D")));
+}
+
+// The modem-answer setting decides whether terminal lines and the echoed
+// host-mode commands show in the chat view.
+class ModemAnswers : public ModemFormsFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ModemAnswers, ShowOnlyWhenSwitchedOn) {
+  const bool on = GetParam();
+  StartWithEmulator(Transport::Tcp);
+  frmSetup->bolKvxAnsOn = on;
+  frmMain->mbtnConKvxClick();
+  ASSERT_TRUE(frmMain->bolRunning);
+  ASSERT_TRUE(WaitExecuted(*emu_, "0:MN", 1, 10000));
+  const QStringList lines = ViewItems(frmMain->rvKvx, rvsNormal);
+  EXPECT_EQ(lines.contains(QStringLiteral("Serial number: 0012345")), on) << lines.join('|').toStdString();
+  EXPECT_EQ(lines.contains(QStringLiteral("IDL1ABC")), on);
+  EXPECT_EQ(lines.contains(QStringLiteral("MN")), on);
+  EXPECT_FALSE(lines.contains(QStringLiteral("cmd: ")));  // the bare prompt never shows
+  EXPECT_FALSE(lines.contains(QStringLiteral("G3")));     // queued without echo
+}
+
+INSTANTIATE_TEST_SUITE_P(Setting, ModemAnswers, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
+
+}  // namespace
