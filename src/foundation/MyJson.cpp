@@ -1,6 +1,6 @@
 #include "foundation/MyJson.h"
 
-#include <climits>
+#include "platform/StrToInt.h"
 
 namespace {
 QString trimmedBoth(const QString& s) {
@@ -16,47 +16,6 @@ QString trimmedRight(const QString& s) {
   return s.left(to);
 }
 
-int digitValue(QChar c, int base) {
-  const char16_t u = c.unicode();
-  int v = -1;
-  if (u >= '0' && u <= '9') v = u - '0';
-  else if (u >= 'a' && u <= 'f') v = u - 'a' + 10;
-  else if (u >= 'A' && u <= 'F') v = u - 'A' + 10;
-  return v < base ? v : -1;
-}
-
-// The run-time library's string-to-integer conversion: leading blanks
-// skipped, an optional sign, decimal digits or hexadecimal after "$" or
-// "0x"; anything after the number, or a value out of range, gives the
-// default.
-int strToIntDef(const QString& s, int def) {
-  qsizetype i = 0;
-  while (i < s.size() && s[i] == QLatin1Char(' ')) ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) {
-    negative = s[i] == QLatin1Char('-');
-    ++i;
-  }
-  int base = 10;
-  if (i < s.size() && s[i] == QLatin1Char('$')) {
-    base = 16;
-    ++i;
-  } else if (i + 1 < s.size() && s[i] == QLatin1Char('0') && (s[i + 1] == QLatin1Char('x') || s[i + 1] == QLatin1Char('X'))) {
-    base = 16;
-    i += 2;
-  }
-  if (i >= s.size()) return def;
-  long long value = 0;
-  for (; i < s.size(); ++i) {
-    const int d = digitValue(s[i], base);
-    if (d < 0) return def;
-    value = value * base + d;
-    if (value > static_cast<long long>(INT_MAX) + 1) return def;
-  }
-  if (negative) value = -value;
-  if (value > INT_MAX || value < INT_MIN) return def;
-  return static_cast<int>(value);
-}
 }  // namespace
 
 void TMyJson::Reset() {
@@ -152,4 +111,4 @@ QString TMyJson::GetField(const QString& strField) const {
   return GetField(strField, typ);
 }
 
-int TMyJson::GetFieldAsInt(const QString& strField) const { return strToIntDef(GetField(strField), 0); }
+int TMyJson::GetFieldAsInt(const QString& strField) const { return platform::StrToIntDef(GetField(strField), 0); }
