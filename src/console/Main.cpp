@@ -90,7 +90,6 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent)
   timStartup.setInterval(5000);
   timClose.setInterval(1000);
   timWatchdog.setInterval(500);
-  timPolling.setInterval(100);
   timSpeed.setInterval(1000);
   connect(&timMain, &QTimer::timeout, this, [this] { timMainTimer(); });
   connect(&timStartup, &QTimer::timeout, this, [this] { timStartupTimer(); });
@@ -378,7 +377,9 @@ void TfrmMain::timMainTimer() {
     } else {
       intCntConTimeOutTimer = 0;
     }
-    lblPT->setText(timPolling.isActive() ? QStringLiteral("TP:on") : QStringLiteral("TP:OFF"));
+    // "TP": the poll loop runs (a polling timer of its own would only wake
+    // the program ten times a second to do nothing).
+    lblPT->setText(hm.poll.PollLoopRunning() ? QStringLiteral("TP:on") : QStringLiteral("TP:OFF"));
     lblTimeLoc->setText(QDateTime::currentDateTime().toString(QStringLiteral("hh:mm - dd. MMM yy")));
     lblTimeLoc->adjustSize();
     lblTimeLoc->move(mpnlKvxInfo->width() - lblTimeLoc->width() - 8, lblTimeLoc->y());

@@ -271,7 +271,7 @@ class TfrmMain : public QWidget {
   QListWidget* lbxEvents = nullptr;
   TMyPanel* mpnlDesigner = nullptr;
   QLabel* lblPT = nullptr;
-  QTimer timMain, timStartup, timClose, timWatchdog, timPolling, timSpeed;
+  QTimer timMain, timStartup, timClose, timWatchdog, timSpeed;
 
  Q_SIGNALS:
   // A notice was shown (its HTML text).

@@ -176,7 +176,6 @@ void TfrmMain::InitialKvxHostmode() {
   // first step runs 200 ms from now.
   hm.StartPollLoop(true);
   ChangeStatePro(psIdle);
-  timPolling.start();
   SetDuplexMode();
   hm.SetInitCommandCount();
 }
@@ -203,7 +202,6 @@ void TfrmMain::DeinitialKvxTerminal() {
   if (wasOpen)
     AddLogOk(QStringLiteral("Deinitialize %1 Terminal parameters...").arg(platform::FromCp1252(DeviceData.astrModemTyp)));
   timWatchdog.stop();
-  timPolling.stop();
   SendKvxCmdWait("");
   SendKvxCmdWait("");
   SendKvxCmdWait("TERM 0");

@@ -101,9 +101,10 @@ TEST_P(HostModeRun, StartTraceThenIdleCycles) {
 // Pending output announced by the general poll switches fast polling on:
 // the channels are polled at once, the link-status text reaches the chat
 // view and the monitor output the monitor view; an empty list switches it
-// off again.
+// off again.  Every answer comes byte by byte.
 TEST_P(HostModeRun, AnnouncedOutputIsFetchedFastAndShown) {
   StartWithEmulator(GetParam());
+  emu_->Host().SetSplitPattern({1});
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(frmMain->bolRunning);
   ASSERT_TRUE(WaitExecuted(*emu_, "255:G", 1, 10000));
@@ -234,6 +235,24 @@ TEST_F(HostModeRunLan, StopWhileConnectedYesDeinitialises) {
   const QStringList t = Executed(*emu_);
   EXPECT_EQ(t.mid(t.size() - 1), QStringList{"0:JHOST0"});
   EXPECT_TRUE(t.contains("0:@d 0"));
+}
+
+// The telnet link drops while host mode runs: RUN then stops the running
+// console (its poll loop gives the silent link up) instead of starting a
+// second one beside it.
+TEST_F(HostModeRunLan, RunAfterTheLinkDroppedStopsInsteadOfStartingAgain) {
+  StartWithEmulator(Transport::Tcp);
+  frmMain->mbtnConKvxClick();
+  ASSERT_TRUE(frmMain->bolRunning);
+  ASSERT_TRUE(WaitExecuted(*emu_, "255:G", 1, 10000));
+  emu_->DropClient();
+  ASSERT_TRUE(WaitUntil([] { return !frmMain->ComLanOpen(); }, 3000));
+  frmMain->mbtnConKvxClick();
+  EXPECT_TRUE(frmMain->bolForceDeini);
+  ASSERT_TRUE(WaitStopped(40000));
+  EXPECT_EQ(emu_->Commands().count("VER ##"), 1);
+  EXPECT_EQ(emu_->EventsOf(Kind::Connected).size(), 1) << "no second start";
+  EXPECT_EQ(frmMain->mbtnConKvx->text(), QStringLiteral("RUN"));
 }
 
 // With the host-mode log switched on in the settings when the window shows,

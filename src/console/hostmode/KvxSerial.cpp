@@ -57,7 +57,11 @@ bool TKvxSerial::IsOpen() const { return port->isOpen(); }
 
 bool TKvxSerial::Write(const QByteArray& data) {
   if (!port->isOpen()) return false;
-  return port->write(data) == data.size();
+  if (port->write(data) != data.size()) return false;
+  // Out now rather than on the next pass of the event loop (one wake-up
+  // less per frame).
+  port->flush();
+  return true;
 }
 
 void TKvxSerial::ReadAvailable() {

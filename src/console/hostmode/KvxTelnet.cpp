@@ -90,6 +90,9 @@ bool TKvxTelnet::Write(const QByteArray& data) {
     socket->abort();
     return false;
   }
+  // Out now rather than on the next pass of the event loop: a frame costs
+  // one wake-up less, which counts while polling fast.
+  socket->flush();
   return true;
 }
 
