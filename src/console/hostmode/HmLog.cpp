@@ -4,27 +4,7 @@
 #include "console/hostmode/HmProtocol.h"
 #include "console/views/LogFormat.h"
 
-// The layouts are the program log's own, so that the window's notes and
-// the engine's lines share one column scheme.
 namespace hmlog {
-
-QString MainOut(std::uint8_t chn, bool cmd, qsizetype len, const QString& info) {
-  return logfmt::HmMainInfoOut(chn, cmd, static_cast<int>(len), info);
-}
-
-QString Redirected() { return logfmt::HmRedirectedLine(); }
-
-QString Sub(const QString& info) { return logfmt::HmSubInfo(info); }
-
-QString MainIn(std::uint8_t chn, std::uint8_t rawCode, qsizetype len, const QString& info) {
-  return logfmt::HmMainInfoIn(chn, rawCode, static_cast<int>(len), info);
-}
-
-QString Prg(const QString& info) { return logfmt::HmSubInfo(info); }
-
-QString Prg(const QString& description, const QString& info) { return logfmt::HmMainInfoPrg(description, info); }
-
-QString SubPrg(std::uint8_t chn, const QString& info) { return logfmt::HmSubInfoPrg(chn, info); }
 
 QString Dat(const QByteArray& shown) {
   return QStringLiteral("dat=\"") + QString::fromLatin1(shown) + QLatin1Char('"');
@@ -38,38 +18,38 @@ bool THmLogger::AdvOn() const { return host_.AdvLogOn(); }
 void THmLogger::AddHmLogMainInfoOut(const QString& info) {
   if (!HmOn()) return;
   if (proto_.HmData.bolLoCmdFromData) {
-    host_.AddLogLine(5, hmlog::Redirected(), true);
+    host_.AddLogLine(5, logfmt::HmRedirectedLine(), true);
     proto_.HmData.bolLoCmdFromData = false;
   }
-  host_.AddLogLine(5, hmlog::MainOut(proto_.HmData.bytLoChn, proto_.HmData.bolLoCmd, proto_.HmData.astrLoData.size(), info),
+  host_.AddLogLine(5, logfmt::HmMainInfoOut(proto_.HmData.bytLoChn, proto_.HmData.bolLoCmd, static_cast<int>(proto_.HmData.astrLoData.size()), info),
                    true);
 }
 
 void THmLogger::AddHmLogSubInfoOut(const QString& info) {
-  if (HmOn()) host_.AddLogLine(5, hmlog::Sub(info), true);
+  if (HmOn()) host_.AddLogLine(5, logfmt::HmSubInfo(info), true);
 }
 
 void THmLogger::AddHmLogMainInfoIn(const QString& info) {
   if (!HmOn()) return;
-  host_.AddLogLine(4, hmlog::MainIn(proto_.HmData.bytAnsChn, proto_.HmData.bytAnsCodeRaw, proto_.astrAns.size(), info),
+  host_.AddLogLine(4, logfmt::HmMainInfoIn(proto_.HmData.bytAnsChn, proto_.HmData.bytAnsCodeRaw, static_cast<int>(proto_.astrAns.size()), info),
                    true);
 }
 
 void THmLogger::AddHmLogSubInfoIn(const QString& info) {
-  if (HmOn()) host_.AddLogLine(4, hmlog::Sub(info), true);
+  if (HmOn()) host_.AddLogLine(4, logfmt::HmSubInfo(info), true);
 }
 
 void THmLogger::AddHmLogMainInfoPrg(const QString& info) {
-  if (HmOn()) host_.AddLogLine(6, hmlog::Prg(info), true);
+  if (HmOn()) host_.AddLogLine(6, logfmt::HmSubInfo(info), true);
 }
 
 void THmLogger::AddHmLogMainInfoPrg(const QString& description, const QString& info) {
   // The raw byte dumps are the one host-mode line that the event list shows.
-  if (HmOn()) host_.AddLogLine(6, hmlog::Prg(description, info), false);
+  if (HmOn()) host_.AddLogLine(6, logfmt::HmMainInfoPrg(description, info), false);
 }
 
 void THmLogger::AddHmLogSubInfoPrg(const QString& info) {
-  if (HmOn()) host_.AddLogLine(6, hmlog::SubPrg(proto_.HmData.bytAnsChn, info), true);
+  if (HmOn()) host_.AddLogLine(6, logfmt::HmSubInfoPrg(proto_.HmData.bytAnsChn, info), true);
 }
 
 void THmLogger::AddLogInfo(const QString& text) { host_.AddLogLine(0, text, false); }

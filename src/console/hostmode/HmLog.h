@@ -11,15 +11,8 @@
 class IHmHost;
 class THmProtocol;
 
-// The line layouts, as pure functions.
+// The line layouts are the program log's own (console/views/LogFormat.h).
 namespace hmlog {
-QString MainOut(std::uint8_t chn, bool cmd, qsizetype len, const QString& info);
-QString Redirected();
-QString Sub(const QString& info);
-QString MainIn(std::uint8_t chn, std::uint8_t rawCode, qsizetype len, const QString& info);
-QString Prg(const QString& info);
-QString Prg(const QString& description, const QString& info);
-QString SubPrg(std::uint8_t chn, const QString& info);
 // "dat=" and the bytes between double quotes.
 QString Dat(const QByteArray& shown);
 }  // namespace hmlog

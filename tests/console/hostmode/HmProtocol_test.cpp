@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "console/views/LogFormat.h"
+
 #include <cerrno>
 
 #include "foundation/MyCrc.h"
@@ -123,12 +125,12 @@ TEST_F(Framing, HostModeLogLinesOfAFrame) {
 }
 
 TEST(HmLogLayout, Columns) {
-  EXPECT_EQ(hmlog::MainOut(255, true, 1, "i"), "chn=255 cmd=  1 len=  1 i");
-  EXPECT_EQ(hmlog::MainIn(4, 0x87, 300, "i"), "chn=  4 typ=135 len=300 i");
-  EXPECT_EQ(hmlog::Sub("i"), QString(24, ' ') + "i");
-  EXPECT_EQ(hmlog::Prg("V24-HEX to modem", "AA"), "V24-HEX to modem        AA");
-  EXPECT_EQ(hmlog::Prg("a description longer than 23", "AA"), "a description longer th AA");
-  EXPECT_EQ(hmlog::SubPrg(254, "New data on chn 4"), QString(24, ' ') + "|-->  (254) New data on chn 4");
+  EXPECT_EQ(logfmt::HmMainInfoOut(255, true, 1, "i"), "chn=255 cmd=  1 len=  1 i");
+  EXPECT_EQ(logfmt::HmMainInfoIn(4, 0x87, 300, "i"), "chn=  4 typ=135 len=300 i");
+  EXPECT_EQ(logfmt::HmSubInfo("i"), QString(24, ' ') + "i");
+  EXPECT_EQ(logfmt::HmMainInfoPrg("V24-HEX to modem", "AA"), "V24-HEX to modem        AA");
+  EXPECT_EQ(logfmt::HmMainInfoPrg("a description longer than 23", "AA"), "a description longer th AA");
+  EXPECT_EQ(logfmt::HmSubInfoPrg(254, "New data on chn 4"), QString(24, ' ') + "|-->  (254) New data on chn 4");
 }
 
 class Parser : public ::testing::Test {
