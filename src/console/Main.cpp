@@ -90,6 +90,9 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent)
   timStartup.setInterval(5000);
   timClose.setInterval(1000);
   timWatchdog.setInterval(500);
+  // Four ticks make the 2 s after which a frame is repeated: a coarse timer
+  // may shorten a tick by 5 %, so the watchdog keeps exact time.
+  timWatchdog.setTimerType(Qt::PreciseTimer);
   timSpeed.setInterval(1000);
   connect(&timMain, &QTimer::timeout, this, [this] { timMainTimer(); });
   connect(&timStartup, &QTimer::timeout, this, [this] { timStartupTimer(); });
