@@ -64,6 +64,11 @@ QString RemoveCtrlMacros(const QString& text);
 // CR LF each end a line; a line break at the very end opens no further line.
 QStringList MacroTextLines(const QByteArray& contents);
 
+// The two macro text files in the program folder: welcome.txt goes out when
+// a connection is established, goodbye.txt before it is closed.
+inline constexpr const char* kWelcomeFileName = "welcome.txt";
+inline constexpr const char* kGoodbyeFileName = "goodbye.txt";
+
 // Where a macro text file goes.
 class IMacroFileOut {
  public:
