@@ -1,0 +1,7 @@
+#include "console/peer/MacroQueueOut.h"
+
+#include "console/hostmode/HmEngine.h"
+
+void TMacroQueueOut::AddKvxDataChn(const QByteArray& data) { engine_.AddKvxData(host_.DataChannel(), data); }
+
+void TMacroQueueOut::AddAdvLogInfo(const QString& text) { engine_.proto.log.AddAdvLogInfo(text); }

@@ -1,0 +1,20 @@
+#pragma once
+// Macro text files into the host-mode engine: each line joins the data
+// queue on the device's data channel (longer than one frame: several
+// items), and the file's log lines go to the advanced log.
+
+#include "console/peer/Macros.h"
+
+class IHmHost;
+class THmEngine;
+
+class TMacroQueueOut : public IMacroFileOut {
+ public:
+  TMacroQueueOut(THmEngine& engine, const IHmHost& host) : engine_(engine), host_(host) {}
+  void AddKvxDataChn(const QByteArray& data) override;
+  void AddAdvLogInfo(const QString& text) override;
+
+ private:
+  THmEngine& engine_;
+  const IHmHost& host_;
+};
