@@ -215,6 +215,11 @@ TEST_F(AleFile, HostileContentsLoadBoundedAndWithinRange) {
          EXPECT_EQ(s.intTrxLevel, 0);
          EXPECT_EQ(s.intTrxCiv, 0x70);
        }},
+      {"no radio control", "[PARA]\r\nAleScanOn=1\r\nAleOn=1\r\n[TRX]\r\nTyp=0\r\n",
+       [](const TAleSetup& s, const QStringList&) {
+         EXPECT_FALSE(s.bolAleScanOn);
+         EXPECT_TRUE(s.bolAleOn);
+       }},
       {"setup id beyond 16 bits", "[SETUP]\r\nID=70000\r\nSAP=5\r\n",
        [](const TAleSetup& s, const QStringList&) {
          EXPECT_EQ(s.worAleSetupId, 0);
