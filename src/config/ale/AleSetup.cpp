@@ -383,7 +383,7 @@ void TAleSetup::ParseNetDefinition(int net, const QString& text) {
   const QString trimmed = text.trimmed();
   if (trimmed.isEmpty()) return;
   const QStringList words = (trimmed + QLatin1Char(' ')).split(QLatin1Char(' '));
-  // split leaves an empty piece after the appended blank; it is no word.
+  // split leaves an empty string after the appended blank; it is no word.
   const int wordCount = static_cast<int>(words.size()) - 1;
   SetAleNetName(net, words[0]);
   for (int k = 1; k < wordCount && k <= kAleNetMembers; ++k) SetNetMember(net, k - 1, words[k]);
