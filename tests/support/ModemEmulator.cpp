@@ -362,6 +362,16 @@ void ModemEmulator::OnTerminalCommand(const QByteArray& command) {
                         identity.attributes;
     if (!identity.ale.isEmpty()) record += "#6:" + identity.ale;
     Answer(record + '\r');
+  } else if (!identity.ale.isEmpty() && (command.startsWith("ale ") || command.startsWith("trx "))) {
+    Event line;
+    line.ms = clock_.elapsed();
+    line.data = command;
+    aleLines_ << line;
+    if (command == "ale sap" && aleSetupIdOnSap) {
+      identity.ale = "V:" + QByteArray::number(*aleSetupIdOnSap, 16).toUpper().rightJustified(4, '0');
+      aleSetupIdOnSap = static_cast<quint16>(*aleSetupIdOnSap + 1);
+    }
+    Answer("cmd: \r");
   } else if (command == "SYS SERN") {
     Answer(sernAnswer ? *sernAnswer : "cmd: \rSerial number: " + identity.serial + '\r');
   } else {
@@ -413,6 +423,7 @@ QList<QByteArray> ModemEmulator::Commands() const {
 
 void ModemEmulator::ClearRecords() {
   events_.clear();
+  aleLines_.clear();
   received_.clear();
   wire_.clear();
 }

@@ -115,6 +115,13 @@ class ModemEmulator : public QObject {
   std::optional<QByteArray> powerOffOnCommand;
   // TCP: before each answer, telnet commands split over several writes.
   bool noisyTelnet = false;
+  // ALE: a modem with ALE support (identity.ale set) takes the setup's
+  // command lines ("ale ..." and "trx ...") and records them in AleLines().
+  // When this is set, "ale sap" stores the setup under this id: field 6
+  // becomes "V:" and the id in four hex digits, and the next "ale sap"
+  // hands out the id after it.
+  std::optional<quint16> aleSetupIdOnSap;
+  QList<Event> AleLines() const { return aleLines_; }
 
   // ---- sending ----
   void SendData(const QByteArray& data);  // telnet-escaped on TCP
@@ -187,6 +194,7 @@ class ModemEmulator : public QObject {
   QByteArray received_;
   QByteArray wire_;
   QByteArray terminalType_;
+  QList<Event> aleLines_;
   // Host mode.
   HostModeModemCore host_;
   qsizetype hostFramesRecorded_ = 0;

@@ -1,0 +1,223 @@
+#include "config/ale/AleScript.h"
+
+#include "config/ale/AleSetup.h"
+#include "config/ale/MyQovAleTrx.h"
+#include "platform/StrToInt.h"
+
+QString AleTrim(const QString& text) {
+  qsizetype b = 0, e = text.size();
+  while (b < e && text[b] <= QLatin1Char(' ')) ++b;
+  while (e > b && text[e - 1] <= QLatin1Char(' ')) --e;
+  return text.mid(b, e - b);
+}
+
+namespace {
+
+QString OnOff(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+
+void SendSwitches(const TAleSetup& s, const TAleLineSink& sink) {
+  sink.Header(kAleHdrIni);
+  sink.Line(QStringLiteral("ale sound ") + OnOff(s.bolAleSounding));
+  sink.Line(QStringLiteral("ale scan ") + OnOff(s.bolAleScanOn));
+  sink.Line(QStringLiteral("ale mode ") + OnOff(s.bolAleOn));
+}
+
+}  // namespace
+
+void GenerateAleInitial(const TAleSetup& s, bool full, const TAleLineSink& sink) {
+  sink.Header(kAleHdrPrgCtrl);
+  sink.Line(QStringLiteral("ale mode 0"));
+  if (full) {
+    sink.Line(QStringLiteral("ale restart"));
+
+    sink.Header(kAleHdrIni);
+    for (int i = 0; i < kAleChannels; ++i) {
+      const TAleChannel c = s.AleChannel(i);
+      if (c.intFreq <= 0) continue;
+      sink.Line(QStringLiteral("ale ch %1 %2").arg(i).arg(c.intFreq));
+      if (c.bytGroupId != 1) sink.Line(QStringLiteral("ale ch %1 g %2").arg(i).arg(c.bytGroupId));
+    }
+    for (int slot = 0; slot < kAleOwnCalls; ++slot) {
+      const QString call = s.OwnCall(slot);
+      if (!call.isEmpty()) sink.Line(QStringLiteral("ale own %1 %2").arg(slot).arg(call));
+    }
+    sink.Line(QStringLiteral("ale my ") + s.GetSelectedMyCall());
+    if (s.Group() != 1) sink.Line(QStringLiteral("ale group %1").arg(s.Group()));
+    const int others = s.GetOtherCallCount();
+    for (int j = 0; j < others; ++j) {
+      const TAleOther o = s.OtherCall(j);
+      if (o.intTT > 0 || o.intWRT > 0)
+        sink.Line(QStringLiteral("ale other + %1 %2 %3").arg(o.Call).arg(o.intTT).arg(o.intWRT));
+      else
+        sink.Line(QStringLiteral("ale other + ") + o.Call);
+    }
+    for (int net = 0; net < kAleNetsShown; ++net) {
+      const QString def = s.BuildNetDefinition(net);
+      if (!def.isEmpty()) sink.Line(QStringLiteral("ale net ") + def);
+    }
+
+    sink.Header(kAleHdrIniTrx);
+    for (const QString& l : TrxTypeLines(s.TrxTyp(), s.TrxBaudRate(), s.intTrxCiv, s.TrxVfoText(), s.TrxLevelText())) {
+      const QString t = AleLower(AleTrim(l));
+      if (!t.isEmpty()) sink.Line(QStringLiteral("trx ") + t);
+    }
+
+    sink.Header(kAleHdrIniAdv);
+    for (const QString& l : s.AdvLines) {
+      const QString t = AleTrim(l);
+      // ";" starts a comment: it stays in the setup but never reaches the modem.
+      if (t.isEmpty() || t.startsWith(QLatin1Char(';'))) continue;
+      sink.Line(t);
+    }
+  }
+  SendSwitches(s, sink);
+}
+
+void GenerateAleDeInitial(const TAleSetup& s, const TAleLineSink& sink) {
+  sink.Header(kAleHdrDeini);
+  if (s.bolAleOff) sink.Line(QStringLiteral("ale mode 0"));
+}
+
+QStringList SetupToScript(const TAleSetup& s) {
+  QStringList script;
+  TAleLineSink sink;
+  sink.Header = [&](const QString& h) {
+    if (!script.isEmpty()) script << QString();
+    script << h;
+  };
+  // As on the modem link, without ESC and CR and the blanks a line ends in.
+  sink.Line = [&](const QString& l) { script << AleTrim(l); };
+  GenerateAleInitial(s, true, sink);
+  GenerateAleDeInitial(s, sink);
+  return script;
+}
+
+// ---- parser ----
+
+namespace {
+
+enum class Section { None, PrgCtrl, Ini, IniTrx, IniAdv, Deini };
+
+// The value of a keyword: the line without as many leading characters as
+// the keyword is long (wherever in the line the keyword stood).
+QString ValueOf(const QString& line, const QString& keyword) { return AleTrim(line.mid(keyword.size())); }
+
+int Number(const QString& text, int def) { return platform::StrToIntDef(text, def); }
+
+void ApplyChannel(TAleSetup& s, const QString& v) {
+  const qsizetype p = v.indexOf(QLatin1Char(' '));
+  if (p < 0) return;
+  const int channel = Number(v.left(p), -1);
+  const QString rest = AleTrim(v.mid(p + 1));
+  const qsizetype q = rest.indexOf(QLatin1Char(' '));
+  if (q < 0) {
+    s.SetAleChannel(channel, Number(rest, 0), 1);
+    return;
+  }
+  if (rest.left(q) != QLatin1String("G")) return;
+  int group = Number(AleTrim(rest.mid(q + 1)), 1);
+  if (group < 0 || group > 255) {
+    s.Report(QStringLiteral("Channel Group ID out of range and set to 1 now!"));
+    group = 1;
+  }
+  s.SetAleChannelGroup(channel, group);
+}
+
+void ApplyOther(TAleSetup& s, const QString& v) {
+  const qsizetype p = v.indexOf(QLatin1Char(' '));
+  if (p < 0 || v.left(p) != QLatin1String("+")) return;
+  const QString rest = AleTrim(v.mid(p + 1));
+  const qsizetype q = rest.indexOf(QLatin1Char(' '));
+  const QString call = q < 0 ? rest : rest.left(q);
+  int tt = 0, wrt = 0;
+  if (q >= 0) {
+    const QString times = AleTrim(rest.mid(q + 1));
+    const qsizetype r = times.indexOf(QLatin1Char(' '));
+    if (r < 0) {
+      tt = Number(times, 0);
+    } else {
+      tt = Number(times.left(r), 0);
+      wrt = Number(AleTrim(times.mid(r + 1)), 0);
+    }
+  }
+  s.AddOtherCall(call, tt, wrt);
+}
+
+void ApplyOwn(TAleSetup& s, const QString& v) {
+  const qsizetype p = v.indexOf(QLatin1Char(' '));
+  if (p < 0) return;
+  s.SetOwnCall(Number(v.left(p), -1), v.mid(p + 1));
+}
+
+}  // namespace
+
+void ScriptToSetup(TAleSetup& s, const QStringList& script) {
+  static const QString kMode = QStringLiteral("ALE MODE ");
+  static const QString kScan = QStringLiteral("ALE SCAN ");
+  static const QString kSound = QStringLiteral("ALE SOUND ");
+  static const QString kCh = QStringLiteral("ALE CH ");
+  static const QString kGroup = QStringLiteral("ALE GROUP ");
+  static const QString kOther = QStringLiteral("ALE OTHER ");
+  static const QString kOwn = QStringLiteral("ALE OWN ");
+  static const QString kMy = QStringLiteral("ALE MY ");
+  static const QString kNet = QStringLiteral("ALE NET ");
+
+  s.BeginBulk();
+  s.ClearAleChannels();
+  s.ClearOwnCalls();
+  s.ClearOtherCalls();
+  s.ClearAleNets();
+  s.AdvLines.clear();
+
+  int net = 0;
+  bool netsNoted = false;
+  Section section = Section::None;
+  for (const QString& raw : script) {
+    const QString line = AleUpper(AleTrim(raw));
+    if (line == kAleHdrPrgCtrl)
+      section = Section::PrgCtrl;
+    else if (line == kAleHdrIni)
+      section = Section::Ini;
+    else if (line == kAleHdrIniTrx)
+      section = Section::IniTrx;
+    else if (line == kAleHdrIniAdv)
+      section = Section::IniAdv;
+    else if (line == kAleHdrDeini)
+      section = Section::Deini;
+
+    switch (section) {
+      case Section::None:
+      case Section::PrgCtrl:
+      case Section::IniTrx:
+        break;  // radio settings are never read back from a script
+      case Section::IniAdv:
+        if (!line.isEmpty() && line != kAleHdrIniAdv) s.AdvLines << AleLower(line);
+        break;
+      case Section::Deini:
+        if (line.contains(kMode)) s.bolAleOff = ValueOf(line, kMode) != QLatin1String("1");
+        break;
+      case Section::Ini:
+        if (line.contains(kMode)) s.bolAleOn = ValueOf(line, kMode) == QLatin1String("1");
+        if (line.contains(kScan)) s.bolAleScanOn = ValueOf(line, kScan) == QLatin1String("1");
+        if (line.contains(kSound)) s.bolAleSounding = ValueOf(line, kSound) == QLatin1String("1");
+        if (line.contains(kCh)) ApplyChannel(s, ValueOf(line, kCh));
+        if (line.contains(kGroup)) {
+          if (!s.SetGroup(Number(ValueOf(line, kGroup), 1))) s.SetGroup(1);
+        }
+        if (line.contains(kOther)) ApplyOther(s, ValueOf(line, kOther));
+        if (line.contains(kOwn)) ApplyOwn(s, ValueOf(line, kOwn));
+        if (line.contains(kMy)) s.SelectMyCall(ValueOf(line, kMy));
+        if (line.contains(kNet)) {
+          if (net < kAleNetsShown) {
+            s.ParseNetDefinition(net++, ValueOf(line, kNet));
+          } else if (!netsNoted) {
+            netsNoted = true;
+            s.Report(QStringLiteral("No more than %1 ALE nets accepted, further ALE NET lines ignored!")
+                         .arg(kAleNetsShown));
+          }
+        }
+        break;
+    }
+  }
+  s.EndBulk();
+}

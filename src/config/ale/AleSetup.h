@@ -1,0 +1,176 @@
+#pragma once
+// The operator's ALE setup as a plain model: scan channels, own calls with
+// the MyCall, other stations' calls, nets, advanced lines, the four ALE
+// switches and the radio the modem controls.  It is kept in
+// settings_ale.ini (LoadSetup, SaveSetup, SaveSetupId) and edited by the
+// ALE setup window, which shows the lists rendered here and refreshes them
+// when OnChanged names them.
+//
+// Errors of the operations (indexes out of range, too many other calls) go
+// to OnError; unset, they go to the error box.  Bulk operations (loading a
+// file, reading a script) collect them and report them once, as one text
+// with a line per message.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+
+inline constexpr int kAleChannels = 100;
+inline constexpr int kAleOwnCalls = 20;
+inline constexpr int kAleOtherCalls = 100;
+inline constexpr int kAleNets = 10;       // held in memory
+inline constexpr int kAleNetsShown = 3;   // shown, saved and sent
+inline constexpr int kAleNetMembers = 10;
+
+struct TAleChannel {
+  qint32 intFreq = 0;      // Hz; 0 or less: channel not in use
+  quint8 bytGroupId = 1;
+};
+
+struct TAleOther {
+  QString Call;  // empty: entry free (the used entries are compact)
+  qint32 intTT = 0;
+  qint32 intWRT = 0;
+};
+
+struct TAleNet {
+  QString NetName;
+  std::array<QString, kAleNetMembers> NetCalls;  // empty: slot free
+};
+
+class TAleSetup {
+ public:
+  enum class TList { Channels, OwnCalls, OtherCalls, Nets };
+
+  TAleSetup();
+
+  std::function<void(const QString& message)> OnError;
+  std::function<void(TList list)> OnChanged;
+
+  // ---- channels ----
+  void ClearAleChannels();
+  // Index outside 0..99: "Channel number %d out of range (0..99)!".  A
+  // group id outside 0..255 is refused, never cut to 8 bits.
+  bool SetAleChannel(int index, qint32 freq, int group);
+  bool SetAleChannelGroup(int index, int group);
+  // Exchanges two channels' frequency and group id (Up / Down).
+  bool SwapAleChannels(int a, int b);
+  TAleChannel AleChannel(int index) const;  // a free channel outside 0..99
+  QStringList AleChannelLines() const;       // "(%2.2d) %8.0d %3.0d", 100 lines
+
+  // ---- own calls and MyCall ----
+  // Empties the 20 slots and sets the group id to 1.
+  void ClearOwnCalls();
+  // Index outside 0..19: "Own Call index %d out of range (0..19)!".  The
+  // call is stored as given; an empty call frees the slot.
+  bool SetOwnCall(int index, const QString& call);
+  bool SwapOwnCalls(int a, int b);
+  QString OwnCall(int index) const;
+  QStringList OwnCallLines() const;  // "(%2.2d) %s", 20 lines
+  // The MyCall choices: the non-empty own calls in slot order.
+  QStringList MyCallItems() const;
+  // Selects the own call equal to `call` (letter case ignored); none when absent.
+  void SelectMyCall(const QString& call);
+  QString GetSelectedMyCall() const { return strMyCall; }
+
+  // ---- group id ----
+  int Group() const { return intGroup; }
+  // Refuses a value outside 0..255 (returns false, no message).
+  bool SetGroup(int group);
+
+  // ---- other calls ----
+  void ClearOtherCalls();
+  int GetOtherCallCount() const;
+  int FindOtherCall(const QString& call) const;
+  bool AddOtherCall(const QString& call, qint32 tt, qint32 wrt);
+  bool SetOtherCall(int index, const QString& call, qint32 tt, qint32 wrt);
+  bool DeleteOtherCall(int index);
+  bool SwapOtherCalls(int a, int b);
+  TAleOther OtherCall(int index) const;
+  QStringList OtherCallLines() const;  // "(%2.2d) %s" for every used entry
+
+  // ---- nets ----
+  void ClearAleNets();
+  QString GetAleNetName(int net) const;
+  void SetAleNetName(int net, const QString& name);
+  // The calls that may join a shown net: the MyCall first, then the other
+  // calls in list order.  Nets 3..9 have none.
+  QStringList NetAvaCalls(int net) const;
+  int GetNetAvaCallIndex(int net, const QString& call) const;
+  int GetNetMemberIndex(int net, const QString& call) const;
+  int GetFreeNetMemberIndex(int net) const;
+  // Empties the slot, then puts the call there when it may join the net.
+  void SetNetMember(int net, int slot, const QString& call);
+  QString NetMember(int net, int slot) const;
+  bool SwapNetMembers(int net, int a, int b);
+  QStringList NetMemberLines(int net) const;  // "(%1.1d) %s", 10 lines
+  QString BuildNetDefinition(int net) const;
+  void ParseNetDefinition(int net, const QString& text);
+
+  // ---- switches, radio, advanced lines ----
+  bool bolAleOn = false;        // "Start ALE Mode in RUN mode"
+  bool bolAleScanOn = false;    // "Start ALE-Scan in RUN mode"
+  bool bolAleSounding = false;  // "Own ALE-Sounding"
+  bool bolAleOff = false;       // "Stop ALE Mode on Exit"
+  QStringList AdvLines;         // as typed, comments (";") included
+
+  int TrxTyp() const { return intTrxTyp; }
+  // Row of the radio list; row 0 (no radio control) switches scanning off.
+  void SetTrxTyp(int row);
+  int intTrxBaud = 0;      // index into AleTrxBaudRates()
+  int intTrxCiv = 0x70;    // radio address 1..255
+  int intTrxVfo = 0;       // 0 = A, 1 = B
+  int intTrxLevel = 0;     // 0 = TTL, 1 = V24
+  int TrxBaudRate() const;
+  QString TrxVfoText() const;
+  QString TrxLevelText() const;
+  QByteArray GetUsedAleTrx() const;
+
+  // ---- settings_ale.ini ----
+  quint16 worAleSetupId = 0;  // SETUP/ID as last loaded
+  bool bolAleSap = false;     // SETUP/SAP as last loaded
+  // Missing keys read as their defaults; counts are bounded by the keys the
+  // file holds and by the tables.  Raises platform::PlatformError after
+  // loading the defaults when the file exists but cannot be read.
+  void LoadSetup(const QString& fileName, const QString& mirbakMyCall);
+  // Writes a complete new file (SAP = 0, no ID) in one atomic step.
+  // Raises platform::PlatformError when it cannot be written.
+  void SaveSetup(const QString& fileName) const;
+  // The file's contents as SaveSetup writes them.
+  QByteArray SetupFileBytes() const;
+  // Sets [SETUP] ID and SAP = 1 and keeps every other byte of the file.
+  // Raises platform::PlatformError when the file cannot be read or written.
+  void SaveSetupId(const QString& fileName, quint16 id);
+
+  // ---- messages and refreshes of bulk operations ----
+  // Between BeginBulk and EndBulk, errors are collected (each distinct text
+  // once) and refreshes are held back; EndBulk reports them in one go.
+  void BeginBulk();
+  void EndBulk();
+  // Reports an error (collected while a bulk operation runs).
+  void Report(const QString& message);
+
+ private:
+  void Changed(TList list);
+  void ReselectMyCall();
+  static void ClampOtherCallTimes(TAleOther& other);
+
+  std::array<TAleChannel, kAleChannels> arrChnData{};
+  std::array<QString, kAleOwnCalls> arrOwnData{};
+  std::array<TAleOther, kAleOtherCalls> arrOthData{};
+  std::array<TAleNet, kAleNets> arrNetData{};
+  QString strMyCall;
+  int intGroup = 1;
+  int intTrxTyp = 0;
+
+  int intBulk = 0;
+  QStringList lstBulkErrors;
+  bool bolBulkChanged[4] = {false, false, false, false};
+};
+
+// Case rules of the 8-bit texts the modem reads: only ASCII letters change.
+QString AleUpper(const QString& text);
+QString AleLower(const QString& text);
+bool AleSameText(const QString& a, const QString& b);

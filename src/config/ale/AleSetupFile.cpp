@@ -1,0 +1,347 @@
+// settings_ale.ini: the reader, the writer of a complete new file and the
+// recording of a completed transfer.
+
+#include <QFile>
+#include <QHash>
+#include <algorithm>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "config/ale/AleSetup.h"
+#include "config/ale/MyQovAleTrx.h"
+#include "platform/Cp1252.h"
+#include "platform/IniFile.h"
+#include "platform/Platform.h"
+
+namespace {
+
+const QString kSetup = QStringLiteral("SETUP");
+const QString kPara = QStringLiteral("PARA");
+const QString kTrx = QStringLiteral("TRX");
+
+// A settings file is a few kilobytes; far beyond that it is not ours.
+constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+
+QString Key(const char* name, int n) { return QString::fromLatin1(name) + QString::number(n); }
+
+// The reader trims values and drops one pair of surrounding quotes; a value
+// that would lose blanks or quotes that way is written inside quotes.
+QString Quoted(const QString& value) {
+  const bool quotes = value.size() >= 2 && value.front() == value.back() &&
+                      (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''));
+  if (quotes || value != value.trimmed()) return QLatin1Char('"') + value + QLatin1Char('"');
+  return value;
+}
+
+// One past the highest numbered key of each list ("chnpos_" -> 12 when
+// ChnPos_11 is the last one), from one pass over the section's keys.
+QHash<QString, int> ListEnds(const QStringList& keys) {
+  QHash<QString, int> ends;
+  for (const QString& key : keys) {
+    const qsizetype bar = key.lastIndexOf(QLatin1Char('_'));
+    if (bar < 0) continue;
+    bool ok = false;
+    const int n = key.mid(bar + 1).toInt(&ok);
+    if (!ok || n < 0 || QString::number(n) != key.mid(bar + 1)) continue;
+    int& end = ends[key.left(bar + 1).toLower()];
+    end = std::max(end, n + 1);
+  }
+  return ends;
+}
+
+// A count from the file covers no more entries than the file holds keys
+// for, so a hostile count cannot keep the reader busy.
+int Bounded(int count, const QHash<QString, int>& ends, const char* prefix) {
+  return count < 0 ? 0 : std::min(count, ends.value(QString::fromLatin1(prefix).toLower(), 0));
+}
+
+void WriteFileAtomically(const QString& fileName, const QByteArray& bytes) {
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    throw platform::PlatformError(
+        QStringLiteral("Unable to write to %1: %2").arg(fileName, file.errorString()).toStdString());
+}
+
+}  // namespace
+
+// ---- LoadSetup ----
+
+void TAleSetup::LoadSetup(const QString& fileName, const QString& mirbakMyCall) {
+  platform::TIniFile ini(fileName);
+  BeginBulk();
+  struct EndBulkGuard {
+    TAleSetup* s;
+    ~EndBulkGuard() { s->EndBulk(); }
+  } guard{this};
+  // Every table is refreshed at the end, whatever was read.
+  for (bool& b : bolBulkChanged) b = true;
+
+  const QHash<QString, int> ends = ListEnds(ini.ReadSection(kPara));
+
+  bolAleOn = ini.ReadBool(kPara, QStringLiteral("AleOn"), false);
+  bolAleScanOn = ini.ReadBool(kPara, QStringLiteral("AleScanOn"), false);
+  bolAleSounding = ini.ReadBool(kPara, QStringLiteral("AleSounding"), false);
+  bolAleOff = ini.ReadBool(kPara, QStringLiteral("AleOff"), false);
+
+  ClearAleChannels();
+  const int chnCnt = Bounded(ini.ReadInteger(kPara, QStringLiteral("ChnCnt"), 0), ends, "ChnPos_");
+  for (int i = 0; i < chnCnt; ++i) {
+    const int pos = ini.ReadInteger(kPara, Key("ChnPos_", i), -1);
+    const int freq = ini.ReadInteger(kPara, Key("ChnFre_", i), 0);
+    int group = ini.ReadInteger(kPara, Key("ChnGrpId_", i), 1);
+    if (pos < 0 || pos >= kAleChannels) continue;
+    if (group < 0 || group > 255) group = 1;
+    SetAleChannel(pos, freq, group);
+  }
+
+  ClearOwnCalls();
+  const int ownCnt = Bounded(ini.ReadInteger(kPara, QStringLiteral("OwnCnt"), 0), ends, "OwnPos_");
+  for (int j = 0; j < ownCnt; ++j) {
+    const int slot = ini.ReadInteger(kPara, Key("OwnPos_", j), -1);
+    const QString call = ini.ReadString(kPara, Key("OwnCall_", j), QString());
+    if (slot < 0 || slot >= kAleOwnCalls) continue;
+    SetOwnCall(slot, call);
+  }
+  SelectMyCall(ini.ReadString(kPara, QStringLiteral("MyCall"), QString()));
+  if (!SetGroup(ini.ReadInteger(kPara, QStringLiteral("Group"), 1))) intGroup = 1;
+  if (MyCallItems().isEmpty()) {
+    SetOwnCall(0, mirbakMyCall);
+    SelectMyCall(mirbakMyCall);
+  }
+
+  const int othCnt = Bounded(ini.ReadInteger(kPara, QStringLiteral("OthCnt"), 0), ends, "OthCall_");
+  ClearOtherCalls();
+  for (int j = 0; j < othCnt; ++j) {
+    const int wrt = ini.ReadInteger(kPara, Key("OthCallWrt_", j), 0);
+    const int tt = ini.ReadInteger(kPara, Key("OthCallTt_", j), 0);
+    const QString call = ini.ReadString(kPara, Key("OthCall_", j), QString());
+    const bool full = GetOtherCallCount() >= kAleOtherCalls;
+    AddOtherCall(call, tt, wrt);
+    // The table is full and says so once; the rest cannot join it.
+    if (full && !call.trimmed().isEmpty()) break;
+  }
+
+  // Nets 3..9 are never saved; a file naming them is not ours to follow.
+  // The members of the shown nets are those of the file, not the ones left
+  // in memory by edits abandoned with Cancel; the names stay.
+  for (int net = 0; net < kAleNetsShown; ++net)
+    for (QString& member : arrNetData[static_cast<size_t>(net)].NetCalls) member.clear();
+  const int netLast = std::min(ini.ReadInteger(kPara, QStringLiteral("NetCnt"), -1), kAleNetsShown - 1);
+  for (int i = 0; i <= netLast; ++i) ParseNetDefinition(i, ini.ReadString(kPara, Key("NetPara_", i), QString()));
+
+  AdvLines.clear();
+  const int advCnt = Bounded(ini.ReadInteger(kPara, QStringLiteral("AdvCnt"), 0), ends, "AdvLine_");
+  for (int i = 0; i < advCnt; ++i) AdvLines << ini.ReadString(kPara, Key("AdvLine_", i), QString());
+
+  const int id = ini.ReadInteger(kSetup, QStringLiteral("ID"), 0);
+  worAleSetupId = (id >= 0 && id <= 0xFFFF) ? static_cast<quint16>(id) : 0;
+  bolAleSap = ini.ReadBool(kSetup, QStringLiteral("SAP"), false);
+
+  // Indexes outside the choices select the first one.
+  auto index = [&](const char* key, int count) {
+    const int v = ini.ReadInteger(kTrx, QString::fromLatin1(key), 0);
+    return (v >= 0 && v < count) ? v : 0;
+  };
+  const int typ = index("Typ", kAleTrxRows);
+  intTrxBaud = index("Baud", static_cast<int>(AleTrxBaudRates().size()));
+  intTrxVfo = index("Vfo", 2);
+  intTrxLevel = index("Level", 2);
+  const int civ = ini.ReadInteger(kTrx, QStringLiteral("Civ"), 0x70);
+  intTrxCiv = (civ >= 1 && civ <= 255) ? civ : 0x70;
+  SetTrxTyp(typ);
+
+  if (ini.ReadFailed())
+    throw platform::PlatformError(
+        QStringLiteral("Unable to read %1: %2").arg(fileName, ini.ReadError()).toStdString());
+}
+
+// ---- SaveSetup ----
+
+QByteArray TAleSetup::SetupFileBytes() const {
+  platform::TIniFile ini{QString()};  // no file behind it: starts empty
+  ini.WriteBool(kSetup, QStringLiteral("SAP"), false);
+
+  ini.WriteBool(kPara, QStringLiteral("AleOn"), bolAleOn);
+  ini.WriteBool(kPara, QStringLiteral("AleScanOn"), bolAleScanOn);
+  ini.WriteBool(kPara, QStringLiteral("AleSounding"), bolAleSounding);
+  ini.WriteBool(kPara, QStringLiteral("AleOff"), bolAleOff);
+
+  int n = 0;
+  for (int i = 0; i < kAleChannels; ++i) {
+    const TAleChannel& c = arrChnData[static_cast<size_t>(i)];
+    if (c.intFreq <= 0) continue;
+    ini.WriteInteger(kPara, Key("ChnPos_", n), i);
+    ini.WriteInteger(kPara, Key("ChnFre_", n), c.intFreq);
+    if (c.bytGroupId != 1) ini.WriteInteger(kPara, Key("ChnGrpId_", n), c.bytGroupId);
+    ++n;
+  }
+  ini.WriteInteger(kPara, QStringLiteral("ChnCnt"), n);
+
+  const int othCnt = GetOtherCallCount();
+  ini.WriteInteger(kPara, QStringLiteral("OthCnt"), othCnt);
+  for (int j = 0; j < othCnt; ++j) {
+    const TAleOther& o = arrOthData[static_cast<size_t>(j)];
+    ini.WriteString(kPara, Key("OthCall_", j), Quoted(o.Call));
+    if (o.intTT > 0) ini.WriteInteger(kPara, Key("OthCallTt_", j), o.intTT);
+    if (o.intWRT > 0) ini.WriteInteger(kPara, Key("OthCallWrt_", j), o.intWRT);
+  }
+
+  n = 0;
+  for (int slot = 0; slot < kAleOwnCalls; ++slot) {
+    const QString& call = arrOwnData[static_cast<size_t>(slot)];
+    if (call.isEmpty()) continue;
+    ini.WriteInteger(kPara, Key("OwnPos_", n), slot);
+    ini.WriteString(kPara, Key("OwnCall_", n), Quoted(call));
+    ++n;
+  }
+  ini.WriteInteger(kPara, QStringLiteral("OwnCnt"), n);
+  ini.WriteString(kPara, QStringLiteral("MyCall"), Quoted(strMyCall));
+  if (intGroup != 1) ini.WriteInteger(kPara, QStringLiteral("Group"), intGroup);
+
+  // NetCnt is the index of the last NetPara key, not a count.
+  ini.WriteInteger(kPara, QStringLiteral("NetCnt"), kAleNetsShown - 1);
+  for (int i = 0; i < kAleNetsShown; ++i) ini.WriteString(kPara, Key("NetPara_", i), Quoted(BuildNetDefinition(i)));
+
+  ini.WriteInteger(kPara, QStringLiteral("AdvCnt"), static_cast<int>(AdvLines.size()));
+  for (int i = 0; i < AdvLines.size(); ++i) ini.WriteString(kPara, Key("AdvLine_", i), Quoted(AdvLines[i]));
+
+  ini.WriteInteger(kTrx, QStringLiteral("Typ"), intTrxTyp);
+  ini.WriteInteger(kTrx, QStringLiteral("Baud"), intTrxBaud);
+  ini.WriteInteger(kTrx, QStringLiteral("Civ"), intTrxCiv);
+  ini.WriteInteger(kTrx, QStringLiteral("Vfo"), intTrxVfo);
+  ini.WriteInteger(kTrx, QStringLiteral("Level"), intTrxLevel);
+  return ini.ToBytes();
+}
+
+void TAleSetup::SaveSetup(const QString& fileName) const {
+  // A complete new file replaces the old one in one step: no key of an
+  // earlier setup survives (the recorded setup id neither), and a failed
+  // write leaves the old file as it was.
+  WriteFileAtomically(fileName, SetupFileBytes());
+}
+
+// ---- SaveSetupId ----
+
+namespace {
+
+struct RawLine {
+  QByteArray text;  // without its line end
+  QByteArray end;   // "\r\n", "\n" or "" (last line without one)
+};
+
+QList<RawLine> SplitLines(const QByteArray& bytes) {
+  QList<RawLine> lines;
+  qsizetype start = 0;
+  while (start < bytes.size()) {
+    qsizetype nl = bytes.indexOf('\n', start);
+    RawLine l;
+    if (nl < 0) {
+      l.text = bytes.mid(start);
+      start = bytes.size();
+    } else {
+      l.text = bytes.mid(start, nl - start);
+      l.end = "\n";
+      if (l.text.endsWith('\r')) {
+        l.text.chop(1);
+        l.end = "\r\n";
+      }
+      start = nl + 1;
+    }
+    lines << l;
+  }
+  return lines;
+}
+
+QString LineText(const RawLine& l, bool first) {
+  QByteArray b = l.text;
+  if (first && b.startsWith("\xEF\xBB\xBF")) b.remove(0, 3);
+  return platform::FromCp1252(b).trimmed();
+}
+
+bool IsSection(const QString& t) { return t.startsWith(QLatin1Char('[')); }
+
+QString SectionOf(const QString& t) {
+  const qsizetype close = t.indexOf(QLatin1Char(']'), 1);
+  return (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
+}
+
+QString KeyOf(const QString& t) {
+  const qsizetype eq = t.indexOf(QLatin1Char('='));
+  return eq <= 0 ? QString() : t.left(eq).trimmed();
+}
+
+}  // namespace
+
+void TAleSetup::SaveSetupId(const QString& fileName, quint16 id) {
+  QByteArray bytes;
+  const QFileInfo info(fileName);
+  if (info.exists()) {
+    QFile file(fileName);
+    if (info.isDir() || info.size() > kMaxFileSize || !file.open(QIODevice::ReadOnly))
+      throw platform::PlatformError(QStringLiteral("Unable to read %1: %2")
+                                        .arg(fileName, info.isDir() ? QStringLiteral("is a folder")
+                                                                    : info.size() > kMaxFileSize
+                                                                          ? QStringLiteral("file too large")
+                                                                          : file.errorString())
+                                        .toStdString());
+    bytes = file.readAll();
+  }
+
+  QList<RawLine> lines = SplitLines(bytes);
+  QByteArray eol = "\r\n";
+  for (const RawLine& l : lines)
+    if (!l.end.isEmpty()) {
+      eol = l.end;
+      break;
+    }
+
+  // The first [SETUP] section counts, and in it the first ID and SAP key,
+  // as for every reader of the file.
+  int header = -1, last = -1, idLine = -1, sapLine = -1;
+  for (int i = 0; i < lines.size(); ++i) {
+    const QString t = LineText(lines[i], i == 0);
+    if (IsSection(t)) {
+      if (header >= 0) break;
+      if (SectionOf(t).compare(kSetup, Qt::CaseInsensitive) == 0) header = last = i;
+      continue;
+    }
+    if (header < 0 || t.isEmpty()) continue;
+    last = i;
+    const QString key = KeyOf(t);
+    if (idLine < 0 && key.compare(QStringLiteral("ID"), Qt::CaseInsensitive) == 0) idLine = i;
+    if (sapLine < 0 && key.compare(QStringLiteral("SAP"), Qt::CaseInsensitive) == 0) sapLine = i;
+  }
+
+  // A key that stands is changed in place: its name and everything before
+  // the "=" stay as written.
+  auto setValue = [&](int line, const QByteArray& value) {
+    RawLine& l = lines[line];
+    l.text = l.text.left(l.text.indexOf('=') + 1) + value;
+  };
+  const QByteArray idValue = QByteArray::number(id);
+  if (header < 0) {
+    if (!lines.isEmpty() && lines.back().end.isEmpty()) lines.back().end = eol;
+    if (!lines.isEmpty() && !LineText(lines.back(), lines.size() == 1).isEmpty()) lines << RawLine{{}, eol};
+    lines << RawLine{"[SETUP]", eol} << RawLine{"SAP=1", eol} << RawLine{"ID=" + idValue, eol};
+  } else {
+    QList<RawLine> added;
+    if (sapLine >= 0)
+      setValue(sapLine, "1");
+    else
+      added << RawLine{"SAP=1", eol};
+    if (idLine >= 0)
+      setValue(idLine, idValue);
+    else
+      added << RawLine{"ID=" + idValue, eol};
+    if (!added.isEmpty()) {
+      if (lines[last].end.isEmpty()) lines[last].end = eol;
+      for (int k = 0; k < added.size(); ++k) lines.insert(last + 1 + k, added[k]);
+    }
+  }
+
+  QByteArray out;
+  for (const RawLine& l : lines) out += l.text + l.end;
+  WriteFileAtomically(fileName, out);
+  worAleSetupId = id;
+  bolAleSap = true;
+}

@@ -1,0 +1,260 @@
+// The ALE script: its generated layout, the parser's cases and the round
+// trips between settings_ale.ini, the model and the script.
+#include "config/ale/AleScript.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "AleFixture.h"
+#include "config/ale/AleSetup.h"
+#include "support/QtPrinters.h"
+
+namespace {
+
+using AleScript = AleFixture;
+
+QStringList ReferenceScript() {
+  QStringList l{"{ALE-PRG-CTRL}", "ale mode 0", "ale restart", "", "{ALE-INI}"};
+  for (int i = 0; i < 12; ++i) l << QStringLiteral("ale ch %1 %2").arg(i).arg(3000000 + i * 500000);
+  l << "ale own 0 DL1ABC" << "ale own 4 DL1XYZ" << "ale my DL1XYZ" << "ale other + OE3AAA"
+    << "ale other + OK2BBB 0 500" << "ale other + HB9CCC 60 1200" << "ale net ALPHA DL1XYZ @@@ OK2BBB"
+    << "" << "{ALE-INI-TRX}" << "trx it 2" << "trx ty i 19200 112" << "" << "{ALE-INI-ADV}" << ""
+    << "{ALE-INI}" << "ale sound 1" << "ale scan 0" << "ale mode 1" << "" << "{ALE-DEINI}";
+  return l;
+}
+
+TEST_F(AleScript, ReferenceSetupGivesItsScript) {
+  FillReference(setup);
+  EXPECT_EQ(SetupToScript(setup), ReferenceScript());
+}
+
+TEST_F(AleScript, OptionalLinesAppearWhenTheirValuesSaySo) {
+  setup.SetAleChannel(3, 7000000, 5);
+  setup.SetGroup(12);
+  setup.SetTrxTyp(20);
+  setup.intTrxBaud = 3;
+  setup.intTrxVfo = 1;
+  setup.AdvLines = QStringList{QStringLiteral("  ale foo 1  "), QStringLiteral("; not sent"), QStringLiteral("   "),
+                               QStringLiteral("Ale Bar")};
+  setup.bolAleOff = true;
+  const QStringList s = SetupToScript(setup);
+  const QStringList expected{"{ALE-PRG-CTRL}", "ale mode 0", "ale restart", "", "{ALE-INI}", "ale ch 3 7000000",
+                             "ale ch 3 g 5", "ale my", "ale group 12", "", "{ALE-INI-TRX}", "trx kt 1", "trx yt 7",
+                             "trx ty k 9600 b ttl", "", "{ALE-INI-ADV}", "ale foo 1", "Ale Bar", "", "{ALE-INI}",
+                             "ale sound 0", "ale scan 0", "ale mode 0", "", "{ALE-DEINI}", "ale mode 0"};
+  EXPECT_EQ(s, expected);
+}
+
+// ---- parser ----
+
+struct ParseCase {
+  const char* name;
+  QStringList lines;
+  std::function<void(const TAleSetup&)> check;
+  QStringList errors;
+};
+
+TEST_F(AleScript, ParserCases) {
+  const QString ini = QStringLiteral("{ALE-INI}");
+  const ParseCase cases[] = {
+      {"frequency and group on one line change nothing",
+       {ini, "ALE CH 5 7000000 G 2"},
+       [](const TAleSetup& s) { EXPECT_EQ(s.AleChannel(5).intFreq, 0); },
+       {}},
+      {"a group without value sets frequency 0 and group 1",
+       {ini, "ale ch 5 7000", "ale ch 5 g 9", "ale ch 5 g"},
+       [](const TAleSetup& s) {
+         EXPECT_EQ(s.AleChannel(5).intFreq, 0);
+         EXPECT_EQ(s.AleChannel(5).bytGroupId, 1);
+       },
+       {}},
+      {"channel with its group",
+       {ini, "ale ch 3 7000000", "ale ch 3 g 5", "ale ch 4 8000000 ", "ale ch 4 g x"},
+       [](const TAleSetup& s) {
+         EXPECT_EQ(s.AleChannel(3).intFreq, 7000000);
+         EXPECT_EQ(s.AleChannel(3).bytGroupId, 5);
+         EXPECT_EQ(s.AleChannel(4).bytGroupId, 1);
+       },
+       {}},
+      {"group ids outside 0..255 become 1, never wrap",
+       {ini, "ale ch 3 g 300", "ale ch 4 g -1"},
+       [](const TAleSetup& s) {
+         EXPECT_EQ(s.AleChannel(3).bytGroupId, 1);
+         EXPECT_EQ(s.AleChannel(4).bytGroupId, 1);
+       },
+       {"Channel Group ID out of range and set to 1 now!"}},
+      {"channels out of range",
+       {ini, "ale ch 100 7000", "ale ch x 7000", "ale ch 5 99999999999"},
+       [](const TAleSetup& s) { EXPECT_EQ(s.AleChannel(5).intFreq, 0); },
+       {"Channel number 100 out of range (0..99)!", "Channel number -1 out of range (0..99)!"}},
+      {"switches are on only for exactly 1",
+       {ini, "ale sound 1", "ale scan 1 ", "ALE MODE 2"},
+       [](const TAleSetup& s) {
+         EXPECT_TRUE(s.bolAleSounding);
+         EXPECT_TRUE(s.bolAleScanOn);
+         EXPECT_FALSE(s.bolAleOn);
+       },
+       {}},
+      {"a commented switch line still counts",
+       {ini, "; ale mode 1"},
+       [](const TAleSetup& s) { EXPECT_FALSE(s.bolAleOn); },
+       {}},
+      {"group line", {ini, "ale group 7"}, [](const TAleSetup& s) { EXPECT_EQ(s.Group(), 7); }, {}},
+      {"group line out of range", {ini, "ale group 7", "ale group 256"},
+       [](const TAleSetup& s) { EXPECT_EQ(s.Group(), 1); }, {}},
+      {"group line not a number", {ini, "ale group 7", "ale group x"},
+       [](const TAleSetup& s) { EXPECT_EQ(s.Group(), 1); }, {}},
+      {"other calls",
+       {ini, "ale other + oe3aaa 0 500", "ale other + B 30", "ale other + C 30 40 50", "ale other D",
+        "ale other +", "ale other + OE3AAA"},
+       [](const TAleSetup& s) {
+         EXPECT_EQ(s.GetOtherCallCount(), 3);
+         EXPECT_EQ(s.OtherCall(0).Call, QStringLiteral("OE3AAA"));
+         EXPECT_EQ(s.OtherCall(0).intWRT, 500);
+         EXPECT_EQ(s.OtherCall(1).intTT, 30);
+         EXPECT_EQ(s.OtherCall(1).intWRT, 0);
+         EXPECT_EQ(s.OtherCall(2).intTT, 30);
+         EXPECT_EQ(s.OtherCall(2).intWRT, 0);
+       },
+       {}},
+      {"own calls and MyCall",
+       {ini, "ale own 3 dl1abc", "ale own x AB", "ale own 25 AB", "ale own 4", "ale my dl1abc"},
+       [](const TAleSetup& s) {
+         EXPECT_EQ(s.MyCallItems(), QStringList{QStringLiteral("DL1ABC")});
+         EXPECT_EQ(s.GetSelectedMyCall(), QStringLiteral("DL1ABC"));
+       },
+       {"Own Call index -1 out of range (0..19)!", "Own Call index 25 out of range (0..19)!"}},
+      {"MyCall that is no own call", {ini, "ale own 3 A", "ale my B"},
+       [](const TAleSetup& s) { EXPECT_EQ(s.GetSelectedMyCall(), QString()); }, {}},
+      {"nets fill 0, 1, 2; a fourth is noted once",
+       {ini, "ale own 0 ME", "ale my ME", "ale other + X", "ale net one ME", "ale net two @@@ X NOBODY",
+        "ale net three X", "ale net four X", "ale net five X"},
+       [](const TAleSetup& s) {
+         EXPECT_EQ(s.BuildNetDefinition(0), QStringLiteral("ONE ME"));  // only the own call
+         EXPECT_EQ(s.BuildNetDefinition(1), QStringLiteral("TWO @@@ X"));
+         EXPECT_EQ(s.BuildNetDefinition(2), QStringLiteral("THREE X"));
+         EXPECT_EQ(s.GetAleNetName(3), QString());
+       },
+       {"No more than 3 ALE nets accepted, further ALE NET lines ignored!"}},
+      {"nets not in the script lose their names",
+       {ini}, [](const TAleSetup& s) { EXPECT_EQ(s.GetAleNetName(0), QString()); }, {}},
+      {"lines outside {ALE-INI} set nothing",
+       {"ale ch 1 7000", "{ALE-PRG-CTRL}", "ale ch 2 7000", "{ALE-INI-TRX}", "ale ch 3 7000", "trx it 2"},
+       [](const TAleSetup& s) {
+         for (int i = 1; i <= 3; ++i) EXPECT_EQ(s.AleChannel(i).intFreq, 0);
+         EXPECT_EQ(s.TrxTyp(), 8);  // radio settings are never read back
+       },
+       {}},
+      {"advanced lines come back lower case, empty ones dropped",
+       {"{ALE-INI-ADV}", "Ale Foo 1", "", "  ", "{ale-ini-adv}", "; Note"},
+       [](const TAleSetup& s) {
+         EXPECT_EQ(s.AdvLines, (QStringList{QStringLiteral("ale foo 1"), QStringLiteral("; note")}));
+       },
+       {}},
+      {"de-initialisation section", {"{ALE-DEINI}", "ale mode 1"},
+       [](const TAleSetup& s) { EXPECT_FALSE(s.bolAleOff); }, {}},
+      {"de-initialisation with ale mode 0", {"{ALE-DEINI}", "ale mode 0"},
+       [](const TAleSetup& s) { EXPECT_TRUE(s.bolAleOff); }, {}},
+      {"no de-initialisation section leaves the switch", {ini, "ale mode 1"},
+       [](const TAleSetup& s) {
+         EXPECT_TRUE(s.bolAleOff);
+         EXPECT_TRUE(s.bolAleOn);
+       },
+       {}},
+  };
+  for (const ParseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TAleSetup s;
+    QStringList got;
+    s.OnError = [&](const QString& m) { got << m; };
+    FillReference(s);
+    s.SetTrxTyp(8);
+    s.bolAleOff = true;
+    s.bolAleOn = true;
+    s.AdvLines = QStringList{QStringLiteral("old")};
+    ScriptToSetup(s, c.lines);
+    c.check(s);
+    // The bad lines of one script come in one report.
+    if (c.errors.isEmpty())
+      EXPECT_TRUE(got.isEmpty()) << got.join(QLatin1Char('|')).toStdString();
+    else
+      EXPECT_EQ(got, QStringList{c.errors.join(QLatin1Char('\n'))});
+  }
+}
+
+TEST_F(AleScript, ParsingClearsTheTablesButNotTheRadio) {
+  FillReference(setup);
+  setup.bolAleScanOn = true;
+  ScriptToSetup(setup, {});
+  EXPECT_EQ(setup.AleChannel(0).intFreq, 0);
+  EXPECT_TRUE(setup.MyCallItems().isEmpty());
+  EXPECT_EQ(setup.GetOtherCallCount(), 0);
+  EXPECT_EQ(setup.TrxTyp(), 4);
+  EXPECT_TRUE(setup.bolAleScanOn);
+  EXPECT_TRUE(setup.bolAleOn);
+}
+
+// ---- round trips ----
+
+const QByteArray kCanonicalFile =
+    "[SETUP]\r\nSAP=0\r\n\r\n"
+    "[PARA]\r\nAleOn=1\r\nAleScanOn=1\r\nAleSounding=0\r\nAleOff=1\r\n"
+    "ChnPos_0=0\r\nChnFre_0=3596000\r\n"
+    "ChnPos_1=7\r\nChnFre_1=7049500\r\nChnGrpId_1=5\r\n"
+    "ChnPos_2=99\r\nChnFre_2=28000000\r\nChnGrpId_2=0\r\n"
+    "ChnCnt=3\r\n"
+    "OthCnt=3\r\nOthCall_0=OE3AAA\r\nOthCall_1=OK2BBB\r\nOthCallWrt_1=500\r\n"
+    "OthCall_2=HB9CCC\r\nOthCallTt_2=60\r\nOthCallWrt_2=20000\r\n"
+    "OwnPos_0=2\r\nOwnCall_0=DL1ABC\r\nOwnPos_1=19\r\nOwnCall_1=DL1XYZ\r\nOwnCnt=2\r\n"
+    "MyCall=DL1XYZ\r\nGroup=0\r\n"
+    "NetCnt=2\r\nNetPara_0=ALPHA DL1XYZ\r\nNetPara_1=GAMMA @@@ @@@ HB9CCC OE3AAA\r\nNetPara_2=\r\n"
+    "AdvCnt=2\r\nAdvLine_0=ale dwell 3\r\nAdvLine_1=ale tune 1 2\r\n"
+    "\r\n[TRX]\r\nTyp=20\r\nBaud=5\r\nCiv=112\r\nVfo=1\r\nLevel=0\r\n";
+
+TEST_F(AleScript, FileModelScriptParseGivesTheSameFile) {
+  WriteFile(kCanonicalFile);
+  setup.LoadSetup(Path(), QStringLiteral("UNUSED"));
+  const QStringList script = SetupToScript(setup);
+  TAleSetup parsed;
+  parsed.OnError = setup.OnError;
+  parsed.LoadSetup(Path(QStringLiteral("none.ini")), QString());  // radio settings are not in the script
+  parsed.SetTrxTyp(setup.TrxTyp());
+  parsed.intTrxBaud = setup.intTrxBaud;
+  parsed.intTrxVfo = setup.intTrxVfo;
+  ScriptToSetup(parsed, script);
+  EXPECT_EQ(parsed.SetupFileBytes(), kCanonicalFile);
+  parsed.SaveSetup(Path(QStringLiteral("again.ini")));
+  EXPECT_EQ(ReadFile(QStringLiteral("again.ini")), kCanonicalFile);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(AleScript, GenerateParseGenerateIsStable) {
+  // Lower-case calls and names, comments, a channel with a group but no
+  // frequency, a net member that may not join: what the parser changes,
+  // it changes once.
+  setup.SetOwnCall(1, QStringLiteral("dl1abc"));
+  setup.SetOwnCall(5, QStringLiteral("dl1xyz"));
+  setup.SelectMyCall(QStringLiteral("dl1abc"));
+  setup.SetGroup(200);
+  setup.SetAleChannel(4, 0, 9);
+  setup.SetAleChannel(5, 5000000, 255);
+  setup.AddOtherCall(QStringLiteral("oe3aaa"), 15, 0);
+  setup.ParseNetDefinition(0, QStringLiteral("low oe3aaa @@@ dl1abc"));
+  setup.ParseNetDefinition(2, QStringLiteral("third @@@ @@@ oe3aaa"));
+  setup.AdvLines = QStringList{QStringLiteral("; comment"), QStringLiteral("  Ale X 1  "), QString()};
+  setup.SetTrxTyp(9);
+  setup.bolAleOff = true;
+  setup.bolAleSounding = true;
+
+  const QStringList first = SetupToScript(setup);
+  ScriptToSetup(setup, first);
+  const QStringList second = SetupToScript(setup);
+  ScriptToSetup(setup, second);
+  EXPECT_EQ(SetupToScript(setup), second);
+  EXPECT_TRUE(second.contains(QStringLiteral("ale net LOW OE3AAA @@@ DL1ABC")));
+  EXPECT_TRUE(second.contains(QStringLiteral("ale x 1")));
+  EXPECT_EQ(first.size(), second.size());
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,333 @@
+// settings_ale.ini: what SaveSetup writes, what LoadSetup makes of good and
+// hostile files, and SaveSetupId's change of two values in place.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "AleFixture.h"
+#include "config/ale/AleSetup.h"
+#include "platform/Platform.h"
+#include "support/QtPrinters.h"
+#include "support/ReadOnlyDir.h"
+
+namespace {
+
+using AleFile = AleFixture;
+
+// A setup that uses every optional key and leaves some out.
+void FillSmall(TAleSetup& s) {
+  s.SetAleChannel(3, 7000000, 5);
+  s.SetAleChannel(10, 0, 7);  // not in use: not saved
+  s.SetAleChannel(20, 14000000, 0);
+  s.SetAleChannel(21, 10000, 1);
+  s.SetOwnCall(3, QStringLiteral("AA1AA"));
+  s.SetOwnCall(7, QStringLiteral("BB2BB"));
+  s.SelectMyCall(QStringLiteral("BB2BB"));
+  s.SetGroup(9);
+  s.AddOtherCall(QStringLiteral("X1"), 0, 0);
+  s.AddOtherCall(QStringLiteral("Y2"), 30, 0);
+  s.ParseNetDefinition(0, QStringLiteral("N0 @@@ X1"));
+  s.AdvLines = QStringList{QStringLiteral("ale test 1"), QStringLiteral("; comment"), QString(),
+                           QStringLiteral("  padded  ")};
+  s.SetTrxTyp(13);
+  s.intTrxBaud = 3;
+  s.intTrxVfo = 1;
+  s.intTrxLevel = 1;
+  s.bolAleScanOn = true;
+  s.bolAleOff = true;
+}
+
+const QByteArray kSmallFile =
+    "[SETUP]\r\nSAP=0\r\n\r\n"
+    "[PARA]\r\nAleOn=0\r\nAleScanOn=1\r\nAleSounding=0\r\nAleOff=1\r\n"
+    "ChnPos_0=3\r\nChnFre_0=7000000\r\nChnGrpId_0=5\r\n"
+    "ChnPos_1=20\r\nChnFre_1=14000000\r\nChnGrpId_1=0\r\n"
+    "ChnPos_2=21\r\nChnFre_2=10000\r\n"
+    "ChnCnt=3\r\n"
+    "OthCnt=2\r\nOthCall_0=X1\r\nOthCall_1=Y2\r\nOthCallTt_1=30\r\n"
+    "OwnPos_0=3\r\nOwnCall_0=AA1AA\r\nOwnPos_1=7\r\nOwnCall_1=BB2BB\r\nOwnCnt=2\r\n"
+    "MyCall=BB2BB\r\nGroup=9\r\n"
+    "NetCnt=2\r\nNetPara_0=N0 @@@ X1\r\nNetPara_1=\r\nNetPara_2=\r\n"
+    "AdvCnt=4\r\nAdvLine_0=ale test 1\r\nAdvLine_1=; comment\r\nAdvLine_2=\r\nAdvLine_3=\"  padded  \"\r\n"
+    "\r\n[TRX]\r\nTyp=13\r\nBaud=3\r\nCiv=112\r\nVfo=1\r\nLevel=1\r\n";
+
+TEST_F(AleFile, SaveWritesEveryKeyInItsOrder) {
+  FillSmall(setup);
+  setup.worAleSetupId = 4711;  // an id of an earlier transfer is not kept
+  setup.bolAleSap = true;
+  WriteFile("[SETUP]\r\nID=4711\r\nSAP=1\r\n[OLD]\r\nStale=1\r\n");
+  setup.SaveSetup(Path());
+  EXPECT_EQ(ReadFile(), kSmallFile);
+  EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(AleFile, LoadGivesBackWhatWasSaved) {
+  WriteFile(kSmallFile);
+  setup.LoadSetup(Path(), QStringLiteral("UNUSED"));
+  EXPECT_EQ(setup.OwnCall(3), QStringLiteral("AA1AA"));
+  EXPECT_EQ(setup.OwnCall(7), QStringLiteral("BB2BB"));
+  EXPECT_EQ(setup.OwnCall(0), QString());
+  EXPECT_EQ(setup.AleChannel(10).intFreq, 0);
+  EXPECT_EQ(setup.AleChannel(10).bytGroupId, 1);
+  EXPECT_EQ(setup.AleChannel(20).bytGroupId, 0);
+  EXPECT_EQ(setup.AdvLines.last(), QStringLiteral("  padded  "));
+  EXPECT_EQ(setup.TrxTyp(), 13);
+  EXPECT_TRUE(setup.bolAleScanOn);
+  EXPECT_FALSE(setup.bolAleSap);
+  EXPECT_EQ(setup.worAleSetupId, 0);
+  EXPECT_EQ(setup.SetupFileBytes(), kSmallFile);
+  EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(AleFile, LoadRefreshesEveryListOnce) {
+  WriteFile(kSmallFile);
+  QList<TAleSetup::TList> refreshed;
+  setup.OnChanged = [&](TAleSetup::TList l) { refreshed << l; };
+  setup.LoadSetup(Path(), QString());
+  std::sort(refreshed.begin(), refreshed.end());
+  EXPECT_EQ(refreshed, (QList<TAleSetup::TList>{TAleSetup::TList::Channels, TAleSetup::TList::OwnCalls,
+                                                TAleSetup::TList::OtherCalls, TAleSetup::TList::Nets}));
+}
+
+TEST_F(AleFile, NoFileGivesTheModemCallAsOwnCall) {
+  setup.LoadSetup(Path(QStringLiteral("none.ini")), QStringLiteral("DL1ABC"));
+  EXPECT_EQ(setup.OwnCall(0), QStringLiteral("DL1ABC"));
+  EXPECT_EQ(setup.GetSelectedMyCall(), QStringLiteral("DL1ABC"));
+  EXPECT_EQ(setup.Group(), 1);
+  EXPECT_EQ(setup.GetAleNetName(0), QStringLiteral("Net0"));
+  EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("none.ini"))));
+}
+
+TEST_F(AleFile, NetsLoadUpToTheLastIndex) {
+  const struct {
+    const char* netKeys;
+    int members;  // nets 0, 1, 2 as bits: which got their member
+  } cases[] = {
+      {"NetCnt=2\r\nNetPara_0=A X\r\nNetPara_1=B X\r\nNetPara_2=C X\r\n", 0b111},
+      {"NetCnt=0\r\nNetPara_0=A X\r\nNetPara_1=B X\r\n", 0b001},
+      {"NetPara_0=A X\r\nNetPara_1=B X\r\n", 0b000},
+      {"NetCnt=-1\r\nNetPara_0=A X\r\n", 0b000},
+  };
+  for (const auto& c : cases) {
+    WriteFile(QByteArray("[PARA]\r\nOthCnt=1\r\nOthCall_0=X\r\n") + c.netKeys);
+    TAleSetup fresh;
+    fresh.LoadSetup(Path(), QStringLiteral("ME"));
+    for (int net = 0; net < 3; ++net) {
+      const bool has = (c.members >> net & 1) != 0;
+      EXPECT_EQ(fresh.NetMember(net, 0), has ? QStringLiteral("X") : QString()) << c.netKeys << net;
+      // A net loaded without members keeps the name it was given at creation.
+      if (!has) {
+        EXPECT_EQ(fresh.GetAleNetName(net), QStringLiteral("Net%1").arg(net)) << c.netKeys;
+      }
+    }
+  }
+}
+
+TEST_F(AleFile, LoadEmptiesNetMembersLeftInMemory) {
+  setup.SetOwnCall(0, QStringLiteral("ME"));
+  setup.SelectMyCall(QStringLiteral("ME"));
+  setup.ParseNetDefinition(1, QStringLiteral("Net1 ME"));
+  WriteFile("[PARA]\r\nOwnCnt=1\r\nOwnPos_0=0\r\nOwnCall_0=ME\r\nMyCall=ME\r\nNetCnt=2\r\n");
+  setup.LoadSetup(Path(), QString());
+  EXPECT_EQ(setup.NetMember(1, 0), QString());
+}
+
+// ---- hostile files ----
+
+struct HostileCase {
+  const char* name;
+  QByteArray file;
+  std::function<void(const TAleSetup&, const QStringList& errors)> check;
+};
+
+QByteArray Repeat(const char* pattern, int count) {
+  QByteArray out;
+  for (int i = 0; i < count; ++i) out += QByteArray(pattern).replace("%", QByteArray::number(i));
+  return out;
+}
+
+TEST_F(AleFile, HostileContentsLoadBoundedAndWithinRange) {
+  const HostileCase cases[] = {
+      {"counts of a thousand million",
+       "[PARA]\r\nChnCnt=1000000000\r\nChnPos_0=5\r\nChnFre_0=7000\r\n"
+       "OwnCnt=1000000000\r\nOwnPos_0=2\r\nOwnCall_0=AB\r\n"
+       "OthCnt=1000000000\r\nOthCall_0=CD\r\n"
+       "AdvCnt=1000000000\r\nAdvLine_0=x\r\nAdvLine_2=z\r\n"
+       "NetCnt=1000000000\r\nNetPara_0=N CD\r\nNetPara_5=Z CD\r\n",
+       [](const TAleSetup& s, const QStringList& e) {
+         EXPECT_EQ(s.AleChannel(5).intFreq, 7000);
+         EXPECT_EQ(s.OwnCall(2), QStringLiteral("AB"));
+         EXPECT_EQ(s.GetOtherCallCount(), 1);
+         EXPECT_EQ(s.AdvLines, (QStringList{QStringLiteral("x"), QString(), QStringLiteral("z")}));
+         EXPECT_EQ(s.NetMember(0, 0), QStringLiteral("CD"));
+         EXPECT_EQ(s.GetAleNetName(5), QString());
+         EXPECT_TRUE(e.isEmpty());
+       }},
+      {"negative counts",
+       "[PARA]\r\nChnCnt=-5\r\nChnPos_0=5\r\nChnFre_0=7000\r\nOthCnt=-1\r\nOthCall_0=CD\r\nAdvCnt=-2\r\n"
+       "AdvLine_0=x\r\n",
+       [](const TAleSetup& s, const QStringList& e) {
+         EXPECT_EQ(s.AleChannel(5).intFreq, 0);
+         EXPECT_EQ(s.GetOtherCallCount(), 0);
+         EXPECT_TRUE(s.AdvLines.isEmpty());
+         EXPECT_TRUE(e.isEmpty());
+       }},
+      {"150 other calls",
+       "[PARA]\r\nOthCnt=150\r\n" + Repeat("OthCall_%=C%\r\n", 150),
+       [](const TAleSetup& s, const QStringList& e) {
+         EXPECT_EQ(s.GetOtherCallCount(), 100);
+         EXPECT_EQ(s.OtherCall(99).Call, QStringLiteral("C99"));
+         EXPECT_EQ(e, QStringList{QStringLiteral("No more than 100 Other Calls accepted!")});
+       }},
+      {"numbers beyond 32 bits",
+       "[PARA]\r\nChnCnt=1\r\nChnPos_0=4\r\nChnFre_0=99999999999\r\nOthCnt=1\r\nOthCall_0=A\r\n"
+       "OthCallTt_0=4294967297\r\nOthCallWrt_0=-4294967000\r\nGroup=4294967297\r\n"
+       "[TRX]\r\nTyp=4294967300\r\n",
+       [](const TAleSetup& s, const QStringList& e) {
+         EXPECT_EQ(s.AleChannel(4).intFreq, 0);
+         EXPECT_EQ(s.OtherCall(0).intTT, 0);
+         EXPECT_EQ(s.OtherCall(0).intWRT, 0);
+         EXPECT_EQ(s.Group(), 1);
+         EXPECT_EQ(s.TrxTyp(), 0);
+         EXPECT_TRUE(e.isEmpty());
+       }},
+      {"indexes and group ids out of range",
+       "[PARA]\r\nChnCnt=4\r\nChnPos_0=100\r\nChnFre_0=1\r\nChnPos_1=-1\r\nChnFre_1=1\r\n"
+       "ChnPos_2=7\r\nChnFre_2=7000\r\nChnGrpId_2=-1\r\nChnPos_3=8\r\nChnFre_3=8000\r\nChnGrpId_3=256\r\n"
+       "OwnCnt=2\r\nOwnPos_0=20\r\nOwnCall_0=X\r\nOwnPos_1=-1\r\nOwnCall_1=Y\r\nGroup=300\r\n",
+       [](const TAleSetup& s, const QStringList& e) {
+         EXPECT_EQ(s.AleChannel(7).bytGroupId, 1);
+         EXPECT_EQ(s.AleChannel(8).bytGroupId, 1);
+         EXPECT_EQ(s.AleChannel(7).intFreq, 7000);
+         EXPECT_EQ(s.MyCallItems(), QStringList{QStringLiteral("ME")});  // no own call loaded
+         EXPECT_EQ(s.Group(), 1);
+         EXPECT_TRUE(e.isEmpty());
+       }},
+      {"radio values out of range",
+       "[PARA]\r\nAleScanOn=1\r\n[TRX]\r\nTyp=25\r\nBaud=8\r\nVfo=2\r\nLevel=-1\r\nCiv=0\r\n",
+       [](const TAleSetup& s, const QStringList&) {
+         EXPECT_EQ(s.TrxTyp(), 0);
+         EXPECT_FALSE(s.bolAleScanOn);
+         EXPECT_EQ(s.intTrxBaud, 0);
+         EXPECT_EQ(s.intTrxVfo, 0);
+         EXPECT_EQ(s.intTrxLevel, 0);
+         EXPECT_EQ(s.intTrxCiv, 0x70);
+       }},
+      {"no radio control", "[PARA]\r\nAleScanOn=1\r\nAleOn=1\r\n[TRX]\r\nTyp=0\r\n",
+       [](const TAleSetup& s, const QStringList&) {
+         EXPECT_FALSE(s.bolAleScanOn);
+         EXPECT_TRUE(s.bolAleOn);
+       }},
+      {"setup id beyond 16 bits", "[SETUP]\r\nID=70000\r\nSAP=5\r\n",
+       [](const TAleSetup& s, const QStringList&) {
+         EXPECT_EQ(s.worAleSetupId, 0);
+         EXPECT_TRUE(s.bolAleSap);
+       }},
+      {"other calls differing in case, times clamped",
+       "[PARA]\r\nOthCnt=3\r\nOthCall_0=oe3aaa\r\nOthCallTt_0=5\r\nOthCall_1=OE3AAA\r\nOthCall_2=B\r\n"
+       "OthCallTt_2=30000\r\n",
+       [](const TAleSetup& s, const QStringList& e) {
+         EXPECT_EQ(s.OtherCallLines(), (QStringList{QStringLiteral("(00) oe3aaa"), QStringLiteral("(01) B")}));
+         EXPECT_EQ(s.OtherCall(0).intTT, 0);
+         EXPECT_EQ(s.OtherCall(1).intTT, 20000);
+         EXPECT_TRUE(e.isEmpty());
+       }},
+      {"letter case of sections and keys, rubbish lines",
+       "\xEF\xBB\xBFrubbish\r\n[para]\r\nCHNCNT=1\r\nchnpos_0=4\r\nChnFre_0= 100 \r\n= no key\r\n\x01\x02\r\n",
+       [](const TAleSetup& s, const QStringList&) { EXPECT_EQ(s.AleChannel(4).intFreq, 100); }},
+      {"a million keys",
+       "[PARA]\r\nChnCnt=1000000000\r\nOthCnt=1000000000\r\nAdvCnt=1000000000\r\n" +
+           Repeat("OthCall_%=A\r\n", 200000) + Repeat("ChnPos_%=3\r\n", 200000),
+       [](const TAleSetup& s, const QStringList&) {
+         EXPECT_EQ(s.GetOtherCallCount(), 1);
+         EXPECT_EQ(s.AdvLines.size(), 0);
+       }},
+  };
+  for (const HostileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    errors.clear();
+    WriteFile(c.file);
+    QElapsedTimer t;
+    t.start();
+    setup.LoadSetup(Path(), QStringLiteral("ME"));
+    EXPECT_LT(t.elapsed(), 10000);
+    c.check(setup, errors);
+  }
+}
+
+TEST_F(AleFile, UnreadableFileLoadsDefaultsAndSaysSo) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("settings_ale.ini")));
+  setup.bolAleOn = true;
+  EXPECT_THROW(setup.LoadSetup(Path(), QStringLiteral("ME")), platform::PlatformError);
+  EXPECT_FALSE(setup.bolAleOn);
+  EXPECT_EQ(setup.OwnCall(0), QStringLiteral("ME"));
+  EXPECT_THROW(setup.SaveSetupId(Path(), 5), platform::PlatformError);
+}
+
+// ---- SaveSetupId ----
+
+TEST_F(AleFile, SaveSetupIdAfterSave) {
+  FillSmall(setup);
+  setup.SaveSetup(Path());
+  setup.SaveSetupId(Path(), 1234);
+  QByteArray expected = kSmallFile;
+  expected.replace("[SETUP]\r\nSAP=0\r\n", "[SETUP]\r\nSAP=1\r\nID=1234\r\n");
+  EXPECT_EQ(ReadFile(), expected);
+  EXPECT_EQ(setup.worAleSetupId, 1234);
+  EXPECT_TRUE(setup.bolAleSap);
+  TAleSetup again;
+  again.LoadSetup(Path(), QString());
+  EXPECT_EQ(again.worAleSetupId, 1234);
+  EXPECT_TRUE(again.bolAleSap);
+}
+
+TEST_F(AleFile, SaveSetupIdKeepsEveryOtherByte) {
+  const struct {
+    const char* name;
+    QByteArray before;
+    QByteArray after;
+  } cases[] = {
+      {"hand-edited, LF line ends",
+       "; my setup\n[PARA]\nAleOn=1\n\n[setup]\n  sap = 0 \nId=5\n\n[TRX]\nTyp=4",
+       "; my setup\n[PARA]\nAleOn=1\n\n[setup]\n  sap =1\nId=77\n\n[TRX]\nTyp=4"},
+      {"no ID yet", "[SETUP]\r\nSAP=0\r\n\r\n[PARA]\r\n", "[SETUP]\r\nSAP=1\r\nID=77\r\n\r\n[PARA]\r\n"},
+      {"only the first section and key count",
+       "[SETUP]\r\nID=1\r\nID=2\r\n[SETUP]\r\nSAP=0\r\n", "[SETUP]\r\nID=77\r\nID=2\r\nSAP=1\r\n[SETUP]\r\nSAP=0\r\n"},
+      {"no SETUP section, no last line end", "[PARA]\nAleOn=1", "[PARA]\nAleOn=1\n\n[SETUP]\nSAP=1\nID=77\n"},
+      {"empty file", "", "[SETUP]\r\nSAP=1\r\nID=77\r\n"},
+      {"Windows-1252 text stays", "[PARA]\r\nMyCall=\xc4\xd6\r\n[SETUP]\r\nSAP=0\r\nID=3",
+       "[PARA]\r\nMyCall=\xc4\xd6\r\n[SETUP]\r\nSAP=1\r\nID=77"},
+  };
+  for (const auto& c : cases) {
+    WriteFile(c.before);
+    setup.SaveSetupId(Path(), 77);
+    EXPECT_EQ(ReadFile(), c.after) << c.name;
+  }
+  QFile::remove(Path());
+  setup.SaveSetupId(Path(), 9);
+  EXPECT_EQ(ReadFile(), QByteArray("[SETUP]\r\nSAP=1\r\nID=9\r\n"));
+}
+
+TEST_F(AleFile, FailedWritesLeaveTheOldFile) {
+  const QString sub = dir.filePath(QStringLiteral("ro"));
+  ASSERT_TRUE(QDir().mkpath(sub));
+  const QString file = sub + QStringLiteral("/settings_ale.ini");
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[SETUP]\r\nSAP=0\r\n");
+  }
+  ScopedReadOnlyDir ro(sub);
+  if (!ro.Active()) GTEST_SKIP() << "cannot make a folder read-only here";
+  FillSmall(setup);
+  EXPECT_THROW(setup.SaveSetup(file), platform::PlatformError);
+  EXPECT_THROW(setup.SaveSetupId(file, 5), platform::PlatformError);
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("[SETUP]\r\nSAP=0\r\n"));
+  EXPECT_EQ(setup.worAleSetupId, 0);
+}
+
+}  // namespace

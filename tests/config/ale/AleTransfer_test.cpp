@@ -1,0 +1,125 @@
+// The transfer into the modem: the exact lines, where the pauses fall and
+// the pause counter that runs on across calls.
+#include "config/ale/AleTransfer.h"
+
+#include <gtest/gtest.h>
+
+#include "AleFixture.h"
+#include "support/QtPrinters.h"
+
+namespace {
+
+// What left through `out` and `wait`, in order: "ale ch 0 3000000" for a
+// line (ESC and CR checked and removed), "wait 200" for a pause.
+class AleTransfer : public AleFixture {
+ protected:
+  TAleTermOut Out() {
+    return [this](const QByteArray& line) {
+      if (!line.startsWith('\x1b') || !line.endsWith('\r')) {
+        ADD_FAILURE() << "line without ESC/CR: " << line.toStdString();
+        return;
+      }
+      sent << QString::fromLatin1(line.mid(1, line.size() - 2));
+      ++lines;
+    };
+  }
+  TAleWait Wait() {
+    return [this](int ms) {
+      sent << QStringLiteral("wait %1").arg(ms);
+      elapsedMs += ms;
+    };
+  }
+
+  TAleSetupAccess access{setup};
+  QStringList sent;
+  int lines = 0;
+  qint64 elapsedMs = 0;
+};
+
+TEST_F(AleTransfer, FullTransferOfTheReferenceSetup) {
+  FillReference(setup);
+  access.InitialAle("IGNORED", true, Out(), Wait());
+
+  QStringList commands{"ale mode 0", "ale restart"};
+  for (int i = 0; i < 12; ++i) commands << QStringLiteral("ale ch %1 %2").arg(i).arg(3000000 + i * 500000);
+  commands << "ale own 0 DL1ABC" << "ale own 4 DL1XYZ" << "ale my DL1XYZ" << "ale other + OE3AAA"
+           << "ale other + OK2BBB 0 500" << "ale other + HB9CCC 60 1200" << "ale net ALPHA DL1XYZ @@@ OK2BBB"
+           << "trx it 2" << "trx ty i 19200 112" << "ale sound 1" << "ale scan 0" << "ale mode 1" << "ale sap";
+  ASSERT_EQ(commands.size(), 27);
+  QStringList expected;
+  for (int i = 0; i < commands.size(); ++i) {
+    expected << commands[i];
+    if ((i + 1) % 5 == 0) expected << "wait 200";
+  }
+  expected << "wait 5000";
+  EXPECT_EQ(sent, expected);
+  EXPECT_EQ(elapsedMs, 5 * 200 + 5000);
+  // Two lines since the last pause: the next pause follows the third line.
+  EXPECT_EQ(access.LinesSincePause(), 2);
+  sent.clear();
+  access.InitialAle({}, false, Out(), Wait());
+  EXPECT_EQ(sent, (QStringList{"ale mode 0", "ale sound 1", "ale scan 0", "wait 200", "ale mode 1"}));
+  EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(AleTransfer, ShortFormSendsOnlyTheSwitches) {
+  FillReference(setup);
+  setup.bolAleOn = false;
+  access.InitialAle({}, false, Out(), Wait());
+  EXPECT_EQ(sent, (QStringList{"ale mode 0", "ale sound 1", "ale scan 0", "ale mode 0"}));
+}
+
+TEST_F(AleTransfer, TextsLeaveAsWindows1252) {
+  setup.SetOwnCall(0, QString::fromUtf8("DL\u00c4"));
+  setup.SelectMyCall(QString::fromUtf8("DL\u00c4"));
+  QList<QByteArray> raw;
+  access.InitialAle({}, true, [&](const QByteArray& l) { raw << l; }, [](int) {});
+  EXPECT_TRUE(raw.contains(QByteArray("\x1b" "ale own 0 DL\xc4\r")));
+  // "ale my" with the MyCall, and with a trailing blank when there is none.
+  EXPECT_TRUE(raw.contains(QByteArray("\x1b" "ale my DL\xc4\r")));
+  setup.SetOwnCall(0, QString());
+  raw.clear();
+  access.InitialAle({}, true, [&](const QByteArray& l) { raw << l; }, [](int) {});
+  EXPECT_TRUE(raw.contains(QByteArray("\x1b" "ale my \r")));
+}
+
+TEST_F(AleTransfer, DeInitialisation) {
+  access.DeInitialAle(Out(), Wait());
+  EXPECT_TRUE(sent.isEmpty());
+  setup.bolAleOff = true;
+  for (int i = 0; i < 6; ++i) access.DeInitialAle(Out(), Wait());
+  EXPECT_EQ(sent, (QStringList{"ale mode 0", "ale mode 0", "ale mode 0", "ale mode 0", "ale mode 0", "wait 200",
+                               "ale mode 0"}));
+}
+
+TEST_F(AleTransfer, WithoutOutputNothingIsSent) {
+  setup.bolAleOff = true;
+  access.InitialAle({}, true, TAleTermOut(), Wait());
+  access.DeInitialAle(TAleTermOut(), Wait());
+  EXPECT_TRUE(sent.isEmpty());
+  EXPECT_EQ(errors, (QStringList{"Error: AleTermOut not assigned!", "Error: AleTermOut not assigned!"}));
+  EXPECT_EQ(access.LinesSincePause(), 0);
+}
+
+TEST_F(AleTransfer, AdvancedLinesAreSentTrimmedWithoutComments) {
+  setup.AdvLines = QStringList{QStringLiteral("  Ale Dwell 3  "), QStringLiteral(";ale mode 1"), QString()};
+  access.InitialAle({}, true, Out(), Wait());
+  EXPECT_TRUE(sent.contains(QStringLiteral("Ale Dwell 3")));
+  EXPECT_FALSE(sent.contains(QStringLiteral(";ale mode 1")));
+  EXPECT_FALSE(sent.contains(QString()));
+}
+
+TEST_F(AleTransfer, AccessReadsAndRecordsThroughTheFile) {
+  WriteFile("[SETUP]\r\nSAP=1\r\nID=300\r\n[TRX]\r\nTyp=11\r\n");
+  IAleSetupAccess& a = access;
+  a.LoadSetup(Path(), QStringLiteral("ME"));
+  EXPECT_EQ(a.AleSetupId(), 300);
+  EXPECT_TRUE(a.AleSap());
+  EXPECT_EQ(a.TrxTypIndex(), 11);
+  EXPECT_EQ(a.GetUsedAleTrx(), QByteArray("R&S (0) XK-2000/XK-2100"));
+  a.SaveSetupId(Path(), 301);
+  EXPECT_EQ(ReadFile(), QByteArray("[SETUP]\r\nSAP=1\r\nID=301\r\n[TRX]\r\nTyp=11\r\n"));
+  EXPECT_EQ(a.AleSetupId(), 301);
+}
+
+}  // namespace
