@@ -6,6 +6,7 @@
 
 #include "PeerRig.h"
 #include "console/hostmode/HmEngine.h"
+#include "console/peer/PeerAdapters.h"
 #include "support/HostModeModemCore.h"
 
 namespace {
@@ -144,6 +145,35 @@ TEST_F(DispatchWiring, ConnectedWhileConnectedKeepsTheRecord) {
   EXPECT_EQ(rig.con.conData.intRxIst, 3);
   EXPECT_TRUE(rig.con.conData.bolConnected);
   EXPECT_EQ(rig.con.mainProStep, psConnect);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DispatchWiring, SendingThroughTheHostModeQueues) {
+  peer::TPeerQueuesModem modem(host.engine.queues);
+  peer::TPeerSession s({modem, rig, rig, rig, rig, rig, rig, rig, rig, rig});
+  QStringList& data = host.engine.queues.strlTxData;
+  QStringList& cmds = host.engine.queues.strlTxCmd;
+  // A paste longer than a frame leaves as several items; nothing is lost.
+  s.con.conData.ctDir = ctInMirbak;
+  s.con.AddKvxConnectedStr(QByteArray(600, 'x'));
+  ASSERT_EQ(data.size(), 3);
+  EXPECT_EQ(data[0], "04" + QStringLiteral("78").repeated(256));
+  EXPECT_EQ(data[2].size(), 2 + 2 * 89);
+  EXPECT_TRUE(data[2].endsWith("0D"));
+  // The changeover goes into the data queue as a command for the data channel.
+  rig.iss = true;
+  s.con.AddKvxChov();
+  EXPECT_EQ(data.last(), "0E254F");
+  // DISCONNECT while a call is being placed: the data queue is emptied,
+  // "%C" and "D" go out as echoed commands.
+  s.con.ChangeStatePro(psCalling);
+  s.con.conData.ctDir = ctOutMirbak;
+  s.con.mbtnDiscClick();
+  EXPECT_TRUE(data.isEmpty());
+  EXPECT_EQ(cmds, (QStringList{"0104%C", "0104D"}));
 }
 
 }  // namespace
