@@ -78,7 +78,7 @@ void TConState::DoProStep() {
       PlaceCall();
       break;
     case psConnectMsg:
-      p_.modem.AddKvxData(p_.device.DataChannel(), peer_->HandshakeLine());
+      if (peer_ != nullptr) p_.modem.AddKvxData(p_.device.DataChannel(), peer_->HandshakeLine());
       if (p_.macros.MacroFileExists(kWelcomeFile)) p_.macros.SendMacroFile(kWelcomeFile);
       ChangeStatePro(psConnect);
       break;
@@ -87,7 +87,7 @@ void TConState::DoProStep() {
       DoProStep();
       break;
     case psMTSD:
-      peer_->AddKvxAnsOk();
+      if (peer_ != nullptr) peer_->AddKvxAnsOk();
       AddKvxChov();
       break;
     case psDiscMsg:
@@ -442,7 +442,7 @@ void TConState::timMainTimerTick() {
   }
   if (intCntConTimeOutTimer < std::numeric_limits<int>::max()) ++intCntConTimeOutTimer;
   if (intCntConTimeOutTimer != kNoOperationSeconds) return;
-  peer_->AddKvxAnsErr(2, QStringLiteral("No operation time out...\rAutomatically disconnected now!"), true);
+  if (peer_ != nullptr) peer_->AddKvxAnsErr(2, QStringLiteral("No operation time out...\rAutomatically disconnected now!"), true);
   ChangeStatePro(psDiscMsg);
   DoProStep();
 }

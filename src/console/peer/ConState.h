@@ -130,7 +130,8 @@ class TConState final : public IHmConnection {
   void SetDiscDataMirbak() override;
   void RefreshProState() override { ChangeStatePro(mainProStep); }
 
-  // The peer protocol answers for the step machine (set by TPeerProtocol).
+  // The peer protocol answers for the step machine (set by TPeerProtocol;
+  // TPeerSession joins the two).
   void AttachPeer(TPeerProtocol* peer) { peer_ = peer; }
   const TPeerIdentity& Identity() const { return id_; }
   const TPeerPorts& Ports() const { return p_; }
