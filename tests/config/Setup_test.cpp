@@ -309,6 +309,27 @@ TEST_F(Settings, HostileFileLoadsWithDefaultsAndKeepsItsBytes) {
   EXPECT_EQ(Saved("KVX", "IP"), "first.host");
 }
 
+TEST_F(Settings, AUtf16FileIsReadAndWrittenBackInUtf16) {
+  const QString text = QString::fromUtf8("[PRG]\r\nFontSize=12\r\n[STN]\r\nName=J\u00fcrgen\r\n");
+  for (platform::TTextEncoding encoding :
+       {platform::TTextEncoding::Utf16LeBom, platform::TTextEncoding::Utf16BeBom, platform::TTextEncoding::Utf8Bom}) {
+    SCOPED_TRACE(static_cast<int>(encoding));
+    WriteSettings(platform::EncodeText(text, encoding));
+    if (frmSetup == nullptr) CreateForms(); else frmSetup->LoadSetup();
+    EXPECT_EQ(frmSetup->asedtFontSize->value(), 12);
+    EXPECT_EQ(frmSetup->aedtMyName->text(), QString::fromUtf8("J\u00fcrgen"));
+    frmSetup->SaveSetup();
+    frmSetup->SaveSetupExit();
+    const QByteArray saved = SettingsBytes();
+    EXPECT_EQ(platform::DetectTextEncoding(saved), encoding);
+    // One encoding throughout: what was written decodes to the keys.
+    EXPECT_EQ(platform::EncodeText(platform::DecodeText(saved), encoding), saved);
+    EXPECT_TRUE(platform::DecodeText(saved).contains(QString::fromUtf8("Name=J\u00fcrgen\r\n")));
+    EXPECT_TRUE(platform::DecodeText(saved).contains(QStringLiteral("FontSize=12\r\n")));
+    EXPECT_TRUE(platform::DecodeText(saved).contains(QStringLiteral("HQsoIn=")));
+  }
+}
+
 TEST_F(Settings, AnUnreadableFileGivesAnErrorLineDefaultsAndIsNotReplaced) {
   ASSERT_TRUE(QDir().mkdir(IniPath()));
   CreateForms();
