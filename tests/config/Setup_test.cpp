@@ -18,6 +18,7 @@
 
 #include "console/Forms.h"
 #include "console/Main.h"
+#include "foundation/MyTools.h"
 #include "foundation/controls/MyLabel.h"
 #include "platform/IniFile.h"
 #include "platform/Platform.h"
@@ -439,6 +440,64 @@ TEST_F(Settings, AutostartEntryFollowsTheSwitch) {
   EXPECT_FALSE(QFile::exists(AutostartFile()));
   frmSetup->LoadSetup();
   EXPECT_FALSE(frmSetup->mbtnAutorun->isChecked());
+}
+
+// The Exec line as a desktop reads it back: the string escapes first, then
+// the doubled percent signs, then the quoting.
+QString ExecArgumentAsRead(const QString& exec) {
+  QString s;
+  for (qsizetype i = 0; i < exec.size(); ++i) {
+    if (exec[i] == '\\' && i + 1 < exec.size()) {
+      const QChar n = exec[++i];
+      s += n == 'n' ? QChar('\n') : n == 't' ? QChar('\t') : n == 'r' ? QChar('\r') : n == 's' ? QChar(' ') : n;
+    } else {
+      s += exec[i];
+    }
+  }
+  s.replace(QStringLiteral("%%"), QStringLiteral("%"));
+  if (s.size() < 2 || !s.startsWith('"') || !s.endsWith('"')) return s;
+  QString arg;
+  for (qsizetype i = 1; i + 1 < s.size(); ++i) {
+    if (s[i] == '\\' && i + 2 < s.size()) ++i;
+    arg += s[i];
+  }
+  return arg;
+}
+
+TEST(AutostartEntry, TheProgramPathIsQuotedAndEscapedAsTheEntryRulesSay) {
+  const struct {
+    const char* path;
+    const char* exec;
+  } cases[] = {
+      {"/usr/bin/brenmoravik", "/usr/bin/brenmoravik"},
+      {"/opt/my dir/prog", "\"/opt/my dir/prog\""},
+      {"/opt/100%/prog", "/opt/100%%/prog"},
+      {"/opt/say \"hi\"/prog", "\"/opt/say \\\\\"hi\\\\\"/prog\""},
+      {"/opt/a$b/prog", "\"/opt/a\\\\$b/prog\""},
+      {"/opt/a`b/prog", "\"/opt/a\\\\`b/prog\""},
+      {"/opt/a\\b/prog", "\"/opt/a\\\\\\\\b/prog\""},
+      {"/opt/it's/prog", "\"/opt/it's/prog\""},
+      {"/opt/my dir 100% \"x\"/prog", "\"/opt/my dir 100%% \\\\\"x\\\\\"/prog\""},
+  };
+  for (const auto& c : cases) {
+    const QString exec = DesktopExecArgument(QString::fromUtf8(c.path));
+    EXPECT_EQ(exec, QString::fromUtf8(c.exec)) << c.path;
+    EXPECT_EQ(ExecArgumentAsRead(exec), QString::fromUtf8(c.path));
+  }
+}
+
+TEST_F(Settings, AnAutostartEntryForAProgramFolderWithABlankAPercentAndAQuote) {
+  CreateForms();
+  const QString program = AppDir() + QStringLiteral("my dir 100% \"x\"/brenmoravik");
+  SetAutostart(QStringLiteral("Brenmoravik"), program);
+  QFile entry(AutostartFile());
+  ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+  QString exec;
+  for (const QString& line : QString::fromUtf8(entry.readAll()).split('\n'))
+    if (line.startsWith(QStringLiteral("Exec="))) exec = line.mid(5);
+  EXPECT_TRUE(exec.startsWith('"') && exec.endsWith('"')) << exec.toStdString();
+  EXPECT_TRUE(exec.contains(QStringLiteral("100%% \\\\\"x\\\\\""))) << exec.toStdString();
+  EXPECT_EQ(ExecArgumentAsRead(exec), program);
 }
 
 TEST_F(Settings, AFailingAutostartEntryIsReportedWhileTheFileIsWrittenAndReloaded) {
