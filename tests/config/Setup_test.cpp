@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
 #include <functional>
@@ -236,16 +237,16 @@ TEST_F(Settings, ReadOnlyKeysAreReadButNeverWritten) {
       "[ANT]\r\nPort=3\r\n";
   WriteSettings(readOnly);
   CreateForms();
-  EXPECT_TRUE(frmSetup->bolKvxAnsOn);
-  EXPECT_TRUE(frmSetup->bolKvxHmLogOn);
-  EXPECT_TRUE(frmSetup->bolAdvLogOn);
-  EXPECT_TRUE(frmSetup->bolDebugMsgOn);
-  EXPECT_TRUE(frmSetup->bolDebugOn);
-  EXPECT_TRUE(frmSetup->bolPrgAnsOn);
-  EXPECT_TRUE(frmSetup->bolLoadInTray);
-  EXPECT_EQ(frmSetup->bytCntSeaCrt, 7);
-  EXPECT_EQ(frmSetup->bytAntPort, 3);
-  EXPECT_FALSE(frmSetup->bolReadAdw);
+  EXPECT_TRUE(frmSetup->Settings().bolKvxAnsOn);
+  EXPECT_TRUE(frmSetup->Settings().bolKvxHmLogOn);
+  EXPECT_TRUE(frmSetup->Settings().bolAdvLogOn);
+  EXPECT_TRUE(frmSetup->Settings().bolDebugMsgOn);
+  EXPECT_TRUE(frmSetup->Settings().bolDebugOn);
+  EXPECT_TRUE(frmSetup->Settings().bolPrgAnsOn);
+  EXPECT_TRUE(frmSetup->Settings().bolLoadInTray);
+  EXPECT_EQ(frmSetup->Settings().bytCntSeaCrt, 7);
+  EXPECT_EQ(frmSetup->Settings().bytAntPort, 3);
+  EXPECT_FALSE(frmSetup->Settings().bolReadAdw);
   frmSetup->SaveSetup();
   frmSetup->SaveSetupExit();
   // Still there as the user wrote them, in place; Tray is written back as read.
@@ -301,7 +302,7 @@ TEST_F(Settings, HostileFileLoadsWithDefaultsAndKeepsItsBytes) {
   EXPECT_EQ(frmSetup->asedtPska->value(), 140);  // "\0" + "12" is no number
   EXPECT_EQ(frmSetup->asedtKvxTxd->value(), 4);  // the repeated section does not count
   EXPECT_EQ(frmSetup->asedtFontSize->value(), 8);
-  EXPECT_FALSE(frmSetup->bolDebugOn);
+  EXPECT_FALSE(frmSetup->Settings().bolDebugOn);
   frmSetup->SaveSetup();
   const QByteArray saved = SettingsBytes();
   EXPECT_TRUE(saved.contains("\r\n" + longLine + "\r\n" + binary + "\r\n"));
