@@ -149,6 +149,18 @@ TfrmSetup::~TfrmSetup() {
   if (frmSetup == this) frmSetup = nullptr;
 }
 
+void TfrmSetup::EvenModemLabels() {
+  int width = 0;
+  QList<QWidget*> labels;
+  for (int row = 0; row < frmModem->rowCount(); ++row) {
+    QLayoutItem* item = frmModem->itemAt(row, QFormLayout::LabelRole);
+    if (item == nullptr || item->widget() == nullptr) continue;
+    labels << item->widget();
+    width = qMax(width, item->widget()->sizeHint().width());
+  }
+  for (QWidget* label : labels) label->setMinimumWidth(width);
+}
+
 QString TfrmSetup::ProgramName() const { return host != nullptr ? host->SettingsProgramName() : QString(); }
 
 QString TfrmSetup::ProgramDir() const {
@@ -259,6 +271,16 @@ void TfrmSetup::BuildComponents() {
   frmModem->addRow(mbtnCopyModemInfo);
   asedtKvxPort->hide();
   mbtnShowAle->hide();
+  // The LAN fields take the place of the COM fields: the rows are of one
+  // height, and the label column is as wide whichever rows show.
+  {
+    int h = 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{aedtKvxDevice, mfcbxKvxBaud, aedtKvxIp, asedtKvxIpPort})
+      h = qMax(h, w->sizeHint().height());
+    for (QWidget* w : std::initializer_list<QWidget*>{aedtKvxDevice, mfcbxKvxBaud, aedtKvxIp, asedtKvxIpPort})
+      w->setFixedHeight(h);
+  }
+  EvenModemLabels();
   modemBox->addStretch(1);
   apctrlSetup->addTab(atabModem, QStringLiteral("Modem"));
   connect(mfcbxComLan, &QComboBox::activated, this, [this] { mfcbxComLanChange(); });
@@ -467,6 +489,7 @@ void TfrmSetup::ApplyFixedChoices(const QString& titleHtml) {
     aedtKvxMyCall->setParent(MyPanel4);
     frmModem->insertRow(row, QStringLiteral("MyCall"), aedtKvxMyCall);
     aedtKvxMyCall->show();
+    EvenModemLabels();
   }
 }
 

@@ -152,6 +152,9 @@ class TfrmSetup : public QDialog {
   void mfcbxModemChange();
   void mfcbxComLanChange();
   void ShowSettings(const TSettings& s);
+  // One width for every label of the modem rows (the COM and LAN rows
+  // replace each other without moving their fields).
+  void EvenModemLabels();
   QString ProgramName() const;
   QString ProgramDir() const;
 

@@ -585,6 +585,18 @@ TEST_F(Settings, MainWindowGeometryComesFromTheFileAndStaysReachable) {
        }},
       {"too small", "MainLeft=5\r\nMainTop=5\r\nMainW=100\r\nMainH=100\r\n",
        [](const QRect& w, const QRect&) { EXPECT_GE(w.width(), 640); EXPECT_GE(w.height(), 480); }},
+      // Sums of these overflow 32 bits: the window must still end on a
+      // screen, whole.
+      {"32-bit extremes", "MainLeft=-2147483648\r\nMainTop=2147483647\r\nMainW=700\r\nMainH=520\r\n",
+       [](const QRect& w, const QRect& s) {
+         EXPECT_TRUE(s.contains(w.topLeft())) << w.x() << "," << w.y();
+         EXPECT_EQ(w.size(), QSize(700, 520).expandedTo(frmMain->minimumSizeHint()));
+       }},
+      {"32-bit extremes, the other way", "MainLeft=2147483647\r\nMainTop=-2147483648\r\nMainW=2147483647\r\nMainH=-2147483648\r\n",
+       [](const QRect& w, const QRect& s) {
+         EXPECT_TRUE(s.contains(w.topLeft())) << w.x() << "," << w.y();
+         EXPECT_GE(w.height(), 480);
+       }},
   };
   CreateForms();
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -597,6 +609,9 @@ TEST_F(Settings, MainWindowGeometryComesFromTheFileAndStaysReachable) {
     frmSetup->SaveSetupExit();
     EXPECT_EQ(Saved("PRG", "MainLeft"), QString::number(frmMain->x()));
     EXPECT_EQ(Saved("PRG", "MainH"), QString::number(frmMain->height()));
+    EXPECT_GE(Saved("PRG", "MainH").toInt(), 480);
+    EXPECT_EQ(Saved("PRG", "HQsoIn"), "50");  // nothing collapses
+    EXPECT_EQ(Saved("PRG", "HQsoDataD"), "50");
   }
 }
 
@@ -624,6 +639,82 @@ TEST_F(Settings, LastUsedValuesAndPanelHeightsRoundTrip) {
   EXPECT_EQ(Saved("PRG", "HQsoDataD"), "90");
   EXPECT_EQ(Saved("PRG", "DuplexOn"), "1");
   EXPECT_EQ(Saved("PRG", "Tray"), "1");
+}
+
+// Heights are the panels' own, not proportions of the chat page: a start
+// and an exit without touching anything write back what was read, whatever
+// tab shows; a move of the splitter by the operator is what changes them.
+TEST_F(Settings, PanelHeightsSurviveAStartAndAnExitAndFollowTheOperatorOnly) {
+  const struct {
+    int in, data, duplex;
+  } cases[] = {{50, 50, 50}, {60, 400, 80}, {120, 90, 70}};
+  CreateForms();
+  frmMain->show();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1/%2/%3").arg(c.in).arg(c.data).arg(c.duplex).toStdString());
+    WriteSettings(QStringLiteral("[PRG]\r\nMainLeft=0\r\nMainTop=0\r\nMainW=700\r\nMainH=560\r\nHQsoIn=%1\r\n"
+                                 "HQsoData=%2\r\nHQsoDataD=%3\r\n")
+                      .arg(c.in)
+                      .arg(c.data)
+                      .arg(c.duplex)
+                      .toLatin1());
+    frmSetup->LoadSetup();
+    QCoreApplication::processEvents();
+    // The input and duplex panels stand at their heights; the chat view
+    // takes the room that is left.
+    const QList<int> shown = frmMain->asplQso->sizes();
+    // (no panel is drawn smaller than its content's minimum)
+    EXPECT_EQ(shown.value(0), qMax(c.in, frmMain->mpnlQsoInput->minimumSizeHint().height()));
+    EXPECT_EQ(shown.value(2), qMax(c.duplex, frmMain->mpnlQsoDataDuplex->minimumSizeHint().height()));
+    frmMain->apctrlMain->setCurrentWidget(frmMain->atabLog);
+    QCoreApplication::processEvents();
+    frmSetup->SaveSetupExit();
+    EXPECT_EQ(Saved("PRG", "HQsoIn"), QString::number(c.in));
+    EXPECT_EQ(Saved("PRG", "HQsoData"), QString::number(c.data));
+    EXPECT_EQ(Saved("PRG", "HQsoDataD"), QString::number(c.duplex));
+    frmMain->apctrlMain->setCurrentWidget(frmMain->atabMon);
+    QCoreApplication::processEvents();
+  }
+  // The operator moves a splitter; the heights saved with another tab in
+  // front are the moved ones.
+  const QList<int> before = frmMain->asplQso->sizes();
+  frmMain->asplQso->setSizes({before[0] + 30, before[1] - 30, before[2]});
+  const QList<int> moved = frmMain->asplQso->sizes();
+  Q_EMIT frmMain->asplQso->splitterMoved(moved[0], 1);
+  frmMain->apctrlMain->setCurrentWidget(frmMain->atabLog);
+  QCoreApplication::processEvents();
+  frmSetup->SaveSetupExit();
+  EXPECT_EQ(Saved("PRG", "HQsoIn"), QString::number(moved[0]));
+  EXPECT_EQ(Saved("PRG", "HQsoData"), QString::number(moved[1]));
+  EXPECT_EQ(Saved("PRG", "HQsoDataD"), QString::number(moved[2]));
+}
+
+// The LAN fields take the place of the COM fields: the same rows, the same
+// columns, so nothing jumps when the access changes.
+TEST_F(Settings, TheLanFieldsStandWhereTheComFieldsStand) {
+  CreateForms();
+  auto place = [](QWidget* w) { return QRect(w->mapTo(frmSetup, QPoint(0, 0)), w->size()); };
+  frmSetup->apctrlSetup->setCurrentWidget(frmSetup->atabModem);
+  frmSetup->show();
+  QRect com[2], lan[2];
+  for (int access : {0, 1}) {
+    frmSetup->mfcbxComLan->setCurrentIndex(access);
+    Q_EMIT frmSetup->mfcbxComLan->activated(access);
+    frmSetup->MyPanel4->layout()->activate();
+    QCoreApplication::processEvents();
+    QRect* at = access == 0 ? com : lan;
+    at[0] = place(access == 0 ? static_cast<QWidget*>(frmSetup->aedtKvxDevice) : frmSetup->aedtKvxIp);
+    at[1] = place(access == 0 ? static_cast<QWidget*>(frmSetup->mfcbxKvxBaud) : frmSetup->asedtKvxIpPort);
+  }
+  frmSetup->hide();
+  for (int i : {0, 1}) {
+    EXPECT_EQ(lan[i].left(), com[i].left()) << i;
+    EXPECT_EQ(lan[i].top(), com[i].top()) << i;
+    EXPECT_EQ(lan[i].width(), com[i].width()) << i;
+  }
+  // And the rows below them stay where they are.
+  frmSetup->mfcbxComLan->setCurrentIndex(0);
+  Q_EMIT frmSetup->mfcbxComLan->activated(0);
 }
 
 TEST_F(Settings, DebugSwitchShowsAndHidesTheDebugControls) {
