@@ -666,12 +666,18 @@ TEST_F(Settings, PanelHeightsSurviveAStartAndAnExitAndFollowTheOperatorOnly) {
     // (no panel is drawn smaller than its content's minimum)
     EXPECT_EQ(shown.value(0), qMax(c.in, frmMain->mpnlQsoInput->minimumSizeHint().height()));
     EXPECT_EQ(shown.value(2), qMax(c.duplex, frmMain->mpnlQsoDataDuplex->minimumSizeHint().height()));
-    frmMain->apctrlMain->setCurrentWidget(frmMain->atabLog);
-    QCoreApplication::processEvents();
-    frmSetup->SaveSetupExit();
-    EXPECT_EQ(Saved("PRG", "HQsoIn"), QString::number(c.in));
-    EXPECT_EQ(Saved("PRG", "HQsoData"), QString::number(c.data));
-    EXPECT_EQ(Saved("PRG", "HQsoDataD"), QString::number(c.duplex));
+    // Saved with the chat page in front, after a change of the window's
+    // height, and with another tab in front: always the heights read.
+    for (int step = 0; step < 3; ++step) {
+      SCOPED_TRACE(step);
+      if (step == 1) frmMain->resize(frmMain->width(), frmMain->height() + 120);
+      if (step == 2) frmMain->apctrlMain->setCurrentWidget(frmMain->atabLog);
+      QCoreApplication::processEvents();
+      frmSetup->SaveSetupExit();
+      EXPECT_EQ(Saved("PRG", "HQsoIn"), QString::number(c.in));
+      EXPECT_EQ(Saved("PRG", "HQsoData"), QString::number(c.data));
+      EXPECT_EQ(Saved("PRG", "HQsoDataD"), QString::number(c.duplex));
+    }
     frmMain->apctrlMain->setCurrentWidget(frmMain->atabMon);
     QCoreApplication::processEvents();
   }
