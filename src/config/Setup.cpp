@@ -99,7 +99,7 @@ QLineEdit* UpperEdit(QWidget* parent, int maxLength, const QString& text = {}) {
 // Puts a text into an upper-case edit without cutting it to the limit.
 void SetUpperText(QLineEdit* edit, const QString& text) {
   const QString upper = text.toUpper();
-  edit->setMaxLength(edit->property("typingLimit").toInt());
+  edit->setMaxLength(qMax(edit->property("typingLimit").toInt(), static_cast<int>(upper.size())));
   edit->setText(upper);
 }
 

@@ -267,8 +267,9 @@ void TfrmMain::ApplySettings(const TSettings& settings, const QString& readError
   mpnlSend->setVisible(true);
   mpnlSL->setVisible(true);
   // The limit restricts typing; a longer call from the file stays whole.
+  // The limit restricts typing; a longer call from the file stays whole.
+  aedtHisCall->setMaxLength(qMax(8, static_cast<int>(Settings.strHisCall.size())));
   aedtHisCall->setText(Settings.strHisCall);
-  aedtHisCall->setMaxLength(8);
   // The link choice; an access outside the list leaves the kind as it was.
   if (Settings.intComLan == 0) DeviceData.ComLan = clCom;
   if (Settings.intComLan == 1) DeviceData.ComLan = clLan;

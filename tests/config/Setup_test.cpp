@@ -14,6 +14,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -162,7 +163,8 @@ TEST_F(Settings, HandEditedValuesAreClampedDefaultedAndSavedAsShown) {
       {"KVX", "IPPort", "70000", "65535", 0},
       {"KVX", "IPPort", "-3", "0", 0},
       {"KVX", "MyCall", "dl1abc", "DL1ABC", 0},
-      {"KVX", "MyCall", "ABCDEFGHIJ", "ABCDEFGH", 0},
+      {"KVX", "MyCall", "ABCDEFGHIJ", "ABCDEFGHIJ", 0},  // a length limit only restricts typing
+      {"KVX", "MyCall", "DL1ABC/MM", "DL1ABC/MM", 0},
       {"KVX", "MyCall", "", "", 0},
       {"KVX", "MyBc", "199", "199", 0},
       {"KVX", "MyBc", " 0 ", "0", 0},
@@ -178,13 +180,16 @@ TEST_F(Settings, HandEditedValuesAreClampedDefaultedAndSavedAsShown) {
       {"KVX", "IP", "  10.0.0.9  ", "10.0.0.9", 0},
       {"STN", "Typ", "5", "-1", 0},  // outside the list: no selection
       {"STN", "Typ", "0", "0", 0},
-      {"STN", "Loc", "jo62qm77", "JO62QM", 0},
+      {"STN", "Loc", "jo62qm77", "JO62QM77", 0},
+      {"STN", "Pref", "abcdefghij", "ABCDEFGHIJ", 0},
+      {"STN", "Suff", "/mm", "/MM", 0},
       {"STN", "UseAdd", "3", "1", 0},
       {"KVXPR", "TXD", nullptr, "127", 0},
       {"KVXPR", "Baud", "9", "0", 0},
       {"KVXPR", "Mode", "9", "-1", 0},
       {"KVXPR", "MPort", "3", "2", 0},
-      {"KVXPR", "MyCall", "abcdefghijk", "ABCDEFGHI", 0},
+      {"KVXPR", "MyCall", "abcdefghijk", "ABCDEFGHIJK", 0},
+      {"QNT", "MyCall", "abcdefghijk", "ABCDEFGHIJK", 0},
       {"QNT", "Baud", "2", "0", 0},
       {"QNT", "TXD", "200", "127", 0},
       {"TRX", "Access", "2", "0", 0},  // forced off on every load
@@ -215,6 +220,33 @@ TEST_F(Settings, HandEditedValuesAreClampedDefaultedAndSavedAsShown) {
     frmSetup->SaveSetup();
     EXPECT_EQ(Saved(c.section, c.key), QString::fromLatin1(c.saved));
   }
+}
+
+// Texts from the file are used and written back as they stand; the edits'
+// limits only restrict what the operator types.
+TEST_F(Settings, LongTextsFromTheFileAreKeptUsedAndWrittenBack) {
+  WriteSettings("[KVX]\r\nMyCall=DL1ABC/MM\r\n[STN]\r\nPref=ABCDEFGHIJ\r\nLoc=JO62QM77\r\n"
+                "[PRG]\r\nHisCall=DL2XYZ/MM1\r\n");
+  CreateForms();
+  EXPECT_EQ(frmSetup->aedtKvxMyCall->text(), "DL1ABC/MM");
+  EXPECT_EQ(frmMain->Settings.strMyCall, "DL1ABC/MM");  // used at once, whole
+  EXPECT_EQ(frmMain->Settings.MyCallBytes(), "DL1ABC/MM");
+  EXPECT_EQ(frmMain->aedtHisCall->text(), "DL2XYZ/MM1");
+  frmSetup->SaveSetup();
+  frmSetup->SaveSetupExit();
+  EXPECT_EQ(Saved("KVX", "MyCall"), "DL1ABC/MM");
+  EXPECT_EQ(Saved("STN", "Pref"), "ABCDEFGHIJ");
+  EXPECT_EQ(Saved("STN", "Loc"), "JO62QM77");
+  EXPECT_EQ(Saved("PRG", "HisCall"), "DL2XYZ/MM1");
+  // Typing is limited: a text shortened by the operator cannot grow past
+  // the limit again.
+  QLineEdit* call = frmSetup->aedtKvxMyCall;
+  call->setFocus();
+  call->selectAll();
+  QTest::keyClicks(call, "dl9xyz");
+  EXPECT_EQ(call->text(), "DL9XYZ");
+  QTest::keyClicks(call, "abcdef");
+  EXPECT_EQ(call->text(), "DL9XYZAB");
 }
 
 TEST_F(Settings, ALanguageFileInTheProgramFolderIsSelectedAndSaved) {
