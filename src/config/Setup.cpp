@@ -4,16 +4,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFormLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QSerialPortInfo>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "config/SettingsHost.h"
 #include "foundation/MyMsgDialog.h"
