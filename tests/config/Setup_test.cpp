@@ -680,8 +680,14 @@ TEST_F(Settings, PanelHeightsSurviveAStartAndAnExitAndFollowTheOperatorOnly) {
   const struct {
     int in, data, duplex;
   } cases[] = {{50, 50, 50}, {60, 400, 80}, {120, 90, 70}};
+  // Loaded before the window first shows: the heights take effect when the
+  // splitter is first laid out.
+  WriteSettings("[PRG]\r\nMainLeft=0\r\nMainTop=0\r\nMainW=700\r\nMainH=560\r\nHQsoIn=90\r\nHQsoDataD=110\r\n");
   CreateForms();
   frmMain->show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(frmMain->asplQso->sizes().value(0), qMax(90, frmMain->mpnlQsoInput->minimumSizeHint().height()));
+  EXPECT_EQ(frmMain->asplQso->sizes().value(2), qMax(110, frmMain->mpnlQsoDataDuplex->minimumSizeHint().height()));
   for (const auto& c : cases) {
     SCOPED_TRACE(QStringLiteral("%1/%2/%3").arg(c.in).arg(c.data).arg(c.duplex).toStdString());
     WriteSettings(QStringLiteral("[PRG]\r\nMainLeft=0\r\nMainTop=0\r\nMainW=700\r\nMainH=560\r\nHQsoIn=%1\r\n"
