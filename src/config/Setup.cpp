@@ -4,19 +4,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFormLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QSerialPortInfo>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <cmath>
 
-#include "console/Forms.h"
-#include "console/Main.h"
+#include "config/SettingsHost.h"
 #include "foundation/MyMsgDialog.h"
 #include "foundation/MyTools.h"
 #include "foundation/controls/MyLabel.h"
@@ -36,31 +32,6 @@ constexpr TColor kListFocusColor = 0xB3FFFD;
 const char* const kDefaultKvxIp = "kvxmodem";
 const char* const kDefaultMyCall = "QOVKVX";
 const char* const kDefaultQntCall = "QOVQNT";
-
-const QStringList& ModemBauds() {
-  static const QStringList l{"9600", "19200", "38400", "57600", "115200"};
-  return l;
-}
-const QStringList& PacketModes() {
-  static const QStringList l{"300", "R300", "R600", "1200", "9600", "19200"};
-  return l;
-}
-const QStringList& TrxBauds() {
-  static const QStringList l{"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
-  return l;
-}
-const QStringList& TrxModels() {
-  static const QStringList l{
-      "FURUNO", "ICOM IC-706", "ICOM IC-7000", "ICOM IC-7700", "ICOM IC-M710", "ICOM IC-M710RT",
-      "ICOM IC-M801E", "ICOM IC-M802", "ICOM IC-M700PRO", "JRC JSB-196", "JRC JSB-196GM",
-      "JRC JSB-906", "KENWOOD", "THRANE Sailor System 4000", "THRANE Sailor System 5000",
-      "YAESU FT-100", "YAESU FT-450", "YAESU FT-747", "YAESU FT-817", "YAESU FT-847",
-      "YAESU FT-857", "YAESU FT-890", "YAESU FT-897", "YAESU FT-900", "YAESU FT-920",
-      "YAESU FT-950", "YAESU FT-990", "YAESU FT-1000", "YAESU FT-1000MP",
-      "YAESU MARK-V FT-1000MP", "YAESU MARK-V FT-1000MP Field", "YAESU FT-2000",
-      "YAESU FT-9000", "YAESU VX-1700", "YAESU VX-1700(8x7)"};
-  return l;
-}
 
 QSpinBox* Spin(QWidget* parent, int lo, int hi, int value, const QString& hint = {}) {
   auto* s = new QSpinBox(parent);
@@ -102,14 +73,18 @@ TMyFlatCombobox* List(QWidget* parent, const QStringList& items, int index) {
   return c;
 }
 
-// An edit that holds upper-case text of limited length; typed text is
-// converted as it is typed.
+// An edit that holds upper-case text; typed text is converted as it is
+// typed.  Its length limit only restricts typing: a longer text put in by
+// SetUpperText (from the file) is kept whole, and the limit comes back as
+// the operator shortens it.
 QLineEdit* UpperEdit(QWidget* parent, int maxLength, const QString& text = {}) {
   auto* e = new QLineEdit(parent);
+  e->setProperty("typingLimit", maxLength);
   e->setMaxLength(maxLength);
   e->setText(text.toUpper());
   QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
     const QString upper = t.toUpper();
+    e->setMaxLength(qMax(e->property("typingLimit").toInt(), static_cast<int>(t.size())));
     if (upper == t) return;
     const int pos = e->cursorPosition();
     e->setText(upper);
@@ -118,14 +93,12 @@ QLineEdit* UpperEdit(QWidget* parent, int maxLength, const QString& text = {}) {
   return e;
 }
 
-// Puts an index into a list; an index outside it leaves the list without a
-// selection, or selects the first item where the key falls back to it.
-void SetListIndex(TMyFlatCombobox* list, int index, bool fallBackToFirst = false) {
-  if (index < 0 || index >= list->count()) index = fallBackToFirst ? 0 : -1;
-  list->setCurrentIndex(index);
+// Puts a text into an upper-case edit without cutting it to the limit.
+void SetUpperText(QLineEdit* edit, const QString& text) {
+  const QString upper = text.toUpper();
+  edit->setMaxLength(qMax(edit->property("typingLimit").toInt(), static_cast<int>(upper.size())));
+  edit->setText(upper);
 }
-
-void SetUpperText(QLineEdit* edit, const QString& text) { edit->setText(text.toUpper()); }
 
 QLabel* Heading(QWidget* parent, const QString& text) {
   auto* l = new QLabel(text, parent);
@@ -148,14 +121,10 @@ QWidget* WithSwitch(QWidget* parent, QSpinBox* spin, TMyButton* sw) {
   return w;
 }
 
-QString AppDirOfProgram() {
-  return frmMain != nullptr && !frmMain->strAppDir.isEmpty() ? frmMain->strAppDir
-                                                             : platform::ApplicationDir();
-}
-
 }  // namespace
 
-TfrmSetup::TfrmSetup(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+TfrmSetup::TfrmSetup(ISettingsHost* settingsHost, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), host(settingsHost) {
   frmSetup = this;
   setObjectName(QStringLiteral("frmSetup"));
   QFont f(QStringLiteral("Tahoma"));
@@ -167,7 +136,7 @@ TfrmSetup::TfrmSetup(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
   BuildComponents();
   apctrlSetup->setCurrentWidget(atabPrg);
   const QStringList languages =
-      QDir(AppDirOfProgram())
+      QDir(ProgramDir())
           .entryList({QStringLiteral("*.spk")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
   mfcbxSPK->addItems(languages);
   LoadSetup();
@@ -177,9 +146,26 @@ TfrmSetup::~TfrmSetup() {
   if (frmSetup == this) frmSetup = nullptr;
 }
 
-QString TfrmSetup::SettingsFileName() const {
-  return AppDirOfProgram() + QStringLiteral("settings.ini");
+void TfrmSetup::EvenModemLabels() {
+  int width = 0;
+  QList<QWidget*> labels;
+  for (int row = 0; row < frmModem->rowCount(); ++row) {
+    QLayoutItem* item = frmModem->itemAt(row, QFormLayout::LabelRole);
+    if (item == nullptr || item->widget() == nullptr) continue;
+    labels << item->widget();
+    width = qMax(width, item->widget()->sizeHint().width());
+  }
+  for (QWidget* label : labels) label->setMinimumWidth(width);
 }
+
+QString TfrmSetup::ProgramName() const { return host != nullptr ? host->SettingsProgramName() : QString(); }
+
+QString TfrmSetup::ProgramDir() const {
+  const QString dir = host != nullptr ? host->SettingsProgramDir() : QString();
+  return dir.isEmpty() ? platform::ApplicationDir() : dir;
+}
+
+QString TfrmSetup::SettingsFileName() const { return ProgramDir() + QStringLiteral("settings.ini"); }
 
 void TfrmSetup::BuildComponents() {
   resize(440, 470);
@@ -217,8 +203,8 @@ void TfrmSetup::BuildComponents() {
   auto* prg = frmProgram = new QFormLayout;
   prgBox->addLayout(prg);
   asedtFontSize = Spin(atabPrg, 8, 30, 8, QStringLiteral("Chat Screen Font Size"));
-  mbtnAutorun = Switch(atabPrg, QStringLiteral("Run %1 at Windows startup").arg(GetPrgName()), false);
-  mbtnKvxOn = Switch(atabPrg, QStringLiteral("Start %1 run mode at program startup").arg(GetPrgName()),
+  mbtnAutorun = Switch(atabPrg, QStringLiteral("Run %1 at Windows startup").arg(ProgramName()), false);
+  mbtnKvxOn = Switch(atabPrg, QStringLiteral("Start %1 run mode at program startup").arg(ProgramName()),
                      false);
   mbtnPlaySound = Switch(atabPrg, QStringLiteral("Sound feedback"), true);
   mfcbxModem = List(atabPrg, {QStringLiteral("KVX"), QStringLiteral("KVX PR"), QStringLiteral("Kestrivo")}, 0);
@@ -251,7 +237,7 @@ void TfrmSetup::BuildComponents() {
   aedtKvxDevice->setEditable(true);
   aedtKvxDevice->setInsertPolicy(QComboBox::NoInsert);
   aedtKvxDevice->setToolTip(asedtKvxPort->toolTip());
-  mfcbxKvxBaud = List(MyPanel4, ModemBauds(), 2);
+  mfcbxKvxBaud = List(MyPanel4, KvxBauds(), 2);
   aedtKvxIp = new QLineEdit(QString::fromLatin1(kDefaultKvxIp), MyPanel4);
   asedtKvxIpPort = Spin(MyPanel4, 0, 65535, 3000, QStringLiteral("Port"));
   aedtBC = new QLineEdit(MyPanel4);
@@ -282,12 +268,23 @@ void TfrmSetup::BuildComponents() {
   frmModem->addRow(mbtnCopyModemInfo);
   asedtKvxPort->hide();
   mbtnShowAle->hide();
+  // The LAN fields take the place of the COM fields: the rows are of one
+  // height, and the label column is as wide whichever rows show.
+  {
+    int h = 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{aedtKvxDevice, mfcbxKvxBaud, aedtKvxIp, asedtKvxIpPort})
+      h = qMax(h, w->sizeHint().height());
+    for (QWidget* w : std::initializer_list<QWidget*>{aedtKvxDevice, mfcbxKvxBaud, aedtKvxIp, asedtKvxIpPort})
+      w->setFixedHeight(h);
+  }
+  EvenModemLabels();
   modemBox->addStretch(1);
   apctrlSetup->addTab(atabModem, QStringLiteral("Modem"));
   connect(mfcbxComLan, &QComboBox::activated, this, [this] { mfcbxComLanChange(); });
-  connect(mbtnShowAle, &TMyButton::OnClick, this, [] {
+  connect(mbtnShowAle, &TMyButton::OnClick, this, [this] {
     try {
-      if (frmMain != nullptr) frmMain->OpenAleSetup();
+      // The ALE setup starts from the own call as edited here.
+      if (host != nullptr) host->OpenAleSetup(aedtKvxMyCall->text());
     } catch (const std::exception& e) {
       ShowErrorBox(QString::fromLocal8Bit(e.what()));
     }
@@ -307,7 +304,7 @@ void TfrmSetup::BuildComponents() {
   aedtMyName = new QLineEdit(QStringLiteral("Noname"), atabStn);
   aedtMyLocation = new QLineEdit(QStringLiteral("NonameCity"), atabStn);
   aedtMyLocator = UpperEdit(atabStn, 6);
-  mfcbxStnTyp = List(atabStn, {QStringLiteral("Land - Station"), QStringLiteral("Schiff - Station")}, 1);
+  mfcbxStnTyp = List(atabStn, StationTypes(), 1);
   frmStation->addRow(QStringLiteral("MyCall"), aedtKvxMyCall);
   frmStation->addRow(mbtnCallAdd);
   frmStation->addRow(QStringLiteral("Prefix"), aedtCallPrefix);
@@ -324,7 +321,7 @@ void TfrmSetup::BuildComponents() {
   atabKvxPr = new QWidget;
   auto* pr = new QFormLayout(atabKvxPr);
   asedtKvxPrPort = Spin(atabKvxPr, 1, 255, 1);
-  mfcbxKvxPrBaud = List(atabKvxPr, ModemBauds(), 0);
+  mfcbxKvxPrBaud = List(atabKvxPr, KvxBauds(), 0);
   asedtKvxPrMPort = Spin(atabKvxPr, 1, 2, 1);
   aedtKvxPrMyCall = UpperEdit(atabKvxPr, 9, QString::fromLatin1(kDefaultMyCall));
   mfcbxKvxPrMode = List(atabKvxPr, PacketModes(), 2);
@@ -347,7 +344,7 @@ void TfrmSetup::BuildComponents() {
   atabQnt = new QWidget;
   auto* qnt = new QFormLayout(atabQnt);
   asedtQntPort = Spin(atabQnt, 1, 255, 1);
-  mfcbxQntBaud = List(atabQnt, {QStringLiteral("38400"), QStringLiteral("115200")}, 0);
+  mfcbxQntBaud = List(atabQnt, QntBauds(), 0);
   aedtQntMyCall = UpperEdit(atabQnt, 9, QString::fromLatin1(kDefaultQntCall));
   mfcbxQntMode = List(atabQnt, PacketModes(), 2);
   asedtQntTxd = Spin(atabQnt, 0, 127, 25);
@@ -430,12 +427,12 @@ void TfrmSetup::showEvent(QShowEvent* event) {
   try {
     FormShow();
   } catch (const std::exception& e) {
-    if (frmMain != nullptr) frmMain->AddLogError(QString::fromLocal8Bit(e.what()));
+    if (host != nullptr) host->SettingsError(QString::fromLocal8Bit(e.what()));
   }
 }
 
 void TfrmSetup::FormShow() {
-  AlignFormToCorner(frmMain, this);
+  AlignFormToCorner(host != nullptr ? host->SettingsAnchor() : nullptr, this);
   FillSerialDevices();
 }
 
@@ -489,10 +486,9 @@ void TfrmSetup::ApplyFixedChoices(const QString& titleHtml) {
     aedtKvxMyCall->setParent(MyPanel4);
     frmModem->insertRow(row, QStringLiteral("MyCall"), aedtKvxMyCall);
     aedtKvxMyCall->show();
+    EvenModemLabels();
   }
 }
-
-QString TfrmSetup::MyCall() const { return aedtKvxMyCall->text(); }
 
 int TfrmSetup::ShowModal() { return exec(); }
 
@@ -501,14 +497,6 @@ void TfrmSetup::mfcbxModemChange() {
   apctrlSetup->setTabVisible(apctrlSetup->indexOf(atabModem), true);
   apctrlSetup->setTabVisible(apctrlSetup->indexOf(atabKvxPr), false);
   apctrlSetup->setTabVisible(apctrlSetup->indexOf(atabQnt), false);
-  if (frmMain == nullptr) return;
-  frmMain->DeviceData.ModemTyp = mtKvx;
-  frmMain->DeviceData.bolCrcHost = true;
-  frmMain->DeviceData.bytDatChn = 4;
-  frmMain->mpnlPL->setToolTip(QStringLiteral("MIRBAK level"));
-  frmMain->mpnlSend->setVisible(true);
-  frmMain->mpnlSL->setVisible(true);
-  frmMain->aedtHisCall->setMaxLength(8);
 }
 
 void TfrmSetup::mfcbxComLanChange() {
@@ -519,292 +507,195 @@ void TfrmSetup::mfcbxComLanChange() {
   frmModem->setRowVisible(mfcbxKvxBaud, com);
   frmModem->setRowVisible(aedtKvxIp, !com);
   frmModem->setRowVisible(asedtKvxIpPort, !com);
-  if (frmMain != nullptr) frmMain->DeviceData.ComLan = com ? clCom : clLan;
 }
 
 // ---- loading ----
 
-void TfrmSetup::ReadSettings(const platform::TIniFile& ini) {
-  // KVX: the modem.
-  asedtKvxPort->setValue(ini.ReadInteger("KVX", "KvxPort", 1));
-  aedtKvxDevice->setEditText(ini.ReadString("KVX", "KvxDevice", QString()));
-  SetListIndex(mfcbxKvxBaud, ini.ReadInteger("KVX", "Baud", 2), true);
-  aedtKvxIp->setText(ini.ReadString("KVX", "IP", QString::fromLatin1(kDefaultKvxIp)));
-  asedtKvxIpPort->setValue(ini.ReadInteger("KVX", "IPPort", 3000));
-  SetUpperText(aedtKvxMyCall, ini.ReadString("KVX", "MyCall", QString::fromLatin1(kDefaultMyCall)));
-  aedtBC->setText(ini.ReadString("KVX", "MyBc", QString()).trimmed());
-  ValidateBroadcastId();
-  asedtPska->setValue(ini.ReadInteger("KVX", "PSKA", 140));
-  asedtFska->setValue(ini.ReadInteger("KVX", "FSKA", 60));
-  asedtKvxTxd->setValue(ini.ReadInteger("KVX", "TXD", 4));
-  asedtCsd->setValue(ini.ReadInteger("KVX", "CSD", 5));
-  bolKvxAnsOn = ini.ReadBool("KVX", "KvxAns", false);
-  bolKvxHmLogOn = ini.ReadBool("KVX", "HmLog", false);
+void TfrmSetup::ShowSettings(const TSettings& s) {
+  asedtKvxPort->setValue(s.intKvxPort);
+  aedtKvxDevice->setEditText(s.strKvxDevice);
+  mfcbxKvxBaud->setCurrentIndex(s.intKvxBaud);
+  aedtKvxIp->setText(s.strKvxIp);
+  asedtKvxIpPort->setValue(s.intKvxIpPort);
+  SetUpperText(aedtKvxMyCall, s.strMyCall);
+  aedtBC->setText(s.strMyBc);
+  asedtPska->setValue(s.intPska);
+  asedtFska->setValue(s.intFska);
+  asedtKvxTxd->setValue(s.intKvxTxd);
+  asedtCsd->setValue(s.intCsd);
 
-  // STN: the station details (hidden tab).
-  mbtnCallAdd->SetDown(ini.ReadBool("STN", "UseAdd", false));
-  SetUpperText(aedtCallPrefix, ini.ReadString("STN", "Pref", QString()));
-  SetUpperText(aedtCallSuffix, ini.ReadString("STN", "Suff", QString()));
-  aedtMyName->setText(ini.ReadString("STN", "Name", QStringLiteral("Noname")));
-  aedtMyLocation->setText(ini.ReadString("STN", "Qth", QStringLiteral("NonameCity")));
-  SetUpperText(aedtMyLocator, ini.ReadString("STN", "Loc", QString()));
-  SetListIndex(mfcbxStnTyp, ini.ReadInteger("STN", "Typ", 1));
+  mbtnCallAdd->SetDown(s.bolCallAdd);
+  SetUpperText(aedtCallPrefix, s.strCallPrefix);
+  SetUpperText(aedtCallSuffix, s.strCallSuffix);
+  aedtMyName->setText(s.strMyName);
+  aedtMyLocation->setText(s.strMyLocation);
+  SetUpperText(aedtMyLocator, s.strMyLocator);
+  mfcbxStnTyp->setCurrentIndex(s.intStnTyp);
 
-  // KVXPR: the packet-radio variant.
-  asedtKvxPrPort->setValue(ini.ReadInteger("KVXPR", "Port", 1));
-  SetListIndex(mfcbxKvxPrBaud, ini.ReadInteger("KVXPR", "Baud", 0), true);
-  asedtKvxPrMPort->setValue(ini.ReadInteger("KVXPR", "MPort", 1));
-  SetUpperText(aedtKvxPrMyCall, ini.ReadString("KVXPR", "MyCall", QString::fromLatin1(kDefaultMyCall)));
-  SetListIndex(mfcbxKvxPrMode, ini.ReadInteger("KVXPR", "Mode", 2));
-  asedtKvxPrTxd->setValue(ini.ReadInteger("KVXPR", "TXD", 250));
-  asedtKvxPrXa->setValue(ini.ReadInteger("KVXPR", "XA", 300));
-  asedtKvxPrXf->setValue(ini.ReadInteger("KVXPR", "XF", 600));
-  asedtKvxPrXr->setValue(ini.ReadInteger("KVXPR", "XR", 200));
+  asedtKvxPrPort->setValue(s.intKvxPrPort);
+  mfcbxKvxPrBaud->setCurrentIndex(s.intKvxPrBaud);
+  asedtKvxPrMPort->setValue(s.intKvxPrMPort);
+  SetUpperText(aedtKvxPrMyCall, s.strKvxPrMyCall);
+  mfcbxKvxPrMode->setCurrentIndex(s.intKvxPrMode);
+  asedtKvxPrTxd->setValue(s.intKvxPrTxd);
+  asedtKvxPrXa->setValue(s.intKvxPrXa);
+  asedtKvxPrXf->setValue(s.intKvxPrXf);
+  asedtKvxPrXr->setValue(s.intKvxPrXr);
 
-  // QNT: the TNC variant.
-  asedtQntPort->setValue(ini.ReadInteger("QNT", "QntPort", 1));
-  SetListIndex(mfcbxQntBaud, ini.ReadInteger("QNT", "Baud", 0), true);
-  SetUpperText(aedtQntMyCall, ini.ReadString("QNT", "MyCall", QString::fromLatin1(kDefaultQntCall)));
-  SetListIndex(mfcbxQntMode, ini.ReadInteger("QNT", "Mode", 2));
-  asedtQntTxd->setValue(ini.ReadInteger("QNT", "TXD", 25));
-  asedtQntXa->setValue(ini.ReadInteger("QNT", "XA", 300));
-  asedtQntXf->setValue(ini.ReadInteger("QNT", "XF", 600));
-  asedtQntXr->setValue(ini.ReadInteger("QNT", "XR", 200));
+  asedtQntPort->setValue(s.intQntPort);
+  mfcbxQntBaud->setCurrentIndex(s.intQntBaud);
+  SetUpperText(aedtQntMyCall, s.strQntMyCall);
+  mfcbxQntMode->setCurrentIndex(s.intQntMode);
+  asedtQntTxd->setValue(s.intQntTxd);
+  asedtQntXa->setValue(s.intQntXa);
+  asedtQntXf->setValue(s.intQntXf);
+  asedtQntXr->setValue(s.intQntXr);
 
-  // TRX: radio control (hidden; forced off by the fixed choices).
-  SetListIndex(mfcbxTrxTyp, ini.ReadInteger("TRX", "Typ", 0));
-  SetListIndex(mfcbxTrxAccess, ini.ReadInteger("TRX", "Access", 0));
-  SetListIndex(mfcbxTrxBaud, ini.ReadInteger("TRX", "Baud", 0));
-  SetListIndex(mfcbxTrxLevel, ini.ReadInteger("TRX", "Level", 0));
-  asedtTrxPort->setValue(ini.ReadInteger("TRX", "Port", 2));
-  SetListIndex(mfcbxTrxVcc, ini.ReadInteger("TRX", "Vcc", 0));
-  asedtTrxCiv->setValue(ini.ReadInteger("TRX", "Civ", 0));
-  asedtTrxDwell->setValue(ini.ReadInteger("TRX", "DWELL", 5));
-  asedtTrxRestart->setValue(qBound(10, ini.ReadInteger("TRX", "Restart", 10), 30));
-  mbtnTrxIni->SetDown(ini.ReadBool("TRX", "TrxIni", true));
+  mfcbxTrxTyp->setCurrentIndex(s.intTrxTyp);
+  mfcbxTrxAccess->setCurrentIndex(s.intTrxAccess);
+  mfcbxTrxBaud->setCurrentIndex(s.intTrxBaud);
+  mfcbxTrxLevel->setCurrentIndex(s.intTrxLevel);
+  asedtTrxPort->setValue(s.intTrxPort);
+  mfcbxTrxVcc->setCurrentIndex(s.intTrxVcc);
+  asedtTrxCiv->setValue(s.intTrxCiv);
+  asedtTrxDwell->setValue(s.intTrxDwell);
+  asedtTrxRestart->setValue(s.intTrxRestart);
+  mbtnTrxIni->SetDown(s.bolTrxIni);
 
-  // CRT: sea chart output (hidden).
-  SetListIndex(mfcbxCrtAccess, ini.ReadInteger("CRT", "Access", 0));
-  asedtCrtPort->setValue(ini.ReadInteger("CRT", "Port", 3));
-  SetListIndex(mfcbxCrtBaud, ini.ReadInteger("CRT", "Baud", 2));
-  mbtnCrtNmea->SetDown(ini.ReadBool("CRT", "Nmea", false));
-  mbtnCrtDbg->SetDown(ini.ReadBool("CRT", "Dbg", false));
+  mfcbxCrtAccess->setCurrentIndex(s.intCrtAccess);
+  asedtCrtPort->setValue(s.intCrtPort);
+  mfcbxCrtBaud->setCurrentIndex(s.intCrtBaud);
+  mbtnCrtNmea->SetDown(s.bolCrtNmea);
+  mbtnCrtDbg->SetDown(s.bolCrtDbg);
 
-  // PRG: the program.
-  const QString spk = ini.ReadString("PRG", "Spk", QStringLiteral("english.spk"));
-  mfcbxSPK->setCurrentIndex(mfcbxSPK->findText(spk, Qt::MatchFixedString));
-  SetListIndex(mfcbxModem, ini.ReadInteger("PRG", "Modem", 0));
-  asedtFontSize->setValue(ini.ReadInteger("PRG", "FontSize", 8));
-  SetListIndex(mfcbxComLan, ini.ReadInteger("PRG", "Aceess", 0));
-  mbtnScanOn->SetDown(ini.ReadBool("PRG", "ScanOn", true));
-  mbtnKvxOn->SetDown(ini.ReadBool("PRG", "KvxOn", false));
-  mbtnPlaySound->SetDown(ini.ReadBool("PRG", "Sound", true));
-  mbtnCode->SetDown(ini.ReadBool("PRG", "Enc", true));
-  ApplyMainGeometry(ini);
-  bolLoadInTray = ini.ReadBool("PRG", "Tray", false);
-  bolAdvLogOn = ini.ReadBool("PRG", "AdvLog", false);
-  bolDebugMsgOn = ini.ReadBool("PRG", "DbgMsg", false);
-  bolDebugOn = ini.ReadBool("PRG", "Dbg", false);
-  bolPrgAnsOn = ini.ReadBool("PRG", "PrgAns", false);
-  // Kept in a byte: a value beyond it is held at the byte's limit rather
-  // than cut to its low bits.
-  bytCntSeaCrt = static_cast<quint8>(qBound(0, ini.ReadInteger("PRG", "CntSeaCrt", 255), 255));
-  bytAntPort = static_cast<quint8>(qBound(0, ini.ReadInteger("ANT", "Port", 0), 255));
-
-  mbtnAutorun->SetDown(AutostartExists(GetPrgName()));
+  mfcbxSPK->setCurrentIndex(mfcbxSPK->findText(s.strSpk, Qt::MatchFixedString));
+  mfcbxModem->setCurrentIndex(s.intModem);
+  asedtFontSize->setValue(s.intFontSize);
+  mfcbxComLan->setCurrentIndex(s.intComLan);
+  mbtnScanOn->SetDown(s.bolScanOn);
+  mbtnKvxOn->SetDown(s.bolKvxOn);
+  mbtnPlaySound->SetDown(s.bolSound);
+  mbtnCode->SetDown(s.bolEnc);
+  mbtnAutorun->SetDown(s.bolAutorun);
 }
 
-void TfrmSetup::ApplyMainGeometry(const platform::TIniFile& ini) {
-  if (frmMain == nullptr) return;
-  const QScreen* primary = QGuiApplication::primaryScreen();
-  const QRect screen = primary != nullptr ? primary->geometry() : QRect(0, 0, 1024, 768);
-  // The defaults centre the window as it is now, before its saved size.
-  const int left = ini.ReadInteger("PRG", "MainLeft", screen.width() / 2 - frmMain->width() / 2);
-  const int top = ini.ReadInteger("PRG", "MainTop", screen.height() / 2 - frmMain->height() / 2);
-  // A size from the file is never larger than all screens together (a
-  // hand-edited giant would only fail in the window system).
-  QRect desktop;
-  for (const QScreen* s : QGuiApplication::screens()) desktop |= s->geometry();
-  if (desktop.isEmpty()) desktop = screen;
-  const int w = qBound(1, ini.ReadInteger("PRG", "MainW", 100), desktop.width());
-  const int h = qBound(1, ini.ReadInteger("PRG", "MainH", 100), desktop.height());
-  frmMain->move(left, top);
-  frmMain->resize(w, h);
+TSettings TfrmSetup::EditedSettings() const {
+  TSettings s = settings;  // the keys no control edits stay as loaded
+  s.intKvxPort = asedtKvxPort->value();
+  s.strKvxDevice = aedtKvxDevice->currentText().trimmed();
+  s.intKvxBaud = mfcbxKvxBaud->currentIndex();
+  s.strKvxIp = aedtKvxIp->text();
+  s.intKvxIpPort = asedtKvxIpPort->value();
+  s.strMyCall = aedtKvxMyCall->text();
+  s.strMyBc = aedtBC->text();
+  s.intPska = asedtPska->value();
+  s.intFska = asedtFska->value();
+  s.intKvxTxd = asedtKvxTxd->value();
+  s.intCsd = asedtCsd->value();
 
-  // A window left on a screen that is gone (or put far off by hand) comes
-  // back onto the primary screen: some of its top edge must be reachable.
-  const QRect g(frmMain->pos(), frmMain->size());
-  const QRect titleStrip(g.left(), g.top(), g.width(), qMin(20, g.height()));
-  bool reachable = false;
-  for (const QScreen* s : QGuiApplication::screens()) {
-    const QRect seen = titleStrip.intersected(s->availableGeometry());
-    if (seen.width() >= qMin(40, g.width()) && seen.height() >= qMin(10, titleStrip.height()))
-      reachable = true;
-  }
-  if (!reachable) {
-    const QRect area = primary != nullptr ? primary->availableGeometry() : screen;
-    const int x = g.width() >= area.width() ? area.left()
-                                            : qBound(area.left(), g.left(), area.right() - g.width() + 1);
-    const int y = g.height() >= area.height()
-                      ? area.top()
-                      : qBound(area.top(), g.top(), area.bottom() - g.height() + 1);
-    frmMain->move(x, y);
-  }
+  s.bolCallAdd = mbtnCallAdd->Down();
+  s.strCallPrefix = aedtCallPrefix->text();
+  s.strCallSuffix = aedtCallSuffix->text();
+  s.strMyName = aedtMyName->text();
+  s.strMyLocation = aedtMyLocation->text();
+  s.strMyLocator = aedtMyLocator->text();
+  s.intStnTyp = mfcbxStnTyp->currentIndex();
 
-  frmMain->mbtnDuplex->SetDown(ini.ReadBool("PRG", "DuplexOn", false));
-  frmMain->aedtHisCall->setText(ini.ReadString("PRG", "HisCall", QString()));
-  frmMain->SetQsoPanelHeights(ini.ReadInteger("PRG", "HQsoIn", 50), ini.ReadInteger("PRG", "HQsoData", 50),
-                              ini.ReadInteger("PRG", "HQsoDataD", 50));
-}
+  s.intKvxPrPort = asedtKvxPrPort->value();
+  s.intKvxPrBaud = mfcbxKvxPrBaud->currentIndex();
+  s.intKvxPrMPort = asedtKvxPrMPort->value();
+  s.strKvxPrMyCall = aedtKvxPrMyCall->text();
+  s.intKvxPrMode = mfcbxKvxPrMode->currentIndex();
+  s.intKvxPrTxd = asedtKvxPrTxd->value();
+  s.intKvxPrXa = asedtKvxPrXa->value();
+  s.intKvxPrXf = asedtKvxPrXf->value();
+  s.intKvxPrXr = asedtKvxPrXr->value();
 
-void TfrmSetup::ValidateBroadcastId() {
-  const QString text = aedtBC->text();
-  int id = 0;
-  if (!text.isEmpty()) {
-    bool ok = false;
-    id = text.toInt(&ok);
-    if (!ok) id = -1;
-  }
-  if (id < 0 || id > 199) {
-    aedtBC->clear();
-    MyMsgError(QStringLiteral("Invalid Broadcast ID!"));
-  }
+  s.intQntPort = asedtQntPort->value();
+  s.intQntBaud = mfcbxQntBaud->currentIndex();
+  s.strQntMyCall = aedtQntMyCall->text();
+  s.intQntMode = mfcbxQntMode->currentIndex();
+  s.intQntTxd = asedtQntTxd->value();
+  s.intQntXa = asedtQntXa->value();
+  s.intQntXf = asedtQntXf->value();
+  s.intQntXr = asedtQntXr->value();
+
+  s.intTrxTyp = mfcbxTrxTyp->currentIndex();
+  s.intTrxAccess = mfcbxTrxAccess->currentIndex();
+  s.intTrxBaud = mfcbxTrxBaud->currentIndex();
+  s.intTrxLevel = mfcbxTrxLevel->currentIndex();
+  s.intTrxPort = asedtTrxPort->value();
+  s.intTrxVcc = mfcbxTrxVcc->currentIndex();
+  s.intTrxCiv = asedtTrxCiv->value();
+  s.intTrxDwell = asedtTrxDwell->value();
+  s.intTrxRestart = asedtTrxRestart->value();
+  s.bolTrxIni = mbtnTrxIni->Down();
+
+  s.intCrtAccess = mfcbxCrtAccess->currentIndex();
+  s.intCrtPort = asedtCrtPort->value();
+  s.intCrtBaud = mfcbxCrtBaud->currentIndex();
+  s.bolCrtNmea = mbtnCrtNmea->Down();
+  s.bolCrtDbg = mbtnCrtDbg->Down();
+
+  // The language is saved as the selected file, empty when the folder
+  // holds no file of the name read.
+  s.strSpk = mfcbxSPK->currentIndex() >= 0 ? mfcbxSPK->currentText() : QString();
+  s.intModem = mfcbxModem->currentIndex();
+  s.intFontSize = asedtFontSize->value();
+  s.intComLan = mfcbxComLan->currentIndex();
+  s.bolScanOn = mbtnScanOn->Down();
+  s.bolKvxOn = mbtnKvxOn->Down();
+  s.bolSound = mbtnPlaySound->Down();
+  s.bolEnc = mbtnCode->Down();
+  s.bolAutorun = mbtnAutorun->Down();
+  return s;
 }
 
 void TfrmSetup::LoadSetup() {
   bolSetupLoaded = false;
   QString readError;
+  TSettings s;
   {
-    // The file is open only for this load; it closes when this block is
-    // left, also by an exception.
+    // The file is open only for this load.
     const platform::TIniFile ini(SettingsFileName());
     if (ini.ReadFailed()) readError = ini.ReadError();
-    ReadSettings(ini);
-    if (frmMain != nullptr) {
-      // Number of scan timer ticks in the dwell time.
-      const int interval = qMax(1, frmMain->timScan.interval());
-      frmMain->DeviceData.intScanDWell =
-          static_cast<int>(std::nearbyint(asedtTrxDwell->value() * 1000.0 / interval));
-      frmMain->SetApplicationCaption();
-      frmMain->SetFontSize(asedtFontSize->value());
-    } else {
-      ApplyFixedChoices(htmLblPrgName->text());
-    }
+    s = ReadSettings(ini);
   }
-  if (frmMain != nullptr) {
-    frmMain->CreateProgramLogFile();
-    if (!readError.isEmpty())
-      frmMain->AddLogError(QStringLiteral("Cannot read %1 (%2): default settings are used.")
-                               .arg(SettingsFileName(), readError));
+  if (!ValidBroadcastId(s.strMyBc)) {
+    s.strMyBc.clear();
+    MyMsgError(QStringLiteral("Invalid Broadcast ID!"));
   }
+  s.bolAutorun = AutostartExists(ProgramName());
+  ApplyFixedSettings(s);
+  settings = s;
+  ShowSettings(settings);
+  // With a host, its caption applies the fixed choices to this window.
+  if (host == nullptr) ApplyFixedChoices(htmLblPrgName->text());
   mfcbxModemChange();
   mfcbxComLanChange();
-  if (frmMain != nullptr) {
-    frmMain->SetDebugControlsVisible(bolDebugOn);
-    frmMain->ChangeStatePro(psIdle);
-    frmMain->SetDuplexMode();
-  }
+  if (host != nullptr) host->ApplySettings(settings, readError);
   bolSetupLoaded = true;
-  if (frmMain != nullptr) {
-    // Size to the content once: the window grows when its controls need
-    // more room than the saved size gives them.
-    frmMain->resize(frmMain->size().expandedTo(frmMain->minimumSizeHint()));
-  }
-  if (!bolCmdLineHandled && frmMain != nullptr && !frmMain->CommandLineArgs().isEmpty()) {
-    frmMain->AddLogOk(QStringLiteral("CMD line: %1 arguments found.").arg(frmMain->CommandLineArgs().size()));
-    frmMain->mbtnConKvx->setEnabled(false);
-    frmMain->mbtnSetup->setEnabled(false);
-    bolCmdLineHandled = true;
-  }
 }
 
 // ---- saving ----
 
-void TfrmSetup::WriteSettingsPrg(platform::TIniFile& ini) {
-  ini.WriteString("PRG", "Spk", mfcbxSPK->currentIndex() >= 0 ? mfcbxSPK->currentText() : QString());
-  ini.WriteInteger("PRG", "Modem", mfcbxModem->currentIndex());
-  ini.WriteInteger("PRG", "FontSize", asedtFontSize->value());
-  ini.WriteInteger("PRG", "Aceess", mfcbxComLan->currentIndex());
-  ini.WriteBool("PRG", "ScanOn", mbtnScanOn->Down());
-  ini.WriteBool("PRG", "KvxOn", mbtnKvxOn->Down());
-  ini.WriteBool("PRG", "Sound", mbtnPlaySound->Down());
-  ini.WriteBool("PRG", "Enc", mbtnCode->Down());
-}
-
-void TfrmSetup::WriteSettingsRest(platform::TIniFile& ini) {
-  ini.WriteInteger("KVX", "KvxPort", asedtKvxPort->value());
-  ini.WriteString("KVX", "KvxDevice", aedtKvxDevice->currentText().trimmed());
-  ini.WriteInteger("KVX", "Baud", mfcbxKvxBaud->currentIndex());
-  ini.WriteString("KVX", "IP", aedtKvxIp->text());
-  ini.WriteInteger("KVX", "IPPort", asedtKvxIpPort->value());
-  ini.WriteString("KVX", "MyCall", aedtKvxMyCall->text());
-  ini.WriteString("KVX", "MyBc", aedtBC->text());
-  ini.WriteInteger("KVX", "PSKA", asedtPska->value());
-  ini.WriteInteger("KVX", "FSKA", asedtFska->value());
-  ini.WriteInteger("KVX", "TXD", asedtKvxTxd->value());
-  ini.WriteInteger("KVX", "CSD", asedtCsd->value());
-
-  ini.WriteBool("STN", "UseAdd", mbtnCallAdd->Down());
-  ini.WriteString("STN", "Pref", aedtCallPrefix->text());
-  ini.WriteString("STN", "Suff", aedtCallSuffix->text());
-  ini.WriteString("STN", "Name", aedtMyName->text());
-  ini.WriteString("STN", "Qth", aedtMyLocation->text());
-  ini.WriteString("STN", "Loc", aedtMyLocator->text());
-  ini.WriteInteger("STN", "Typ", mfcbxStnTyp->currentIndex());
-
-  ini.WriteInteger("KVXPR", "Port", asedtKvxPrPort->value());
-  ini.WriteInteger("KVXPR", "Baud", mfcbxKvxPrBaud->currentIndex());
-  ini.WriteInteger("KVXPR", "MPort", asedtKvxPrMPort->value());
-  ini.WriteString("KVXPR", "MyCall", aedtKvxPrMyCall->text());
-  ini.WriteInteger("KVXPR", "Mode", mfcbxKvxPrMode->currentIndex());
-  ini.WriteInteger("KVXPR", "TXD", asedtKvxPrTxd->value());
-  ini.WriteInteger("KVXPR", "XA", asedtKvxPrXa->value());
-  ini.WriteInteger("KVXPR", "XF", asedtKvxPrXf->value());
-  ini.WriteInteger("KVXPR", "XR", asedtKvxPrXr->value());
-
-  ini.WriteInteger("QNT", "QntPort", asedtQntPort->value());
-  ini.WriteInteger("QNT", "Baud", mfcbxQntBaud->currentIndex());
-  ini.WriteString("QNT", "MyCall", aedtQntMyCall->text());
-  ini.WriteInteger("QNT", "Mode", mfcbxQntMode->currentIndex());
-  ini.WriteInteger("QNT", "TXD", asedtQntTxd->value());
-  ini.WriteInteger("QNT", "XA", asedtQntXa->value());
-  ini.WriteInteger("QNT", "XF", asedtQntXf->value());
-  ini.WriteInteger("QNT", "XR", asedtQntXr->value());
-
-  ini.WriteInteger("TRX", "Typ", mfcbxTrxTyp->currentIndex());
-  ini.WriteInteger("TRX", "Access", mfcbxTrxAccess->currentIndex());
-  ini.WriteInteger("TRX", "Baud", mfcbxTrxBaud->currentIndex());
-  ini.WriteInteger("TRX", "Level", mfcbxTrxLevel->currentIndex());
-  ini.WriteInteger("TRX", "Port", asedtTrxPort->value());
-  ini.WriteInteger("TRX", "Vcc", mfcbxTrxVcc->currentIndex());
-  ini.WriteInteger("TRX", "Civ", asedtTrxCiv->value());
-  ini.WriteInteger("TRX", "DWELL", asedtTrxDwell->value());
-  ini.WriteInteger("TRX", "Restart", asedtTrxRestart->value());
-  ini.WriteBool("TRX", "TrxIni", mbtnTrxIni->Down());
-
-  ini.WriteInteger("CRT", "Access", mfcbxCrtAccess->currentIndex());
-  ini.WriteInteger("CRT", "Port", asedtCrtPort->value());
-  ini.WriteInteger("CRT", "Baud", mfcbxCrtBaud->currentIndex());
-  ini.WriteBool("CRT", "Nmea", mbtnCrtNmea->Down());
-  ini.WriteBool("CRT", "Dbg", mbtnCrtDbg->Down());
-}
-
 void TfrmSetup::SaveSetup() {
+  const TSettings s = EditedSettings();
   QStringList errors;
   platform::TIniFile ini(SettingsFileName());
-  WriteSettingsPrg(ini);
+  WriteSettingsPrg(ini, s);
   // The autostart entry sits between the program keys and the rest; when
   // it cannot be written, the file is still written whole and the failure
   // is reported with it.
   try {
-    if (mbtnAutorun->Down())
-      SetAutostart(GetPrgName(), QCoreApplication::applicationFilePath());
+    if (s.bolAutorun)
+      SetAutostart(ProgramName(), QCoreApplication::applicationFilePath());
     else
-      DeleteAutostart(GetPrgName());
+      DeleteAutostart(ProgramName());
   } catch (const std::exception& e) {
     errors << QString::fromLocal8Bit(e.what());
   }
-  WriteSettingsRest(ini);
+  WriteSettingsRest(ini, s);
   try {
     ini.UpdateFile();
   } catch (const std::exception& e) {
@@ -814,18 +705,8 @@ void TfrmSetup::SaveSetup() {
 }
 
 void TfrmSetup::SaveSetupExit() {
-  if (frmMain == nullptr) return;
+  if (host == nullptr) return;
   platform::TIniFile ini(SettingsFileName());
-  ini.WriteInteger("PRG", "MainLeft", frmMain->x());
-  ini.WriteInteger("PRG", "MainTop", frmMain->y());
-  ini.WriteInteger("PRG", "MainW", frmMain->width());
-  ini.WriteInteger("PRG", "MainH", frmMain->height());
-  ini.WriteString("PRG", "HisCall", frmMain->aedtHisCall->text());
-  ini.WriteBool("PRG", "Tray", bolLoadInTray);
-  ini.WriteBool("PRG", "DuplexOn", frmMain->mbtnDuplex->Down());
-  const QList<int> heights = frmMain->QsoPanelHeights();
-  ini.WriteInteger("PRG", "HQsoIn", heights.value(0));
-  ini.WriteInteger("PRG", "HQsoData", heights.value(1));
-  ini.WriteInteger("PRG", "HQsoDataD", heights.value(2));
+  WriteSettingsExit(ini, host->ExitSettings(), settings.bolLoadInTray);
   ini.UpdateFile();
 }

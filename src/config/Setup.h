@@ -1,9 +1,12 @@
 #pragma once
-// The settings window.  Its controls and public fields are the settings
-// model: the rest of the program reads them when it needs a value, and
-// settings.ini in the program folder keeps them between runs.
+// The settings window.  It loads settings.ini in the program folder into a
+// settings record, shows the record in its controls for editing, saves the
+// edited record, and hands each loaded record to its host (the main
+// window), which applies it.  Nothing outside reads its controls.
 
 #include <QDialog>
+
+#include "config/Settings.h"
 
 #include "foundation/controls/MyButton.h"
 #include "foundation/controls/MyFlatCombobox.h"
@@ -15,45 +18,37 @@ class QLineEdit;
 class QSpinBox;
 class QTabWidget;
 class QWidget;
-namespace platform {
-class TIniFile;
-}
+class ISettingsHost;
 
 class TfrmSetup : public QDialog {
   Q_OBJECT
  public:
-  explicit TfrmSetup(QWidget* parent = nullptr);
+  // `host` receives every loaded record; without one the window only
+  // loads and saves.
+  explicit TfrmSetup(ISettingsHost* host = nullptr, QWidget* parent = nullptr);
   ~TfrmSetup() override;
 
-  // Reads settings.ini into the controls and fields and configures the
-  // main window with them.
+  // Reads settings.ini into the record and the controls and hands the
+  // record to the host.
   void LoadSetup();
   // Writes the settings the window edits and the autostart entry.  Every
   // key is written even when the autostart entry fails; raises
   // platform::PlatformError naming what failed (autostart entry, file).
   void SaveSetup();
-  // Writes the main window's geometry and last-used values.  Raises
+  // Writes the host's geometry and last-used values.  Raises
   // platform::PlatformError when the file cannot be written.
   void SaveSetupExit();
   // Applies this build's fixed choices to the window (the main window's
   // SetApplicationCaption calls it with the title line).
   void ApplyFixedChoices(const QString& titleHtml);
-  QString MyCall() const;
   // Shows the window modally; 1 when it closed with OK.
   int ShowModal();
   QString SettingsFileName() const;
-
-  // Public fields of the settings model (keys no control edits).
-  bool bolKvxAnsOn = false;
-  bool bolKvxHmLogOn = false;
-  bool bolPrgAnsOn = false;
-  bool bolDebugOn = false;
-  bool bolDebugMsgOn = false;
-  bool bolAdvLogOn = false;
-  bool bolLoadInTray = false;
-  bool bolReadAdw = false;
-  quint8 bytAntPort = 0;
-  quint8 bytCntSeaCrt = 255;
+  // The record of the last load.
+  const TSettings& Settings() const { return settings; }
+  // The record as the controls show it now (the keys no control edits as
+  // loaded).
+  TSettings EditedSettings() const;
 
   // Title bar and buttons; the title bar and its label drag the window.
   TMyPanel* mpnlTitle = nullptr;
@@ -156,17 +151,19 @@ class TfrmSetup : public QDialog {
   void FillSerialDevices();
   void mfcbxModemChange();
   void mfcbxComLanChange();
-  void ReadSettings(const platform::TIniFile& ini);
-  void WriteSettingsPrg(platform::TIniFile& ini);
-  void WriteSettingsRest(platform::TIniFile& ini);
-  void ValidateBroadcastId();
-  void ApplyMainGeometry(const platform::TIniFile& ini);
+  void ShowSettings(const TSettings& s);
+  // One width for every label of the modem rows (the COM and LAN rows
+  // replace each other without moving their fields).
+  void EvenModemLabels();
+  QString ProgramName() const;
+  QString ProgramDir() const;
 
   QFormLayout* frmProgram = nullptr;  // the rows of the Program tab
   QFormLayout* frmModem = nullptr;    // the rows of MyPanel4
   QFormLayout* frmStation = nullptr;  // the rows of the Station tab
+  ISettingsHost* host = nullptr;
+  TSettings settings;
   bool bolSetupLoaded = false;
-  bool bolCmdLineHandled = false;
 };
 
 extern TfrmSetup* frmSetup;

@@ -330,11 +330,13 @@ void TfrmMain::SetFontSize(int intSize) {
   RvScrollToEnd(rvDuplex);
 }
 
-void TfrmMain::OpenAleSetup() {
+void TfrmMain::OpenAleSetup() { OpenAleSetup(Settings.strMyCall); }
+
+void TfrmMain::OpenAleSetup(const QString& myCall) {
   if (frmSharedSetupAle == nullptr) return;
   AlignFormToCorner(this, frmSharedSetupAle);
   const QString file = strAppDir + QStringLiteral("settings_ale.ini");
-  frmSharedSetupAle->LoadSetup(file, frmSetup != nullptr ? frmSetup->MyCall() : QString());
+  frmSharedSetupAle->LoadSetup(file, myCall);
   if (frmSharedSetupAle->ShowModal() == 1) frmSharedSetupAle->SaveSetup(file);
 }
 
@@ -347,7 +349,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
 }
 
 void TfrmMain::FormShow() {
-  lobOutHm = frmSetup != nullptr && frmSetup->bolKvxHmLogOn;
+  lobOutHm = Settings.bolKvxHmLogOn;
   if (lobOutHm) AddLogInfo(QStringLiteral("Hostmode Log activated..."));
 }
 
@@ -400,7 +402,7 @@ void TfrmMain::timStartupTimer() {
     QStringList errors;
     ParseCommandLine(strlArgs, CmdLineData, errors);
     for (const QString& e : errors) AddLogError(e);
-    const bool autoRun = frmSetup != nullptr && frmSetup->mbtnKvxOn->isChecked();
+    const bool autoRun = Settings.bolKvxOn;
     if (autoRun || CmdLineData.bolCmdRun) {
       if (CmdLineData.bolCmdRun) AddLogOk(QStringLiteral("CMD line: Run execute..."));
       mbtnConKvxClick();

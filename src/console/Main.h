@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "config/SettingsHost.h"
 #include "console/MainHostmode.h"
 #include "console/Types.h"
 #include "console/hostmode/HmEngine.h"
@@ -37,7 +38,7 @@ class TWavePlayer;
 class TKvxSerial;
 class TKvxTelnet;
 
-class TfrmMain : public QWidget {
+class TfrmMain : public QWidget, public ISettingsHost {
   Q_OBJECT
  public:
   // `args`: the command-line arguments without the program name.
@@ -47,7 +48,9 @@ class TfrmMain : public QWidget {
   // ---- lifecycle (Main.cpp) ----
   void SetApplicationCaption();
   void SetFontSize(int intSize);
+  // The ALE setup dialog, started from the own call of the settings.
   void OpenAleSetup();
+  void OpenAleSetup(const QString& myCall) override;
   const QStringList& CommandLineArgs() const { return strlArgs; }
   // The window may close when this is set; closing then completes.
   bool MainCanClose() const { return bolMainCanClose; }
@@ -180,11 +183,22 @@ class TfrmMain : public QWidget {
   void NoOperationTimeout();
 
   // ---- settings (MainSetup.cpp) ----
+  // The settings as last loaded: every reader of a setting reads it here.
+  TSettings Settings;
+  // A settings load has finished: take the record and apply it (geometry,
+  // panel heights, font, log file, modem and link choice, debug controls).
+  void ApplySettings(const TSettings& settings, const QString& readError) override;
+  TExitSettings ExitSettings() const override;
+  QString SettingsProgramName() const override;
+  QString SettingsProgramDir() const override;
+  void SettingsError(const QString& text) override;
+  QWidget* SettingsAnchor() override { return this; }
   // SETUP: save the exit values, show the settings modally, save them on
   // OK and always load them again.
   void mbtnSetupClick();
-  // Heights of the input, chat and duplex chat panels.  Until the window
-  // has laid them out, the values set last are the ones reported.
+  // Heights of the input, chat and duplex chat panels: as loaded, or as
+  // the operator last moved the splitters; a window size or the tab that
+  // shows does not change them.
   void SetQsoPanelHeights(int intIn, int intData, int intDataDuplex);
   QList<int> QsoPanelHeights() const;
   // The controls that only debugging uses (settings key PRG/Dbg).
@@ -313,5 +327,13 @@ class TfrmMain : public QWidget {
 
   // ---- settings (MainSetup.cpp) ----
   void BuildSetupControls();
-  QList<int> lstQsoHeights{50, 50, 50};
+  void ApplyMainGeometry(const TSettings& settings);
+  // The chat page's panels in their places (without the modem's duplex
+  // command, which only a host-mode start queues).
+  void LayOutQsoPanels();
+  // Puts the kept panel heights into the splitter as far as it has room.
+  void ShowQsoPanelHeights();
+  QList<int> lstQsoHeights{50, 50, 50};  // kept heights: as loaded or as the operator moved them
+  bool bolQsoHeightsPending = false;     // to be shown at the splitter's first layout
+  bool bolCmdLineHandled = false;  // the command-line note has been given
 };

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QLabel>
 
-#include "config/Setup.h"
 #include "console/Forms.h"
 #include "console/Main.h"
 #include "console/views/CmdAns.h"
@@ -32,9 +31,9 @@ void THmMainHost::SendComLan(const QByteArray& data) { m_.SendComLan(data); }
 
 void THmMainHost::CloseComLan() { m_.CloseComLan(); }
 
-bool THmMainHost::HmLogOn() const { return frmSetup != nullptr && m_.lobOutHm; }
+bool THmMainHost::HmLogOn() const { return m_.lobOutHm; }
 
-bool THmMainHost::AdvLogOn() const { return frmSetup != nullptr && frmSetup->bolAdvLogOn; }
+bool THmMainHost::AdvLogOn() const { return m_.Settings.bolAdvLogOn; }
 
 void THmMainHost::AddLogLine(int kind, const QString& text, bool noList) { m_.AddLogLine(kind, text, noList); }
 
@@ -42,7 +41,7 @@ void THmMainHost::Beep() { QApplication::beep(); }
 
 void THmMainHost::ShowErrorBox(const QString& text) { ::ShowErrorBox(text); }
 
-bool THmMainHost::PrgAnsOn() const { return frmSetup != nullptr && frmSetup->bolPrgAnsOn; }
+bool THmMainHost::PrgAnsOn() const { return m_.Settings.bolPrgAnsOn; }
 
 void THmMainHost::StartWatchdog() { m_.timWatchdog.start(); }
 

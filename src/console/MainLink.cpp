@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
-#include "config/Setup.h"
 #include "console/Forms.h"
 #include "console/Main.h"
 #include "console/hostmode/KvxSerial.h"
@@ -34,15 +33,14 @@ void TfrmMain::CreateLink() {
 }
 
 QString TfrmMain::KvxDevicePath() const {
-  if (frmSetup == nullptr) return {};
-  const QString device = frmSetup->aedtKvxDevice->currentText().trimmed();
+  const QString device = Settings.strKvxDevice.trimmed();
   if (!device.isEmpty()) return device;
-  return QStringLiteral("/dev/ttyS%1").arg(frmSetup->asedtKvxPort->value() - 1);
+  return QStringLiteral("/dev/ttyS%1").arg(Settings.intKvxPort - 1);
 }
 
 QString TfrmMain::LinkName() const {
-  if (DeviceData.ComLan == clLan && frmSetup != nullptr)
-    return QStringLiteral("%1:%2").arg(frmSetup->aedtKvxIp->text().trimmed()).arg(frmSetup->asedtKvxIpPort->value());
+  if (DeviceData.ComLan == clLan)
+    return QStringLiteral("%1:%2").arg(Settings.strKvxIp.trimmed()).arg(Settings.intKvxIpPort);
   return comKvx->PortName();
 }
 
@@ -67,8 +65,8 @@ void TfrmMain::OpenComLan() {
         telKvx->Disconnect();
         WaitMs(1000);
       }
-      const QString host = frmSetup != nullptr ? frmSetup->aedtKvxIp->text().trimmed() : QString();
-      const int port = frmSetup != nullptr ? frmSetup->asedtKvxIpPort->value() : 3000;
+      const QString host = Settings.strKvxIp.trimmed();
+      const int port = Settings.intKvxIpPort;
       AddLogInfo(QStringLiteral("Open %1 control LAN port... (%2 / %3)").arg(ModemTypText(DeviceData), host).arg(port));
       if (!telKvx->Connect(host, static_cast<quint16>(port)))
         AddLogError(QStringLiteral("%1 LAN ERROR: \"%2\" with port %3 unavailable or in use by another application!")

@@ -9,7 +9,6 @@
 #include <QScreen>
 #include <QScrollBar>
 
-#include "config/Setup.h"
 #include "console/Forms.h"
 #include "console/Main.h"
 #include "console/views/EventList.h"
@@ -21,16 +20,6 @@
 #include "platform/RichView.h"
 #include "platform/SmartMsgBox.h"
 #include "platform/WavePlayer.h"
-
-namespace {
-
-bool SoundSettingOn() {
-  // The Sound switch of the settings (on by default).
-  return frmSetup == nullptr || frmSetup->mbtnPlaySound == nullptr ||
-         frmSetup->mbtnPlaySound->isChecked();
-}
-
-}  // namespace
 
 void TfrmMain::InitLogComponents() {
   imglLog = MakeLogIcons();
@@ -63,16 +52,16 @@ void TfrmMain::AddLogLine(int kind, const QString& text, bool noList) {
 }
 
 void TfrmMain::AddAdvLogInfo(const QString& text) {
-  if (frmSetup != nullptr && frmSetup->bolAdvLogOn) AddLogInfo(text);
+  if (Settings.bolAdvLogOn) AddLogInfo(text);
 }
 void TfrmMain::AddAdvLogError(const QString& text) {
-  if (frmSetup != nullptr && frmSetup->bolAdvLogOn) AddLogError(text);
+  if (Settings.bolAdvLogOn) AddLogError(text);
 }
 void TfrmMain::AddAdvLogAdvice(const QString& text) {
-  if (frmSetup != nullptr && frmSetup->bolAdvLogOn) AddLogAdvice(text);
+  if (Settings.bolAdvLogOn) AddLogAdvice(text);
 }
 void TfrmMain::AddAdvLogOk(const QString& text) {
-  if (frmSetup != nullptr && frmSetup->bolAdvLogOn) AddLogOk(text);
+  if (Settings.bolAdvLogOn) AddLogOk(text);
 }
 
 // ---------------------------------------------------------------------------
@@ -154,7 +143,7 @@ QString TfrmMain::SmartConMsgHtml(const QString& message, const QString& call, c
 void TfrmMain::CenterSmartMsgBox() {
   if (asmbMain == nullptr) return;
   QRect area = frameGeometry();
-  if (frmSetup != nullptr && frmSetup->bolLoadInTray) {
+  if (Settings.bolLoadInTray) {
     // Started hidden: the main window is not on screen; use the work area.
     if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
   }
@@ -224,7 +213,7 @@ void TfrmMain::SetWavePlayer(TWavePlayer* player) {
 
 void TfrmMain::PlayWave(int intEvent) {
   bolWaveQueue = true;
-  if (!bolSoundCard || !SoundSettingOn()) return;
+  if (!bolSoundCard || !Settings.bolSound) return;
   const QString name = WaveFileName(intEvent);
   if (name.isEmpty()) return;
   const QString path = strAppDir + QStringLiteral("sound/") + name;
@@ -241,7 +230,7 @@ void TfrmMain::PlayNextWave() {
   try {
     if (!strlWaves.isEmpty()) {
       const QString next = strlWaves.takeFirst();
-      if (SoundSettingOn() && mpMain != nullptr) {
+      if (Settings.bolSound && mpMain != nullptr) {
         mpMain->Open(next);
         mpMain->Play();
       }

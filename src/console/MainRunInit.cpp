@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "config/Setup.h"
 #include "config/ale/SharedSetupAle.h"
 #include "console/Forms.h"
 #include "console/Main.h"
@@ -37,7 +36,7 @@ void TfrmMain::InitialKvxTerminal() {
     ~EndIni() { flag = false; }
   } endIni{bolIniTerm};
 
-  bolHideKvxAns = frmSetup == nullptr || !frmSetup->bolKvxAnsOn;
+  bolHideKvxAns = !Settings.bolKvxAnsOn;
   conData = TConData{};
   dmMain = dmNone;
   astrLastTx.clear();
@@ -46,10 +45,10 @@ void TfrmMain::InitialKvxTerminal() {
 
   comKvx->SetSoftwareHandshake(true);
   comKvx->SetPortName(KvxDevicePath());
-  comKvx->SetBaudRate(frmSetup != nullptr ? frmSetup->mfcbxKvxBaud->currentText().toInt() : 38400);
+  comKvx->SetBaudRate(Settings.KvxBaudRate());
 
-  DeviceData.astrMyCall = frmSetup != nullptr ? platform::ToCp1252(frmSetup->aedtKvxMyCall->text()) : QByteArray();
-  DeviceData.astrBcId = frmSetup != nullptr ? platform::ToCp1252(frmSetup->aedtBC->text()) : QByteArray();
+  DeviceData.astrMyCall = Settings.MyCallBytes();
+  DeviceData.astrBcId = Settings.BroadcastIdBytes();
   if (DeviceData.astrMyCall == kFactoryCall) {
     AddLogError(QStringLiteral("Incorect mycall \"%1\", please check your setup!")
                     .arg(platform::FromCp1252(DeviceData.astrMyCall)));
@@ -77,12 +76,10 @@ void TfrmMain::InitialKvxTerminal() {
 
   SendKvxCmdWait("TO 4");
   SendKvxCmdWait(IsHalvikFamily() ? "MYL 4" : "MYL 3");
-  if (frmSetup != nullptr) {
-    SendKvxCmdWait("FSKA " + platform::ToCp1252(frmSetup->asedtFska->text()));
-    SendKvxCmdWait("PSKA " + platform::ToCp1252(frmSetup->asedtPska->text()));
-    SendKvxCmdWait("TXD " + platform::ToCp1252(frmSetup->asedtKvxTxd->text()));
-    SendKvxCmdWait("CSD " + platform::ToCp1252(frmSetup->asedtCsd->text()));
-  }
+  SendKvxCmdWait("FSKA " + QByteArray::number(Settings.intFska));
+  SendKvxCmdWait("PSKA " + QByteArray::number(Settings.intPska));
+  SendKvxCmdWait("TXD " + QByteArray::number(Settings.intKvxTxd));
+  SendKvxCmdWait("CSD " + QByteArray::number(Settings.intCsd));
   const QDateTime utc = QDateTime::currentDateTimeUtc();
   SendKvxCmdWait("DA " + utc.toString(QStringLiteral("ddMMyy")).toLatin1());
   SendKvxCmdWait("TI " + utc.toString(QStringLiteral("hhmmss")).toLatin1());

@@ -1,19 +1,41 @@
 // The main window's side of the settings: the SETUP button, the panel
 // heights and the controls that the settings show or hide.
+#include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
+#include <cmath>
 
 #include "config/Setup.h"
 #include "console/Forms.h"
 #include "console/Main.h"
 #include "foundation/MyTools.h"
 #include "foundation/controls/MyHint.h"
+#include "platform/Platform.h"
 
 namespace {
+
+// Calls `onResize` whenever the watched widget changes its size.
+class TResizeWatch : public QObject {
+ public:
+  TResizeWatch(QWidget* watched, std::function<void()> onResize)
+      : QObject(watched), onResize_(std::move(onResize)) {
+    watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize) onResize_();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> onResize_;
+};
 
 QLabel* Lamp(QWidget* parent, const QString& caption, const QString& hint) {
   auto* l = new QLabel(caption, parent);
@@ -72,7 +94,18 @@ void TfrmMain::BuildSetupControls() {
   });
 
   timScan.setInterval(1000);
+  // The operator's move of a splitter sets the heights that are kept.
   connect(asplQso, &QSplitter::splitterMoved, this, [this] { lstQsoHeights = asplQso->sizes(); });
+  // A taller or shorter window gives or takes the chat view's room; the
+  // input and duplex panels keep their heights.
+  asplQso->setStretchFactor(0, 0);
+  asplQso->setStretchFactor(1, 1);
+  asplQso->setStretchFactor(2, 0);
+  new TResizeWatch(asplQso, [this] {
+    if (!bolQsoHeightsPending || asplQso->height() <= 0 || !asplQso->isVisible()) return;
+    bolQsoHeightsPending = false;
+    ShowQsoPanelHeights();
+  });
   connect(mbtnSetup, &TMyButton::OnClick, this, [this] { mbtnSetupClick(); });
   mbtnSetup->setToolTip(QStringLiteral("Show program settings..."));
 
@@ -119,15 +152,23 @@ void TfrmMain::SetQsoPanelHeights(int intIn, int intData, int intDataDuplex) {
   // Heights from a hand-edited file stay within what a screen can show.
   auto sane = [](int h) { return qBound(0, h, 16384); };
   lstQsoHeights = {sane(intIn), sane(intData), sane(intDataDuplex)};
-  asplQso->setSizes(lstQsoHeights);
+  bolQsoHeightsPending = true;
+  ShowQsoPanelHeights();
 }
 
-QList<int> TfrmMain::QsoPanelHeights() const {
-  // A splitter that has never been laid out reports sizes scaled to its
-  // default size; until then the values set are the true ones.
-  if (asplQso->isVisible()) return asplQso->sizes();
-  return lstQsoHeights;
+void TfrmMain::ShowQsoPanelHeights() {
+  // The splitter would take the heights as proportions of its own height:
+  // the input and duplex panels get theirs as far as there is room, the
+  // chat view the rest.  What is kept (and saved) are the heights given.
+  const int handles = asplQso->count() > 1 ? (asplQso->count() - 1) * asplQso->handleWidth() : 0;
+  const int room = asplQso->isVisible() ? qMax(0, asplQso->height() - handles)
+                                        : lstQsoHeights[0] + lstQsoHeights[1] + lstQsoHeights[2];
+  const int in = qMin(lstQsoHeights[0], room);
+  const int duplex = qMin(lstQsoHeights[2], room - in);
+  asplQso->setSizes({in, room - in - duplex, duplex});
 }
+
+QList<int> TfrmMain::QsoPanelHeights() const { return lstQsoHeights; }
 
 void TfrmMain::SetDebugControlsVisible(bool bolOn) {
   for (QWidget* w : std::initializer_list<QWidget*>{lblConStatus, lblCmdCount, lblDataChnCount, lblSta,
@@ -137,4 +178,113 @@ void TfrmMain::SetDebugControlsVisible(bool bolOn) {
   apctrlMain->setTabVisible(apctrlMain->indexOf(atabRawMon), bolOn);
   // The debug panel, once shown, stays.
   if (bolOn) mpnlDesigner->setVisible(true);
+}
+
+// ---- the settings record ----
+
+QString TfrmMain::SettingsProgramName() const { return GetPrgName(); }
+
+QString TfrmMain::SettingsProgramDir() const { return strAppDir; }
+
+void TfrmMain::SettingsError(const QString& text) { AddLogError(text); }
+
+TExitSettings TfrmMain::ExitSettings() const {
+  TExitSettings e;
+  e.intMainLeft = x();
+  e.intMainTop = y();
+  e.intMainW = width();
+  e.intMainH = height();
+  e.strHisCall = aedtHisCall->text();
+  e.bolDuplexOn = mbtnDuplex->Down();
+  const QList<int> heights = QsoPanelHeights();
+  e.intHQsoIn = heights.value(0);
+  e.intHQsoData = heights.value(1);
+  e.intHQsoDataD = heights.value(2);
+  return e;
+}
+
+void TfrmMain::ApplyMainGeometry(const TSettings& s) {
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  const QRect screen = primary != nullptr ? primary->geometry() : QRect(0, 0, 1024, 768);
+  // A size from the file is never larger than all screens together (a
+  // hand-edited giant would only fail in the window system).
+  QRect desktop;
+  for (const QScreen* sc : QGuiApplication::screens()) desktop |= sc->geometry();
+  if (desktop.isEmpty()) desktop = screen;
+  const qint64 w = qBound(1, s.intMainW, desktop.width());
+  const qint64 h = qBound(1, s.intMainH, desktop.height());
+  // The defaults centre the window as it is now, before its saved size.
+  qint64 left = s.optMainLeft.value_or(screen.width() / 2 - width() / 2);
+  qint64 top = s.optMainTop.value_or(screen.height() / 2 - height() / 2);
+
+  // A window left on a screen that is gone (or put far off by hand) comes
+  // back onto the primary screen: some of its top edge must be reachable.
+  // Computed in 64 bits: the file may hold any 32-bit value.
+  const qint64 strip = qMin<qint64>(20, h);
+  bool reachable = false;
+  for (const QScreen* sc : QGuiApplication::screens()) {
+    const QRect a = sc->availableGeometry();
+    const qint64 seenW = qMin<qint64>(left + w, qint64(a.left()) + a.width()) - qMax<qint64>(left, a.left());
+    const qint64 seenH = qMin<qint64>(top + strip, qint64(a.top()) + a.height()) - qMax<qint64>(top, a.top());
+    if (seenW >= qMin<qint64>(40, w) && seenH >= qMin<qint64>(10, strip)) reachable = true;
+  }
+  if (!reachable) {
+    const QRect a = primary != nullptr ? primary->availableGeometry() : screen;
+    left = w >= a.width() ? a.left() : qBound<qint64>(a.left(), left, qint64(a.left()) + a.width() - w);
+    top = h >= a.height() ? a.top() : qBound<qint64>(a.top(), top, qint64(a.top()) + a.height() - h);
+  }
+  move(static_cast<int>(left), static_cast<int>(top));
+  resize(static_cast<int>(w), static_cast<int>(h));
+}
+
+void TfrmMain::LayOutQsoPanels() {
+  // Chat page top to bottom: input, chat view, duplex view (always on).
+  asplQso->insertWidget(0, mpnlQsoInput);
+  asplQso->insertWidget(1, mpnlQsoData);
+  asplQso->insertWidget(2, mpnlQsoDataDuplex);
+  mpnlQsoDataDuplex->setVisible(true);
+}
+
+void TfrmMain::ApplySettings(const TSettings& settings, const QString& readError) {
+  Settings = settings;
+  ApplyMainGeometry(Settings);
+  mbtnDuplex->SetDown(Settings.bolDuplexOn);
+  SetQsoPanelHeights(Settings.intHQsoIn, Settings.intHQsoData, Settings.intHQsoDataD);
+  // Number of scan timer ticks in the dwell time.
+  const int interval = qMax(1, timScan.interval());
+  DeviceData.intScanDWell = static_cast<int>(std::nearbyint(Settings.intTrxDwell * 1000.0 / interval));
+  SetApplicationCaption();
+  SetFontSize(Settings.intFontSize);
+  CreateProgramLogFile();
+  if (!readError.isEmpty())
+    AddLogError(QStringLiteral("Cannot read %1 (%2): default settings are used.")
+                    .arg(strAppDir + QStringLiteral("settings.ini"), readError));
+  // The modem choice: the KVX modem in CRC host mode on data channel 4.
+  DeviceData.ModemTyp = mtKvx;
+  DeviceData.bolCrcHost = true;
+  DeviceData.bytDatChn = 4;
+  mpnlPL->setToolTip(QStringLiteral("MIRBAK level"));
+  mpnlSend->setVisible(true);
+  mpnlSL->setVisible(true);
+  // The limit restricts typing; a longer call from the file stays whole.
+  // The limit restricts typing; a longer call from the file stays whole.
+  aedtHisCall->setMaxLength(qMax(8, static_cast<int>(Settings.strHisCall.size())));
+  aedtHisCall->setText(Settings.strHisCall);
+  // The link choice; an access outside the list leaves the kind as it was.
+  if (Settings.intComLan == 0) DeviceData.ComLan = clCom;
+  if (Settings.intComLan == 1) DeviceData.ComLan = clLan;
+  SetDebugControlsVisible(Settings.bolDebugOn);
+  ChangeStatePro(psIdle);
+  // The duplex command is queued by the host-mode start, not by a load: the
+  // start would only throw it away.
+  LayOutQsoPanels();
+  // Size to the content once: the window grows when its controls need
+  // more room than the saved size gives them.
+  resize(size().expandedTo(minimumSizeHint()));
+  if (!bolCmdLineHandled && !CommandLineArgs().isEmpty()) {
+    AddLogOk(QStringLiteral("CMD line: %1 arguments found.").arg(CommandLineArgs().size()));
+    mbtnConKvx->setEnabled(false);
+    mbtnSetup->setEnabled(false);
+    bolCmdLineHandled = true;
+  }
 }

@@ -15,7 +15,7 @@
 
 void CreateForms(const QStringList& args) {
   new TfrmMain(args);   // its creation makes the folders, lists and ALE setup window
-  new TfrmSetup();      // loads settings.ini and configures the main window
+  new TfrmSetup(frmMain);  // loads settings.ini and hands the settings to the main window
   frmCmd = new TfrmCmd();
   frmSharedAleScriptEdit = new TfrmSharedAleScriptEdit();
   QApplication::setApplicationName(GetPrgName());
@@ -61,7 +61,7 @@ int RunProgram(int argc, char** argv) {
     if (frmMain != nullptr) frmMain->QueryEndSession();
   });
 
-  if (!frmSetup->bolLoadInTray) frmMain->show();
+  if (!frmMain->Settings.bolLoadInTray) frmMain->show();
   frmMain->SetRunState(false);
   frmMain->timStartup.start();
   frmInfo->setWindowOpacity(0.0);

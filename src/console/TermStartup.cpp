@@ -3,10 +3,14 @@
 #include <QFile>
 
 #include "platform/Cp1252.h"
+#include "platform/IniFile.h"
 
 QList<QByteArray> SplitTermStartupLines(const QByteArray& content) {
-  QByteArray bytes = content;
-  if (bytes.startsWith("\xEF\xBB\xBF")) bytes = platform::ToCp1252(QString::fromUtf8(bytes.mid(3)));
+  // A file saved with a byte-order mark (UTF-8 or UTF-16) is read in its
+  // encoding; the commands go to the modem in the 8-bit form of the wire.
+  const QByteArray bytes = platform::DetectTextEncoding(content) == platform::TTextEncoding::Cp1252
+                               ? content
+                               : platform::ToCp1252(platform::DecodeText(content));
   QList<QByteArray> lines;
   qsizetype start = 0;
   qsizetype i = 0;

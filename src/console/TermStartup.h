@@ -7,8 +7,9 @@
 #include <QString>
 
 // The lines of the file as bytes for the wire.  CR LF, LF and CR each end a
-// line; a break at the very end adds no empty line.  A UTF-8 byte-order mark
-// means the file is UTF-8 and its text is converted to Windows-1252.
+// line; a break at the very end adds no empty line.  A UTF-8 or UTF-16
+// byte-order mark means the file is in that encoding, and its text is
+// converted to Windows-1252.
 QList<QByteArray> SplitTermStartupLines(const QByteArray& content);
 
 // Reads the file; false when it does not exist or cannot be read.

@@ -249,14 +249,38 @@ QString autostartFile(const QString& valueName) {
 }
 }  // namespace
 
+QString DesktopExecArgument(const QString& argument) {
+  // An argument holding a reserved character is quoted, and inside the
+  // quotes '"', '`', '$' and '\\' take a backslash.
+  static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+  bool quote = argument.isEmpty();
+  for (const QChar c : argument)
+    if (reserved.contains(c)) quote = true;
+  QString arg;
+  for (const QChar c : argument) {
+    if (quote && (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
+                  c == QLatin1Char('\\')))
+      arg += QLatin1Char('\\');
+    arg += c;
+  }
+  if (quote) arg = QLatin1Char('"') + arg + QLatin1Char('"');
+  // A literal percent sign is doubled (a single one starts a field code);
+  // then the value as a whole is a string of the entry file, in which a
+  // backslash is itself escaped and a line break cannot stand.
+  arg.replace(QLatin1Char('%'), QStringLiteral("%%"));
+  arg.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+  arg.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+  arg.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
+  arg.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+  return arg;
+}
+
 void SetAutostart(const QString& valueName, const QString& command) {
   const QString dir = platform::AutostartDir();
   if (!QDir().mkpath(dir))
     throw platform::PlatformError("Failed to create key " + dir.toStdString());
   QSaveFile file(autostartFile(valueName));
-  QString exec = command;
-  exec.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-  if (exec.contains(' ')) exec = '"' + exec + '"';
+  const QString exec = DesktopExecArgument(command);
   const QString entry = QStringLiteral(
                             "[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n"
                             "X-GNOME-Autostart-enabled=true\n")

@@ -84,5 +84,8 @@ int MemoCaretColumn(const QPlainTextEdit* memo);
 // Autostart entry ($XDG_CONFIG_HOME/autostart/<name>.desktop).
 // SetAutostart and DeleteAutostart raise platform::PlatformError.
 void SetAutostart(const QString& valueName, const QString& command);
+// The program path as one argument of a desktop entry's Exec line: quoted
+// and escaped by the entry rules, percent signs doubled.
+QString DesktopExecArgument(const QString& argument);
 bool AutostartExists(const QString& valueName);
 void DeleteAutostart(const QString& valueName);

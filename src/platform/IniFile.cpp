@@ -17,11 +17,32 @@ namespace {
 // ours, and reading it whole would only cost memory.
 constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
 
-QString DecodeLine(const QByteArray& raw, bool firstLine) {
-  QByteArray bytes = raw;
-  // Some editors put a UTF-8 byte order mark in front of the first line.
-  if (firstLine && bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-  return FromCp1252(bytes);
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+const QByteArray kUtf16LeBom("\xFF\xFE");
+const QByteArray kUtf16BeBom("\xFE\xFF");
+
+// UTF-16 bytes of the given byte order (an odd last byte is dropped).
+QString FromUtf16(const QByteArray& bytes, bool bigEndian) {
+  QString text;
+  text.reserve(bytes.size() / 2);
+  for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto hi = static_cast<unsigned char>(bytes[bigEndian ? i : i + 1]);
+    const auto lo = static_cast<unsigned char>(bytes[bigEndian ? i + 1 : i]);
+    text += QChar(static_cast<char16_t>((hi << 8) | lo));
+  }
+  return text;
+}
+
+QByteArray ToUtf16(const QString& text, bool bigEndian) {
+  QByteArray bytes;
+  bytes.reserve(text.size() * 2);
+  for (const QChar c : text) {
+    const char hi = static_cast<char>(c.unicode() >> 8);
+    const char lo = static_cast<char>(c.unicode() & 0xFF);
+    bytes += bigEndian ? hi : lo;
+    bytes += bigEndian ? lo : hi;
+  }
+  return bytes;
 }
 
 // Returns the section name of a "[name]" line, or a null string.
@@ -43,6 +64,33 @@ QString OneLine(const QString& value) {
 }
 
 }  // namespace
+
+TTextEncoding DetectTextEncoding(const QByteArray& bytes) {
+  if (bytes.startsWith(kUtf8Bom)) return TTextEncoding::Utf8Bom;
+  if (bytes.startsWith(kUtf16LeBom)) return TTextEncoding::Utf16LeBom;
+  if (bytes.startsWith(kUtf16BeBom)) return TTextEncoding::Utf16BeBom;
+  return TTextEncoding::Cp1252;
+}
+
+QString DecodeText(const QByteArray& bytes) {
+  switch (DetectTextEncoding(bytes)) {
+    case TTextEncoding::Utf8Bom: return QString::fromUtf8(bytes.mid(kUtf8Bom.size()));
+    case TTextEncoding::Utf16LeBom: return FromUtf16(bytes.mid(kUtf16LeBom.size()), false);
+    case TTextEncoding::Utf16BeBom: return FromUtf16(bytes.mid(kUtf16BeBom.size()), true);
+    case TTextEncoding::Cp1252: break;
+  }
+  return FromCp1252(bytes);
+}
+
+QByteArray EncodeText(const QString& text, TTextEncoding encoding) {
+  switch (encoding) {
+    case TTextEncoding::Utf8Bom: return kUtf8Bom + text.toUtf8();
+    case TTextEncoding::Utf16LeBom: return kUtf16LeBom + ToUtf16(text, false);
+    case TTextEncoding::Utf16BeBom: return kUtf16BeBom + ToUtf16(text, true);
+    case TTextEncoding::Cp1252: break;
+  }
+  return ToCp1252(text);
+}
 
 TIniFile::TIniFile(const QString& fileName) : strFileName(fileName) {
   const QFileInfo info(fileName);
@@ -72,8 +120,18 @@ TIniFile::TIniFile(const QString& fileName) : strFileName(fileName) {
   Parse(bytes);
 }
 
-void TIniFile::Parse(const QByteArray& bytes) {
+void TIniFile::Parse(const QByteArray& fileBytes) {
   lines.clear();
+  // Lines are kept as bytes so that whatever a line holds survives a save
+  // untouched; a Unicode file is held as UTF-8 without its mark.
+  encoding = DetectTextEncoding(fileBytes);
+  QByteArray bytes;
+  switch (encoding) {
+    case TTextEncoding::Cp1252: bytes = fileBytes; break;
+    case TTextEncoding::Utf8Bom: bytes = fileBytes.mid(kUtf8Bom.size()); break;
+    case TTextEncoding::Utf16LeBom:
+    case TTextEncoding::Utf16BeBom: bytes = DecodeText(fileBytes).toUtf8(); break;
+  }
   qsizetype start = 0;
   while (start < bytes.size()) {
     qsizetype end = bytes.indexOf('\n', start);
@@ -90,7 +148,7 @@ void TIniFile::Reindex() {
   sections.clear();
   Section* current = nullptr;
   for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-    const QString text = DecodeLine(lines[static_cast<size_t>(i)], i == 0).trimmed();
+    const QString text = DecodeLine(i).trimmed();
     const QString name = SectionName(text);
     if (!name.isNull()) {
       const QString key = name.toLower();
@@ -113,6 +171,15 @@ void TIniFile::Reindex() {
   }
 }
 
+QString TIniFile::DecodeLine(int line) const {
+  const QByteArray& bytes = lines[static_cast<size_t>(line)];
+  return encoding == TTextEncoding::Cp1252 ? FromCp1252(bytes) : QString::fromUtf8(bytes);
+}
+
+QByteArray TIniFile::EncodeLine(const QString& text) const {
+  return encoding == TTextEncoding::Cp1252 ? ToCp1252(text) : text.toUtf8();
+}
+
 const TIniFile::Section* TIniFile::FindSection(const QString& section) const {
   auto it = sections.constFind(Lower(section));
   return it == sections.constEnd() ? nullptr : &it.value();
@@ -125,7 +192,7 @@ int TIniFile::FindKeyLine(const QString& section, const QString& key) const {
 }
 
 QString TIniFile::ValueOfLine(int line) const {
-  QString text = DecodeLine(lines[static_cast<size_t>(line)], line == 0);
+  QString text = DecodeLine(line);
   text = text.mid(text.indexOf(QLatin1Char('=')) + 1);
   const qsizetype nul = text.indexOf(QChar(0));
   if (nul >= 0) text.truncate(nul);
@@ -151,7 +218,7 @@ QStringList TIniFile::ReadSection(const QString& section) const {
   QList<int> keyLines = s->keys.values();
   std::sort(keyLines.begin(), keyLines.end());
   for (int line : keyLines) {
-    const QString text = DecodeLine(lines[static_cast<size_t>(line)], line == 0).trimmed();
+    const QString text = DecodeLine(line).trimmed();
     result << text.left(text.indexOf(QLatin1Char('='))).trimmed();
   }
   return result;
@@ -177,7 +244,7 @@ int TIniFile::StrToIntDef(const QString& text, int def) {
 }
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-  const QByteArray line = ToCp1252(key.trimmed() + QLatin1Char('=') + OneLine(value));
+  const QByteArray line = EncodeLine(key.trimmed() + QLatin1Char('=') + OneLine(value));
   const Section* s = FindSection(section);
   if (s != nullptr) {
     const int at = s->keys.value(Lower(key), -1);
@@ -190,9 +257,9 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
     }
     lines.insert(lines.begin() + s->last + 1, line);
   } else {
-    if (!lines.empty() && !DecodeLine(lines.back(), lines.size() == 1).trimmed().isEmpty())
+    if (!lines.empty() && !DecodeLine(static_cast<int>(lines.size()) - 1).trimmed().isEmpty())
       lines.emplace_back();
-    lines.push_back(ToCp1252(QLatin1Char('[') + OneLine(section.trimmed()) + QLatin1Char(']')));
+    lines.push_back(EncodeLine(QLatin1Char('[') + OneLine(section.trimmed()) + QLatin1Char(']')));
     lines.push_back(line);
   }
   bolModified = true;
@@ -215,6 +282,12 @@ QByteArray TIniFile::ToBytes() const {
   for (const QByteArray& l : lines) {
     out += l;
     out += "\r\n";
+  }
+  switch (encoding) {
+    case TTextEncoding::Cp1252: break;
+    case TTextEncoding::Utf8Bom: out.prepend(kUtf8Bom); break;
+    case TTextEncoding::Utf16LeBom:
+    case TTextEncoding::Utf16BeBom: out = EncodeText(QString::fromUtf8(out), encoding); break;
   }
   return out;
 }

@@ -12,7 +12,9 @@
 //   appended to the end of their section and new sections to the file;
 // - with duplicate sections or keys the first one counts, for reading and
 //   for writing;
-// - the text is Windows-1252 and the file is written with CR LF.
+// - the text is Windows-1252 and the file is written with CR LF; a file
+//   that starts with a UTF-8 or UTF-16 byte-order mark is read in that
+//   encoding and written back in it, mark included.
 //
 // The file is read once on construction; writes change the copy in memory
 // and UpdateFile saves it in one atomic step, so a failed save leaves the
@@ -25,6 +27,18 @@
 #include <vector>
 
 namespace platform {
+
+// The encodings a settings or command file may come in: the default 8-bit
+// one, or a Unicode form announced by a byte-order mark at the start.
+enum class TTextEncoding { Cp1252, Utf8Bom, Utf16LeBom, Utf16BeBom };
+
+// The encoding that the byte-order mark at the start of `bytes` names.
+TTextEncoding DetectTextEncoding(const QByteArray& bytes);
+// The text of a file's bytes in the encoding its mark names (the mark
+// itself is not part of the text).
+QString DecodeText(const QByteArray& bytes);
+// The text as bytes of the encoding, with its byte-order mark.
+QByteArray EncodeText(const QString& text, TTextEncoding encoding);
 
 class TIniFile {
  public:
@@ -52,6 +66,8 @@ class TIniFile {
   // then stays as it was).
   void UpdateFile();
   bool Modified() const { return bolModified; }
+  // The encoding the file was read in and will be written in.
+  TTextEncoding Encoding() const { return encoding; }
   // The file's contents as UpdateFile would write them.
   QByteArray ToBytes() const;
 
@@ -70,12 +86,17 @@ class TIniFile {
   const Section* FindSection(const QString& section) const;
   int FindKeyLine(const QString& section, const QString& key) const;
   QString ValueOfLine(int line) const;
+  QString DecodeLine(int line) const;
+  QByteArray EncodeLine(const QString& text) const;
 
   QString strFileName;
   bool bolReadFailed = false;
   QString strReadError;
   bool bolModified = false;
-  std::vector<QByteArray> lines;          // raw lines without their line ends
+  TTextEncoding encoding = TTextEncoding::Cp1252;
+  // Lines without their line ends: Windows-1252 bytes, or UTF-8 for a file
+  // with a byte-order mark (converted back to UTF-16 when written).
+  std::vector<QByteArray> lines;
   QHash<QString, Section> sections;       // lower-case name -> first section
 };
 

@@ -11,13 +11,16 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
 #include "console/Forms.h"
 #include "console/Main.h"
+#include "foundation/MyTools.h"
 #include "foundation/controls/MyLabel.h"
 #include "platform/IniFile.h"
 #include "platform/Platform.h"
@@ -160,7 +163,8 @@ TEST_F(Settings, HandEditedValuesAreClampedDefaultedAndSavedAsShown) {
       {"KVX", "IPPort", "70000", "65535", 0},
       {"KVX", "IPPort", "-3", "0", 0},
       {"KVX", "MyCall", "dl1abc", "DL1ABC", 0},
-      {"KVX", "MyCall", "ABCDEFGHIJ", "ABCDEFGH", 0},
+      {"KVX", "MyCall", "ABCDEFGHIJ", "ABCDEFGHIJ", 0},  // a length limit only restricts typing
+      {"KVX", "MyCall", "DL1ABC/MM", "DL1ABC/MM", 0},
       {"KVX", "MyCall", "", "", 0},
       {"KVX", "MyBc", "199", "199", 0},
       {"KVX", "MyBc", " 0 ", "0", 0},
@@ -176,13 +180,16 @@ TEST_F(Settings, HandEditedValuesAreClampedDefaultedAndSavedAsShown) {
       {"KVX", "IP", "  10.0.0.9  ", "10.0.0.9", 0},
       {"STN", "Typ", "5", "-1", 0},  // outside the list: no selection
       {"STN", "Typ", "0", "0", 0},
-      {"STN", "Loc", "jo62qm77", "JO62QM", 0},
+      {"STN", "Loc", "jo62qm77", "JO62QM77", 0},
+      {"STN", "Pref", "abcdefghij", "ABCDEFGHIJ", 0},
+      {"STN", "Suff", "/mm", "/MM", 0},
       {"STN", "UseAdd", "3", "1", 0},
       {"KVXPR", "TXD", nullptr, "127", 0},
       {"KVXPR", "Baud", "9", "0", 0},
       {"KVXPR", "Mode", "9", "-1", 0},
       {"KVXPR", "MPort", "3", "2", 0},
-      {"KVXPR", "MyCall", "abcdefghijk", "ABCDEFGHI", 0},
+      {"KVXPR", "MyCall", "abcdefghijk", "ABCDEFGHIJK", 0},
+      {"QNT", "MyCall", "abcdefghijk", "ABCDEFGHIJK", 0},
       {"QNT", "Baud", "2", "0", 0},
       {"QNT", "TXD", "200", "127", 0},
       {"TRX", "Access", "2", "0", 0},  // forced off on every load
@@ -215,6 +222,33 @@ TEST_F(Settings, HandEditedValuesAreClampedDefaultedAndSavedAsShown) {
   }
 }
 
+// Texts from the file are used and written back as they stand; the edits'
+// limits only restrict what the operator types.
+TEST_F(Settings, LongTextsFromTheFileAreKeptUsedAndWrittenBack) {
+  WriteSettings("[KVX]\r\nMyCall=DL1ABC/MM\r\n[STN]\r\nPref=ABCDEFGHIJ\r\nLoc=JO62QM77\r\n"
+                "[PRG]\r\nHisCall=DL2XYZ/MM1\r\n");
+  CreateForms();
+  EXPECT_EQ(frmSetup->aedtKvxMyCall->text(), "DL1ABC/MM");
+  EXPECT_EQ(frmMain->Settings.strMyCall, "DL1ABC/MM");  // used at once, whole
+  EXPECT_EQ(frmMain->Settings.MyCallBytes(), "DL1ABC/MM");
+  EXPECT_EQ(frmMain->aedtHisCall->text(), "DL2XYZ/MM1");
+  frmSetup->SaveSetup();
+  frmSetup->SaveSetupExit();
+  EXPECT_EQ(Saved("KVX", "MyCall"), "DL1ABC/MM");
+  EXPECT_EQ(Saved("STN", "Pref"), "ABCDEFGHIJ");
+  EXPECT_EQ(Saved("STN", "Loc"), "JO62QM77");
+  EXPECT_EQ(Saved("PRG", "HisCall"), "DL2XYZ/MM1");
+  // Typing is limited: a text shortened by the operator cannot grow past
+  // the limit again.
+  QLineEdit* call = frmSetup->aedtKvxMyCall;
+  call->setFocus();
+  call->selectAll();
+  QTest::keyClicks(call, "dl9xyz");
+  EXPECT_EQ(call->text(), "DL9XYZ");
+  QTest::keyClicks(call, "abcdef");
+  EXPECT_EQ(call->text(), "DL9XYZAB");
+}
+
 TEST_F(Settings, ALanguageFileInTheProgramFolderIsSelectedAndSaved) {
   for (const char* name : {"english.spk", "deutsch.spk"}) {
     QFile f(AppDir() + name);
@@ -235,16 +269,16 @@ TEST_F(Settings, ReadOnlyKeysAreReadButNeverWritten) {
       "[ANT]\r\nPort=3\r\n";
   WriteSettings(readOnly);
   CreateForms();
-  EXPECT_TRUE(frmSetup->bolKvxAnsOn);
-  EXPECT_TRUE(frmSetup->bolKvxHmLogOn);
-  EXPECT_TRUE(frmSetup->bolAdvLogOn);
-  EXPECT_TRUE(frmSetup->bolDebugMsgOn);
-  EXPECT_TRUE(frmSetup->bolDebugOn);
-  EXPECT_TRUE(frmSetup->bolPrgAnsOn);
-  EXPECT_TRUE(frmSetup->bolLoadInTray);
-  EXPECT_EQ(frmSetup->bytCntSeaCrt, 7);
-  EXPECT_EQ(frmSetup->bytAntPort, 3);
-  EXPECT_FALSE(frmSetup->bolReadAdw);
+  EXPECT_TRUE(frmSetup->Settings().bolKvxAnsOn);
+  EXPECT_TRUE(frmSetup->Settings().bolKvxHmLogOn);
+  EXPECT_TRUE(frmSetup->Settings().bolAdvLogOn);
+  EXPECT_TRUE(frmSetup->Settings().bolDebugMsgOn);
+  EXPECT_TRUE(frmSetup->Settings().bolDebugOn);
+  EXPECT_TRUE(frmSetup->Settings().bolPrgAnsOn);
+  EXPECT_TRUE(frmSetup->Settings().bolLoadInTray);
+  EXPECT_EQ(frmSetup->Settings().bytCntSeaCrt, 7);
+  EXPECT_EQ(frmSetup->Settings().bytAntPort, 3);
+  EXPECT_FALSE(frmSetup->Settings().bolReadAdw);
   frmSetup->SaveSetup();
   frmSetup->SaveSetupExit();
   // Still there as the user wrote them, in place; Tray is written back as read.
@@ -300,13 +334,34 @@ TEST_F(Settings, HostileFileLoadsWithDefaultsAndKeepsItsBytes) {
   EXPECT_EQ(frmSetup->asedtPska->value(), 140);  // "\0" + "12" is no number
   EXPECT_EQ(frmSetup->asedtKvxTxd->value(), 4);  // the repeated section does not count
   EXPECT_EQ(frmSetup->asedtFontSize->value(), 8);
-  EXPECT_FALSE(frmSetup->bolDebugOn);
+  EXPECT_FALSE(frmSetup->Settings().bolDebugOn);
   frmSetup->SaveSetup();
   const QByteArray saved = SettingsBytes();
   EXPECT_TRUE(saved.contains("\r\n" + longLine + "\r\n" + binary + "\r\n"));
   EXPECT_TRUE(saved.contains("[kvx]\r\nTXD=9\r\n"));
   EXPECT_TRUE(saved.contains("Dbg=\xff\xfe\r\n"));
   EXPECT_EQ(Saved("KVX", "IP"), "first.host");
+}
+
+TEST_F(Settings, AUtf16FileIsReadAndWrittenBackInUtf16) {
+  const QString text = QString::fromUtf8("[PRG]\r\nFontSize=12\r\n[STN]\r\nName=J\u00fcrgen\r\n");
+  for (platform::TTextEncoding encoding :
+       {platform::TTextEncoding::Utf16LeBom, platform::TTextEncoding::Utf16BeBom, platform::TTextEncoding::Utf8Bom}) {
+    SCOPED_TRACE(static_cast<int>(encoding));
+    WriteSettings(platform::EncodeText(text, encoding));
+    if (frmSetup == nullptr) CreateForms(); else frmSetup->LoadSetup();
+    EXPECT_EQ(frmSetup->asedtFontSize->value(), 12);
+    EXPECT_EQ(frmSetup->aedtMyName->text(), QString::fromUtf8("J\u00fcrgen"));
+    frmSetup->SaveSetup();
+    frmSetup->SaveSetupExit();
+    const QByteArray saved = SettingsBytes();
+    EXPECT_EQ(platform::DetectTextEncoding(saved), encoding);
+    // One encoding throughout: what was written decodes to the keys.
+    EXPECT_EQ(platform::EncodeText(platform::DecodeText(saved), encoding), saved);
+    EXPECT_TRUE(platform::DecodeText(saved).contains(QString::fromUtf8("Name=J\u00fcrgen\r\n")));
+    EXPECT_TRUE(platform::DecodeText(saved).contains(QStringLiteral("FontSize=12\r\n")));
+    EXPECT_TRUE(platform::DecodeText(saved).contains(QStringLiteral("HQsoIn=")));
+  }
 }
 
 TEST_F(Settings, AnUnreadableFileGivesAnErrorLineDefaultsAndIsNotReplaced) {
@@ -420,6 +475,64 @@ TEST_F(Settings, AutostartEntryFollowsTheSwitch) {
   EXPECT_FALSE(frmSetup->mbtnAutorun->isChecked());
 }
 
+// The Exec line as a desktop reads it back: the string escapes first, then
+// the doubled percent signs, then the quoting.
+QString ExecArgumentAsRead(const QString& exec) {
+  QString s;
+  for (qsizetype i = 0; i < exec.size(); ++i) {
+    if (exec[i] == '\\' && i + 1 < exec.size()) {
+      const QChar n = exec[++i];
+      s += n == 'n' ? QChar('\n') : n == 't' ? QChar('\t') : n == 'r' ? QChar('\r') : n == 's' ? QChar(' ') : n;
+    } else {
+      s += exec[i];
+    }
+  }
+  s.replace(QStringLiteral("%%"), QStringLiteral("%"));
+  if (s.size() < 2 || !s.startsWith('"') || !s.endsWith('"')) return s;
+  QString arg;
+  for (qsizetype i = 1; i + 1 < s.size(); ++i) {
+    if (s[i] == '\\' && i + 2 < s.size()) ++i;
+    arg += s[i];
+  }
+  return arg;
+}
+
+TEST(AutostartEntry, TheProgramPathIsQuotedAndEscapedAsTheEntryRulesSay) {
+  const struct {
+    const char* path;
+    const char* exec;
+  } cases[] = {
+      {"/usr/bin/brenmoravik", "/usr/bin/brenmoravik"},
+      {"/opt/my dir/prog", "\"/opt/my dir/prog\""},
+      {"/opt/100%/prog", "/opt/100%%/prog"},
+      {"/opt/say \"hi\"/prog", "\"/opt/say \\\\\"hi\\\\\"/prog\""},
+      {"/opt/a$b/prog", "\"/opt/a\\\\$b/prog\""},
+      {"/opt/a`b/prog", "\"/opt/a\\\\`b/prog\""},
+      {"/opt/a\\b/prog", "\"/opt/a\\\\\\\\b/prog\""},
+      {"/opt/it's/prog", "\"/opt/it's/prog\""},
+      {"/opt/my dir 100% \"x\"/prog", "\"/opt/my dir 100%% \\\\\"x\\\\\"/prog\""},
+  };
+  for (const auto& c : cases) {
+    const QString exec = DesktopExecArgument(QString::fromUtf8(c.path));
+    EXPECT_EQ(exec, QString::fromUtf8(c.exec)) << c.path;
+    EXPECT_EQ(ExecArgumentAsRead(exec), QString::fromUtf8(c.path));
+  }
+}
+
+TEST_F(Settings, AnAutostartEntryForAProgramFolderWithABlankAPercentAndAQuote) {
+  CreateForms();
+  const QString program = AppDir() + QStringLiteral("my dir 100% \"x\"/brenmoravik");
+  SetAutostart(QStringLiteral("Brenmoravik"), program);
+  QFile entry(AutostartFile());
+  ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+  QString exec;
+  for (const QString& line : QString::fromUtf8(entry.readAll()).split('\n'))
+    if (line.startsWith(QStringLiteral("Exec="))) exec = line.mid(5);
+  EXPECT_TRUE(exec.startsWith('"') && exec.endsWith('"')) << exec.toStdString();
+  EXPECT_TRUE(exec.contains(QStringLiteral("100%% \\\\\"x\\\\\""))) << exec.toStdString();
+  EXPECT_EQ(ExecArgumentAsRead(exec), program);
+}
+
 TEST_F(Settings, AFailingAutostartEntryIsReportedWhileTheFileIsWrittenAndReloaded) {
   // A plain file where the autostart folder belongs: the entry cannot be made.
   ASSERT_TRUE(QDir().mkpath(AppDir() + "xdg-config"));
@@ -504,6 +617,18 @@ TEST_F(Settings, MainWindowGeometryComesFromTheFileAndStaysReachable) {
        }},
       {"too small", "MainLeft=5\r\nMainTop=5\r\nMainW=100\r\nMainH=100\r\n",
        [](const QRect& w, const QRect&) { EXPECT_GE(w.width(), 640); EXPECT_GE(w.height(), 480); }},
+      // Sums of these overflow 32 bits: the window must still end on a
+      // screen, whole.
+      {"32-bit extremes", "MainLeft=-2147483648\r\nMainTop=2147483647\r\nMainW=700\r\nMainH=520\r\n",
+       [](const QRect& w, const QRect& s) {
+         EXPECT_TRUE(s.contains(w.topLeft())) << w.x() << "," << w.y();
+         EXPECT_EQ(w.size(), QSize(700, 520).expandedTo(frmMain->minimumSizeHint()));
+       }},
+      {"32-bit extremes, the other way", "MainLeft=2147483647\r\nMainTop=-2147483648\r\nMainW=2147483647\r\nMainH=-2147483648\r\n",
+       [](const QRect& w, const QRect& s) {
+         EXPECT_TRUE(s.contains(w.topLeft())) << w.x() << "," << w.y();
+         EXPECT_GE(w.height(), 480);
+       }},
   };
   CreateForms();
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -516,6 +641,9 @@ TEST_F(Settings, MainWindowGeometryComesFromTheFileAndStaysReachable) {
     frmSetup->SaveSetupExit();
     EXPECT_EQ(Saved("PRG", "MainLeft"), QString::number(frmMain->x()));
     EXPECT_EQ(Saved("PRG", "MainH"), QString::number(frmMain->height()));
+    EXPECT_GE(Saved("PRG", "MainH").toInt(), 480);
+    EXPECT_EQ(Saved("PRG", "HQsoIn"), "50");  // nothing collapses
+    EXPECT_EQ(Saved("PRG", "HQsoDataD"), "50");
   }
 }
 
@@ -543,6 +671,94 @@ TEST_F(Settings, LastUsedValuesAndPanelHeightsRoundTrip) {
   EXPECT_EQ(Saved("PRG", "HQsoDataD"), "90");
   EXPECT_EQ(Saved("PRG", "DuplexOn"), "1");
   EXPECT_EQ(Saved("PRG", "Tray"), "1");
+}
+
+// Heights are the panels' own, not proportions of the chat page: a start
+// and an exit without touching anything write back what was read, whatever
+// tab shows; a move of the splitter by the operator is what changes them.
+TEST_F(Settings, PanelHeightsSurviveAStartAndAnExitAndFollowTheOperatorOnly) {
+  const struct {
+    int in, data, duplex;
+  } cases[] = {{50, 50, 50}, {60, 400, 80}, {120, 90, 70}};
+  // Loaded before the window first shows: the heights take effect when the
+  // splitter is first laid out.
+  WriteSettings("[PRG]\r\nMainLeft=0\r\nMainTop=0\r\nMainW=700\r\nMainH=560\r\nHQsoIn=90\r\nHQsoDataD=110\r\n");
+  CreateForms();
+  frmMain->show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(frmMain->asplQso->sizes().value(0), qMax(90, frmMain->mpnlQsoInput->minimumSizeHint().height()));
+  EXPECT_EQ(frmMain->asplQso->sizes().value(2), qMax(110, frmMain->mpnlQsoDataDuplex->minimumSizeHint().height()));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1/%2/%3").arg(c.in).arg(c.data).arg(c.duplex).toStdString());
+    WriteSettings(QStringLiteral("[PRG]\r\nMainLeft=0\r\nMainTop=0\r\nMainW=700\r\nMainH=560\r\nHQsoIn=%1\r\n"
+                                 "HQsoData=%2\r\nHQsoDataD=%3\r\n")
+                      .arg(c.in)
+                      .arg(c.data)
+                      .arg(c.duplex)
+                      .toLatin1());
+    frmSetup->LoadSetup();
+    QCoreApplication::processEvents();
+    // The input and duplex panels stand at their heights; the chat view
+    // takes the room that is left.
+    const QList<int> shown = frmMain->asplQso->sizes();
+    // (no panel is drawn smaller than its content's minimum)
+    EXPECT_EQ(shown.value(0), qMax(c.in, frmMain->mpnlQsoInput->minimumSizeHint().height()));
+    EXPECT_EQ(shown.value(2), qMax(c.duplex, frmMain->mpnlQsoDataDuplex->minimumSizeHint().height()));
+    // Saved with the chat page in front, after a change of the window's
+    // height, and with another tab in front: always the heights read.
+    for (int step = 0; step < 3; ++step) {
+      SCOPED_TRACE(step);
+      if (step == 1) frmMain->resize(frmMain->width(), frmMain->height() + 120);
+      if (step == 2) frmMain->apctrlMain->setCurrentWidget(frmMain->atabLog);
+      QCoreApplication::processEvents();
+      frmSetup->SaveSetupExit();
+      EXPECT_EQ(Saved("PRG", "HQsoIn"), QString::number(c.in));
+      EXPECT_EQ(Saved("PRG", "HQsoData"), QString::number(c.data));
+      EXPECT_EQ(Saved("PRG", "HQsoDataD"), QString::number(c.duplex));
+    }
+    frmMain->apctrlMain->setCurrentWidget(frmMain->atabMon);
+    QCoreApplication::processEvents();
+  }
+  // The operator moves a splitter; the heights saved with another tab in
+  // front are the moved ones.
+  const QList<int> before = frmMain->asplQso->sizes();
+  frmMain->asplQso->setSizes({before[0] + 30, before[1] - 30, before[2]});
+  const QList<int> moved = frmMain->asplQso->sizes();
+  Q_EMIT frmMain->asplQso->splitterMoved(moved[0], 1);
+  frmMain->apctrlMain->setCurrentWidget(frmMain->atabLog);
+  QCoreApplication::processEvents();
+  frmSetup->SaveSetupExit();
+  EXPECT_EQ(Saved("PRG", "HQsoIn"), QString::number(moved[0]));
+  EXPECT_EQ(Saved("PRG", "HQsoData"), QString::number(moved[1]));
+  EXPECT_EQ(Saved("PRG", "HQsoDataD"), QString::number(moved[2]));
+}
+
+// The LAN fields take the place of the COM fields: the same rows, the same
+// columns, so nothing jumps when the access changes.
+TEST_F(Settings, TheLanFieldsStandWhereTheComFieldsStand) {
+  CreateForms();
+  auto place = [](QWidget* w) { return QRect(w->mapTo(frmSetup, QPoint(0, 0)), w->size()); };
+  frmSetup->apctrlSetup->setCurrentWidget(frmSetup->atabModem);
+  frmSetup->show();
+  QRect com[2], lan[2];
+  for (int access : {0, 1}) {
+    frmSetup->mfcbxComLan->setCurrentIndex(access);
+    Q_EMIT frmSetup->mfcbxComLan->activated(access);
+    frmSetup->MyPanel4->layout()->activate();
+    QCoreApplication::processEvents();
+    QRect* at = access == 0 ? com : lan;
+    at[0] = place(access == 0 ? static_cast<QWidget*>(frmSetup->aedtKvxDevice) : frmSetup->aedtKvxIp);
+    at[1] = place(access == 0 ? static_cast<QWidget*>(frmSetup->mfcbxKvxBaud) : frmSetup->asedtKvxIpPort);
+  }
+  frmSetup->hide();
+  for (int i : {0, 1}) {
+    EXPECT_EQ(lan[i].left(), com[i].left()) << i;
+    EXPECT_EQ(lan[i].top(), com[i].top()) << i;
+    EXPECT_EQ(lan[i].width(), com[i].width()) << i;
+  }
+  // And the rows below them stay where they are.
+  frmSetup->mfcbxComLan->setCurrentIndex(0);
+  Q_EMIT frmSetup->mfcbxComLan->activated(0);
 }
 
 TEST_F(Settings, DebugSwitchShowsAndHidesTheDebugControls) {

@@ -141,7 +141,7 @@ TEST_P(HostModeRun, AnnouncedOutputIsFetchedFastAndShown) {
 // the console returns to the stopped state with the link closed.
 TEST_P(HostModeRun, SilentModemIsRepeatedThenGivenUp) {
   StartWithEmulator(GetParam());
-  frmSetup->bolAdvLogOn = true;
+  frmMain->Settings.bolAdvLogOn = true;
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(frmMain->bolRunning);
   emu_->Host().SetSilent(true);
@@ -260,7 +260,7 @@ TEST_F(HostModeRunLan, RunAfterTheLinkDroppedStopsInsteadOfStartingAgain) {
 // bytes.
 TEST_F(HostModeRunLan, HostModeLogShowsTheFrames) {
   StartWithEmulator(Transport::Tcp);
-  frmSetup->bolKvxHmLogOn = true;
+  frmMain->Settings.bolKvxHmLogOn = true;
   frmMain->show();
   ASSERT_TRUE(frmMain->lobOutHm);
   frmMain->mbtnConKvxClick();
@@ -296,7 +296,7 @@ class ModemAnswers : public ModemFormsFixture, public ::testing::WithParamInterf
 TEST_P(ModemAnswers, ShowOnlyWhenSwitchedOn) {
   const bool on = GetParam();
   StartWithEmulator(Transport::Tcp);
-  frmSetup->bolKvxAnsOn = on;
+  frmMain->Settings.bolKvxAnsOn = on;
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(frmMain->bolRunning);
   ASSERT_TRUE(WaitExecuted(*emu_, "0:MN", 1, 10000));

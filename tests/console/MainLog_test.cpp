@@ -103,7 +103,7 @@ TEST_F(MainLog, LineFormatsAndGating) {
   frmMain->HmData.bolLoCmd = false;
   frmMain->HmData.astrLoData = "hello";
   for (const Case& c : cases) {
-    frmSetup->bolAdvLogOn = c.advLog;
+    frmMain->Settings.bolAdvLogOn = c.advLog;
     frmMain->lobOutHm = c.hmLog;
     const int fileBefore = LogLines().size();
     const int listBefore = frmMain->lbxEvents->count();
@@ -130,17 +130,6 @@ TEST_F(MainLog, LineFormatsAndGating) {
           << c.name << ": " << item.toStdString();
     }
   }
-}
-
-TEST_F(MainLog, HostModeLinesNeedTheSettingsWindow) {
-  frmMain->lobOutHm = true;
-  TfrmSetup* setup = frmSetup;
-  frmSetup = nullptr;
-  const int before = LogLines().size();
-  frmMain->AddHmLogMainInfoPrg("desc", "info");
-  frmMain->AddHmLogSubInfoIn("x");
-  frmSetup = setup;
-  EXPECT_EQ(LogLines().size(), before);
 }
 
 TEST_F(MainLog, CommandRedirectedFromDataComesFirstOnce) {
@@ -342,13 +331,13 @@ TEST_F(MainLog, NoticeIsCentredOnTheMainWindowOrTheScreen) {
   TSmartMsg* m = frmMain->asmbMain->Messages().last();
   const QRect box(m->pos(), m->size() - QSize(TSmartMsg::kShadow, TSmartMsg::kShadow));
   EXPECT_LE((box.center() - frmMain->frameGeometry().center()).manhattanLength(), 2);
-  frmSetup->bolLoadInTray = true;
+  frmMain->Settings.bolLoadInTray = true;
   frmMain->ShowSmartConMsg("no response from", "DL1ABC", "");
   m = frmMain->asmbMain->Messages().last();
   const QRect box2(m->pos(), m->size() - QSize(TSmartMsg::kShadow, TSmartMsg::kShadow));
   const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_LE((box2.center() - work.center()).manhattanLength(), 2);
-  frmSetup->bolLoadInTray = false;
+  frmMain->Settings.bolLoadInTray = false;
 }
 
 TEST_F(MainLog, NoticeRendersTheHtml) {
@@ -441,7 +430,7 @@ TEST_F(MainSound, NothingIsQueuedWhenItCannotSound) {
   };
   for (const Case& c : cases) {
     frmMain->bolSoundCard = c.card;
-    frmSetup->mbtnPlaySound->setChecked(c.sound);
+    frmMain->Settings.bolSound = c.sound;
     frmMain->PlayWave(c.event);
     EXPECT_TRUE(frmMain->strlWaves.isEmpty()) << c.name;
     EXPECT_TRUE(player_->opened.isEmpty()) << c.name;
@@ -466,7 +455,7 @@ TEST_F(MainSound, SoundSwitchedOffDropsQueuedEntriesUnplayed) {
   player_->playing = true;
   frmMain->PlayWave(1);
   frmMain->PlayWave(15);
-  frmSetup->mbtnPlaySound->setChecked(false);
+  frmMain->Settings.bolSound = false;
   frmMain->timMainTimer();
   EXPECT_EQ(frmMain->strlWaves.size(), 1);
   frmMain->timMainTimer();

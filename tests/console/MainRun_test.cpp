@@ -383,7 +383,7 @@ TEST_F(RunLink, RefusedTcpPortGivesTheErrorLineAndStops) {
   StartWithEmulator(Transport::Tcp);
   const quint16 port = emu_->Port();
   emu_->PowerOff();
-  frmSetup->asedtKvxIpPort->setValue(port);
+  frmMain->Settings.intKvxIpPort = port;
   frmMain->mbtnConKvxClick();
   EXPECT_FALSE(frmMain->bolRunning);
   EXPECT_FALSE(frmMain->ComLanOpen());
@@ -399,8 +399,8 @@ TEST_F(RunLink, RefusedTcpPortGivesTheErrorLineAndStops) {
 
 TEST_F(RunLink, MissingDeviceGivesTheErrorLineAndStops) {
   StartWithEmulator(Transport::Pty);
-  frmSetup->bolAdvLogOn = true;
-  frmSetup->aedtKvxDevice->setEditText(QStringLiteral("/nonexistent/ttyKVX"));
+  frmMain->Settings.bolAdvLogOn = true;
+  frmMain->Settings.strKvxDevice = QStringLiteral("/nonexistent/ttyKVX");
   frmMain->mbtnConKvxClick();
   EXPECT_FALSE(frmMain->bolRunning);
   EXPECT_FALSE(frmMain->ComLanOpen());
@@ -418,18 +418,18 @@ TEST_F(RunLink, MissingDeviceGivesTheErrorLineAndStops) {
 
 TEST_F(RunLink, SerialDeviceFromTheSettings) {
   StartWithEmulator(Transport::Pty);
-  frmSetup->aedtKvxDevice->setEditText(QStringLiteral("  /dev/ttyUSB3 "));
+  frmMain->Settings.strKvxDevice = QStringLiteral("  /dev/ttyUSB3 ");
   EXPECT_EQ(frmMain->KvxDevicePath(), QStringLiteral("/dev/ttyUSB3"));
-  frmSetup->aedtKvxDevice->setEditText(QString());
-  frmSetup->asedtKvxPort->setValue(1);
+  frmMain->Settings.strKvxDevice.clear();
+  frmMain->Settings.intKvxPort = 1;
   EXPECT_EQ(frmMain->KvxDevicePath(), QStringLiteral("/dev/ttyS0"));
-  frmSetup->asedtKvxPort->setValue(3);
+  frmMain->Settings.intKvxPort = 3;
   EXPECT_EQ(frmMain->KvxDevicePath(), QStringLiteral("/dev/ttyS2"));
 }
 
 TEST_F(RunLink, FactoryCallRefusesToStart) {
   StartWithEmulator(Transport::Tcp);
-  frmSetup->aedtKvxMyCall->setText(QStringLiteral("QOVKVX"));
+  frmMain->Settings.strMyCall = QStringLiteral("QOVKVX");
   frmMain->mbtnConKvxClick();
   EXPECT_FALSE(frmMain->bolRunning);
   EXPECT_FALSE(frmMain->ComLanOpen());
@@ -447,7 +447,7 @@ class LinkSend : public ModemTransportTest {};
 TEST_P(LinkSend, SendComLanDoublesFFOnlyOnTelnet) {
   const Transport t = GetParam();
   StartWithEmulator(t);
-  frmSetup->bolAdvLogOn = true;
+  frmMain->Settings.bolAdvLogOn = true;
   frmMain->OpenComLan();
   ASSERT_TRUE(frmMain->ComLanOpen());
   if (t == Transport::Tcp) {

@@ -1,4 +1,8 @@
+#include <QFile>
 #include <QPushButton>
+#include <QSplitter>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <gtest/gtest.h>
 
 #include "config/Setup.h"
@@ -10,7 +14,14 @@
 
 namespace {
 
-class MainSetup : public FormsFixture {};
+class MainSetup : public FormsFixture {
+ protected:
+  void WriteSettings(const QByteArray& content) {
+    QFile f(AppDir() + QStringLiteral("settings.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+  }
+};
 
 TEST_F(MainSetup, TheProgramsHintStyleIsActiveFromCreationUntilTheEnd) {
   CreateForms();
@@ -25,6 +36,43 @@ TEST_F(MainSetup, TheProgramsHintStyleIsActiveFromCreationUntilTheEnd) {
   EXPECT_EQ(frmMain->mbtnSetup->toolTip(), "Show program settings...");
   DestroyForms();
   EXPECT_EQ(TMyHint::Current(), nullptr);  // tooltips go back to the platform
+}
+
+// A load lays out the chat page but queues nothing for the modem: the
+// duplex command belongs to the host-mode start.
+TEST_F(MainSetup, LoadingTheSettingsQueuesNoModemCommand) {
+  CreateForms();
+  EXPECT_TRUE(frmMain->hm.queues.strlTxCmd.isEmpty()) << frmMain->hm.queues.strlTxCmd.join(' ').toStdString();
+  frmSetup->LoadSetup();
+  EXPECT_TRUE(frmMain->hm.queues.strlTxCmd.isEmpty());
+  EXPECT_EQ(frmMain->asplQso->indexOf(frmMain->mpnlQsoInput), 0);
+  EXPECT_EQ(frmMain->asplQso->indexOf(frmMain->mpnlQsoData), 1);
+  EXPECT_EQ(frmMain->asplQso->indexOf(frmMain->mpnlQsoDataDuplex), 2);
+  EXPECT_FALSE(frmMain->mpnlQsoDataDuplex->isHidden());
+}
+
+// The main window takes each loaded record; the readers use it, not the
+// settings window's controls.
+TEST_F(MainSetup, TheMainWindowReadsTheRecordNotTheSettingsWindow) {
+  WriteSettings("[PRG]\r\nAceess=1\r\nSound=0\r\nKvxOn=1\r\n[KVX]\r\nIP= 10.1.2.3 \r\nIPPort=4001\r\n"
+                "MyCall=dl1abc\r\nMyBc=12\r\nBaud=4\r\nKvxDevice=/dev/ttyUSB7\r\n");
+  CreateForms();
+  EXPECT_EQ(frmMain->Settings.strMyCall, "DL1ABC");
+  EXPECT_EQ(frmMain->Settings.BroadcastIdBytes(), "12");
+  EXPECT_EQ(frmMain->Settings.KvxBaudRate(), 115200);
+  EXPECT_TRUE(frmMain->Settings.bolKvxOn);
+  EXPECT_FALSE(frmMain->Settings.bolSound);
+  EXPECT_EQ(frmMain->DeviceData.ComLan, clLan);
+  EXPECT_EQ(frmMain->LinkName(), "10.1.2.3:4001");
+  EXPECT_EQ(frmMain->KvxDevicePath(), "/dev/ttyUSB7");
+  // Edits in the settings window change nothing until they are saved and
+  // loaded.
+  frmSetup->aedtKvxIp->setText(QStringLiteral("192.168.0.9"));
+  frmSetup->asedtKvxIpPort->setValue(9);
+  EXPECT_EQ(frmMain->LinkName(), "10.1.2.3:4001");
+  frmSetup->SaveSetup();
+  frmSetup->LoadSetup();
+  EXPECT_EQ(frmMain->LinkName(), "192.168.0.9:9");
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ TEST(TermStartupLines, LineBreaksAndEmptyLinesAsTheyStand) {
       {"  spaced  \r\n\tTAB\r\n", {"  spaced  ", "\tTAB"}},
       {"MYCALL \xE4\r\n", {"MYCALL \xE4"}},                  // Windows-1252 byte kept
       {"\xEF\xBB\xBF" "caf\xC3\xA9\r\n", {"caf\xE9"}},       // UTF-8 with BOM
+      {QByteArray("\xFF\xFE" "A\0\xE9\0\r\0\n\0\r\0\n\0B\0", 16), {"A\xE9", "", "B"}},  // UTF-16 LE with BOM
+      {QByteArray("\xFE\xFF\0A\0\xE9\0\n\x20\xAC", 10), {"A\xE9", "\x80"}},      // UTF-16 BE: the euro sign
   };
   for (const auto& c : cases) EXPECT_EQ(SplitTermStartupLines(c.content), c.lines) << c.content.toHex().constData();
 }

@@ -158,6 +158,50 @@ TEST_F(IniFileTest, TextIsWindows1252AndValuesStayOnOneLine) {
   EXPECT_EQ(ReadRaw(), QByteArray("[S]\r\nName=J\xFCrgen  [Evil] X=1\r\n"));
 }
 
+// Files saved by editors in a Unicode form: read in their encoding, and
+// the next save writes the same encoding with its mark, never a mix.
+TEST_F(IniFileTest, UnicodeFilesWithAByteOrderMarkAreReadAndWrittenInTheirEncoding) {
+  const QString text = QString::fromUtf8("[PRG]\r\nFontSize=12\r\nName=Ren\u00e9 \u20ac \u4e2d\r\n");
+  const QString saved =
+      QString::fromUtf8("[PRG]\r\nFontSize=14\r\nName=J\u00fcrgen \u4e2d\r\nAdded=\u00e9\r\n");
+  const struct {
+    const char* name;
+    platform::TTextEncoding encoding;
+    QByteArray mark;
+  } cases[] = {
+      {"UTF-16 LE", platform::TTextEncoding::Utf16LeBom, QByteArray("\xFF\xFE")},
+      {"UTF-16 BE", platform::TTextEncoding::Utf16BeBom, QByteArray("\xFE\xFF")},
+      {"UTF-8", platform::TTextEncoding::Utf8Bom, QByteArray("\xEF\xBB\xBF")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray bytes = platform::EncodeText(text, c.encoding);
+    ASSERT_TRUE(bytes.startsWith(c.mark));
+    WriteRaw(bytes);
+    platform::TIniFile ini(Path());
+    EXPECT_EQ(ini.Encoding(), c.encoding);
+    EXPECT_EQ(ini.ReadInteger("PRG", "FontSize", 8), 12);
+    EXPECT_EQ(ini.ReadString("PRG", "Name", ""), QString::fromUtf8("Ren\u00e9 \u20ac \u4e2d"));
+    ini.WriteInteger("PRG", "FontSize", 14);
+    ini.WriteString("PRG", "Name", QString::fromUtf8("J\u00fcrgen \u4e2d"));
+    ini.WriteString("PRG", "Added", QString::fromUtf8("\u00e9"));
+    ini.UpdateFile();
+    const QByteArray written = ReadRaw();
+    EXPECT_EQ(written, platform::EncodeText(saved, c.encoding)) << written.toHex().constData();
+    EXPECT_EQ(platform::DecodeText(written), saved);
+  }
+}
+
+TEST(TextEncoding, TheMarkDecidesAndAFileWithoutOneIsWindows1252) {
+  EXPECT_EQ(platform::DetectTextEncoding("A=1"), platform::TTextEncoding::Cp1252);
+  EXPECT_EQ(platform::DetectTextEncoding("\xFF"), platform::TTextEncoding::Cp1252);
+  EXPECT_EQ(platform::DecodeText("Ren\xE9"), QString::fromUtf8("Ren\u00e9"));
+  EXPECT_EQ(platform::DecodeText(QByteArray("\xFF\xFE" "A\0\xE9\0", 6)), QString::fromUtf8("A\u00e9"));
+  EXPECT_EQ(platform::DecodeText(QByteArray("\xFE\xFF\0A\0\xE9", 6)), QString::fromUtf8("A\u00e9"));
+  EXPECT_EQ(platform::DecodeText("\xEF\xBB\xBF" "A\xC3\xA9"), QString::fromUtf8("A\u00e9"));
+  EXPECT_EQ(platform::DecodeText(QByteArray("\xFF\xFE" "A\0B", 5)), "A");  // an odd last byte is no character
+}
+
 TEST_F(IniFileTest, HostileContentLoadsAndSurvivesASaveByteForByte) {
   const QByteArray longLine = "Long=" + QByteArray(100 * 1024, 'x');
   QByteArray binary;

@@ -28,16 +28,16 @@ void ModemFormsFixture::StartWithEmulator(std::unique_ptr<ModemEmulator> emulato
 }
 
 void ModemFormsFixture::PointSettingsAtEmulator() {
-  frmSetup->aedtKvxMyCall->setText(QStringLiteral("DL1ABC"));
+  frmMain->Settings.strMyCall = QStringLiteral("DL1ABC");
   if (emu_->transport() == ModemEmulator::Transport::Pty) {
-    frmSetup->mfcbxComLan->setCurrentIndex(0);
-    frmSetup->aedtKvxDevice->setEditText(emu_->DevicePath());
+    frmMain->Settings.intComLan = 0;
+    frmMain->Settings.strKvxDevice = emu_->DevicePath();
     frmMain->DeviceData.ComLan = clCom;
     frmMain->comKvx->SetPortName(emu_->DevicePath());  // a start takes it from the settings
   } else {
-    frmSetup->mfcbxComLan->setCurrentIndex(1);
-    frmSetup->aedtKvxIp->setText(QStringLiteral("127.0.0.1"));
-    frmSetup->asedtKvxIpPort->setValue(emu_->Port());
+    frmMain->Settings.intComLan = 1;
+    frmMain->Settings.strKvxIp = QStringLiteral("127.0.0.1");
+    frmMain->Settings.intKvxIpPort = emu_->Port();
     frmMain->DeviceData.ComLan = clLan;
   }
 }

@@ -1,0 +1,31 @@
+#pragma once
+// What the settings window needs of the program around it.  The main
+// window implements it: it is handed each loaded settings record and
+// applies it to itself, and it gives the values that the exit writes back.
+
+#include <QString>
+
+#include "config/Settings.h"
+
+class QWidget;
+
+class ISettingsHost {
+ public:
+  virtual ~ISettingsHost() = default;
+  // The product name (captions, autostart entry) and the program folder
+  // that holds settings.ini, with a trailing slash.
+  virtual QString SettingsProgramName() const = 0;
+  virtual QString SettingsProgramDir() const = 0;
+  // A load has finished: apply the record.  `readError` is not empty when
+  // settings.ini exists but could not be read (the record holds defaults).
+  virtual void ApplySettings(const TSettings& settings, const QString& readError) = 0;
+  // The geometry and last-used values that SaveSetupExit writes.
+  virtual TExitSettings ExitSettings() const = 0;
+  // "Show ALE settings dialog...": the ALE setup with the own call as the
+  // settings window shows it.
+  virtual void OpenAleSetup(const QString& myCall) = 0;
+  // A failure the settings window cannot show itself (it goes to the log).
+  virtual void SettingsError(const QString& text) = 0;
+  // The window the settings window aligns its corner with when shown.
+  virtual QWidget* SettingsAnchor() = 0;
+};
