@@ -53,14 +53,18 @@ QList<qint64> FrameTimes(const ModemEmulator& emu, std::uint8_t channel, const Q
   return out;
 }
 
-class HostModeRun : public ModemTransportTest {};
+// The logic of each case runs on the virtual clock (hostmode/ and
+// session/ tests); here each runs once end to end, over TCP or over the
+// pseudo-terminal.
+class HostModeRunLan : public ModemFormsFixture {};
+class HostModeRunPty : public ModemFormsFixture {};
 
 // RUN: the initialisation commands as the first frames after "JHOST4", the
 // first one marked as such, then general poll and link status in turn until
 // the ten idle link-status queries are used up, then general polls alone at
 // the slow pace.  The modem found nothing to object to.
-TEST_P(HostModeRun, StartTraceThenIdleCycles) {
-  StartWithEmulator(GetParam());
+TEST_F(HostModeRunLan, StartTraceThenIdleCycles) {
+  StartWithEmulator(Transport::Tcp);
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(frmMain->bolRunning);
   ASSERT_TRUE(WaitUntil(
@@ -102,8 +106,8 @@ TEST_P(HostModeRun, StartTraceThenIdleCycles) {
 // the channels are polled at once, the link-status text reaches the chat
 // view and the monitor output the monitor view; an empty list switches it
 // off again.  Every answer comes byte by byte.
-TEST_P(HostModeRun, AnnouncedOutputIsFetchedFastAndShown) {
-  StartWithEmulator(GetParam());
+TEST_F(HostModeRunPty, AnnouncedOutputIsFetchedFastAndShown) {
+  StartWithEmulator(Transport::Pty);
   emu_->Host().SetSplitPattern({1});
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(frmMain->bolRunning);
@@ -138,8 +142,8 @@ TEST_P(HostModeRun, AnnouncedOutputIsFetchedFastAndShown) {
 
 // Closing the main window while the console runs leaves host mode and
 // resets the terminal before the window goes, well within ten seconds.
-TEST_P(HostModeRun, CloseWhileRunningDeinitialisesFirst) {
-  StartWithEmulator(GetParam());
+TEST_F(HostModeRunPty, CloseWhileRunningDeinitialisesFirst) {
+  StartWithEmulator(Transport::Pty);
   frmMain->show();
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(frmMain->bolRunning);
@@ -166,9 +170,7 @@ TEST_P(HostModeRun, CloseWhileRunningDeinitialisesFirst) {
   EXPECT_TRUE(LogLines().contains(QStringLiteral("-     Ok > KVX deinitialization OK!")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, HostModeRun, ::testing::Values(Transport::Pty, Transport::Tcp), TransportName);
 
-class HostModeRunLan : public ModemFormsFixture {};
 
 // The end of the session closes without asking, even with a station
 // connected, and still resets the modem first.

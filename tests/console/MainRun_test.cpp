@@ -47,6 +47,8 @@ bool LogLinesHave(const char* text) {
 }
 
 class Run : public ModemTransportTest {};
+// The window's own behaviour around a start or stop: once, over TCP.
+class RunWindow : public ModemFormsFixture {};
 
 // The whole start: command order, minimum gaps, identification, host-mode
 // entry and the initialisation commands queued.
@@ -182,8 +184,8 @@ TEST_P(Run, StopLeavesHostModeResetsTheTerminalAndClosesTheLink) {
 
 // A close while the start sequence waits is held back until the sequence
 // has unwound; then the normal close runs: notice, stop, link closed.
-TEST_P(Run, CloseDuringStartIsDeferredUntilItUnwinds) {
-  StartWithEmulator(GetParam());
+TEST_F(RunWindow, CloseDuringStartIsDeferredUntilItUnwinds) {
+  StartWithEmulator(Transport::Tcp);
   frmMain->show();
   QSignalSpy closed(frmMain, &TfrmMain::closed);
   bool closeAccepted = true;
@@ -203,8 +205,8 @@ TEST_P(Run, CloseDuringStartIsDeferredUntilItUnwinds) {
 
 // With a station connected the stop asks first; No leaves everything
 // running.
-TEST_P(Run, StopWhileConnectedAsksAndNoKeepsRunning) {
-  StartWithEmulator(GetParam());
+TEST_F(RunWindow, StopWhileConnectedAsksAndNoKeepsRunning) {
+  StartWithEmulator(Transport::Tcp);
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(frmMain->bolRunning);
   msgAnswer_ = mrNo;
