@@ -5,12 +5,13 @@
 // supplies the link, logs, views, device state, receivers and connection
 // state through the roles of HmHost.h.
 //
-// What the window calls:
-//   DoModemRx(bytes)        every chunk received from the link;
+// What the program calls:
+//   DoModemRx(bytes)        every chunk received from the link (the session);
 //   timWatchdogTimer()      every tick of the 500 ms answer watchdog timer;
 //   SendHmFrame / AddKvxCmd / AddKvxData / AddKvxStr;
 //   at host-mode start:     BeginHostmodeInit, ResetForHostmodeStart (before
-//                           "JHOST4"), StartPollLoop, SetInitCommandCount;
+//                           "JHOST4"), StartPollLoop, SetInitCommandCount
+//                           (the session's InitialKvxHostmode);
 //   RequestStop()           RUN pressed to stop.
 
 #include "console/hostmode/HmDispatch.h"
