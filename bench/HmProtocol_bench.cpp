@@ -6,44 +6,56 @@
 #include "console/hostmode/HmFrame.h"
 #include "console/hostmode/HmHost.h"
 #include "console/hostmode/HmProtocol.h"
+#include "console/peer/PeerReceiver.h"
 #include "foundation/MyCrc.h"
 
 namespace {
 
-// A window that does nothing: the engine's own cost only.
-class NullHost final : public IHmHost {
+// A program that does nothing: the engine's own cost only.
+class NullHost final : public IHmLink, public IHmLog, public IHmViews, public IHmDevice, public IHmReceiver,
+                       public IPeerReceiver, public IHmConnection {
  public:
-  void SendComLan(const QByteArray& data) override { benchmark::DoNotOptimize(data.constData()); }
+  void SendComLan(const QByteArray&) override {}
   void CloseComLan() override {}
+  void DeinitialKvxTerminal() override {}
   bool HmLogOn() const override { return false; }
   bool AdvLogOn() const override { return false; }
-  void AddLogLine(int, const QString&, bool) override {}
+  bool PrgAnsOn() const override { return false; }
+  void AddLogLine(logfmt::TLogKind, const QString&, bool) override {}
   void Beep() override {}
   void ShowErrorBox(const QString&) override {}
-  bool PrgAnsOn() const override { return false; }
-  void StartWatchdog() override {}
-  void StopWatchdog() override {}
-  void UpdateStatus() override {}
-  void DebugSwitchesChanged() override {}
   void ShowNewInfo(const QByteArray&) override {}
-  void AddKvxText(const QByteArray&, int) override {}
-  void AddMonitorText(const QString&) override {}
+  void AddKvxText(const QByteArray&, TRvTextStyleNo) override {}
   void SetStatusLabels(const QString&, const QString&) override {}
-  void SetLinkStatusLabel(const QString&) override {}
   std::uint8_t DataChannel() const override { return 4; }
   bool IsHalvikFamily() const override { return false; }
   QString ModemTypeText() const override { return QStringLiteral("KVX"); }
   bool HideKvxAns() const override { return true; }
   TDataMode DataMode() const override { return dmNormal; }
+  int TrxRecordsQueued() const override { return 0; }
+  void StartWatchdog() override {}
+  void StopWatchdog() override {}
+  void OnTerminalText(const QByteArray&) override {}
+  void OnLinkStatusText(const QByteArray&) override {}
+  void OnMonitorText(const QString&) override {}
+  void OnChannelData(const QByteArray&) override {}
+  void OnDataEcho(const QByteArray&) override {}
   TProStep ProStep() const override { return psIdle; }
   void AddTxMax(int) override {}
   void PollPendingChangeover() override {}
-  void ReleaseScanSwitch() override {}
-  void DeinitialKvxTerminal() override {}
-  int TrxRecordsQueued() const override { return 0; }
-  void DoDataChnRx(const QByteArray&) override {}
-  void DoBinTx(const QByteArray&) override {}
-  void CollectAleStatus(const QByteArray&) override {}
+  TConType ConnectionKind() const override { return ctNil; }
+  void SetConnectionKind(TConType) override {}
+  void ResetConData() override {}
+  void SetBroadcast(bool) override {}
+  void SetPeer(const QByteArray&, const QByteArray&) override {}
+  void SetLogWinOut(bool) override {}
+  void ShowUserInfo(const QString&, THmGlow) override {}
+  void ShowSmartConMsg(const QString&, const QString&, const QString&) override {}
+  void PlayWave(int) override {}
+  void ConnectionEstablished() override {}
+  void SetDiscDataMirbak() override {}
+  void RefreshProState() override {}
+  THmRoles Roles() { return THmRoles{*this, *this, *this, *this, *this, *this, *this}; }
 };
 
 // A valid code-7 answer with 1024 data bytes (some of them 0xAA, stuffed).
@@ -68,7 +80,7 @@ QByteArray answer1024() {
 
 void BM_ParseAnswer1024(benchmark::State& state) {
   NullHost host;
-  THmProtocol proto(host);
+  THmProtocol proto(host.Roles());
   const QByteArray wire = answer1024();
   const qsizetype chunk = state.range(0) == 0 ? wire.size() : state.range(0);
   for (auto _ : state) {
@@ -99,7 +111,7 @@ BENCHMARK(BM_BuildFrame256);
 
 void BM_SendHmFrame256(benchmark::State& state) {
   NullHost host;
-  THmProtocol proto(host);
+  THmProtocol proto(host.Roles());
   QByteArray data(256, '\0');
   for (int i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i);
   for (auto _ : state) benchmark::DoNotOptimize(proto.SendHmFrame(4, false, data));

@@ -106,7 +106,6 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent)
   });
 
   BuildComponents();
-  CreateLink();
   FormCreate();
   timMain.start();
 }
@@ -267,10 +266,10 @@ void TfrmMain::BuildComponents() {
 }
 
 void TfrmMain::FormCreate() {
-  // The ALE setup window belongs to the main window; its command lines
-  // leave through the link.
+  // The ALE setup window belongs to the main window; the session carries
+  // its command lines into the modem.
   frmSharedSetupAle = new TfrmSharedSetupAle(this);
-  frmSharedSetupAle->OnAleTermOut = [this](const QByteArray& line) { SendComLan(line); };
+  session.SetAleSetup(frmSharedSetupAle);
   TMyHint::SetHintHidePause(5000);
   SetApplicationCaption();
   bolSoundCard = !QMediaDevices::audioOutputs().isEmpty();
@@ -283,9 +282,9 @@ void TfrmMain::FormCreate() {
   strAppDir = platform::ApplicationDir();
   for (const char* sub : {"log/", "receive/", "sound/"})
     CreateDirPath(strAppDir + QLatin1String(sub));  // failures surface at first use
-  strlTxCmd.clear();
-  strlTxData.clear();
-  strlKvxAnswer.clear();
+  hm.queues.strlTxCmd.clear();
+  hm.queues.strlTxData.clear();
+  session.strlKvxAnswer.clear();
   jsonAleStatus = std::make_unique<TMyJson>();
   timSpeed.stop();
   ChangeStatePro(psIdle);
@@ -438,7 +437,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 
 void TfrmMain::FormClose() {
   bolCloseStarted = true;
-  if (ComLanOpen()) {
+  if (session.ComLanOpen()) {
     ShowSmartMsg(QStringLiteral("%1 deinitialization...")
                      .arg(QString::fromLatin1(DeviceData.astrModemTyp)));
     if (!bolMainCanClose && !timClose.isActive()) {
@@ -459,7 +458,7 @@ void TfrmMain::FormClose() {
 
 void TfrmMain::timCloseTimer() {
   ++intCanClose;
-  if (intCanClose > 9 || (!bolForceDeini && !bolDeiniRun)) {
+  if (intCanClose > 9 || (!hm.poll.bolForceDeini && !hm.poll.bolDeiniRun)) {
     timClose.stop();
     bolMainCanClose = true;
     RequestFinalClose();
@@ -495,12 +494,13 @@ void TfrmMain::FormDestroy() {
   timMain.stop();
   timStartup.stop();
   timClose.stop();
+  session.SetAleSetup(nullptr);
   delete frmSharedSetupAle;
   frmSharedSetupAle = nullptr;
   AddProgramLogFile(QStringLiteral("--- programm shutdown ") + QString(41, QLatin1Char('-')));
   CloseProgramLogFile();
-  strlTxCmd.clear();
-  strlTxData.clear();
-  strlKvxAnswer.clear();
+  hm.queues.strlTxCmd.clear();
+  hm.queues.strlTxData.clear();
+  session.strlKvxAnswer.clear();
   jsonAleStatus.reset();
 }

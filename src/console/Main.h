@@ -1,8 +1,9 @@
 #pragma once
-// The main window: the hub of the console.  It owns the modem link, the
-// host-mode state, the queues, the logs and the display.  Its behaviour is
-// split over several source files by concern (Main*.cpp); the protocol
-// logic itself lives in plain classes under hostmode/ and peer/.
+// The main window: it owns the modem session (with the link), the
+// host-mode engine, the logs and the display, and wires the operator's
+// controls to them.  Its behaviour is split over several source files by
+// concern (Main*.cpp); the logic lives in plain classes under session/,
+// hostmode/ and peer/.
 
 #include <QFile>
 #include <QList>
@@ -16,6 +17,7 @@
 #include "console/MainHostmode.h"
 #include "console/Types.h"
 #include "console/hostmode/HmEngine.h"
+#include "console/session/KvxSession.h"
 #include "foundation/controls/MyButton.h"
 #include "foundation/controls/MyPanel.h"
 
@@ -35,8 +37,6 @@ class TRichView;
 class TRVStyle;
 class TSmartMsgBox;
 class TWavePlayer;
-class TKvxSerial;
-class TKvxTelnet;
 
 class TfrmMain : public QWidget, public ISettingsHost {
   Q_OBJECT
@@ -63,11 +63,11 @@ class TfrmMain : public QWidget, public ISettingsHost {
   void timCloseTimer();
 
   // ---- logs, notices, sounds (MainLog.cpp) ----
-  void AddLogLine(int kind, const QString& text, bool noList);
-  void AddLogInfo(const QString& text) { AddLogLine(0, text, false); }
-  void AddLogError(const QString& text) { AddLogLine(1, text, false); }
-  void AddLogAdvice(const QString& text) { AddLogLine(2, text, false); }
-  void AddLogOk(const QString& text) { AddLogLine(3, text, false); }
+  void AddLogLine(logfmt::TLogKind kind, const QString& text, bool noList);
+  void AddLogInfo(const QString& text) { AddLogLine(logfmt::lkInfo, text, false); }
+  void AddLogError(const QString& text) { AddLogLine(logfmt::lkError, text, false); }
+  void AddLogAdvice(const QString& text) { AddLogLine(logfmt::lkAdvice, text, false); }
+  void AddLogOk(const QString& text) { AddLogLine(logfmt::lkOk, text, false); }
   void AddAdvLogInfo(const QString& text);
   void AddAdvLogError(const QString& text);
   void AddAdvLogAdvice(const QString& text);
@@ -79,14 +79,6 @@ class TfrmMain : public QWidget, public ISettingsHost {
   void ShowSmartConMsg(const QString& message, const QString& call, const QString& qrg);
   void PlayWave(int intEvent);
   void PlayNextWave();
-  // Host-mode log lines: written only while the host-mode log is on.
-  void AddHmLogMainInfoOut(const QString& info);
-  void AddHmLogSubInfoOut(const QString& info);
-  void AddHmLogMainInfoIn(const QString& info);
-  void AddHmLogSubInfoIn(const QString& info);
-  void AddHmLogMainInfoPrg(const QString& info);
-  void AddHmLogMainInfoPrg(const QString& description, const QString& info);
-  void AddHmLogSubInfoPrg(const QString& info);
   // The notice HTML texts.
   static QString SmartMsgHtml(const QString& message);
   static QString SmartConMsgHtml(const QString& message, const QString& call, const QString& qrg);
@@ -100,81 +92,24 @@ class TfrmMain : public QWidget, public ISettingsHost {
   TSmartMsgBox* asmbMain = nullptr;
   TWavePlayer* mpMain = nullptr;
 
-  // ---- link (MainLink.cpp) ----
-  void OpenComLan();
-  void CloseComLan();
-  bool ComLanOpen() const;
-  void SendComLan(const QByteArray& astrData);
-  // Sends the text (Windows-1252) and waits 100 ms processing events.
-  void SendKvxStrWait(const QString& text);
-  // A terminal-mode command: ESC, the command, CR, then the 100 ms wait.
-  void SendKvxCmdWait(const QByteArray& command);
-  // The serial device of the settings: KVX/KvxDevice, else /dev/ttyS<port-1>.
-  QString KvxDevicePath() const;
-  // The link as messages name it: the device path, or host:port for LAN.
-  QString LinkName() const;
-  // Host-mode program line with a raw byte dump ("V24-HEX to modem").
-  void AddV24HexLine(const QString& description, const QByteArray& bytes);
-  void telKvxConnected();
-  void telKvxDisconnected();
-  void telKvxDataAvailable(const QByteArray& bytes);
-  void comKvxReceiveCallBack(const QByteArray& bytes);
-  TKvxSerial* comKvx = nullptr;
-  TKvxTelnet* telKvx = nullptr;
+  // ---- modem session (session/), its host (MainSession.cpp) and the
+  // host-mode engine (hostmode/), answered by the adapters of
+  // MainHostmode.h ----
+  TDeviceData DeviceData;
+  TMainSessionHost sessionHost{*this};
+  THmMainLog hmLog{*this};
+  THmMainViews hmViews{*this};
+  THmMainDevice hmDevice{*this};
+  THmMainReceiver hmReceiver{*this};
+  TMainPeerReceiver peerReceiver;
+  THmMainConnection hmConnection{*this};
+  TKvxSession session{sessionHost, hmLog, hmViews, hm, DeviceData};
+  THmEngine hm{THmRoles{session, hmLog, hmViews, hmDevice, hmReceiver, peerReceiver, hmConnection}};
 
-  // ---- receive entry (MainRx.cpp) ----
-  // Every byte from the modem enters here: the host-mode engine's
-  // dispatcher logs it and hands it to the terminal receiver or to the
-  // host-mode answer parser.
-  void DoModemRx(const QByteArray& astrData);
-  // Received text: terminal-mode lines (collected for the identification
-  // and shown), and data of a connection channel in host mode.
-  void DoDataChnRx(const QByteArray& astrData);
-  QByteArray astrSavRxLine;  // terminal line being assembled
-
-  // ---- host-mode engine (MainHostmode.cpp, hostmode/) ----
-  // The engine holds the frame, answer, queue and poll state; the window
-  // answers its hooks through hmHost.  The references below are the
-  // window's names for that state.
-  THmMainHost hmHost{*this};
-  THmEngine hm{hmHost, hmHost};
-  // Builds, keeps (for repetition) and sends one host-mode frame.
-  void SendHmFrame(std::uint8_t chn, bool bolCmd, const QByteArray& astrData);
-  void AddKvxCmd(std::uint8_t bytPort, const QByteArray& astrCmd, bool bolWinOut, bool bolWinAns);
-  void AddKvxData(std::uint8_t bytPort, const QByteArray& astrData);
-  void AddKvxStr(const QByteArray& astrData);
-  QByteArray& astrLastTx = hm.proto.astrLastTx;        // the last frame exactly as sent
-  bool& bolProtocolGo = hm.proto.bolProtocolGo;        // next frame is the first after a (re)start
-  bool& bolPaketState = hm.proto.bolPaketState;        // sequence bit of the next frame
-  TCrcExtHostmode& HmData = hm.proto.HmData;
-  TKvxStatusInfo& KvxStatus = hm.disp.KvxStatus;
-  QStringList& strlTxCmd = hm.queues.strlTxCmd;
-  QStringList& strlTxData = hm.queues.strlTxData;
-  bool& bolForceDeini = hm.poll.bolForceDeini;  // stop requested (RUN)
-  bool& bolDeiniRun = hm.poll.bolDeiniRun;      // de-initialisation under way
-  bool& bolKvxConLost = hm.poll.bolKvxConLost;  // the link was declared lost
-  std::uint8_t& bytPollActState = hm.poll.bytPollActState;
-  std::uint8_t& bytPollNextState = hm.poll.bytPollNextState;
-  int& intHfIdleSta = hm.poll.intHfIdleSta;     // link-status polls left while idle
-  int& intWd = hm.poll.intWd;                   // watchdog expiries since the last answer
-  bool& bolIniHost = hm.queues.bolIniHost;      // host-mode initialisation in progress
-  int& intCntIniCmd = hm.queues.intCntIniCmd;   // initialisation commands still to go out
-  QByteArray& astrAns = hm.proto.astrAns;       // the last host-mode answer's data
-
-  // ---- modem start and stop (MainRun.cpp, MainRunInit.cpp) ----
+  // ---- modem start and stop (MainRun.cpp) ----
   void mbtnConKvxClick();
   void SetRunState(bool bolRun);
   void SetDuplexMode();
-  void InitialKvxTerminal();
-  void DeinitialKvxTerminal();
-  void InitialKvxHostmode();
-  // ---- modem identification (MainIdent.cpp) ----
-  void ReadKvxInfo();
-  bool IsHalvikFamily() const;
-  bool bolRecKvxAns = false;  // terminal lines are collected into strlKvxAnswer
-  bool bolIniTerm = false;    // terminal initialisation in progress
-  bool bolDeIniTerm = false;  // terminal de-initialisation in progress
-  bool bolHideKvxAns = true;  // terminal answers are not shown
 
   // ---- connection state (MainConnection.cpp) ----
   void ChangeStatePro(TProStep step);
@@ -223,7 +158,6 @@ class TfrmMain : public QWidget, public ISettingsHost {
 
   // ---- public state ----
   QString strAppDir;
-  QStringList strlKvxAnswer;
   std::unique_ptr<TMyJson> jsonAleStatus;
   bool bolSoundCard = false;
   bool lobOutHm = false;
@@ -235,10 +169,8 @@ class TfrmMain : public QWidget, public ISettingsHost {
   bool bolShutDown = false;
   int intCntConTimeOutTimer = 0;
   TCmdLineData CmdLineData;
-  TDeviceData DeviceData;
   TConData conData;
   TProStep ProStep = psIdle;
-  TDataMode dmMain = dmNone;
   bool bolRunning = false;
 
   // ---- components ----
@@ -308,9 +240,7 @@ class TfrmMain : public QWidget, public ISettingsHost {
   void FormDestroy();
   void asplMoved();
   void RequestFinalClose();
-  void CreateLink();
-  // Returns to the stopped state after a start that failed half-way.
-  void AbortRunStart(const QString& reason);
+  friend class TMainSessionHost;
   // Ends a start or stop sequence; runs a close that arrived meanwhile.
   void FinishRunSequence();
   // Logs, notices, sounds (MainLog.cpp).

@@ -1,5 +1,5 @@
-// Host-mode frames and queues of the main window, and the window's answers
-// to the host-mode engine's hooks.  The protocol itself lives in hostmode/.
+// The main window's answers to the host-mode engine's roles.  The protocol
+// itself lives in hostmode/.
 #include "console/MainHostmode.h"
 
 #include <QApplication>
@@ -7,140 +7,125 @@
 
 #include "console/Forms.h"
 #include "console/Main.h"
+#include "console/hostmode/KvxIdent.h"
 #include "console/views/CmdAns.h"
 #include "foundation/MyJson.h"
 #include "foundation/MyRvTools.h"
 #include "foundation/MyTools.h"
 #include "platform/Cp1252.h"
 
-void TfrmMain::SendHmFrame(std::uint8_t chn, bool bolCmd, const QByteArray& astrData) {
-  hm.SendHmFrame(chn, bolCmd, astrData);
+// ---- logs ----
+
+bool THmMainLog::HmLogOn() const { return m_.lobOutHm; }
+
+bool THmMainLog::AdvLogOn() const { return m_.Settings.bolAdvLogOn; }
+
+bool THmMainLog::PrgAnsOn() const { return m_.Settings.bolPrgAnsOn; }
+
+void THmMainLog::AddLogLine(logfmt::TLogKind kind, const QString& text, bool noList) {
+  m_.AddLogLine(kind, text, noList);
 }
 
-void TfrmMain::AddKvxCmd(std::uint8_t bytPort, const QByteArray& astrCmd, bool bolWinOut, bool bolWinAns) {
-  hm.AddKvxCmd(bytPort, astrCmd, bolWinOut, bolWinAns);
-}
+void THmMainLog::Beep() { QApplication::beep(); }
 
-void TfrmMain::AddKvxData(std::uint8_t bytPort, const QByteArray& astrData) { hm.AddKvxData(bytPort, astrData); }
+void THmMainLog::ShowErrorBox(const QString& text) { ::ShowErrorBox(text); }
 
-void TfrmMain::AddKvxStr(const QByteArray& astrData) { hm.AddKvxStr(astrData); }
+// ---- views ----
 
-// ---- IHmHost ----
-
-void THmMainHost::SendComLan(const QByteArray& data) { m_.SendComLan(data); }
-
-void THmMainHost::CloseComLan() { m_.CloseComLan(); }
-
-bool THmMainHost::HmLogOn() const { return m_.lobOutHm; }
-
-bool THmMainHost::AdvLogOn() const { return m_.Settings.bolAdvLogOn; }
-
-void THmMainHost::AddLogLine(int kind, const QString& text, bool noList) { m_.AddLogLine(kind, text, noList); }
-
-void THmMainHost::Beep() { QApplication::beep(); }
-
-void THmMainHost::ShowErrorBox(const QString& text) { ::ShowErrorBox(text); }
-
-bool THmMainHost::PrgAnsOn() const { return m_.Settings.bolPrgAnsOn; }
-
-void THmMainHost::StartWatchdog() { m_.timWatchdog.start(); }
-
-void THmMainHost::StopWatchdog() { m_.timWatchdog.stop(); }
-
-// The status lamps and panels will redraw from the engine's state here.
-void THmMainHost::UpdateStatus() {}
-// The debug panel's error-injection switches will show their state here.
-void THmMainHost::DebugSwitchesChanged() {}
-
-void THmMainHost::ShowNewInfo(const QByteArray& text) {
+void THmMainViews::ShowNewInfo(const QByteArray& text) {
   if (frmCmdAns != nullptr) frmCmdAns->ShowNewInfo(text);
 }
 
-void THmMainHost::AddKvxText(const QByteArray& text, int style) {
+void THmMainViews::AddKvxText(const QByteArray& text, TRvTextStyleNo style) {
   int para = -1;
   RvAddText(m_.rvKvx, text, style, para);
 }
 
-void THmMainHost::AddMonitorText(const QString& text) {
+// lblStatus sits on the debug panel, which will show `status`.
+void THmMainViews::SetStatusLabels(const QString&, const QString& sta) {
+  if (m_.lblSta != nullptr) m_.lblSta->setText(sta);
+}
+
+// ---- device state ----
+
+std::uint8_t THmMainDevice::DataChannel() const { return m_.DeviceData.bytDatChn; }
+
+bool THmMainDevice::IsHalvikFamily() const { return IsHalvikModel(m_.DeviceData.bytKvxTyp); }
+
+QString THmMainDevice::ModemTypeText() const { return platform::FromCp1252(m_.DeviceData.astrModemTyp); }
+
+bool THmMainDevice::HideKvxAns() const { return m_.session.bolHideKvxAns; }
+
+TDataMode THmMainDevice::DataMode() const { return m_.session.dmMain; }
+
+// Radio control is off in this build: no radio-control records are queued.
+int THmMainDevice::TrxRecordsQueued() const { return 0; }
+
+void THmMainDevice::StartWatchdog() { m_.timWatchdog.start(); }
+
+void THmMainDevice::StopWatchdog() { m_.timWatchdog.stop(); }
+
+// ---- receivers ----
+
+void THmMainReceiver::OnTerminalText(const QByteArray& text) { m_.session.DoTerminalRx(text); }
+
+void THmMainReceiver::OnLinkStatusText(const QByteArray& text) {
+  if (m_.jsonAleStatus) m_.jsonAleStatus->CollectData(platform::FromCp1252(text));
+}
+
+void THmMainReceiver::OnMonitorText(const QString& text) {
   int para = -1;
   RvAddText(m_.rvMon, text, rvsNormal, para);
 }
 
-// lblStatus sits on the debug panel, which will show `status`.
-void THmMainHost::SetStatusLabels(const QString&, const QString& sta) {
-  if (m_.lblSta != nullptr) m_.lblSta->setText(sta);
-}
-// lblLinkStatus sits on the debug panel, which will show the link status.
-void THmMainHost::SetLinkStatusLabel(const QString&) {}
+void TMainPeerReceiver::OnChannelData(const QByteArray&) {}
 
-std::uint8_t THmMainHost::DataChannel() const { return m_.DeviceData.bytDatChn; }
+void TMainPeerReceiver::OnDataEcho(const QByteArray&) {}
 
-bool THmMainHost::IsHalvikFamily() const { return m_.DeviceData.bytKvxTyp == 7 || m_.DeviceData.bytKvxTyp == 8; }
+// ---- connection state ----
 
-QString THmMainHost::ModemTypeText() const { return platform::FromCp1252(m_.DeviceData.astrModemTyp); }
+TProStep THmMainConnection::ProStep() const { return m_.ProStep; }
 
-bool THmMainHost::HideKvxAns() const { return m_.bolHideKvxAns; }
+TConType THmMainConnection::ConnectionKind() const { return m_.conData.ConType; }
 
-TDataMode THmMainHost::DataMode() const { return m_.dmMain; }
-
-TProStep THmMainHost::ProStep() const { return m_.ProStep; }
-
-// Call control will count the bytes sent in the connection here.
-void THmMainHost::AddTxMax(int) {}
-// Call control will give a pending changeover another try here.
-void THmMainHost::PollPendingChangeover() {}
-// The hidden scanner switch of the window will be released here.
-void THmMainHost::ReleaseScanSwitch() {}
-
-void THmMainHost::DeinitialKvxTerminal() { m_.DeinitialKvxTerminal(); }
-
-// Radio control is off in this build: no radio-control records are queued.
-int THmMainHost::TrxRecordsQueued() const { return 0; }
-
-void THmMainHost::DoDataChnRx(const QByteArray& data) { m_.DoDataChnRx(data); }
-// The file transfer will count and show the modem's echo here.
-void THmMainHost::DoBinTx(const QByteArray&) {}
-
-void THmMainHost::CollectAleStatus(const QByteArray& text) {
-  if (m_.jsonAleStatus) m_.jsonAleStatus->CollectData(platform::FromCp1252(text));
-}
-
-// ---- IHmConnection ----
-
-TConType THmMainHost::ConnectionKind() const { return m_.conData.ConType; }
-
-void THmMainHost::SetConnectionKind(TConType kind) { m_.conData.ConType = kind; }
+void THmMainConnection::SetConnectionKind(TConType kind) { m_.conData.ConType = kind; }
 
 // Call control will reset the connection record here.
-void THmMainHost::ResetConData() {}
+void THmMainConnection::ResetConData() {}
 
-void THmMainHost::SetBroadcast(bool broadcast) { m_.conData.bolBroadcast = broadcast; }
+void THmMainConnection::SetBroadcast(bool broadcast) { m_.conData.bolBroadcast = broadcast; }
 
-void THmMainHost::SetPeer(const QByteArray& callPath, const QByteArray& callOnly) {
+void THmMainConnection::SetPeer(const QByteArray& callPath, const QByteArray& callOnly) {
   m_.conData.strHisCall = platform::FromCp1252(callPath);
   m_.conData.strHisCallBare = platform::FromCp1252(callOnly);
   m_.conData.tdtStart = QDateTime::currentDateTime();
 }
 
-void THmMainHost::SetLogWinOut(bool on) { m_.bolLogWinOut = on; }
+void THmMainConnection::SetLogWinOut(bool on) { m_.bolLogWinOut = on; }
 
 // Call control's user-info panel will show the broadcast notes here.
-void THmMainHost::ShowUserInfo(const QString&, THmGlow) {}
+void THmMainConnection::ShowUserInfo(const QString&, THmGlow) {}
 
-void THmMainHost::ShowSmartConMsg(const QString& message, const QString& call, const QString& qrg) {
+void THmMainConnection::ShowSmartConMsg(const QString& message, const QString& call, const QString& qrg) {
   m_.ShowSmartConMsg(message, call, qrg);
 }
 
-void THmMainHost::PlayWave(int event) { m_.PlayWave(event); }
+void THmMainConnection::PlayWave(int event) { m_.PlayWave(event); }
 
 // Call control will also show the peer panel and run the step's action
 // (handshake line and welcome text) here.
-void THmMainHost::ConnectionEstablished() {
+void THmMainConnection::ConnectionEstablished() {
   m_.conData.bolConnected = true;
   m_.ChangeStatePro(psConnectMsg);
 }
 
 // Call control will handle the end of the connection here.
-void THmMainHost::SetDiscDataMirbak() {}
+void THmMainConnection::SetDiscDataMirbak() {}
 
-void THmMainHost::RefreshProState() { m_.ChangeStatePro(m_.ProStep); }
+void THmMainConnection::RefreshProState() { m_.ChangeStatePro(m_.ProStep); }
+
+// Call control will count the bytes sent in the connection here.
+void THmMainConnection::AddTxMax(int) {}
+
+// Call control will give a pending changeover another try here.
+void THmMainConnection::PollPendingChangeover() {}

@@ -1,49 +1,101 @@
 #pragma once
-// The main window's side of the host-mode engine: the engine's link, log,
-// view and connection hooks, answered by the window.
+// The main window's side of the modem session and the host-mode engine,
+// one small adapter per role they need (KvxSession.h, HmHost.h): the
+// session's host, logs, views, device state, the receivers of terminal,
+// link-status and monitor text, the receiver of connection data, and the
+// connection state.
 
 #include "console/hostmode/HmHost.h"
+#include "console/peer/PeerReceiver.h"
+#include "console/session/KvxSession.h"
 
 class TfrmMain;
 
-class THmMainHost final : public IHmHost, public IHmConnection {
+// The program around the modem session: the settings it starts with and
+// the window state it changes.
+class TMainSessionHost final : public ISessionHost {
  public:
-  explicit THmMainHost(TfrmMain& main) : m_(main) {}
+  explicit TMainSessionHost(TfrmMain& main) : m_(main) {}
+  std::optional<TLinkConfig> LinkConfig() const override;
+  TSessionSettings SessionSettings() const override;
+  void RunSequence(const std::function<void()>& body) override;
+  void ResetConnection() override;
+  void SetConnectionOwnCall(const QString& call) override;
+  void SetTrxStatus(const QString& text) override;
+  void SetRunState(bool running) override;
+  void ChangeStatePro(TProStep step) override;
+  void SetDuplexMode() override;
+  void EnableRunControls() override;
+  void StopWatchdog() override;
 
-  // IHmHost
-  void SendComLan(const QByteArray& data) override;
-  void CloseComLan() override;
+ private:
+  TfrmMain& m_;
+};
+
+class THmMainLog final : public IHmLog {
+ public:
+  explicit THmMainLog(TfrmMain& main) : m_(main) {}
   bool HmLogOn() const override;
   bool AdvLogOn() const override;
-  void AddLogLine(int kind, const QString& text, bool noList) override;
+  bool PrgAnsOn() const override;
+  void AddLogLine(logfmt::TLogKind kind, const QString& text, bool noList) override;
   void Beep() override;
   void ShowErrorBox(const QString& text) override;
-  bool PrgAnsOn() const override;
-  void StartWatchdog() override;
-  void StopWatchdog() override;
-  void UpdateStatus() override;
-  void DebugSwitchesChanged() override;
+
+ private:
+  TfrmMain& m_;
+};
+
+class THmMainViews final : public IHmViews {
+ public:
+  explicit THmMainViews(TfrmMain& main) : m_(main) {}
   void ShowNewInfo(const QByteArray& text) override;
-  void AddKvxText(const QByteArray& text, int style) override;
-  void AddMonitorText(const QString& text) override;
+  void AddKvxText(const QByteArray& text, TRvTextStyleNo style) override;
   void SetStatusLabels(const QString& status, const QString& sta) override;
-  void SetLinkStatusLabel(const QString& text) override;
+
+ private:
+  TfrmMain& m_;
+};
+
+class THmMainDevice final : public IHmDevice {
+ public:
+  explicit THmMainDevice(TfrmMain& main) : m_(main) {}
   std::uint8_t DataChannel() const override;
   bool IsHalvikFamily() const override;
   QString ModemTypeText() const override;
   bool HideKvxAns() const override;
   TDataMode DataMode() const override;
-  TProStep ProStep() const override;
-  void AddTxMax(int bytes) override;
-  void PollPendingChangeover() override;
-  void ReleaseScanSwitch() override;
-  void DeinitialKvxTerminal() override;
   int TrxRecordsQueued() const override;
-  void DoDataChnRx(const QByteArray& data) override;
-  void DoBinTx(const QByteArray& data) override;
-  void CollectAleStatus(const QByteArray& text) override;
+  void StartWatchdog() override;
+  void StopWatchdog() override;
 
-  // IHmConnection
+ private:
+  TfrmMain& m_;
+};
+
+class THmMainReceiver final : public IHmReceiver {
+ public:
+  explicit THmMainReceiver(TfrmMain& main) : m_(main) {}
+  void OnTerminalText(const QByteArray& text) override;
+  void OnLinkStatusText(const QByteArray& text) override;
+  void OnMonitorText(const QString& text) override;
+
+ private:
+  TfrmMain& m_;
+};
+
+// Connection data and the modem's echo of it.  The connection state and
+// the peer protocol take them over; until then they are not shown.
+class TMainPeerReceiver final : public IPeerReceiver {
+ public:
+  void OnChannelData(const QByteArray& data) override;
+  void OnDataEcho(const QByteArray& data) override;
+};
+
+class THmMainConnection final : public IHmConnection {
+ public:
+  explicit THmMainConnection(TfrmMain& main) : m_(main) {}
+  TProStep ProStep() const override;
   TConType ConnectionKind() const override;
   void SetConnectionKind(TConType kind) override;
   void ResetConData() override;
@@ -56,6 +108,8 @@ class THmMainHost final : public IHmHost, public IHmConnection {
   void ConnectionEstablished() override;
   void SetDiscDataMirbak() override;
   void RefreshProState() override;
+  void AddTxMax(int bytes) override;
+  void PollPendingChangeover() override;
 
  private:
   TfrmMain& m_;

@@ -33,7 +33,7 @@ void TfrmMain::InitLogComponents() {
 // ---------------------------------------------------------------------------
 // Log lines
 
-void TfrmMain::AddLogLine(int kind, const QString& text, bool noList) {
+void TfrmMain::AddLogLine(logfmt::TLogKind kind, const QString& text, bool noList) {
   if (frmMain == nullptr) return;
   const QDateTime now = QDateTime::currentDateTime();
   AddProgramLogFile(logfmt::LabelledText(kind, text));
@@ -63,22 +63,6 @@ void TfrmMain::AddAdvLogAdvice(const QString& text) {
 void TfrmMain::AddAdvLogOk(const QString& text) {
   if (Settings.bolAdvLogOn) AddLogOk(text);
 }
-
-// ---------------------------------------------------------------------------
-// Host-mode log lines
-
-// The engine writes these lines from its frame and answer state; the
-// window's own notes (the scan timer, the raw byte dumps) go the same way.
-
-void TfrmMain::AddHmLogMainInfoOut(const QString& info) { hm.proto.log.AddHmLogMainInfoOut(info); }
-void TfrmMain::AddHmLogSubInfoOut(const QString& info) { hm.proto.log.AddHmLogSubInfoOut(info); }
-void TfrmMain::AddHmLogMainInfoIn(const QString& info) { hm.proto.log.AddHmLogMainInfoIn(info); }
-void TfrmMain::AddHmLogSubInfoIn(const QString& info) { hm.proto.log.AddHmLogSubInfoIn(info); }
-void TfrmMain::AddHmLogMainInfoPrg(const QString& info) { hm.proto.log.AddHmLogMainInfoPrg(info); }
-void TfrmMain::AddHmLogMainInfoPrg(const QString& description, const QString& info) {
-  hm.proto.log.AddHmLogMainInfoPrg(description, info);
-}
-void TfrmMain::AddHmLogSubInfoPrg(const QString& info) { hm.proto.log.AddHmLogSubInfoPrg(info); }
 
 // ---------------------------------------------------------------------------
 // Program log file

@@ -6,7 +6,6 @@
 #include <functional>
 
 #include "console/Main.h"
-#include "console/hostmode/KvxSerial.h"
 #include "foundation/MyMsgDialog.h"
 #include "foundation/MyTools.h"
 #include "platform/Cp1252.h"
@@ -42,79 +41,22 @@ void TfrmMain::mbtnConKvxClick() {
   try {
     // A link that dropped while host mode runs is still a running console:
     // RUN stops it rather than starting a second one beside its poll loop.
-    if (ComLanOpen() || hm.poll.PollLoopRunning()) {
+    if (session.ComLanOpen() || hm.poll.PollLoopRunning()) {
       // Stop: the poll loop de-initialises host mode and then the terminal.
       if (KvxHfConnected() && !bolShutDown)
-        bolForceDeini =
+        hm.poll.bolForceDeini =
             MyMsgShow(QStringLiteral("You are already connected now!\n\rReally sure to switch RUN mode off?"),
                       mmWarning) == mrYes;
       else
-        bolForceDeini = true;
+        hm.poll.bolForceDeini = true;
     } else {
-      InitialKvxTerminal();
-      bool stopped = false;
-      if (DeviceData.bytKvxTyp == 0) {
-        // One try to get the modem out of KISS mode or host mode.
-        try {
-          OpenComLan();
-          AddLogInfo(QStringLiteral("Retry initialisation from KISS mode..."));
-          WaitMs(1000);
-          SendComLan(QByteArray("\xC0\xFF\xC0", 3));
-          WaitMs(100);
-          WaitMs(1000);
-          AddLogInfo(QStringLiteral("Retry initialisation from CRC Hostmode..."));
-          WaitMs(1000);
-          for (int i = 0; i < 2; ++i) {
-            bolProtocolGo = true;
-            SendHmFrame(0, true, "JHOST0");
-            timWatchdog.stop();
-            WaitMs(100);
-          }
-          SendComLan(QByteArray("\x13\x10\x13\x10", 4));
-          WaitMs(100);
-          if (DeviceData.ComLan == clCom) comKvx->Close();
-          InitialKvxTerminal();
-          if (DeviceData.bytKvxTyp == 0) {
-            DeinitialKvxTerminal();
-            stopped = true;
-          }
-        } catch (const std::exception& e) {
-          AbortRunStart(QString::fromLocal8Bit(e.what()));
-          stopped = true;
-        }
-      }
-      if (!stopped) {
-        // Identified, but the link may have gone away meanwhile.
-        if (ComLanOpen()) InitialKvxHostmode();
-        if (ComLanOpen()) {
-          SetRunState(true);
-          ChangeStatePro(psIdle);
-        } else {
-          AbortRunStart(QStringLiteral("Lost %1 connection...").arg(platform::FromCp1252(DeviceData.astrModemTyp)));
-        }
-      }
+      session.RunKvxStart();
     }
   } catch (const std::exception& e) {
-    AbortRunStart(QString::fromLocal8Bit(e.what()));
+    session.AbortRunStart(QString::fromLocal8Bit(e.what()));
   }
   mbtnConKvx->setEnabled(true);
   mbtnSetup->setEnabled(true);
-}
-
-void TfrmMain::AbortRunStart(const QString& reason) {
-  AddLogError(reason);
-  try {
-    hm.poll.HaltPollLoop();
-    DeinitialKvxTerminal();
-  } catch (const std::exception& e) {
-    AddLogError(QString::fromLocal8Bit(e.what()));
-    try {
-      CloseComLan();
-    } catch (const std::exception&) {
-    }
-    bolIniTerm = bolIniHost = bolDeIniTerm = false;
-    SetRunState(false);
-  }
 }
 
 void TfrmMain::SetRunState(bool bolRun) {
@@ -123,8 +65,8 @@ void TfrmMain::SetRunState(bool bolRun) {
     mpnlKvxInfo->setVisible(true);
     lblKvxTyp->setText(platform::FromCp1252(DeviceData.astrKvxTyp));
     lblKvxTyp->setToolTip(QStringLiteral("PORT: %1 / %2 baud\n\rBIOS: %3\n\rFIRM: %4")
-                              .arg(LinkName())
-                              .arg(comKvx->BaudRate())
+                              .arg(session.LinkName())
+                              .arg(session.LinkConfigInUse().baud)
                               .arg(platform::FromCp1252(DeviceData.astrKvxBiosVer),
                                    platform::FromCp1252(DeviceData.astrKvxFirmVer)));
     lblMyCall->setText(platform::FromCp1252(DeviceData.astrMyCall));
@@ -150,6 +92,6 @@ void TfrmMain::SetDuplexMode() {
   asplQso->insertWidget(1, mpnlQsoData);
   asplQso->insertWidget(2, mpnlQsoDataDuplex);
   // The duplex view is always on in this build.
-  AddKvxCmd(DeviceData.bytDatChn, "@d 1", true, false);
+  hm.AddKvxCmd(DeviceData.bytDatChn, "@d 1", true, false);
   mpnlQsoDataDuplex->setVisible(true);
 }

@@ -13,6 +13,8 @@
 #include "platform/Platform.h"
 #include "platform/ShutdownSignals.h"
 
+TfrmSharedAleScriptEdit* frmSharedAleScriptEdit = nullptr;
+
 void CreateForms(const QStringList& args) {
   new TfrmMain(args);   // its creation makes the folders, lists and ALE setup window
   new TfrmSetup(frmMain);  // loads settings.ini and hands the settings to the main window

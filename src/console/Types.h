@@ -1,7 +1,7 @@
 #pragma once
 // Records and enumerations shared across the console: the connected device,
-// the current connection, the host-mode state, the modem link status and
-// the command-line data.
+// the current connection and the command-line data.  The host-mode engine's
+// own records live beside it (hostmode/).
 
 #include <QByteArray>
 #include <QDateTime>
@@ -58,50 +58,6 @@ struct TDeviceData {
   qint64 intBytesRx = 0;
   int intAcceptRelease = 0;
 };
-
-struct THostmodeChnData {
-  bool bolNewData = false;
-  std::uint8_t bytPakFree = 0;
-  std::uint8_t bytGpollRetry = 0;
-};
-
-struct TCrcExtHostmode {
-  std::uint8_t bytLoChn = 0;
-  bool bolLoCmd = false;
-  bool bolLoCmdFromData = false;
-  QByteArray astrLoData;
-  std::uint8_t bytAnsChn = 255;
-  std::uint8_t bytAnsCodeRaw = 255;
-  std::uint8_t bytAnsCode = 255;
-  bool bolScanStop = false;
-  bool bolDoScanSetFinish = false;
-  bool bolPollFast = false;
-  bool bolPollExecute = false;
-  std::array<THostmodeChnData, 5> chnMain{};
-  THostmodeChnData chnFax, chnAdw, chnTrx, chnSta;
-};
-
-// The modem's status, decoded from its four status bytes (bytS1: mode,
-// direction and link state; bytS2: protocol level; bytS3: speed level;
-// bytS4: frequency offset).
-enum TKvxS1Mode { smStandby, smAmtorArq, smMirbakArq, smAmtorFec, smMirbakFec, smRttyCw, smListen, smChnBusy };
-enum TKvxS1Dir { sdIRS, sdISS };
-enum TKvxS1Status { stError, stRequest, stTraffic, stIdle, stOver, stPhase, stSynch, stIgnore };
-
-struct TKvxStatusInfo {
-  std::uint8_t bytS1 = 0;
-  std::uint8_t bytS2 = 0;
-  std::uint8_t bytS3 = 0;
-  std::uint8_t bytS4 = 0;
-  TKvxS1Mode Mode = smStandby;
-  TKvxS1Dir Dir = sdIRS;
-  TKvxS1Status Status = stError;
-  std::int8_t FreqOffset = 0;
-};
-
-// How the next code-1 answer on a connection channel is read: as a normal
-// answer or as the reply to the link-status query "L".
-enum TAnsTyp { atNormal, atLinkStatus };
 
 struct TConData {
   int intRxHeader = 0;

@@ -53,14 +53,18 @@ QList<qint64> FrameTimes(const ModemEmulator& emu, std::uint8_t channel, const Q
   return out;
 }
 
-class HostModeRun : public ModemTransportTest {};
+// The logic of each case runs on the virtual clock (hostmode/ and
+// session/ tests); here each runs once end to end, over TCP or over the
+// pseudo-terminal.
+class HostModeRunLan : public ModemFormsFixture {};
+class HostModeRunPty : public ModemFormsFixture {};
 
 // RUN: the initialisation commands as the first frames after "JHOST4", the
 // first one marked as such, then general poll and link status in turn until
 // the ten idle link-status queries are used up, then general polls alone at
 // the slow pace.  The modem found nothing to object to.
-TEST_P(HostModeRun, StartTraceThenIdleCycles) {
-  StartWithEmulator(GetParam());
+TEST_F(HostModeRunLan, StartTraceThenIdleCycles) {
+  StartWithEmulator(Transport::Tcp);
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(frmMain->bolRunning);
   ASSERT_TRUE(WaitUntil(
@@ -84,11 +88,11 @@ TEST_P(HostModeRun, StartTraceThenIdleCycles) {
   EXPECT_TRUE(modem.Frames().first().first);
   EXPECT_EQ(modem.Frames().size(), t.size()) << "nothing was repeated";
 
-  EXPECT_FALSE(frmMain->bolIniHost);
-  EXPECT_EQ(frmMain->intCntIniCmd, 0);
-  EXPECT_EQ(frmMain->intHfIdleSta, 0);
+  EXPECT_FALSE(frmMain->hm.queues.bolIniHost);
+  EXPECT_EQ(frmMain->hm.queues.intCntIniCmd, 0);
+  EXPECT_EQ(frmMain->hm.poll.intHfIdleSta, 0);
   EXPECT_EQ(LogLines().count(QStringLiteral("-   Info > Initialization completed.")), 1);
-  EXPECT_TRUE(frmMain->ComLanOpen());
+  EXPECT_TRUE(frmMain->session.ComLanOpen());
 
   // Idle: a general poll every seven poll steps of 200 ms.
   const QList<qint64> polls = FrameTimes(*emu_, 255, "G");
@@ -102,8 +106,8 @@ TEST_P(HostModeRun, StartTraceThenIdleCycles) {
 // the channels are polled at once, the link-status text reaches the chat
 // view and the monitor output the monitor view; an empty list switches it
 // off again.  Every answer comes byte by byte.
-TEST_P(HostModeRun, AnnouncedOutputIsFetchedFastAndShown) {
-  StartWithEmulator(GetParam());
+TEST_F(HostModeRunPty, AnnouncedOutputIsFetchedFastAndShown) {
+  StartWithEmulator(Transport::Pty);
   emu_->Host().SetSplitPattern({1});
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(frmMain->bolRunning);
@@ -111,7 +115,7 @@ TEST_P(HostModeRun, AnnouncedOutputIsFetchedFastAndShown) {
   emu_->Host().QueueLinkStatusText(4, "*** LINK TEST");
   emu_->Host().QueueMonitor(4, "monitor line");
   ASSERT_TRUE(WaitUntil([&] { return emu_->Host().PendingCount(4) == 0 && emu_->Host().PendingCount(0) == 0; }, 10000));
-  ASSERT_TRUE(WaitUntil([] { return !frmMain->HmData.bolPollFast; }, 10000));
+  ASSERT_TRUE(WaitUntil([] { return !frmMain->hm.proto.HmData.bolPollFast; }, 10000));
 
   EXPECT_TRUE(ViewItems(frmMain->rvKvx, rvsLinkStatus).contains(QStringLiteral("*** LINK TEST")));
   EXPECT_TRUE(ViewItems(frmMain->rvMon, rvsNormal).contains(QStringLiteral("00 04 ---: monitor line")));
@@ -136,44 +140,10 @@ TEST_P(HostModeRun, AnnouncedOutputIsFetchedFastAndShown) {
   EXPECT_TRUE(emu_->Host().Errors().isEmpty()) << emu_->Host().Errors().join('\n').toStdString();
 }
 
-// A modem that falls silent in host mode: the frame is repeated unchanged
-// after every two silent seconds, the tenth expiry gives the link up, and
-// the console returns to the stopped state with the link closed.
-TEST_P(HostModeRun, SilentModemIsRepeatedThenGivenUp) {
-  StartWithEmulator(GetParam());
-  frmMain->Settings.bolAdvLogOn = true;
-  frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(frmMain->bolRunning);
-  emu_->Host().SetSilent(true);
-  ASSERT_TRUE(WaitStopped(40000));
-
-  EXPECT_EQ(frmMain->mbtnConKvx->text(), QStringLiteral("RUN"));
-  EXPECT_FALSE(frmMain->ComLanOpen());
-  EXPECT_EQ(frmMain->dmMain, dmTerminal);
-  EXPECT_EQ(frmMain->hm.poll.Pacer(), nullptr);
-
-  const QList<HostModeModemCore::Frame> frames = emu_->Host().Frames();
-  ASSERT_EQ(frames.size(), 10);
-  for (const HostModeModemCore::Frame& f : frames) {
-    EXPECT_EQ(f.data, QByteArray("IDL1ABC"));
-    EXPECT_EQ(f.raw, frames.first().raw) << "a repeat is the same frame";
-  }
-  EXPECT_EQ(emu_->Host().Executed().size(), 1);
-  const QList<qint64> times = FrameTimes(*emu_, 4, "IDL1ABC");
-  ASSERT_EQ(times.size(), 10);
-  for (int i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], 2000 - kGapTolerance) << i;
-
-  const QStringList log = LogLines();
-  EXPECT_EQ(log.count(QStringLiteral("-  Error > Lost KVX connection...")), 1);
-  EXPECT_EQ(log.count(QStringLiteral("-  Error > CRC-Hostmode Watchdog!")), 10);
-  EXPECT_EQ(log.count(QStringLiteral("- Advice > Repeat last packet...")), 9);
-  EXPECT_TRUE(log.contains(QStringLiteral("-   Info > TPollHostmode - Thread TERMINATE!")));
-}
-
 // Closing the main window while the console runs leaves host mode and
 // resets the terminal before the window goes, well within ten seconds.
-TEST_P(HostModeRun, CloseWhileRunningDeinitialisesFirst) {
-  StartWithEmulator(GetParam());
+TEST_F(HostModeRunPty, CloseWhileRunningDeinitialisesFirst) {
+  StartWithEmulator(Transport::Pty);
   frmMain->show();
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(frmMain->bolRunning);
@@ -186,7 +156,7 @@ TEST_P(HostModeRun, CloseWhileRunningDeinitialisesFirst) {
   ASSERT_TRUE(closed.wait(12000));
   EXPECT_LT(clock.elapsed(), 10000);
 
-  EXPECT_FALSE(frmMain->ComLanOpen());
+  EXPECT_FALSE(frmMain->session.ComLanOpen());
   QList<QByteArray> frames;
   for (const auto& e : emu_->EventsOf(Kind::Frame)) frames << e.data;
   ASSERT_GE(frames.size(), 3);
@@ -200,9 +170,7 @@ TEST_P(HostModeRun, CloseWhileRunningDeinitialisesFirst) {
   EXPECT_TRUE(LogLines().contains(QStringLiteral("-     Ok > KVX deinitialization OK!")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, HostModeRun, ::testing::Values(Transport::Pty, Transport::Tcp), TransportName);
 
-class HostModeRunLan : public ModemFormsFixture {};
 
 // The end of the session closes without asking, even with a station
 // connected, and still resets the modem first.
@@ -216,7 +184,7 @@ TEST_F(HostModeRunLan, SessionEndWhileConnectedDeinitialisesWithoutAsking) {
   frmMain->QueryEndSession();
   ASSERT_TRUE(closed.wait(12000));
   EXPECT_TRUE(msgDialogs_.isEmpty());
-  EXPECT_FALSE(frmMain->ComLanOpen());
+  EXPECT_FALSE(frmMain->session.ComLanOpen());
   EXPECT_TRUE(Executed(*emu_).contains("0:JHOST0"));
 }
 
@@ -230,7 +198,7 @@ TEST_F(HostModeRunLan, StopWhileConnectedYesDeinitialises) {
   frmMain->mbtnConKvxClick();
   ASSERT_EQ(msgDialogs_.size(), 1);
   EXPECT_EQ(msgDialogs_[0].type, mmWarning);
-  EXPECT_TRUE(frmMain->bolForceDeini);
+  EXPECT_TRUE(frmMain->hm.poll.bolForceDeini);
   ASSERT_TRUE(WaitStopped());
   const QStringList t = Executed(*emu_);
   EXPECT_EQ(t.mid(t.size() - 1), QStringList{"0:JHOST0"});
@@ -246,9 +214,9 @@ TEST_F(HostModeRunLan, RunAfterTheLinkDroppedStopsInsteadOfStartingAgain) {
   ASSERT_TRUE(frmMain->bolRunning);
   ASSERT_TRUE(WaitExecuted(*emu_, "255:G", 1, 10000));
   emu_->DropClient();
-  ASSERT_TRUE(WaitUntil([] { return !frmMain->ComLanOpen(); }, 3000));
+  ASSERT_TRUE(WaitUntil([] { return !frmMain->session.ComLanOpen(); }, 3000));
   frmMain->mbtnConKvxClick();
-  EXPECT_TRUE(frmMain->bolForceDeini);
+  EXPECT_TRUE(frmMain->hm.poll.bolForceDeini);
   ASSERT_TRUE(WaitStopped(40000));
   EXPECT_EQ(emu_->Commands().count("VER ##"), 1);
   EXPECT_EQ(emu_->EventsOf(Kind::Connected).size(), 1) << "no second start";

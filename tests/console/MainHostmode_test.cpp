@@ -11,39 +11,39 @@ class Queues : public FormsFixture {};
 
 TEST_F(Queues, ItemFormats) {
   CreateForms();
-  frmMain->strlTxCmd.clear();  // the settings load queued the duplex command
-  frmMain->AddKvxCmd(0, "JHOST4", true, false);
-  frmMain->AddKvxCmd(0x0E, "%O", false, true);
-  frmMain->AddKvxCmd(4, "", true, true);  // empty: ignored
-  EXPECT_EQ(frmMain->strlTxCmd, (QStringList{"0100JHOST4", "020E%O"}));
-  frmMain->AddKvxData(4, QByteArray("\xAA\x01", 2));
-  frmMain->AddKvxData(4, QByteArray());  // empty: ignored
-  frmMain->AddKvxStr("hi");
-  EXPECT_EQ(frmMain->strlTxData, (QStringList{"04AA01", "0468690D"}));
+  frmMain->hm.queues.strlTxCmd.clear();  // the settings load queued the duplex command
+  frmMain->hm.AddKvxCmd(0, "JHOST4", true, false);
+  frmMain->hm.AddKvxCmd(0x0E, "%O", false, true);
+  frmMain->hm.AddKvxCmd(4, "", true, true);  // empty: ignored
+  EXPECT_EQ(frmMain->hm.queues.strlTxCmd, (QStringList{"0100JHOST4", "020E%O"}));
+  frmMain->hm.AddKvxData(4, QByteArray("\xAA\x01", 2));
+  frmMain->hm.AddKvxData(4, QByteArray());  // empty: ignored
+  frmMain->hm.AddKvxStr("hi");
+  EXPECT_EQ(frmMain->hm.queues.strlTxData, (QStringList{"04AA01", "0468690D"}));
 }
 
 TEST_F(Queues, LongDataIsSplitNeverLost) {
   CreateForms();
   const QByteArray data(600, 'x');
-  frmMain->AddKvxData(4, data);
-  ASSERT_EQ(frmMain->strlTxData.size(), 3);
-  EXPECT_EQ(frmMain->strlTxData[0].size(), 2 + 512);
-  EXPECT_EQ(frmMain->strlTxData[2].size(), 2 + 2 * 88);
+  frmMain->hm.AddKvxData(4, data);
+  ASSERT_EQ(frmMain->hm.queues.strlTxData.size(), 3);
+  EXPECT_EQ(frmMain->hm.queues.strlTxData[0].size(), 2 + 512);
+  EXPECT_EQ(frmMain->hm.queues.strlTxData[2].size(), 2 + 2 * 88);
 }
 
 TEST_F(Queues, FrameSequenceBitsAndOverlongData) {
   CreateForms();
-  frmMain->bolProtocolGo = true;
-  frmMain->SendHmFrame(255, true, "G");
-  EXPECT_EQ(frmMain->astrLastTx, QByteArray("\xAA\xAA\xFF\x41\x00\x47\x1D\x53", 8));
-  frmMain->SendHmFrame(255, true, "G");
-  EXPECT_EQ(static_cast<unsigned char>(frmMain->astrLastTx[3]), 0x81);
-  frmMain->SendHmFrame(255, true, "G");
-  EXPECT_EQ(static_cast<unsigned char>(frmMain->astrLastTx[3]), 0x01);
-  const QByteArray before = frmMain->astrLastTx;
-  frmMain->SendHmFrame(4, false, QByteArray(257, 'x'));
+  frmMain->hm.proto.bolProtocolGo = true;
+  frmMain->hm.SendHmFrame(255, true, "G");
+  EXPECT_EQ(frmMain->hm.proto.astrLastTx, QByteArray("\xAA\xAA\xFF\x41\x00\x47\x1D\x53", 8));
+  frmMain->hm.SendHmFrame(255, true, "G");
+  EXPECT_EQ(static_cast<unsigned char>(frmMain->hm.proto.astrLastTx[3]), 0x81);
+  frmMain->hm.SendHmFrame(255, true, "G");
+  EXPECT_EQ(static_cast<unsigned char>(frmMain->hm.proto.astrLastTx[3]), 0x01);
+  const QByteArray before = frmMain->hm.proto.astrLastTx;
+  frmMain->hm.SendHmFrame(4, false, QByteArray(257, 'x'));
   EXPECT_EQ(errorBoxes_, QStringList{"Hostmode data packade error, data segment too long!"});
-  EXPECT_EQ(frmMain->astrLastTx, before);  // nothing built, previous frame kept
+  EXPECT_EQ(frmMain->hm.proto.astrLastTx, before);  // nothing built, previous frame kept
 }
 
 // With the host-mode log on, the program log shows the frames and answers
@@ -51,8 +51,8 @@ TEST_F(Queues, FrameSequenceBitsAndOverlongData) {
 TEST_F(Queues, HostModeLogReachesTheProgramLog) {
   CreateForms();
   frmMain->lobOutHm = true;
-  frmMain->dmMain = dmNormal;
-  frmMain->SendHmFrame(255, true, "G");
+  frmMain->session.dmMain = dmNormal;
+  frmMain->hm.SendHmFrame(255, true, "G");
   EXPECT_TRUE(frmMain->timWatchdog.isActive());
   frmMain->hm.DoModemRx(QByteArray("\xAA\xAA\xFF\x01\x00\xE7\x19", 7));
   EXPECT_FALSE(frmMain->timWatchdog.isActive());

@@ -40,41 +40,29 @@ TEST_P(Identification, AnswerVariants) {
        true, 0x00FF},
       {"no answer", QByteArray(), QByteArray(), 0, "unknown", "unknown", "", false, 0xFFFF},
   };
-  frmMain->OpenComLan();
-  ASSERT_TRUE(frmMain->ComLanOpen());
-  frmMain->dmMain = dmTerminal;
+  frmMain->session.OpenComLan();
+  ASSERT_TRUE(frmMain->session.ComLanOpen());
+  frmMain->session.dmMain = dmTerminal;
   for (const AnswerCase& c : cases) {
     SCOPED_TRACE(c.name);
     emu_->verAnswer = c.ver;
     emu_->sernAnswer = c.sern;
-    frmMain->astrSavRxLine.clear();
-    frmMain->ReadKvxInfo();
+    frmMain->session.astrSavRxLine.clear();
+    frmMain->session.ReadKvxInfo();
     EXPECT_EQ(frmMain->DeviceData.bytKvxTyp, c.typ);
     EXPECT_EQ(frmMain->DeviceData.astrKvxTyp, c.typName);
     EXPECT_EQ(frmMain->DeviceData.astrKvxFirmVer, c.firm);
     EXPECT_EQ(frmMain->DeviceData.astrKvxSerNr, c.serial);
     EXPECT_EQ(frmMain->DeviceData.bolAleSupport, c.ale);
     EXPECT_EQ(frmMain->DeviceData.worAleSetupId, c.aleId);
-    EXPECT_EQ(frmMain->IsHalvikFamily(), c.typ == 7 || c.typ == 8);
-    EXPECT_FALSE(frmMain->bolRecKvxAns);
-    for (const QString& line : frmMain->strlKvxAnswer) EXPECT_LE(line.size(), 80);
+    EXPECT_EQ(frmMain->session.IsHalvikFamily(), c.typ == 7 || c.typ == 8);
+    EXPECT_FALSE(frmMain->session.bolRecKvxAns);
+    for (const QString& line : frmMain->session.strlKvxAnswer) EXPECT_LE(line.size(), 80);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, Identification, ::testing::Values(Transport::Pty, Transport::Tcp), TransportName);
-
-class IdentificationLink : public ModemFormsFixture {};
-
-TEST_F(IdentificationLink, ClosedLinkLeavesStartValuesAndWritesNothing) {
-  StartWithEmulator(Transport::Tcp);
-  frmMain->DeviceData.bytKvxTyp = 4;
-  frmMain->DeviceData.worAleSetupId = 7;
-  frmMain->ReadKvxInfo();
-  EXPECT_EQ(frmMain->DeviceData.bytKvxTyp, 0);
-  EXPECT_EQ(frmMain->DeviceData.worAleSetupId, 0xFFFF);
-  EXPECT_EQ(frmMain->DeviceData.astrKvxFirmAttr, QByteArray("-"));
-  EXPECT_FALSE(LogLines().join('\n').contains(QStringLiteral("Try to read")));
-  EXPECT_TRUE(emu_->Received().isEmpty());
-}
+// The same table runs on the virtual clock (SessionIdent.AnswerVariants);
+// here once over the pseudo-terminal, bytes through a real line.
+INSTANTIATE_TEST_SUITE_P(Transports, Identification, ::testing::Values(Transport::Pty), TransportName);
 
 }  // namespace

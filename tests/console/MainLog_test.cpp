@@ -71,37 +71,37 @@ TEST_F(MainLog, LineFormatsAndGating) {
       {"Advice", false, false, [m] { m->AddLogAdvice("a"); }, "- Advice > a", "2a"},
       {"Ok", false, false, [m] { m->AddLogOk("o"); }, "-     Ok > o", "3o"},
       {"empty text", false, false, [m] { m->AddLogOk(""); }, "-     Ok > ", "3"},
-      {"kind 7", false, false, [m] { m->AddLogLine(7, "x", false); }, " x", "x"},
+      {"kind 7", false, false, [m] { m->AddLogLine(static_cast<logfmt::TLogKind>(7), "x", false); }, " x", "x"},
       {"adv info off", false, false, [m] { m->AddAdvLogInfo("ai"); }, nullptr, nullptr},
       {"adv error off", false, false, [m] { m->AddAdvLogError("ae"); }, nullptr, nullptr},
       {"adv info on", true, false, [m] { m->AddAdvLogInfo("ai"); }, "-   Info > ai", "0ai"},
       {"adv error on", true, false, [m] { m->AddAdvLogError("ae"); }, "-  Error > ae", "1ae"},
       {"adv advice on", true, false, [m] { m->AddAdvLogAdvice("aa"); }, "- Advice > aa", "2aa"},
       {"adv ok on", true, false, [m] { m->AddAdvLogOk("ao"); }, "-     Ok > ao", "3ao"},
-      {"hm out off", false, false, [m] { m->AddHmLogMainInfoOut("x"); }, nullptr, nullptr},
-      {"hm prg2 off", false, false, [m] { m->AddHmLogMainInfoPrg("V24-HEX to modem", "AA"); },
+      {"hm out off", false, false, [m] { m->hm.proto.log.AddHmLogMainInfoOut("x"); }, nullptr, nullptr},
+      {"hm prg2 off", false, false, [m] { m->hm.proto.log.AddHmLogMainInfoPrg("V24-HEX to modem", "AA"); },
        nullptr, nullptr},
-      {"hm sub out", false, true, [m] { m->AddHmLogSubInfoOut("so"); },
+      {"hm sub out", false, true, [m] { m->hm.proto.log.AddHmLogSubInfoOut("so"); },
        "- Hm-out >                         so", nullptr},
-      {"hm sub in", false, true, [m] { m->AddHmLogSubInfoIn("si"); },
+      {"hm sub in", false, true, [m] { m->hm.proto.log.AddHmLogSubInfoIn("si"); },
        "-  Hm-in >                         si", nullptr},
-      {"hm prg1", false, true, [m] { m->AddHmLogMainInfoPrg("p"); },
+      {"hm prg1", false, true, [m] { m->hm.proto.log.AddHmLogMainInfoPrg("p"); },
        "- Hm-prg >                         p", nullptr},
-      {"hm prg2", false, true, [m] { m->AddHmLogMainInfoPrg("V24-HEX to modem", "C0 01"); },
+      {"hm prg2", false, true, [m] { m->hm.proto.log.AddHmLogMainInfoPrg("V24-HEX to modem", "C0 01"); },
        "- Hm-prg > V24-HEX to modem        C0 01", "2V24-HEX to modem        C0 01"},
-      {"hm sub prg", false, true, [m] { m->AddHmLogSubInfoPrg("sp"); },
+      {"hm sub prg", false, true, [m] { m->hm.proto.log.AddHmLogSubInfoPrg("sp"); },
        "- Hm-prg >                         |-->  (3) sp", nullptr},
-      {"hm main in", false, true, [m] { m->AddHmLogMainInfoIn("in"); },
+      {"hm main in", false, true, [m] { m->hm.proto.log.AddHmLogMainInfoIn("in"); },
        "-  Hm-in > chn=  3 typ= 65 len=  2 in", nullptr},
-      {"hm main out", false, true, [m] { m->AddHmLogMainInfoOut("out"); },
+      {"hm main out", false, true, [m] { m->hm.proto.log.AddHmLogMainInfoOut("out"); },
        "- Hm-out > chn=  4 cmd=  0 len=  5 out", nullptr},
   };
-  frmMain->HmData.bytAnsChn = 3;
-  frmMain->HmData.bytAnsCodeRaw = 65;
-  frmMain->astrAns = "ab";
-  frmMain->HmData.bytLoChn = 4;
-  frmMain->HmData.bolLoCmd = false;
-  frmMain->HmData.astrLoData = "hello";
+  frmMain->hm.proto.HmData.bytAnsChn = 3;
+  frmMain->hm.proto.HmData.bytAnsCodeRaw = 65;
+  frmMain->hm.proto.astrAns = "ab";
+  frmMain->hm.proto.HmData.bytLoChn = 4;
+  frmMain->hm.proto.HmData.bolLoCmd = false;
+  frmMain->hm.proto.HmData.astrLoData = "hello";
   for (const Case& c : cases) {
     frmMain->Settings.bolAdvLogOn = c.advLog;
     frmMain->lobOutHm = c.hmLog;
@@ -134,19 +134,19 @@ TEST_F(MainLog, LineFormatsAndGating) {
 
 TEST_F(MainLog, CommandRedirectedFromDataComesFirstOnce) {
   frmMain->lobOutHm = true;
-  frmMain->HmData.bolLoCmdFromData = true;
-  frmMain->HmData.bytLoChn = 4;
-  frmMain->HmData.bolLoCmd = true;
-  frmMain->HmData.astrLoData = "%I";
-  frmMain->AddHmLogMainInfoOut("cmd");
-  frmMain->AddHmLogMainInfoOut("again");
+  frmMain->hm.proto.HmData.bolLoCmdFromData = true;
+  frmMain->hm.proto.HmData.bytLoChn = 4;
+  frmMain->hm.proto.HmData.bolLoCmd = true;
+  frmMain->hm.proto.HmData.astrLoData = "%I";
+  frmMain->hm.proto.log.AddHmLogMainInfoOut("cmd");
+  frmMain->hm.proto.log.AddHmLogMainInfoOut("again");
   const QStringList lines = LogLines();
   ASSERT_GE(lines.size(), 3);
   EXPECT_TRUE(lines[lines.size() - 3].endsWith(
       "- Hm-out > chn= 14 cmd=  1         Next command redirected from data buffer..."));
   EXPECT_TRUE(lines[lines.size() - 2].endsWith("- Hm-out > chn=  4 cmd=  1 len=  2 cmd"));
   EXPECT_TRUE(lines.last().endsWith("- Hm-out > chn=  4 cmd=  1 len=  2 again"));
-  EXPECT_FALSE(frmMain->HmData.bolLoCmdFromData);
+  EXPECT_FALSE(frmMain->hm.proto.HmData.bolLoCmdFromData);
 }
 
 TEST_F(MainLog, LogViewOnlyWhileAskedFor) {

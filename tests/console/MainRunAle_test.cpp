@@ -10,37 +10,22 @@ namespace {
 
 using Transport = ModemEmulator::Transport;
 
-// A modem whose answer to the identification changes once the ALE setup
-// has been sent (as a real one reports the new setup id).
-class AleModem : public ModemEmulator {
- public:
-  using ModemEmulator::ModemEmulator;
-  QByteArray aleAfterTransfer;  // field 6 after "ale mode 0"; empty: unchanged
-  bool forgetAfterTransfer = false;  // identified afterwards, but without a setup id
-
- protected:
-  void OnTerminalCommand(const QByteArray& command) override {
-    if (command == "ale mode 0") {
-      if (!aleAfterTransfer.isEmpty()) identity.ale = aleAfterTransfer;
-      if (forgetAfterTransfer) verAnswer = QByteArray("cmd: #0:B#1:3.21\r");
-    }
-    ModemEmulator::OnTerminalCommand(command);
-  }
-};
-
 class RunAle : public ModemFormsFixture {
  protected:
-  AleModem* Start() {
-    auto modem = std::make_unique<AleModem>(Transport::Tcp);
-    AleModem* raw = modem.get();
+  ModemEmulator* Start() {
+    auto modem = std::make_unique<ModemEmulator>(Transport::Tcp);
+    ModemEmulator* raw = modem.get();
     raw->identity.ale = "V:1A2B";
     StartWithEmulator(std::move(modem));
     return raw;
   }
 };
 
+// The ALE setup window is the session's ALE setup: over the real link its
+// line reaches the modem and the status query is queued.  The cases of the
+// check itself run on the virtual clock (SessionAle.*).
 TEST_F(RunAle, SetupAlreadyInTheModemIsNotTransferredAgain) {
-  AleModem* modem = Start();
+  ModemEmulator* modem = Start();
   frmSharedSetupAle->worAleSetupId = 0x1A2B;
   frmSharedSetupAle->bolAleSap = true;
   frmMain->mbtnConKvxClick();
@@ -51,83 +36,7 @@ TEST_F(RunAle, SetupAlreadyInTheModemIsNotTransferredAgain) {
   EXPECT_FALSE(log.join('\n').contains(QStringLiteral("Finish ALE setup loading.")));
   EXPECT_EQ(modem->Commands().count("VER ##"), 1);
   EXPECT_TRUE(modem->Commands().contains("ale mode 0"));
-  EXPECT_TRUE(frmMain->strlTxCmd.contains(QStringLiteral("0000%AS")));
-}
-
-TEST_F(RunAle, ChangedSetupIsTransferredAndTheNewIdSaved) {
-  AleModem* modem = Start();
-  modem->aleAfterTransfer = "V:BEEF";
-  frmSharedSetupAle->worAleSetupId = 0x1A2B;
-  frmSharedSetupAle->bolAleSap = false;  // edited since the last transfer
-  frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(frmMain->bolRunning);
-  const QStringList log = LogLines();
-  EXPECT_TRUE(log.contains(QStringLiteral("-     Ok > Transfer ALE setup into the modem...")));
-  EXPECT_TRUE(log.contains(QStringLiteral("-     Ok > Finish ALE setup loading.")));
-  EXPECT_EQ(modem->Commands().count("VER ##"), 2);  // identified again for the new id
-  EXPECT_EQ(frmSharedSetupAle->worAleSetupId, 0xBEEF);
-  EXPECT_TRUE(frmSharedSetupAle->bolAleSap);
-}
-
-TEST_F(RunAle, InvalidSetupInTheModemIsTransferred) {
-  AleModem* modem = Start();
-  modem->identity.ale = "I:1A2B";
-  modem->aleAfterTransfer = "V:1A2B";
-  frmSharedSetupAle->worAleSetupId = 0x1A2B;
-  frmSharedSetupAle->bolAleSap = true;
-  frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(frmMain->bolRunning);
-  EXPECT_TRUE(LogLines().contains(QStringLiteral("-     Ok > Transfer ALE setup into the modem...")));
-}
-
-// The id is recorded only when the modem confirmed one: an identification
-// without a setup id must not mark the setup as carried over.
-TEST_F(RunAle, UnconfirmedIdIsNotSaved) {
-  AleModem* modem = Start();
-  modem->forgetAfterTransfer = true;
-  frmSharedSetupAle->worAleSetupId = 0x0001;
-  frmSharedSetupAle->bolAleSap = false;
-  frmMain->mbtnConKvxClick();
-  EXPECT_TRUE(frmMain->bolRunning);  // the modem itself was identified
-  EXPECT_EQ(frmSharedSetupAle->worAleSetupId, 0x0001);
-  EXPECT_FALSE(frmSharedSetupAle->bolAleSap);
-  const QStringList log = LogLines();
-  EXPECT_TRUE(log.contains(QStringLiteral("-  Error > ALE setup id not confirmed by the modem, not saved.")));
-  EXPECT_FALSE(log.join('\n').contains(QStringLiteral("Finish ALE setup loading.")));
-}
-
-TEST_F(RunAle, ModemWithoutAleGetsNoAleLinesAndTheNewerFamilyMyl4) {
-  AleModem* modem = Start();
-  modem->identity.ale.clear();
-  modem->identity.model = "H";
-  frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(frmMain->bolRunning);
-  EXPECT_FALSE(LogLines().join('\n').contains(QStringLiteral("ALE")));
-  EXPECT_FALSE(frmMain->strlTxCmd.contains(QStringLiteral("0000%AS")));
-  EXPECT_TRUE(modem->Commands().contains("MYL 4"));
-  EXPECT_FALSE(modem->Commands().contains("MYL 3"));
-}
-
-}  // namespace
-
-namespace {
-
-// An error raised half-way through the start (here by the ALE setup's
-// output) closes the link and returns to the stopped state.
-TEST_F(RunAle, ErrorHalfWayClosesTheLinkAndStops) {
-  Start();
-  frmSharedSetupAle->OnAleTermOut = [](const QByteArray&) { throw std::runtime_error("ALE output failed"); };
-  frmMain->mbtnConKvxClick();
-  EXPECT_FALSE(frmMain->bolRunning);
-  EXPECT_FALSE(frmMain->ComLanOpen());
-  EXPECT_FALSE(frmMain->RunBusy());
-  EXPECT_FALSE(frmMain->bolIniTerm);
-  EXPECT_TRUE(frmMain->mbtnConKvx->isEnabled());
-  EXPECT_EQ(frmMain->mbtnConKvx->text(), QStringLiteral("RUN"));
-  const QStringList log = LogLines();
-  EXPECT_TRUE(log.contains(QStringLiteral("-  Error > ALE output failed"))) << log.join('\n').toStdString();
-  EXPECT_TRUE(log.contains(QStringLiteral("-     Ok > KVX deinitialization OK!")));
-  EXPECT_TRUE(WaitUntil([this] { return !emu_->ClientConnected(); }, 2000));
+  EXPECT_TRUE(frmMain->hm.queues.strlTxCmd.contains(QStringLiteral("0000%AS")));
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 #include "config/ale/SharedSetupAle.h"
 #include "console/Forms.h"
 #include "console/Main.h"
-#include "console/hostmode/KvxSerial.h"
 #include "support/ModemFixture.h"
 
 namespace {
@@ -48,6 +47,8 @@ bool LogLinesHave(const char* text) {
 }
 
 class Run : public ModemTransportTest {};
+// The window's own behaviour around a start or stop: once, over TCP.
+class RunWindow : public ModemFormsFixture {};
 
 // The whole start: command order, minimum gaps, identification, host-mode
 // entry and the initialisation commands queued.
@@ -56,8 +57,8 @@ TEST_P(Run, StartSendsTheTerminalCommandsInOrderWithTheirGaps) {
   frmMain->mbtnConKvxClick();
 
   ASSERT_TRUE(frmMain->bolRunning);
-  EXPECT_TRUE(frmMain->ComLanOpen());
-  EXPECT_EQ(frmMain->dmMain, dmNormal);
+  EXPECT_TRUE(frmMain->session.ComLanOpen());
+  EXPECT_EQ(frmMain->session.dmMain, dmNormal);
   EXPECT_EQ(frmMain->mbtnConKvx->text(), QStringLiteral("STOP"));
   EXPECT_TRUE(frmMain->mbtnConKvx->isChecked());
   EXPECT_TRUE(frmMain->mbtnConKvx->isEnabled());
@@ -113,17 +114,17 @@ TEST_P(Run, StartSendsTheTerminalCommandsInOrderWithTheirGaps) {
 
   // Serial: software handshake in terminal mode, none in host mode.
   if (GetParam() == Transport::Pty) {
-    EXPECT_FALSE(frmMain->comKvx->SoftwareHandshake());
+    EXPECT_FALSE(frmMain->session.LinkConfigInUse().softwareHandshake);
   }
-  EXPECT_EQ(frmMain->strlTxCmd,
+  EXPECT_EQ(frmMain->hm.queues.strlTxCmd,
             (QStringList{"0104IDL1ABC", "0104BM", "0100MN", "0100%M1", "00FEG3", "00FEG3", "0100Y4", "0104@d 1"}));
-  EXPECT_EQ(frmMain->intCntIniCmd, 8);
-  EXPECT_EQ(frmMain->intHfIdleSta, 10);
-  EXPECT_EQ(frmMain->bytPollActState, 3);
+  EXPECT_EQ(frmMain->hm.queues.intCntIniCmd, 8);
+  EXPECT_EQ(frmMain->hm.poll.intHfIdleSta, 10);
+  EXPECT_EQ(frmMain->hm.poll.bytPollActState, 3);
   EXPECT_EQ(frmMain->conData.strMyCall, QStringLiteral("DL1ABC"));
 
   const QStringList log = LogLines();
-  const QString link = frmMain->LinkName();
+  const QString link = frmMain->session.LinkName();
   EXPECT_TRUE(LogHas(log, GetParam() == Transport::Pty
                               ? QStringLiteral("-   Info > Open  control COM port... (%1 / 38400)").arg(link)
                               : QStringLiteral("-   Info > Open  control LAN port... (127.0.0.1 / %1)").arg(emu_->Port())))
@@ -145,14 +146,14 @@ TEST_P(Run, StopLeavesHostModeResetsTheTerminalAndClosesTheLink) {
   ASSERT_TRUE(frmMain->bolRunning);
   emu_->ClearRecords();
   frmMain->mbtnConKvxClick();  // STOP
-  EXPECT_TRUE(frmMain->bolForceDeini);
-  EXPECT_TRUE(frmMain->ComLanOpen());  // the poll loop does the work
+  EXPECT_TRUE(frmMain->hm.poll.bolForceDeini);
+  EXPECT_TRUE(frmMain->session.ComLanOpen());  // the poll loop does the work
   ASSERT_TRUE(WaitStopped());
   EXPECT_EQ(frmMain->mbtnConKvx->text(), QStringLiteral("RUN"));
   EXPECT_FALSE(frmMain->mbtnConKvx->isChecked());
   EXPECT_TRUE(frmMain->mbtnConKvx->isEnabled());
   EXPECT_TRUE(frmMain->mbtnSetup->isVisibleTo(frmMain));
-  EXPECT_EQ(frmMain->dmMain, dmTerminal);
+  EXPECT_EQ(frmMain->session.dmMain, dmTerminal);
   EXPECT_EQ(frmMain->hm.poll.Pacer(), nullptr);
 
   // The commands already queued go out first and their cycle ends (general
@@ -164,6 +165,13 @@ TEST_P(Run, StopLeavesHostModeResetsTheTerminalAndClosesTheLink) {
                                        "L", "JHOST0"}));
   EXPECT_TRUE(emu_->Host().Errors().isEmpty()) << emu_->Host().Errors().join('\n').toStdString();
   EXPECT_EQ(emu_->Commands(), (QList<QByteArray>{"", "", "", "", "TERM 0", "ST 0"}));
+  // The pair of ESC CR that leaves host mode, then, 199 ms later, the
+  // terminal de-initialisation's own: on the wire too (no frame waits for
+  // the acknowledgement of the one before).
+  const QList<ModemEmulator::Event> commands = CommandEvents(emu_->Events());
+  ASSERT_EQ(commands.size(), 6);
+  EXPECT_LT(commands[1].ms - commands[0].ms, 20);
+  EXPECT_GE(commands[2].ms - commands[1].ms, 199 - 5);
   EXPECT_EQ(emu_->mode(), ModemEmulator::Mode::Normal);
   if (GetParam() == Transport::Tcp) {
     EXPECT_TRUE(WaitUntil([&] { return !emu_->ClientConnected(); }, 2000));
@@ -174,162 +182,10 @@ TEST_P(Run, StopLeavesHostModeResetsTheTerminalAndClosesTheLink) {
     EXPECT_TRUE(LogHas(log, QString::fromLatin1(line))) << line;
 }
 
-// A modem left in KISS mode answers nothing until C0 FF C0: the recovery
-// brings it back and the second attempt succeeds.
-TEST_P(Run, KissModemIsRecoveredOnTheSecondTry) {
-  StartWithEmulator(GetParam());
-  emu_->SetMode(ModemEmulator::Mode::Kiss);
-  frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(frmMain->bolRunning);
-  EXPECT_EQ(frmMain->DeviceData.bytKvxTyp, 2);
-
-  const QList<ModemEmulator::Event> events = emu_->Events();
-  int kiss = -1;
-  for (int i = 0; i < events.size(); ++i)
-    if (events[i].kind == Kind::KissExit) kiss = i;
-  ASSERT_GE(kiss, 0);
-  for (int i = 0; i < kiss; ++i) EXPECT_NE(events[i].kind, Kind::Command) << "a deaf modem heard a command";
-  // Then two JHOST0 frames, both first frames after a start.
-  QList<ModemEmulator::Event> frames;
-  for (int i = kiss; i < events.size(); ++i)
-    if (events[i].kind == Kind::Frame) frames << events[i];
-  ASSERT_GE(frames.size(), 3);  // two of the recovery, one of the second start
-  EXPECT_EQ(frames[0].data, QByteArray("JHOST0"));
-  EXPECT_EQ(frames[1].data, QByteArray("JHOST0"));
-  EXPECT_EQ(frames[0].code, 0x41);
-  EXPECT_EQ(frames[1].code, 0x41);
-  EXPECT_GE(frames[0].ms - events[kiss].ms, 100 + 1000 + 1000 - kGapTolerance);
-  EXPECT_GE(frames[1].ms - frames[0].ms, 100 - kGapTolerance);
-
-  // The bytes in order: C0 FF C0, two JHOST0 frames, DC3 DLE DC3 DLE, then
-  // the second start's ESC CR.
-  const QByteArray rx = emu_->Received();
-  const qsizetype kissAt = rx.indexOf(QByteArray("\xC0\xFF\xC0", 3));
-  const qsizetype dc3At = rx.indexOf(QByteArray("\x13\x10\x13\x10", 4));
-  ASSERT_GE(kissAt, 0);
-  ASSERT_GT(dc3At, kissAt);
-  EXPECT_EQ(rx.mid(kissAt + 3, dc3At - kissAt - 3).count("JHOST0"), 2);
-  EXPECT_TRUE(rx.mid(dc3At + 4).startsWith("\x1b\r"));
-  if (GetParam() == Transport::Tcp)
-    EXPECT_TRUE(emu_->Wire().contains(QByteArray("\xC0\xFF\xFF\xC0", 4)));  // 0xFF doubled on telnet
-  else
-    EXPECT_TRUE(emu_->Wire().contains(QByteArray("\xC0\xFF\xC0", 3)));
-
-  const QStringList log = LogLines();
-  EXPECT_TRUE(LogHas(log, QStringLiteral("-  Error > KVX initialization failed: No answer from KVX on %1 with 38400 baud!")
-                              .arg(frmMain->LinkName())))
-      << log.join('\n').toStdString();
-  EXPECT_TRUE(LogHas(log, QStringLiteral("-   Info > Retry initialisation from KISS mode...")));
-  EXPECT_TRUE(LogHas(log, QStringLiteral("-   Info > Retry initialisation from CRC Hostmode...")));
-  EXPECT_TRUE(LogHas(log, QStringLiteral("-     Ok > KVX initialization OK!")));
-}
-
-// A modem that never answers: two attempts, then the stopped state with the
-// link closed and RUN usable.
-TEST_P(Run, SilentModemEndsStoppedWithTheLinkClosed) {
-  StartWithEmulator(GetParam());
-  emu_->SetMode(ModemEmulator::Mode::Silent);
-  frmMain->mbtnConKvxClick();
-  EXPECT_FALSE(frmMain->bolRunning);
-  EXPECT_FALSE(frmMain->ComLanOpen());
-  EXPECT_FALSE(frmMain->RunBusy());
-  EXPECT_EQ(frmMain->DeviceData.bytKvxTyp, 0);
-  EXPECT_EQ(frmMain->mbtnConKvx->text(), QStringLiteral("RUN"));
-  EXPECT_TRUE(frmMain->mbtnConKvx->isEnabled());
-  EXPECT_TRUE(frmMain->mbtnSetup->isEnabled());
-  EXPECT_EQ(frmMain->dmMain, dmTerminal);
-  EXPECT_EQ(emu_->Commands().count("VER ##"), 2);
-  EXPECT_FALSE(emu_->Commands().contains("JHOST4"));
-  // The failed second attempt closed the link: the de-initialisation's
-  // commands went nowhere, "ST 2" was the last one heard.
-  EXPECT_EQ(emu_->Commands().last(), QByteArray("ST 2"));
-  const QString log = LogLines().join('\n');
-  EXPECT_EQ(log.count(QStringLiteral("initialization failed: No answer from KVX")), 2);
-  if (GetParam() == Transport::Tcp) {
-    EXPECT_TRUE(WaitUntil([&] { return !emu_->ClientConnected(); }, 2000));
-  }
-}
-
-// A modem left in host mode by an earlier run is brought back by the
-// JHOST0 frame of the first attempt.
-TEST_P(Run, ModemLeftInHostModeStartsOnTheFirstTry) {
-  StartWithEmulator(GetParam());
-  emu_->SetMode(ModemEmulator::Mode::HostMode);
-  frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(frmMain->bolRunning);
-  EXPECT_EQ(emu_->Commands().count("VER ##"), 1);
-  EXPECT_FALSE(LogLines().join('\n').contains(QStringLiteral("Retry")));
-  EXPECT_EQ(emu_->EventsOf(Kind::TerminalModeEntered).size(), 1);
-}
-
-// term_startup.ini: every line as it stands, 100 ms each, 200 ms more
-// after every fifth.
-TEST_P(Run, TermStartupLinesArePaced) {
-  QFile f(AppDir() + QStringLiteral("term_startup.ini"));
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  const QList<QByteArray> lines{"L1", "", "L3 x ", "L4", "L5", "L6", "", "L8", "L9", "L10", "L11", "L12"};
-  for (const QByteArray& l : lines) f.write(l + "\r\n");
-  f.close();
-  StartWithEmulator(GetParam());
-  frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(frmMain->bolRunning);
-  const QList<ModemEmulator::Event> commands = CommandEvents(emu_->Events());
-  int st2 = -1;
-  for (int i = 0; i < commands.size(); ++i)
-    if (commands[i].data == "ST 2") st2 = i;
-  ASSERT_GE(st2, 0);
-  ASSERT_GE(commands.size(), st2 + 1 + 12 + 1);
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(commands[st2 + 1 + i].data, lines[i]) << i;
-  EXPECT_EQ(commands[st2 + 13].data, QByteArray("JHOST4"));
-  qint64 ordinary = 0;
-  int ordinaryCount = 0;
-  for (int i = 1; i < 12; ++i) {
-    const qint64 gap = commands[st2 + 1 + i].ms - commands[st2 + i].ms;
-    if (i == 5 || i == 10) {
-      EXPECT_GE(gap, 300 - kGapTolerance) << "after line " << i;
-    } else {
-      EXPECT_GE(gap, 100 - kGapTolerance) << "after line " << i;
-      ordinary += gap;
-      ++ordinaryCount;
-    }
-  }
-  EXPECT_LT(ordinary / ordinaryCount, 250) << "an extra wait after an ordinary line";
-  EXPECT_TRUE(LogHas(LogLines(), QStringLiteral("-     Ok > Loading term_startup.ini...")));
-}
-
-// The link goes away half-way through the start: the console returns to
-// the stopped state with the link closed.
-TEST_P(Run, LinkLostHalfWayEndsStopped) {
-  StartWithEmulator(GetParam());
-  emu_->powerOffOnCommand = QByteArray("ST 2");
-  frmMain->mbtnConKvxClick();
-  EXPECT_FALSE(frmMain->bolRunning);
-  EXPECT_FALSE(frmMain->ComLanOpen());
-  EXPECT_FALSE(frmMain->RunBusy());
-  EXPECT_EQ(frmMain->mbtnConKvx->text(), QStringLiteral("RUN"));
-  EXPECT_TRUE(frmMain->mbtnConKvx->isEnabled());
-  EXPECT_EQ(frmMain->hm.poll.Pacer(), nullptr);
-  EXPECT_TRUE(LogHas(LogLines(), QStringLiteral("-  Error > Lost KVX connection...")))
-      << LogLines().join('\n').toStdString();
-}
-
-// The link goes away while host mode runs: the console notices it and
-// returns to the stopped state.
-TEST_P(Run, LinkLostWhileRunningReturnsToStopped) {
-  StartWithEmulator(GetParam());
-  frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(frmMain->bolRunning);
-  emu_->PowerOff();
-  // The answer watchdog gives the link up at its tenth expiry, about 20 s on.
-  ASSERT_TRUE(WaitStopped(30000));
-  EXPECT_EQ(frmMain->mbtnConKvx->text(), QStringLiteral("RUN"));
-  EXPECT_EQ(LogLines().count(QStringLiteral("-  Error > Lost KVX connection...")), 1);
-}
-
 // A close while the start sequence waits is held back until the sequence
 // has unwound; then the normal close runs: notice, stop, link closed.
-TEST_P(Run, CloseDuringStartIsDeferredUntilItUnwinds) {
-  StartWithEmulator(GetParam());
+TEST_F(RunWindow, CloseDuringStartIsDeferredUntilItUnwinds) {
+  StartWithEmulator(Transport::Tcp);
   frmMain->show();
   QSignalSpy closed(frmMain, &TfrmMain::closed);
   bool closeAccepted = true;
@@ -342,15 +198,15 @@ TEST_P(Run, CloseDuringStartIsDeferredUntilItUnwinds) {
   EXPECT_EQ(emu_->Commands().count("VER ##"), 1);
   ASSERT_TRUE(frmMain->bolRunning);  // the start completed
   ASSERT_TRUE(closed.wait(15000));
-  EXPECT_FALSE(frmMain->ComLanOpen());
+  EXPECT_FALSE(frmMain->session.ComLanOpen());
   const QList<QByteArray> cmds = emu_->Commands();
   EXPECT_EQ(cmds.mid(cmds.size() - 2), (QList<QByteArray>{"TERM 0", "ST 0"}));
 }
 
 // With a station connected the stop asks first; No leaves everything
 // running.
-TEST_P(Run, StopWhileConnectedAsksAndNoKeepsRunning) {
-  StartWithEmulator(GetParam());
+TEST_F(RunWindow, StopWhileConnectedAsksAndNoKeepsRunning) {
+  StartWithEmulator(Transport::Tcp);
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(frmMain->bolRunning);
   msgAnswer_ = mrNo;
@@ -360,16 +216,16 @@ TEST_P(Run, StopWhileConnectedAsksAndNoKeepsRunning) {
   EXPECT_EQ(msgDialogs_[0].text, QStringLiteral("You are already connected now!\n\rReally sure to switch RUN mode off?"));
   EXPECT_EQ(msgDialogs_[0].type, mmWarning);
   EXPECT_TRUE(msgDialogs_[0].yesNo);
-  EXPECT_FALSE(frmMain->bolForceDeini);
+  EXPECT_FALSE(frmMain->hm.poll.bolForceDeini);
   EXPECT_TRUE(frmMain->mbtnConKvx->isEnabled());
   WaitUntil([] { return false; }, 600);  // a few poll steps
-  EXPECT_TRUE(frmMain->ComLanOpen());
+  EXPECT_TRUE(frmMain->session.ComLanOpen());
   EXPECT_TRUE(frmMain->bolRunning);
   // On shutdown it does not ask.
   frmMain->bolShutDown = true;
   frmMain->mbtnConKvxClick();
   EXPECT_EQ(msgDialogs_.size(), 1);
-  EXPECT_TRUE(frmMain->bolForceDeini);
+  EXPECT_TRUE(frmMain->hm.poll.bolForceDeini);
   EXPECT_TRUE(WaitStopped());
 }
 
@@ -379,65 +235,15 @@ INSTANTIATE_TEST_SUITE_P(Transports, Run, ::testing::Values(Transport::Pty, Tran
 
 class RunLink : public ModemFormsFixture {};
 
-TEST_F(RunLink, RefusedTcpPortGivesTheErrorLineAndStops) {
-  StartWithEmulator(Transport::Tcp);
-  const quint16 port = emu_->Port();
-  emu_->PowerOff();
-  frmMain->Settings.intKvxIpPort = port;
-  frmMain->mbtnConKvxClick();
-  EXPECT_FALSE(frmMain->bolRunning);
-  EXPECT_FALSE(frmMain->ComLanOpen());
-  const QStringList log = LogLines();
-  const QString error = QStringLiteral(
-                            "-  Error > Connection refused LAN ERROR: \"127.0.0.1\" with port %1 unavailable or in use "
-                            "by another application!")
-                            .arg(port);
-  // The start, the recovery and the second start each tried.
-  EXPECT_EQ(log.count(error), 3) << log.join('\n').toStdString();
-  EXPECT_TRUE(frmMain->mbtnConKvx->isEnabled());
-}
-
-TEST_F(RunLink, MissingDeviceGivesTheErrorLineAndStops) {
-  StartWithEmulator(Transport::Pty);
-  frmMain->Settings.bolAdvLogOn = true;
-  frmMain->Settings.strKvxDevice = QStringLiteral("/nonexistent/ttyKVX");
-  frmMain->mbtnConKvxClick();
-  EXPECT_FALSE(frmMain->bolRunning);
-  EXPECT_FALSE(frmMain->ComLanOpen());
-  const QStringList log = LogLines();
-  // The first start of a program run shows the modem-type text empty.
-  EXPECT_TRUE(LogHas(log, QStringLiteral("-   Info > Open  control COM port... (/nonexistent/ttyKVX / 38400)")))
-      << log.join('\n').toStdString();
-  EXPECT_EQ(log.count(QStringLiteral(
-                "-  Error >  COM ERROR: /nonexistent/ttyKVX with 38400 baud unavailable or in use by another application!")),
-            3);
-  bool reason = false;
-  for (const QString& l : log) reason |= l.startsWith(QStringLiteral("-  Error > COM port /nonexistent/ttyKVX: "));
-  EXPECT_TRUE(reason) << "the port's reason in the advanced log";
-}
-
 TEST_F(RunLink, SerialDeviceFromTheSettings) {
   StartWithEmulator(Transport::Pty);
   frmMain->Settings.strKvxDevice = QStringLiteral("  /dev/ttyUSB3 ");
-  EXPECT_EQ(frmMain->KvxDevicePath(), QStringLiteral("/dev/ttyUSB3"));
+  EXPECT_EQ(frmMain->sessionHost.LinkConfig()->devicePath, QStringLiteral("/dev/ttyUSB3"));
   frmMain->Settings.strKvxDevice.clear();
   frmMain->Settings.intKvxPort = 1;
-  EXPECT_EQ(frmMain->KvxDevicePath(), QStringLiteral("/dev/ttyS0"));
+  EXPECT_EQ(frmMain->sessionHost.LinkConfig()->devicePath, QStringLiteral("/dev/ttyS0"));
   frmMain->Settings.intKvxPort = 3;
-  EXPECT_EQ(frmMain->KvxDevicePath(), QStringLiteral("/dev/ttyS2"));
-}
-
-TEST_F(RunLink, FactoryCallRefusesToStart) {
-  StartWithEmulator(Transport::Tcp);
-  frmMain->Settings.strMyCall = QStringLiteral("QOVKVX");
-  frmMain->mbtnConKvxClick();
-  EXPECT_FALSE(frmMain->bolRunning);
-  EXPECT_FALSE(frmMain->ComLanOpen());
-  const QStringList log = LogLines();
-  EXPECT_EQ(log.count(QStringLiteral("-  Error > Incorect mycall \"QOVKVX\", please check your setup!")), 2);
-  // Only the recovery opened the link and sent its bytes.
-  EXPECT_TRUE(emu_->Received().contains(QByteArray("\xC0\xFF\xC0", 3)));
-  EXPECT_FALSE(emu_->Commands().contains("VER ##"));
+  EXPECT_EQ(frmMain->sessionHost.LinkConfig()->devicePath, QStringLiteral("/dev/ttyS2"));
 }
 
 // 0xFF doubling on the wire: two bytes per 0xFF over telnet, one over the
@@ -448,35 +254,44 @@ TEST_P(LinkSend, SendComLanDoublesFFOnlyOnTelnet) {
   const Transport t = GetParam();
   StartWithEmulator(t);
   frmMain->Settings.bolAdvLogOn = true;
-  frmMain->OpenComLan();
-  ASSERT_TRUE(frmMain->ComLanOpen());
+  frmMain->session.OpenComLan();
+  ASSERT_TRUE(frmMain->session.ComLanOpen());
   if (t == Transport::Tcp) {
     ASSERT_TRUE(WaitUntil([&] { return !emu_->TerminalType().isEmpty(); }, 3000));
   }
   emu_->ClearRecords();
   const qint64 before = frmMain->DeviceData.intTxBytes;
   frmMain->lobOutHm = true;  // host-mode log on: raw dumps of both directions
-  frmMain->SendComLan(QByteArray("\xAA\xFF\x00\xFF", 4));
+  frmMain->session.SendComLan(QByteArray("\xAA\xFF\x00\xFF", 4));
   emu_->SendData(QByteArray("\x01\xFF", 2));
   ASSERT_TRUE(emu_->WaitForReceived(4, 3000));
   EXPECT_EQ(frmMain->DeviceData.intTxBytes - before, 4);
   EXPECT_EQ(emu_->Received(), QByteArray("\xAA\xFF\x00\xFF", 4));
   EXPECT_EQ(emu_->Wire(), t == Transport::Tcp ? QByteArray("\xAA\xFF\xFF\x00\xFF\xFF", 6) : QByteArray("\xAA\xFF\x00\xFF", 4));
-  ASSERT_TRUE(WaitUntil([] { return frmMain->lbxEvents->count() > 0 && LogLinesHave("V24-HEX from modem"); }, 3000));
+  // The bytes from the modem are dumped as they arrive, in one chunk or
+  // more.
+  const QString fromModem = QStringLiteral("- Hm-prg > V24-HEX from modem      ");
+  auto dumpedFromModem = [&] {
+    QString hex;
+    for (const QString& l : LogLines())
+      if (l.startsWith(fromModem)) hex += l.mid(fromModem.size());
+    return hex;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return dumpedFromModem() == QStringLiteral("01FF"); }, 3000)) << dumpedFromModem().toStdString();
+  EXPECT_TRUE(LogLinesHave("V24-HEX from modem"));
   const QStringList log = LogLines();
   EXPECT_TRUE(log.contains(QStringLiteral("- Hm-prg > V24-HEX to modem        AAFF00FF"))) << log.join('\n').toStdString();
-  EXPECT_TRUE(log.contains(QStringLiteral("- Hm-prg > V24-HEX from modem      01FF")));
   if (t == Transport::Tcp) {
     EXPECT_TRUE(log.contains(QStringLiteral("-     Ok > LAN Connected...")));
   }
   frmMain->lobOutHm = false;
   // Opening an open link closes and opens it again.
-  frmMain->OpenComLan();
-  EXPECT_TRUE(frmMain->ComLanOpen());
-  frmMain->CloseComLan();
-  EXPECT_FALSE(frmMain->ComLanOpen());
+  frmMain->session.OpenComLan();
+  EXPECT_TRUE(frmMain->session.ComLanOpen());
+  frmMain->session.CloseComLan();
+  EXPECT_FALSE(frmMain->session.ComLanOpen());
   // Sending while closed: counted, dropped.
-  frmMain->SendComLan("xy");
+  frmMain->session.SendComLan("xy");
   EXPECT_EQ(frmMain->DeviceData.intTxBytes - before, 6);
   if (t == Transport::Tcp) {
     EXPECT_TRUE(WaitUntil([this] { return LogLines().contains(QStringLiteral("-     Ok > LAN Disonnected...")); }, 2000));
@@ -491,21 +306,21 @@ TEST_F(RunLink, TelnetNoiseNeverReachesTheAnswerLines) {
   StartWithEmulator(Transport::Tcp);
   emu_->noisyTelnet = true;
   emu_->identity.firmware = QByteArray("3.\xFF" "1");
-  frmMain->OpenComLan();
-  ASSERT_TRUE(frmMain->ComLanOpen());
-  frmMain->dmMain = dmTerminal;
-  frmMain->ReadKvxInfo();
-  EXPECT_EQ(frmMain->strlKvxAnswer,
+  frmMain->session.OpenComLan();
+  ASSERT_TRUE(frmMain->session.ComLanOpen());
+  frmMain->session.dmMain = dmTerminal;
+  frmMain->session.ReadKvxInfo();
+  EXPECT_EQ(frmMain->session.strlKvxAnswer,
             (QStringList{QString::fromLatin1("cmd: #0:B#1:3.\xFF" "1#2:1.05#3:AP"), "cmd: ", "Serial number: 0012345"}));
   EXPECT_EQ(frmMain->DeviceData.bytKvxTyp, 2);
   EXPECT_EQ(frmMain->DeviceData.astrKvxFirmVer, QByteArray("3.\xFF" "1"));
 
   frmMain->DeviceData.ComLan = clCom;
-  frmMain->bolRecKvxAns = true;
-  frmMain->strlKvxAnswer.clear();
+  frmMain->session.bolRecKvxAns = true;
+  frmMain->session.strlKvxAnswer.clear();
   emu_->SendData("left over\r");
   WaitUntil([] { return false; }, 300);
-  EXPECT_TRUE(frmMain->strlKvxAnswer.isEmpty());
+  EXPECT_TRUE(frmMain->session.strlKvxAnswer.isEmpty());
   frmMain->DeviceData.ComLan = clLan;
 }
 

@@ -63,16 +63,16 @@ TEST_F(MainSetup, TheMainWindowReadsTheRecordNotTheSettingsWindow) {
   EXPECT_TRUE(frmMain->Settings.bolKvxOn);
   EXPECT_FALSE(frmMain->Settings.bolSound);
   EXPECT_EQ(frmMain->DeviceData.ComLan, clLan);
-  EXPECT_EQ(frmMain->LinkName(), "10.1.2.3:4001");
-  EXPECT_EQ(frmMain->KvxDevicePath(), "/dev/ttyUSB7");
+  EXPECT_EQ(frmMain->sessionHost.LinkConfig()->Name(), "10.1.2.3:4001");
+  EXPECT_EQ(frmMain->sessionHost.LinkConfig()->devicePath, "/dev/ttyUSB7");
   // Edits in the settings window change nothing until they are saved and
   // loaded.
   frmSetup->aedtKvxIp->setText(QStringLiteral("192.168.0.9"));
   frmSetup->asedtKvxIpPort->setValue(9);
-  EXPECT_EQ(frmMain->LinkName(), "10.1.2.3:4001");
+  EXPECT_EQ(frmMain->sessionHost.LinkConfig()->Name(), "10.1.2.3:4001");
   frmSetup->SaveSetup();
   frmSetup->LoadSetup();
-  EXPECT_EQ(frmMain->LinkName(), "192.168.0.9:9");
+  EXPECT_EQ(frmMain->sessionHost.LinkConfig()->Name(), "192.168.0.9:9");
 }
 
 }  // namespace

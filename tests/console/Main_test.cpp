@@ -94,7 +94,7 @@ TEST_F(MainWindow, ShutdownRequestClosesWithoutAsking) {
 
 TEST_F(MainWindow, CloseTimerGivesUpAfterTenTicks) {
   CreateForms();
-  frmMain->bolForceDeini = true;  // a de-initialisation that never ends
+  frmMain->hm.poll.bolForceDeini = true;  // a de-initialisation that never ends
   for (int i = 0; i < 9; ++i) {
     frmMain->timCloseTimer();
     EXPECT_FALSE(frmMain->MainCanClose()) << i;
@@ -105,10 +105,10 @@ TEST_F(MainWindow, CloseTimerGivesUpAfterTenTicks) {
 
 TEST_F(MainWindow, CloseTimerEndsAsSoonAsDeinitialisationIsOver) {
   CreateForms();
-  frmMain->bolDeiniRun = true;
+  frmMain->hm.poll.bolDeiniRun = true;
   frmMain->timCloseTimer();
   EXPECT_FALSE(frmMain->MainCanClose());
-  frmMain->bolDeiniRun = false;
+  frmMain->hm.poll.bolDeiniRun = false;
   frmMain->timCloseTimer();
   EXPECT_TRUE(frmMain->MainCanClose());
 }

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-HmLoop::HmLoop() : engine(*this, *this) {
+HmLoop::HmLoop() : engine(THmRoles{*this, *this, *this, *this, *this, *this, *this}) {
   modem.SetOutput([this](const QByteArray& chunk) { rxPending_ << chunk; });
 }
 
@@ -135,7 +135,7 @@ void HmLoop::DeinitialKvxTerminal() {
   linkOpen = false;
 }
 
-void HmLoop::DoDataChnRx(const QByteArray& data) {
+void HmLoop::OnChannelData(const QByteArray& data) {
   dataRx << data;
   if (throwOnDataRx) throw std::runtime_error("malformed peer line");
 }

@@ -14,10 +14,17 @@
 #include <functional>
 
 #include "console/hostmode/HmEngine.h"
+#include "console/peer/PeerReceiver.h"
 #include "support/HostModeModemCore.h"
 #include "support/QtPrinters.h"
 
-class HmLoop : public IHmHost, public IHmConnection {
+class HmLoop : public IHmLink,
+               public IHmLog,
+               public IHmViews,
+               public IHmDevice,
+               public IHmReceiver,
+               public IPeerReceiver,
+               public IHmConnection {
  public:
   struct LogLine {
     int kind;
@@ -51,7 +58,7 @@ class HmLoop : public IHmHost, public IHmConnection {
   QStringList calls;            // hook calls worth checking, in order
   QList<QPair<QByteArray, int>> kvxText;
   QStringList monitor;
-  QList<QByteArray> dataRx, binTx, aleTexts, newInfo;
+  QList<QByteArray> terminalRx, dataRx, binTx, aleTexts, newInfo;
   QString statusLabel, staLabel, linkStatusLabel;
   int beeps = 0;
   int errorBoxes = 0;
@@ -88,40 +95,46 @@ class HmLoop : public IHmHost, public IHmConnection {
   // Frames on the wire decoded as "chn:data" (commands) or "Dchn:data".
   QStringList WireFrames() const;
 
-  // ---- IHmHost ----
+  // ---- IHmLink ----
   void SendComLan(const QByteArray& data) override;
   void CloseComLan() override;
+  void DeinitialKvxTerminal() override;
+  // ---- IHmLog ----
   bool HmLogOn() const override { return hmLogOn; }
   bool AdvLogOn() const override { return advLogOn; }
-  void AddLogLine(int kind, const QString& text, bool noList) override { logs << LogLine{kind, text, noList}; }
+  bool PrgAnsOn() const override { return prgAnsOn; }
+  void AddLogLine(logfmt::TLogKind kind, const QString& text, bool noList) override { logs << LogLine{kind, text, noList}; }
   void Beep() override { ++beeps; }
   void ShowErrorBox(const QString& text) override;
-  bool PrgAnsOn() const override { return prgAnsOn; }
-  void StartWatchdog() override;
-  void StopWatchdog() override { watchdogActive = false; }
+  // ---- IHmViews ----
+  void ShowNewInfo(const QByteArray& text) override { newInfo << text; }
+  void AddKvxText(const QByteArray& text, TRvTextStyleNo style) override { kvxText << qMakePair(text, int(style)); }
+  void SetStatusLabels(const QString& status, const QString& sta) override;
   void UpdateStatus() override { ++statusUpdates; }
   void DebugSwitchesChanged() override { calls << QStringLiteral("DebugSwitchesChanged"); }
-  void ShowNewInfo(const QByteArray& text) override { newInfo << text; }
-  void AddKvxText(const QByteArray& text, int style) override { kvxText << qMakePair(text, style); }
-  void AddMonitorText(const QString& text) override { monitor << text; }
-  void SetStatusLabels(const QString& status, const QString& sta) override;
   void SetLinkStatusLabel(const QString& text) override { linkStatusLabel = text; calls << QStringLiteral("LinkStatusLabel"); }
+  void ReleaseScanSwitch() override { calls << QStringLiteral("ReleaseScanSwitch"); }
+  // ---- IHmDevice ----
   std::uint8_t DataChannel() const override { return dataChannel; }
   bool IsHalvikFamily() const override { return halvik; }
   QString ModemTypeText() const override { return QStringLiteral("KVX"); }
   bool HideKvxAns() const override { return hideKvxAns; }
   TDataMode DataMode() const override { return dataMode; }
+  int TrxRecordsQueued() const override { return 3; }
+  void StartWatchdog() override;
+  void StopWatchdog() override { watchdogActive = false; }
+  // ---- IHmReceiver ----
+  void OnTerminalText(const QByteArray& text) override { terminalRx << text; }
+  void OnLinkStatusText(const QByteArray& text) override { aleTexts << text; }
+  void OnMonitorText(const QString& text) override { monitor << text; }
+  // ---- IPeerReceiver ----
+  void OnChannelData(const QByteArray& data) override;
+  void OnDataEcho(const QByteArray& data) override { binTx << data; }
+
+  // ---- IHmConnection ----
   TProStep ProStep() const override { return proStep; }
   void AddTxMax(int bytes) override { txMax += bytes; }
   void PollPendingChangeover() override {}
-  void ReleaseScanSwitch() override { calls << QStringLiteral("ReleaseScanSwitch"); }
-  void DeinitialKvxTerminal() override;
-  int TrxRecordsQueued() const override { return 3; }
-  void DoDataChnRx(const QByteArray& data) override;
-  void DoBinTx(const QByteArray& data) override { binTx << data; }
-  void CollectAleStatus(const QByteArray& text) override { aleTexts << text; }
-
-  // ---- IHmConnection ----
   TConType ConnectionKind() const override { return conKind; }
   void SetConnectionKind(TConType kind) override;
   void ResetConData() override;

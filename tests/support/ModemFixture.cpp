@@ -8,7 +8,6 @@
 #include "config/Setup.h"
 #include "console/Forms.h"
 #include "console/Main.h"
-#include "console/hostmode/KvxSerial.h"
 #include "platform/Platform.h"
 
 void ModemFormsFixture::TearDown() {
@@ -33,7 +32,6 @@ void ModemFormsFixture::PointSettingsAtEmulator() {
     frmMain->Settings.intComLan = 0;
     frmMain->Settings.strKvxDevice = emu_->DevicePath();
     frmMain->DeviceData.ComLan = clCom;
-    frmMain->comKvx->SetPortName(emu_->DevicePath());  // a start takes it from the settings
   } else {
     frmMain->Settings.intComLan = 1;
     frmMain->Settings.strKvxIp = QStringLiteral("127.0.0.1");
@@ -61,7 +59,7 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
 }
 
 bool ModemFormsFixture::WaitStopped(int timeoutMs) {
-  return WaitUntil([] { return !frmMain->ComLanOpen() && !frmMain->bolRunning && !frmMain->RunBusy(); }, timeoutMs);
+  return WaitUntil([] { return !frmMain->session.ComLanOpen() && !frmMain->bolRunning && !frmMain->RunBusy(); }, timeoutMs);
 }
 
 std::string TransportName(const ::testing::TestParamInfo<ModemEmulator::Transport>& info) {

@@ -29,16 +29,16 @@ int TfrmSharedSetupAle::ShowModal() { return exec(); }
 // The ALE setup model and its script are not built yet.  Until then the
 // start only switches ALE mode off (the first line of every initialisation)
 // and the stop sends nothing; neither pretends to transfer a setup.
-void TfrmSharedSetupAle::InitialAle(const QByteArray&, bool) {
-  if (!OnAleTermOut) {
+void TfrmSharedSetupAle::InitialAle(const QByteArray&, bool, const TAleTermOut& out, const TAleWait&) {
+  if (!out) {
     ShowErrorBox(QStringLiteral("Error: AleTermOut not assigned!"));
     return;
   }
-  OnAleTermOut(QByteArray("\x1b" "ale mode 0\r"));
+  out(QByteArray("\x1b" "ale mode 0\r"));
 }
 
-void TfrmSharedSetupAle::DeInitialAle() {
-  if (!OnAleTermOut) ShowErrorBox(QStringLiteral("Error: AleTermOut not assigned!"));
+void TfrmSharedSetupAle::DeInitialAle(const TAleTermOut& out, const TAleWait&) {
+  if (!out) ShowErrorBox(QStringLiteral("Error: AleTermOut not assigned!"));
 }
 
 // settings_ale.ini is written by the ALE setup model once it exists; the

@@ -5,18 +5,17 @@
 #include <QDialog>
 #include <functional>
 
+#include "config/ale/AleSetupAccess.h"
+
 class QLabel;
 class QPushButton;
 
-// The event through which ALE command lines leave the window.
-using TAleTermOut = std::function<void(const QByteArray& line)>;
-
-class TfrmSharedSetupAle : public QDialog {
+class TfrmSharedSetupAle : public QDialog, public IAleSetupAccess {
   Q_OBJECT
  public:
   explicit TfrmSharedSetupAle(QWidget* parent = nullptr);
 
-  void LoadSetup(const QString& fileName, const QString& myCall);
+  void LoadSetup(const QString& fileName, const QString& myCall) override;
   void SaveSetup(const QString& fileName);
   void SetTitleHtml(const QString& html);
   int ShowModal();
@@ -24,16 +23,18 @@ class TfrmSharedSetupAle : public QDialog {
   // ---- interface used by the modem start and stop ----
   // The ALE transfer into the modem is not built yet: these carry only what
   // the start and stop sequences rely on today (see the .cpp).
-  void InitialAle(const QByteArray& astrMyCall, bool bolFullInitial);
-  void DeInitialAle();
+  quint16 AleSetupId() const override { return worAleSetupId; }
+  bool AleSap() const override { return bolAleSap; }
+  void InitialAle(const QByteArray& astrMyCall, bool bolFullInitial, const TAleTermOut& out,
+                  const TAleWait& wait) override;
+  void DeInitialAle(const TAleTermOut& out, const TAleWait& wait) override;
   // Records a completed transfer: the modem's setup id, marked transferred.
-  void SaveSetupId(const QString& strFileName, quint16 worId);
+  void SaveSetupId(const QString& strFileName, quint16 worId) override;
   // The radio named by the ALE setup (row index of the radio type box, 0 =
   // "NO RADIO CONTROL") and its text.
-  int TrxTypIndex() const { return intTrxTyp; }
-  QByteArray GetUsedAleTrx() const;
+  int TrxTypIndex() const override { return intTrxTyp; }
+  QByteArray GetUsedAleTrx() const override;
 
-  TAleTermOut OnAleTermOut;
   quint16 worAleSetupId = 0;
   bool bolAleSap = false;
   QPushButton* mbtnAleOn = nullptr;

@@ -6,6 +6,7 @@
 #include "console/hostmode/HmPoll.h"
 #include "console/hostmode/HmProtocol.h"
 #include "console/hostmode/MyQov.h"
+#include "console/peer/PeerReceiver.h"
 #include "foundation/MyTools.h"
 #include "platform/Cp1252.h"
 
@@ -48,11 +49,11 @@ void THmDispatcher::DoModemRx(const QByteArray& astrData) {
   bool dispatched = false;
   try {
     if (proto_.log.HmOn()) proto_.log.AddHmLogMainInfoPrg(QStringLiteral("V24-HEX from modem"), hexText(astrData));
-    switch (host_.DataMode()) {
+    switch (roles_.device.DataMode()) {
       case dmNone:
         return;
       case dmTerminal:
-        host_.DoDataChnRx(astrData);
+        roles_.receiver.OnTerminalText(astrData);
         return;
       default:
         break;
@@ -92,7 +93,7 @@ void THmDispatcher::DispatchAnswer() {
 
   QString reportText;
   if (isConnectionChannel(c) && k > 0 && poll_.ansTyp == atNormal) {
-    const TDataMode dm = host_.DataMode();
+    const TDataMode dm = roles_.device.DataMode();
     if (dm == dmNormal)
       reportText = platform::FromCp1252(trimmedRight(text));
     else if (dm == dmBinTx || dm == dmBinRx)
@@ -133,13 +134,13 @@ void THmDispatcher::CommandWindowNotes(std::uint8_t c, std::uint8_t k, const QBy
     }
   }
   if (k == 0 && c == 253)
-    proto_.log.AddHmLogSubInfoPrg(QStringLiteral("TRX port: Ack! Remain records: %1").arg(host_.TrxRecordsQueued()));
+    proto_.log.AddHmLogSubInfoPrg(QStringLiteral("TRX port: Ack! Remain records: %1").arg(roles_.device.TrxRecordsQueued()));
 }
 
 void THmDispatcher::MonitorAnswer(std::uint8_t k, const QByteArray& text) {
   if (k < 4 || k > 6) return;
   const QString shown = k == 6 ? TextToDisplay(platform::FromCp1252(text)) : platform::FromCp1252(text);
-  host_.AddMonitorText(QLatin1Char('\r') + hex2(proto_.HmData.bytAnsChn) + QLatin1Char(' ') + hex2(proto_.HmData.bytAnsCodeRaw) +
+  roles_.receiver.OnMonitorText(QLatin1Char('\r') + hex2(proto_.HmData.bytAnsChn) + QLatin1Char(' ') + hex2(proto_.HmData.bytAnsCodeRaw) +
                        QStringLiteral(" ---: ") + shown);
 }
 
@@ -148,25 +149,25 @@ void THmDispatcher::ConnectionChannelAnswer(std::uint8_t k, QByteArray& text, co
     case 1:
       if (poll_.ansTyp == atLinkStatus) {
         ReadLinkStatus(text);
-        const int limit = host_.IsHalvikFamily() ? 24 : 16;
+        const int limit = roles_.device.IsHalvikFamily() ? 24 : 16;
         const int free = limit - bytLS[2];
-        if (THostmodeChnData* d = proto_.ChnData(host_.DataChannel())) d->bytPakFree = static_cast<std::uint8_t>(free > 0 ? free : 0);
+        if (THostmodeChnData* d = proto_.ChnData(roles_.device.DataChannel())) d->bytPakFree = static_cast<std::uint8_t>(free > 0 ? free : 0);
       }
       break;
     case 3:
-      host_.AddKvxText('\r' + text + '\r', 2);
-      host_.CollectAleStatus(text);
+      roles_.views.AddKvxText('\r' + text + '\r', rvsLinkStatus);
+      roles_.receiver.OnLinkStatusText(text);
       if (text.contains(" CONNECTED ")) ConnectionEvent(text, reportText);
       if (text.contains(" DISCONNECTED ") || text.contains(" LINK FAILURE ") || text.contains(" BUSY ")) {
-        conn_.SetDiscDataMirbak();
-        conn_.RefreshProState();
+        roles_.conn.SetDiscDataMirbak();
+        roles_.conn.RefreshProState();
       }
       break;
     case 7:
-      host_.DoDataChnRx(text);
+      roles_.peer.OnChannelData(text);
       break;
     case 8:
-      host_.DoBinTx(text);
+      roles_.peer.OnDataEcho(text);
       break;
     default:
       break;
@@ -175,21 +176,21 @@ void THmDispatcher::ConnectionChannelAnswer(std::uint8_t k, QByteArray& text, co
 
 void THmDispatcher::ConnectionEvent(QByteArray& text, const QString& reportText) {
   proto_.log.AddAdvLogInfo(QStringLiteral("\"CONNECTED\" found..."));
-  conn_.PlayWave(12);
+  roles_.conn.PlayWave(12);
   // The kind first: resetting the connection data clears the broadcast mark,
   // which must describe this connection.
-  TConType kind = conn_.ConnectionKind();
+  TConType kind = roles_.conn.ConnectionKind();
   if (kind == ctNil) {
-    conn_.ResetConData();
+    roles_.conn.ResetConData();
     kind = ctInMirbak;
-    conn_.SetConnectionKind(kind);
+    roles_.conn.SetConnectionKind(kind);
   } else if (kind == ctInAleOnly) {
-    conn_.ResetConData();
+    roles_.conn.ResetConData();
     kind = ctInAleMirbak;
-    conn_.SetConnectionKind(kind);
+    roles_.conn.SetConnectionKind(kind);
   }
   const bool bcast = text.contains(" BCAST");
-  conn_.SetBroadcast(bcast);
+  roles_.conn.SetBroadcast(bcast);
 
   // The peer, cut out of the text itself.
   qsizetype pos = text.indexOf(" to ");
@@ -205,22 +206,22 @@ void THmDispatcher::ConnectionEvent(QByteArray& text, const QString& reportText)
     const qsizetype blank = path.indexOf(' ');
     only = blank >= 0 ? path.left(blank) : path;
   }
-  conn_.SetPeer(path, only);
-  conn_.SetLogWinOut(true);
+  roles_.conn.SetPeer(path, only);
+  roles_.conn.SetLogWinOut(true);
 
   const QString peer = platform::FromCp1252(path);
   QString line;
   switch (kind) {
     case ctOutMirbak:
       line = QStringLiteral("MIRBAK connected to %1").arg(peer);
-      if (bcast) conn_.ShowUserInfo(QStringLiteral("TRANSMIT BROADCAST..."), THmGlow::Red);
+      if (bcast) roles_.conn.ShowUserInfo(QStringLiteral("TRANSMIT BROADCAST..."), THmGlow::Red);
       break;
     case ctOutAleMirbak:
       line = QStringLiteral("ALE/MIRBAK connected to %1").arg(peer);
       break;
     case ctInMirbak:
       line = QStringLiteral("MIRBAK Connected from %1").arg(peer);
-      if (bcast) conn_.ShowUserInfo(QStringLiteral("RECEIVING BROADCAST..."), THmGlow::Green);
+      if (bcast) roles_.conn.ShowUserInfo(QStringLiteral("RECEIVING BROADCAST..."), THmGlow::Green);
       break;
     case ctInAleMirbak:
       line = QStringLiteral("ALE/MIRBAK connected from %1").arg(peer);
@@ -234,12 +235,12 @@ void THmDispatcher::ConnectionEvent(QByteArray& text, const QString& reportText)
   proto_.log.AddLogInfo(line);
 
   if (kind == ctOutMirbak || kind == ctOutAleMirbak)
-    conn_.ShowSmartConMsg(bcast ? QStringLiteral("broadcast to") : QStringLiteral("connected to"), peer, QString());
+    roles_.conn.ShowSmartConMsg(bcast ? QStringLiteral("broadcast to") : QStringLiteral("connected to"), peer, QString());
   else if (kind == ctInMirbak || kind == ctInAleMirbak)
-    conn_.ShowSmartConMsg(bcast ? QStringLiteral("broadcast from") : QStringLiteral("connected from"), peer, QString());
+    roles_.conn.ShowSmartConMsg(bcast ? QStringLiteral("broadcast from") : QStringLiteral("connected from"), peer, QString());
 
-  conn_.SetLogWinOut(false);
-  conn_.ConnectionEstablished();
+  roles_.conn.SetLogWinOut(false);
+  roles_.conn.ConnectionEstablished();
 }
 
 void THmDispatcher::GeneralPollAnswer(const QByteArray& text) {
@@ -249,7 +250,7 @@ void THmDispatcher::GeneralPollAnswer(const QByteArray& text) {
   if (fast) proto_.log.AddHmLogMainInfoPrg(QStringLiteral("X-HOST new data, fast poll: ON"));
   if (fast != wasFast) {
     if (wasFast) proto_.log.AddHmLogMainInfoPrg(QStringLiteral("X-HOST fast poll: OFF"));
-    host_.UpdateStatus();
+    roles_.views.UpdateStatus();
   }
   poll_.SetPollFast(fast);
   for (char ch : text) {
@@ -273,8 +274,8 @@ void THmDispatcher::ReadStatusAnswer(const QByteArray& text) {
   astrSavS = text;
   const QString hex = hexText(text);
   SetStatusBytes(text, KvxStatus);
-  host_.SetStatusLabels(QStringLiteral("STA: ") + hex, hex + QStringLiteral(" Offset:") + QString::number(KvxStatus.FreqOffset));
-  host_.UpdateStatus();
+  roles_.views.SetStatusLabels(QStringLiteral("STA: ") + hex, hex + QStringLiteral(" Offset:") + QString::number(KvxStatus.FreqOffset));
+  roles_.views.UpdateStatus();
   proto_.log.AddAdvLogInfo(QStringLiteral("Modem Status: ") + hex);
 }
 
@@ -282,7 +283,7 @@ void THmDispatcher::ReadLinkStatus(const QByteArray& text) {
   const QByteArray t = trimmedBoth(text);
   if (t == astrSavLS) return;
   astrSavLS = t;
-  host_.SetLinkStatusLabel(platform::FromCp1252(t));
+  roles_.views.SetLinkStatusLabel(platform::FromCp1252(t));
   const QList<QByteArray> parts = t.split(' ');
   for (qsizetype i = 0; i < parts.size(); ++i) {
     std::uint8_t value = 0;

@@ -11,16 +11,16 @@
 #include <cstdint>
 
 #include "console/Types.h"
+#include "console/hostmode/HmHost.h"
+#include "console/hostmode/MyQov.h"
 
-class IHmHost;
-class IHmConnection;
 class THmPoll;
 class THmProtocol;
 
 class THmDispatcher {
  public:
-  THmDispatcher(IHmHost& host, IHmConnection& conn, THmProtocol& proto, THmPoll& poll)
-      : host_(host), conn_(conn), proto_(proto), poll_(poll) {}
+  THmDispatcher(const THmRoles& roles, THmProtocol& proto, THmPoll& poll)
+      : roles_(roles), proto_(proto), poll_(poll) {}
 
   void DoModemRx(const QByteArray& astrData);
   void ReadStatusAnswer(const QByteArray& text);
@@ -41,8 +41,7 @@ class THmDispatcher {
   void ConnectionEvent(QByteArray& text, const QString& reportText);
   void GeneralPollAnswer(const QByteArray& text);
 
-  IHmHost& host_;
-  IHmConnection& conn_;
+  THmRoles roles_;
   THmProtocol& proto_;
   THmPoll& poll_;
 };

@@ -1,7 +1,7 @@
 #include "console/hostmode/HmEngine.h"
 
-THmEngine::THmEngine(IHmHost& host, IHmConnection& conn)
-    : proto(host), queues(host, proto), poll(host, proto, queues), disp(host, conn, proto, poll) {
+THmEngine::THmEngine(const THmRoles& roles)
+    : proto(roles), queues(roles, proto), poll(roles, proto, queues), disp(roles, proto, poll) {
   proto.OnRepeatRequest = [this] { poll.RequestRepeat(); };
   proto.OnDiagPollStates = [this] { return poll.DiagStates(); };
 }

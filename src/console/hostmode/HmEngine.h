@@ -1,16 +1,17 @@
 #pragma once
 // The CRC extended host-mode engine: framing and answer parser, command and
 // data queues, the poll loop with its pacer and answer watchdog, and the
-// receive dispatcher, wired together.  The main window owns one engine and
-// supplies the link, logs, views and connection state through IHmHost and
-// IHmConnection.
+// receive dispatcher, wired together.  The program owns one engine and
+// supplies the link, logs, views, device state, receivers and connection
+// state through the roles of HmHost.h.
 //
-// What the window calls:
-//   DoModemRx(bytes)        every chunk received from the link;
+// What the program calls:
+//   DoModemRx(bytes)        every chunk received from the link (the session);
 //   timWatchdogTimer()      every tick of the 500 ms answer watchdog timer;
 //   SendHmFrame / AddKvxCmd / AddKvxData / AddKvxStr;
 //   at host-mode start:     BeginHostmodeInit, ResetForHostmodeStart (before
-//                           "JHOST4"), StartPollLoop, SetInitCommandCount;
+//                           "JHOST4"), StartPollLoop, SetInitCommandCount
+//                           (the session's InitialKvxHostmode);
 //   RequestStop()           RUN pressed to stop.
 
 #include "console/hostmode/HmDispatch.h"
@@ -21,7 +22,7 @@
 
 class THmEngine {
  public:
-  THmEngine(IHmHost& host, IHmConnection& conn);
+  explicit THmEngine(const THmRoles& roles);
   THmEngine(const THmEngine&) = delete;
   THmEngine& operator=(const THmEngine&) = delete;
 

@@ -1,61 +1,73 @@
 #pragma once
-// What the host-mode engine needs from the program around it.  The engine
-// (framing, queues, poll loop, receive dispatcher) is plain code; every side
-// effect that reaches the link, the logs, the views or the connection state
-// goes through these two interfaces, which the main window implements and
-// tests replace with recorders.
+// What the host-mode engine needs from the program around it, by role: the
+// link it talks through, the logs it writes, the views it shows text in,
+// the device state it reads, the receivers of what the modem sends (each
+// kind of text its own call) and the connection state.  The engine is plain
+// code; every side effect leaves through these interfaces, which the
+// program implements and tests replace with recorders.
 
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
 
 #include "console/Types.h"
+#include "console/views/LogFormat.h"
+#include "foundation/MyRvTools.h"
+
+class IPeerReceiver;
 
 // Colour of the user-info panel for the broadcast notes.
 enum class THmGlow { Red, Green };
 
-class IHmHost {
+// The link under the engine, and the way back to terminal mode.
+class IHmLink {
  public:
-  virtual ~IHmHost() = default;
-
-  // ---- link ----
+  virtual ~IHmLink() = default;
   virtual void SendComLan(const QByteArray& data) = 0;
   virtual void CloseComLan() = 0;
+  // Terminal mode again, link closed, stopped look (end of host mode).
+  virtual void DeinitialKvxTerminal() = 0;
+};
 
-  // ---- logs ----
+class IHmLog {
+ public:
+  virtual ~IHmLog() = default;
   // Host-mode log on (the settings' HmLog switch, once the window is shown).
   virtual bool HmLogOn() const = 0;
   // Advanced logging on (settings AdvLog).
   virtual bool AdvLogOn() const = 0;
-  // The central log writer: kind 0 Info, 1 Error, 2 Advice, 3 Ok, 4 Hm-in,
-  // 5 Hm-out, 6 Hm-prg; `noList` keeps the line out of the event list.
-  virtual void AddLogLine(int kind, const QString& text, bool noList) = 0;
-  virtual void Beep() = 0;
-  virtual void ShowErrorBox(const QString& text) = 0;
   // Program debug output into the terminal view is on (settings PrgAns).
   virtual bool PrgAnsOn() const = 0;
+  // The central log writer; `noList` keeps the line out of the event list.
+  virtual void AddLogLine(logfmt::TLogKind kind, const QString& text, bool noList) = 0;
+  virtual void Beep() = 0;
+  virtual void ShowErrorBox(const QString& text) = 0;
+};
 
-  // ---- the answer watchdog timer (500 ms) ----
-  virtual void StartWatchdog() = 0;
-  virtual void StopWatchdog() = 0;
-
-  // ---- display ----
-  virtual void UpdateStatus() = 0;
-  // An error-injection switch of the debug panel was released by the engine.
-  virtual void DebugSwitchesChanged() = 0;
+class IHmViews {
+ public:
+  virtual ~IHmViews() = default;
   // The answer window receives a command's answer.
   virtual void ShowNewInfo(const QByteArray& text) = 0;
-  // Appends to the terminal (chat) view in a text style: 0 normal, 1 debug,
-  // 2 link status.
-  virtual void AddKvxText(const QByteArray& text, int style) = 0;
-  // Appends to the raw monitor view (normal text style).
-  virtual void AddMonitorText(const QString& text) = 0;
-  // The debug labels of the status answer (lblStatus, lblSta) and of the
-  // link status (lblLinkStatus).
+  // Appends to the terminal (chat) view: normal, debug or link-status text.
+  virtual void AddKvxText(const QByteArray& text, TRvTextStyleNo style) = 0;
+  // The debug labels of the status answer (lblStatus, lblSta).
   virtual void SetStatusLabels(const QString& status, const QString& sta) = 0;
-  virtual void SetLinkStatusLabel(const QString& text) = 0;
 
-  // ---- device and program state ----
+  // Displays that do not show these ignore them.
+  // The status lamps and panels redraw from the engine's state.
+  virtual void UpdateStatus() {}
+  // An error-injection switch of the debug panel was released by the engine.
+  virtual void DebugSwitchesChanged() {}
+  // The debug label of the link status (lblLinkStatus).
+  virtual void SetLinkStatusLabel(const QString& /*text*/) {}
+  // De-initialisation releases the hidden scanner switch when it is down.
+  virtual void ReleaseScanSwitch() {}
+};
+
+class IHmDevice {
+ public:
+  virtual ~IHmDevice() = default;
   virtual std::uint8_t DataChannel() const = 0;
   virtual bool IsHalvikFamily() const = 0;
   // The modem-type text shown in messages ("KVX").
@@ -63,32 +75,33 @@ class IHmHost {
   // No command is echoed into the terminal view (modem answers hidden).
   virtual bool HideKvxAns() const = 0;
   virtual TDataMode DataMode() const = 0;
-  virtual TProStep ProStep() const = 0;
-  // Bytes handed to the modem on the data channel in this connection.
-  virtual void AddTxMax(int bytes) = 0;
-  // Every poll step gives a pending changeover another try.
-  virtual void PollPendingChangeover() = 0;
-  // De-initialisation releases the hidden scanner switch when it is down.
-  virtual void ReleaseScanSwitch() = 0;
-  // Terminal mode again, link closed, stopped look (end of host mode).
-  virtual void DeinitialKvxTerminal() = 0;
   // Radio-control records still waiting to go to the modem.
   virtual int TrxRecordsQueued() const = 0;
-
-  // ---- receivers ----
-  // Terminal text, and data received on a connection channel (code 7).
-  virtual void DoDataChnRx(const QByteArray& data) = 0;
-  // The modem's echo of data it has transmitted (code 8).
-  virtual void DoBinTx(const QByteArray& data) = 0;
-  // A link-status text for the ALE status JSON reader.
-  virtual void CollectAleStatus(const QByteArray& text) = 0;
+  // The answer watchdog timer (500 ms).
+  virtual void StartWatchdog() = 0;
+  virtual void StopWatchdog() = 0;
 };
 
-// The connection state as far as the receive dispatcher touches it.
+// What the modem sends besides the answers the engine acts on itself; the
+// bytes of a connection go to an IPeerReceiver.
+class IHmReceiver {
+ public:
+  virtual ~IHmReceiver() = default;
+  // Text received in terminal mode (answers to terminal commands).
+  virtual void OnTerminalText(const QByteArray& text) = 0;
+  // A link-status text (also shown in the terminal view), for the ALE
+  // status reader.
+  virtual void OnLinkStatusText(const QByteArray& text) = 0;
+  // A line of monitor output for the raw monitor view.
+  virtual void OnMonitorText(const QString& text) = 0;
+};
+
+// The connection state as far as the engine touches it.
 class IHmConnection {
  public:
   virtual ~IHmConnection() = default;
 
+  virtual TProStep ProStep() const = 0;
   virtual TConType ConnectionKind() const = 0;
   virtual void SetConnectionKind(TConType kind) = 0;
   virtual void ResetConData() = 0;
@@ -108,4 +121,19 @@ class IHmConnection {
   virtual void SetDiscDataMirbak() = 0;
   // Refreshes the display of the current connection step.
   virtual void RefreshProState() = 0;
+  // Bytes handed to the modem on the data channel in this connection.
+  virtual void AddTxMax(int bytes) = 0;
+  // Every poll step gives a pending changeover another try.
+  virtual void PollPendingChangeover() = 0;
+};
+
+// The roles the engine is built with.
+struct THmRoles {
+  IHmLink& link;
+  IHmLog& log;
+  IHmViews& views;
+  IHmDevice& device;
+  IHmReceiver& receiver;
+  IPeerReceiver& peer;
+  IHmConnection& conn;
 };

@@ -12,55 +12,55 @@ QString Dat(const QByteArray& shown) {
 
 }  // namespace hmlog
 
-bool THmLogger::HmOn() const { return host_.HmLogOn(); }
-bool THmLogger::AdvOn() const { return host_.AdvLogOn(); }
+bool THmLogger::HmOn() const { return roles_.log.HmLogOn(); }
+bool THmLogger::AdvOn() const { return roles_.log.AdvLogOn(); }
 
 void THmLogger::AddHmLogMainInfoOut(const QString& info) {
   if (!HmOn()) return;
   if (proto_.HmData.bolLoCmdFromData) {
-    host_.AddLogLine(5, logfmt::HmRedirectedLine(), true);
+    roles_.log.AddLogLine(logfmt::lkHmOut, logfmt::HmRedirectedLine(), true);
     proto_.HmData.bolLoCmdFromData = false;
   }
-  host_.AddLogLine(5, logfmt::HmMainInfoOut(proto_.HmData.bytLoChn, proto_.HmData.bolLoCmd, static_cast<int>(proto_.HmData.astrLoData.size()), info),
+  roles_.log.AddLogLine(logfmt::lkHmOut, logfmt::HmMainInfoOut(proto_.HmData.bytLoChn, proto_.HmData.bolLoCmd, static_cast<int>(proto_.HmData.astrLoData.size()), info),
                    true);
 }
 
 void THmLogger::AddHmLogSubInfoOut(const QString& info) {
-  if (HmOn()) host_.AddLogLine(5, logfmt::HmSubInfo(info), true);
+  if (HmOn()) roles_.log.AddLogLine(logfmt::lkHmOut, logfmt::HmSubInfo(info), true);
 }
 
 void THmLogger::AddHmLogMainInfoIn(const QString& info) {
   if (!HmOn()) return;
-  host_.AddLogLine(4, logfmt::HmMainInfoIn(proto_.HmData.bytAnsChn, proto_.HmData.bytAnsCodeRaw, static_cast<int>(proto_.astrAns.size()), info),
+  roles_.log.AddLogLine(logfmt::lkHmIn, logfmt::HmMainInfoIn(proto_.HmData.bytAnsChn, proto_.HmData.bytAnsCodeRaw, static_cast<int>(proto_.astrAns.size()), info),
                    true);
 }
 
 void THmLogger::AddHmLogSubInfoIn(const QString& info) {
-  if (HmOn()) host_.AddLogLine(4, logfmt::HmSubInfo(info), true);
+  if (HmOn()) roles_.log.AddLogLine(logfmt::lkHmIn, logfmt::HmSubInfo(info), true);
 }
 
 void THmLogger::AddHmLogMainInfoPrg(const QString& info) {
-  if (HmOn()) host_.AddLogLine(6, logfmt::HmSubInfo(info), true);
+  if (HmOn()) roles_.log.AddLogLine(logfmt::lkHmPrg, logfmt::HmSubInfo(info), true);
 }
 
 void THmLogger::AddHmLogMainInfoPrg(const QString& description, const QString& info) {
   // The raw byte dumps are the one host-mode line that the event list shows.
-  if (HmOn()) host_.AddLogLine(6, logfmt::HmMainInfoPrg(description, info), false);
+  if (HmOn()) roles_.log.AddLogLine(logfmt::lkHmPrg, logfmt::HmMainInfoPrg(description, info), false);
 }
 
 void THmLogger::AddHmLogSubInfoPrg(const QString& info) {
-  if (HmOn()) host_.AddLogLine(6, logfmt::HmSubInfoPrg(proto_.HmData.bytAnsChn, info), true);
+  if (HmOn()) roles_.log.AddLogLine(logfmt::lkHmPrg, logfmt::HmSubInfoPrg(proto_.HmData.bytAnsChn, info), true);
 }
 
-void THmLogger::AddLogInfo(const QString& text) { host_.AddLogLine(0, text, false); }
-void THmLogger::AddLogError(const QString& text) { host_.AddLogLine(1, text, false); }
+void THmLogger::AddLogInfo(const QString& text) { roles_.log.AddLogLine(logfmt::lkInfo, text, false); }
+void THmLogger::AddLogError(const QString& text) { roles_.log.AddLogLine(logfmt::lkError, text, false); }
 
 void THmLogger::AddAdvLogInfo(const QString& text) {
-  if (AdvOn()) host_.AddLogLine(0, text, false);
+  if (AdvOn()) roles_.log.AddLogLine(logfmt::lkInfo, text, false);
 }
 void THmLogger::AddAdvLogError(const QString& text) {
-  if (AdvOn()) host_.AddLogLine(1, text, false);
+  if (AdvOn()) roles_.log.AddLogLine(logfmt::lkError, text, false);
 }
 void THmLogger::AddAdvLogAdvice(const QString& text) {
-  if (AdvOn()) host_.AddLogLine(2, text, false);
+  if (AdvOn()) roles_.log.AddLogLine(logfmt::lkAdvice, text, false);
 }

@@ -8,7 +8,8 @@
 #include <QString>
 #include <cstdint>
 
-class IHmHost;
+#include "console/hostmode/HmHost.h"
+
 class THmProtocol;
 
 // The line layouts are the program log's own (console/views/LogFormat.h).
@@ -19,7 +20,7 @@ QString Dat(const QByteArray& shown);
 
 class THmLogger {
  public:
-  THmLogger(IHmHost& host, THmProtocol& proto) : host_(host), proto_(proto) {}
+  THmLogger(const THmRoles& roles, THmProtocol& proto) : roles_(roles), proto_(proto) {}
 
   bool HmOn() const;
   bool AdvOn() const;
@@ -42,6 +43,6 @@ class THmLogger {
   void AddAdvLogAdvice(const QString& text);
 
  private:
-  IHmHost& host_;
+  THmRoles roles_;
   THmProtocol& proto_;
 };

@@ -40,7 +40,7 @@ void THmPoll::StopPacer() {
 }
 
 void THmPoll::HaltPollLoop() {
-  host_.StopWatchdog();
+  roles_.device.StopWatchdog();
   StopPacer();
   bolPollLoopRunning = false;
   proto_.HmData.bolPollFast = false;
@@ -52,7 +52,7 @@ void THmPoll::SetPollFast(bool fast) {
 
 void THmPoll::RequestRepeat() {
   bytPollActState = hpRepeat;
-  host_.UpdateStatus();
+  roles_.views.UpdateStatus();
 }
 
 QString THmPoll::DiagStates() const {
@@ -63,7 +63,7 @@ void THmPoll::hmDoPollHostmode() {
   if (!bolPollOn || proto_.HmData.bolPollExecute || !bolPollLoopRunning) return;
   proto_.HmData.bolPollExecute = true;
   try {
-    host_.PollPendingChangeover();
+    roles_.conn.PollPendingChangeover();
     if (bolKvxConLost) bytPollActState = hpStop;
     DoState();
   } catch (const std::exception& e) {
@@ -79,10 +79,10 @@ void THmPoll::SendAndWait(bool sent, std::uint8_t next) {
 }
 
 void THmPoll::DoState() {
-  const std::uint8_t datChn = host_.DataChannel();
+  const std::uint8_t datChn = roles_.device.DataChannel();
   switch (bytPollActState) {
     case hpDeinit:
-      proto_.log.AddLogInfo(QStringLiteral("Deinitialize %1 CRC Hostmode parameters...").arg(host_.ModemTypeText()));
+      proto_.log.AddLogInfo(QStringLiteral("Deinitialize %1 CRC Hostmode parameters...").arg(roles_.device.ModemTypeText()));
       queues_.AddKvxCmd(0, "@d 0", true, false);
       queues_.AddKvxCmd(0, "MN", true, false);
       bolDeiniRun = true;
@@ -93,7 +93,7 @@ void THmPoll::DoState() {
       StateStop();
       break;
     case hpCommands:
-      if (bolForceDeini) host_.ReleaseScanSwitch();
+      if (bolForceDeini) roles_.views.ReleaseScanSwitch();
       if (!queues_.strlTxCmd.isEmpty()) {
         const bool sent = queues_.SendNextHmCmd();
         SendAndWait(sent, queues_.strlTxCmd.isEmpty() ? hpData : hpCommands);
@@ -139,7 +139,7 @@ void THmPoll::DoState() {
     case hpLinkStatus:
       // While stopping with data still queued the free count must keep
       // coming, or the data (and with it the stop) would wait for ever.
-      if (host_.ProStep() != psIdle || intHfIdleSta > 0 || (bolDeiniRun && !queues_.strlTxData.isEmpty())) {
+      if (roles_.conn.ProStep() != psIdle || intHfIdleSta > 0 || (bolDeiniRun && !queues_.strlTxData.isEmpty())) {
         ansTyp = atLinkStatus;
         const bool sent = proto_.SendHmFrame(datChn, true, "L");
         if (intHfIdleSta > 0) --intHfIdleSta;
@@ -163,16 +163,16 @@ void THmPoll::DoState() {
 }
 
 void THmPoll::StateStop() {
-  host_.StopWatchdog();
+  roles_.device.StopWatchdog();
   proto_.HmData.bolPollExecute = false;
   StopPacer();
   bolPollLoopRunning = false;
   proto_.HmData.bolPollFast = false;
   proto_.SendHmFrame(0, true, "JHOST0");
-  host_.StopWatchdog();
-  host_.SendComLan(QByteArray("\x1B\r"));
-  host_.SendComLan(QByteArray("\x1B\r"));
-  host_.DeinitialKvxTerminal();
+  roles_.device.StopWatchdog();
+  roles_.link.SendComLan(QByteArray("\x1B\r"));
+  roles_.link.SendComLan(QByteArray("\x1B\r"));
+  roles_.link.DeinitialKvxTerminal();
   bytPollNextState = 0;
 }
 
@@ -180,7 +180,7 @@ void THmPoll::timWatchdogTimer() {
   if (!bolPollLoopRunning) {
     // Nobody would act on an expiry: frames sent outside the poll loop
     // (terminal initialisation) are not watched.
-    host_.StopWatchdog();
+    roles_.device.StopWatchdog();
     return;
   }
   if (proto_.intWdKvxRx < kSilentTicks) ++proto_.intWdKvxRx;
@@ -192,21 +192,21 @@ void THmPoll::timWatchdogTimer() {
   proto_.log.AddAdvLogError(QStringLiteral("CRC-Hostmode Watchdog!"));
   if (bolDeiniRun) {
     // The modem no longer answers while we leave host mode: stop now.
-    host_.StopWatchdog();
+    roles_.device.StopWatchdog();
     bytPollActState = hpStop;
-    host_.UpdateStatus();
+    roles_.views.UpdateStatus();
     return;
   }
   if (intWd < kMaxExpiries) {
     bytPollActState = hpRepeat;
-    host_.UpdateStatus();
+    roles_.views.UpdateStatus();
     proto_.intWdKvxRx = 0;
     proto_.intWdAnsTicks = 0;
-    host_.StopWatchdog();
+    roles_.device.StopWatchdog();
   } else {
-    proto_.log.AddLogError(QStringLiteral("Lost %1 connection...").arg(host_.ModemTypeText()));
+    proto_.log.AddLogError(QStringLiteral("Lost %1 connection...").arg(roles_.device.ModemTypeText()));
     bolKvxConLost = true;
-    host_.StopWatchdog();
-    host_.CloseComLan();
+    roles_.device.StopWatchdog();
+    roles_.link.CloseComLan();
   }
 }

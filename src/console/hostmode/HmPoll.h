@@ -12,11 +12,15 @@
 #include <cstdint>
 
 #include "console/Types.h"
+#include "console/hostmode/HmHost.h"
 #include "console/hostmode/HmPacer.h"
 
-class IHmHost;
 class THmProtocol;
 class THmQueues;
+
+// How the next code-1 answer on a connection channel is read: as a normal
+// answer or as the reply to the link-status query "L".
+enum TAnsTyp { atNormal, atLinkStatus };
 
 class THmPoll {
  public:
@@ -36,7 +40,7 @@ class THmPoll {
   static constexpr int kMaxExpiries = 10;
   static constexpr int kIdleLinkStatusPolls = 10;
 
-  THmPoll(IHmHost& host, THmProtocol& proto, THmQueues& queues) : host_(host), proto_(proto), queues_(queues) {}
+  THmPoll(const THmRoles& roles, THmProtocol& proto, THmQueues& queues) : roles_(roles), proto_(proto), queues_(queues) {}
   ~THmPoll();
   THmPoll(const THmPoll&) = delete;
   THmPoll& operator=(const THmPoll&) = delete;
@@ -80,7 +84,7 @@ class THmPoll {
   void StateStop();
   void StopPacer();
 
-  IHmHost& host_;
+  THmRoles roles_;
   THmProtocol& proto_;
   THmQueues& queues_;
   QPointer<TPollHostmode> thdPollHostMode;

@@ -39,7 +39,7 @@ void GetFileCrc(const QString& fileName, std::uint16_t& crc, int& errorCode) {
   if (::close(fd) != 0) throw EInOutError(std::string("File close error: ") + std::strerror(errno));
 }
 
-THmProtocol::THmProtocol(IHmHost& host) : log(host, *this), host_(host) {
+THmProtocol::THmProtocol(const THmRoles& roles) : log(roles, *this), roles_(roles) {
   rxBuf_.reserve(kMaxAnswer + 2);
   astrRawAns.reserve(2);
 }
@@ -55,7 +55,7 @@ bool THmProtocol::SendHmFrame(std::uint8_t chn, bool bolCmd, const QByteArray& a
   // The redirect mark belongs to this frame only, logged or not.
   HmData.bolLoCmdFromData = false;
   if (astrData.size() > kHmMaxData) {
-    host_.ShowErrorBox(QStringLiteral("Hostmode data packade error, data segment too long!"));
+    roles_.log.ShowErrorBox(QStringLiteral("Hostmode data packade error, data segment too long!"));
     return false;
   }
   ResetHmAnswer();
@@ -74,9 +74,9 @@ bool THmProtocol::SendHmFrame(std::uint8_t chn, bool bolCmd, const QByteArray& a
     // The modem sees a CRC error; the kept frame stays correct for the repeat.
     QByteArray spoiled = astrLastTx;
     spoiled[spoiled.size() - 1] = '\x01';
-    host_.SendComLan(spoiled);
+    roles_.link.SendComLan(spoiled);
   } else {
-    host_.SendComLan(astrLastTx);
+    roles_.link.SendComLan(astrLastTx);
   }
   RestartHmWatchdog();
   return true;
@@ -84,7 +84,7 @@ bool THmProtocol::SendHmFrame(std::uint8_t chn, bool bolCmd, const QByteArray& a
 
 void THmProtocol::RepeatLastFrame() {
   log.AddAdvLogAdvice(QStringLiteral("Repeat last packet..."));
-  if (!astrLastTx.isEmpty()) host_.SendComLan(astrLastTx);
+  if (!astrLastTx.isEmpty()) roles_.link.SendComLan(astrLastTx);
   RestartHmWatchdog();
 }
 
@@ -109,8 +109,8 @@ void THmProtocol::ResetHmAnswer() {
 void THmProtocol::RestartHmWatchdog() {
   intWdKvxRx = 0;
   intWdAnsTicks = 0;
-  host_.StopWatchdog();
-  host_.StartWatchdog();
+  roles_.device.StopWatchdog();
+  roles_.device.StartWatchdog();
 }
 
 inline void THmProtocol::AppendAns(std::uint8_t b) {
@@ -184,7 +184,7 @@ bool THmProtocol::ReadCrcHmAnswer(const char* data, qsizetype len) {
 }
 
 void THmProtocol::StuffingError(const char* data, qsizetype len, qsizetype pos, std::uint8_t b) {
-  host_.Beep();
+  roles_.log.Beep();
   if (log.AdvOn()) {
     log.AddAdvLogAdvice(QStringLiteral("CRC-Hostmode stuffing error!"));
     log.AddAdvLogError(bolHeaderSearch ? QStringLiteral("HEADER SEARCH: ON") : QStringLiteral("HEADER SEARCH: OFF"));
@@ -205,13 +205,13 @@ void THmProtocol::ModemRepeatRequest() {
   if (OnRepeatRequest) OnRepeatRequest();
   if (bolErrToKvx) {
     bolErrToKvx = false;
-    host_.DebugSwitchesChanged();
+    roles_.views.DebugSwitchesChanged();
   }
 }
 
 bool THmProtocol::CompleteAnswer() {
   bolAnsComplete = true;
-  host_.StopWatchdog();
+  roles_.device.StopWatchdog();
   const std::uint8_t code = HmData.bytAnsCode;
   const char* a = rxBuf_.data();
   const auto n = static_cast<qsizetype>(rxBuf_.size());
@@ -224,7 +224,7 @@ bool THmProtocol::CompleteAnswer() {
     astrAns = QByteArray(a, n);
   if (ok) bolAnsOk = true;
   if (code >= 1 && code <= 5 && bolWinCmdAns) {
-    host_.ShowNewInfo(astrAns);
+    roles_.views.ShowNewInfo(astrAns);
     bolWinCmdAns = false;
   }
   if (!ok) {
@@ -235,7 +235,7 @@ bool THmProtocol::CompleteAnswer() {
     if (OnRepeatRequest) OnRepeatRequest();
     if (bolErrFromKvx) {
       bolErrFromKvx = false;
-      host_.DebugSwitchesChanged();
+      roles_.views.DebugSwitchesChanged();
     }
   }
   return ok;

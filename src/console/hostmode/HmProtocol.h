@@ -6,14 +6,15 @@
 
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "console/Types.h"
+#include "console/hostmode/HmHost.h"
 #include "console/hostmode/HmLog.h"
 
-class IHmHost;
 
 // Sets one bit of a byte (code byte, queue item flags).
 inline void SetBit(std::uint8_t& value, int bit) { value = static_cast<std::uint8_t>(value | (1u << bit)); }
@@ -26,6 +27,30 @@ void AddByteToCrc(std::uint8_t byte, std::uint16_t& crc);
 // open error `crc` stays 0xFFFF.  A read error raises EInOutError.
 void GetFileCrc(const QString& fileName, std::uint16_t& crc, int& errorCode);
 
+// Per-channel state of host mode.
+struct THostmodeChnData {
+  bool bolNewData = false;
+  std::uint8_t bytPakFree = 0;
+  std::uint8_t bytGpollRetry = 0;
+};
+
+// The frame and answer state of CRC extended host mode.
+struct TCrcExtHostmode {
+  std::uint8_t bytLoChn = 0;
+  bool bolLoCmd = false;
+  bool bolLoCmdFromData = false;
+  QByteArray astrLoData;
+  std::uint8_t bytAnsChn = 255;
+  std::uint8_t bytAnsCodeRaw = 255;
+  std::uint8_t bytAnsCode = 255;
+  bool bolScanStop = false;
+  bool bolDoScanSetFinish = false;
+  bool bolPollFast = false;
+  bool bolPollExecute = false;
+  std::array<THostmodeChnData, 5> chnMain{};
+  THostmodeChnData chnFax, chnAdw, chnTrx, chnSta;
+};
+
 class THmProtocol {
  public:
   // Longest answer the parser collects (unstuffed, channel to CRC).  The
@@ -33,7 +58,7 @@ class THmProtocol {
   // without completing is noise and is dropped.
   static constexpr qsizetype kMaxAnswer = 4096;
 
-  explicit THmProtocol(IHmHost& host);
+  explicit THmProtocol(const THmRoles& roles);
 
   // ---- frames to the modem ----
   // Builds, keeps and sends one frame.  False when it was refused (data
@@ -101,7 +126,7 @@ class THmProtocol {
   bool CrcOk(const char* answer, qsizetype n) const;
   void DropAfterAnswer(const char* data, qsizetype len);
 
-  IHmHost& host_;
+  THmRoles roles_;
   std::vector<char> rxBuf_;  // the answer being received, unstuffed
   // Unstuffed length at which the answer is complete: -1 not known yet,
   // -2 never (codes 9 to 15).

@@ -23,7 +23,7 @@ void THmQueues::AddKvxCmd(std::uint8_t bytPort, const QByteArray& astrCmd, bool 
   const unsigned flags = (bolWinOut ? 1u : 0u) | (bolWinAns ? 2u : 0u);
   if (astrCmd.isEmpty()) return;
   strlTxCmd << hex2(flags) + hex2(bytPort) + QString::fromLatin1(astrCmd);
-  host_.UpdateStatus();
+  roles_.views.UpdateStatus();
 }
 
 void THmQueues::AddKvxData(std::uint8_t bytPort, const QByteArray& astrData) {
@@ -32,10 +32,10 @@ void THmQueues::AddKvxData(std::uint8_t bytPort, const QByteArray& astrData) {
   // typed or pasted text is never lost.
   for (qsizetype pos = 0; pos < astrData.size(); pos += 256)
     strlTxData << hex2(bytPort) + QString::fromLatin1(AnsiToHex(astrData.mid(pos, 256)));
-  host_.UpdateStatus();
+  roles_.views.UpdateStatus();
 }
 
-void THmQueues::AddKvxStr(const QByteArray& astrData) { AddKvxData(host_.DataChannel(), astrData + '\r'); }
+void THmQueues::AddKvxStr(const QByteArray& astrData) { AddKvxData(roles_.device.DataChannel(), astrData + '\r'); }
 
 bool THmQueues::SendNextHmCmd() {
   if (strlTxCmd.isEmpty()) return false;
@@ -45,12 +45,12 @@ bool THmQueues::SendNextHmCmd() {
   if (flags < 0 || chn < 0) {
     strlTxCmd.removeFirst();
     proto_.log.AddLogError(QStringLiteral("Invalid command queue item dropped: %1").arg(item));
-    host_.UpdateStatus();
+    roles_.views.UpdateStatus();
     return false;
   }
   const QByteArray cmd = item.mid(4).toLatin1();
   if (chn == kChnDataCmd) {
-    chn = host_.DataChannel();
+    chn = roles_.device.DataChannel();
     proto_.HmData.bolLoCmdFromData = true;
   }
   const bool sent = proto_.SendHmFrame(static_cast<std::uint8_t>(chn), true, cmd);
@@ -60,12 +60,12 @@ bool THmQueues::SendNextHmCmd() {
     if (intCntIniCmd == 0) {
       bolIniHost = false;
       proto_.log.AddLogInfo(QStringLiteral("Initialization completed."));
-      host_.UpdateStatus();
+      roles_.views.UpdateStatus();
     }
   }
-  if ((flags & 1) != 0 && !host_.HideKvxAns()) host_.AddKvxText(cmd + '\r', 0);
+  if ((flags & 1) != 0 && !roles_.device.HideKvxAns()) roles_.views.AddKvxText(cmd + '\r', rvsNormal);
   proto_.bolWinCmdAns = (flags & 2) != 0;
-  host_.UpdateStatus();
+  roles_.views.UpdateStatus();
   return sent;
 }
 
@@ -85,30 +85,30 @@ bool THmQueues::SendNextHmData() {
   if (!valid || data.isEmpty()) {
     strlTxData.removeFirst();
     proto_.log.AddLogError(QStringLiteral("Invalid data queue item dropped: %1").arg(item.left(64)));
-    host_.UpdateStatus();
+    roles_.views.UpdateStatus();
     return false;
   }
   bool sent = false;
   if (chn == kChnDataCmd) {
-    AddKvxCmd(host_.DataChannel(), data, true, false);
+    AddKvxCmd(roles_.device.DataChannel(), data, true, false);
   } else {
     sent = proto_.SendHmFrame(static_cast<std::uint8_t>(chn), false, data);
-    if (sent && chn == host_.DataChannel()) host_.AddTxMax(static_cast<int>(data.size()));
-    host_.UpdateStatus();
+    if (sent && chn == roles_.device.DataChannel()) roles_.conn.AddTxMax(static_cast<int>(data.size()));
+    roles_.views.UpdateStatus();
   }
   strlTxData.removeFirst();
   return sent;
 }
 
 void THmQueues::OutPrgDbgInfo(const QString& strDbg, bool bolTimeStamp) {
-  if (!host_.PrgAnsOn()) return;
+  if (!roles_.log.PrgAnsOn()) return;
   QString text = strDbg;
   if (bolTimeStamp) text.prepend(QTime::currentTime().toString(QStringLiteral("hh:mm:ss:zzz ")));
-  host_.AddKvxText(platform::ToCp1252(text) + '\r', 1);
+  roles_.views.AddKvxText(platform::ToCp1252(text) + '\r', rvsDebug);
 }
 
 void THmQueues::ScanAcceptRelease() {
-  AddKvxCmd(host_.DataChannel(), "%W1", false, false);
+  AddKvxCmd(roles_.device.DataChannel(), "%W1", false, false);
   proto_.log.AddHmLogMainInfoPrg(QStringLiteral("Set frequency finish."));
   OutPrgDbgInfo(QStringLiteral("SCAN TIMER: %W1 Verbindung wieder zulassen (neu)..."), true);
 }

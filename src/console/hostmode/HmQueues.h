@@ -12,14 +12,15 @@
 #include <QStringList>
 #include <cstdint>
 
-class IHmHost;
+#include "console/hostmode/HmHost.h"
+
 class THmProtocol;
 
 class THmQueues {
  public:
   static constexpr std::uint8_t kChnDataCmd = 14;
 
-  THmQueues(IHmHost& host, THmProtocol& proto) : host_(host), proto_(proto) {}
+  THmQueues(const THmRoles& roles, THmProtocol& proto) : roles_(roles), proto_(proto) {}
 
   void AddKvxCmd(std::uint8_t bytPort, const QByteArray& astrCmd, bool bolWinOut, bool bolWinAns);
   // Data longer than one frame (256 bytes) becomes several items.
@@ -44,6 +45,6 @@ class THmQueues {
   int intCntIniCmd = 0;
 
  private:
-  IHmHost& host_;
+  THmRoles roles_;
   THmProtocol& proto_;
 };

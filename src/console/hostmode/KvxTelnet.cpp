@@ -64,6 +64,10 @@ bool TKvxTelnet::Connect(const QString& host, quint16 port, int timeoutMs) {
   if (self == nullptr) return false;  // destroyed while waiting
   bolConnecting = false;
   if (socket->state() == QAbstractSocket::ConnectedState) {
+    // Small frames leave at once: without this, a write that follows a
+    // frame still unacknowledged by the peer waits for that acknowledgement
+    // and the gaps between terminal commands shrink on the wire.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     Q_EMIT connected();
     return true;
   }

@@ -7,7 +7,24 @@
 #include <QString>
 #include <cstdint>
 
-#include "console/Types.h"
+
+// The modem's status, decoded from its four status bytes (bytS1: mode,
+// direction and link state; bytS2: protocol level; bytS3: speed level;
+// bytS4: frequency offset).
+enum TKvxS1Mode { smStandby, smAmtorArq, smMirbakArq, smAmtorFec, smMirbakFec, smRttyCw, smListen, smChnBusy };
+enum TKvxS1Dir { sdIRS, sdISS };
+enum TKvxS1Status { stError, stRequest, stTraffic, stIdle, stOver, stPhase, stSynch, stIgnore };
+
+struct TKvxStatusInfo {
+  std::uint8_t bytS1 = 0;
+  std::uint8_t bytS2 = 0;
+  std::uint8_t bytS3 = 0;
+  std::uint8_t bytS4 = 0;
+  TKvxS1Mode Mode = smStandby;
+  TKvxS1Dir Dir = sdIRS;
+  TKvxS1Status Status = stError;
+  std::int8_t FreqOffset = 0;
+};
 
 // Copies the first up to four bytes of `text` into bytS1..bytS4 (bytes not
 // present keep their values) and decodes them.

@@ -102,8 +102,8 @@ class TConState final : public IHmConnection {
   void AddKvxDiscAtEnd();
   void AddKvxDiscNow();
   void AddKvxUnlinkNow();
-  void PollPendingChangeover();
-  void AddTxMax(int bytes);
+  void PollPendingChangeover() override;
+  void AddTxMax(int bytes) override;
 
   // ---- resets and endings ----
   void SetAleConnectionFallBack();
@@ -115,6 +115,7 @@ class TConState final : public IHmConnection {
   void timMainTimerTick();
 
   // ---- IHmConnection ----
+  TProStep ProStep() const override { return mainProStep; }
   TConType ConnectionKind() const override { return conData.ctDir; }
   void SetConnectionKind(TConType kind) override { conData.ctDir = kind; }
   void ResetConData() override;

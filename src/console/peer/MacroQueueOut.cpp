@@ -2,6 +2,6 @@
 
 #include "console/hostmode/HmEngine.h"
 
-void TMacroQueueOut::AddKvxDataChn(const QByteArray& data) { engine_.AddKvxData(host_.DataChannel(), data); }
+void TMacroQueueOut::AddKvxDataChn(const QByteArray& data) { engine_.AddKvxData(device_.DataChannel(), data); }
 
 void TMacroQueueOut::AddAdvLogInfo(const QString& text) { engine_.proto.log.AddAdvLogInfo(text); }

@@ -5,16 +5,16 @@
 
 #include "console/peer/Macros.h"
 
-class IHmHost;
+class IHmDevice;
 class THmEngine;
 
 class TMacroQueueOut : public IMacroFileOut {
  public:
-  TMacroQueueOut(THmEngine& engine, const IHmHost& host) : engine_(engine), host_(host) {}
+  TMacroQueueOut(THmEngine& engine, const IHmDevice& device) : engine_(engine), device_(device) {}
   void AddKvxDataChn(const QByteArray& data) override;
   void AddAdvLogInfo(const QString& text) override;
 
  private:
   THmEngine& engine_;
-  const IHmHost& host_;
+  const IHmDevice& device_;
 };

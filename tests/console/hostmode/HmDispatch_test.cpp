@@ -300,18 +300,20 @@ TEST_F(Dispatch, DataModesAndTheV24Switch) {
   const QByteArray answer = HostModeModemCore::EncodeAnswer(4, 7, "x");
   loop.dataMode = dmTerminal;
   e.DoModemRx("terminal text");
-  EXPECT_EQ(loop.dataRx, QList<QByteArray>{"terminal text"});
+  EXPECT_EQ(loop.terminalRx, QList<QByteArray>{"terminal text"});
+  EXPECT_TRUE(loop.dataRx.isEmpty());
   loop.dataMode = dmNone;
   e.SendHmFrame(4, true, "G");
   e.DoModemRx(answer);
   loop.dataMode = dmNormal;
   e.disp.bolV24Off = true;
   e.DoModemRx(answer);
-  EXPECT_EQ(loop.dataRx.size(), 1);
+  EXPECT_TRUE(loop.dataRx.isEmpty());
   EXPECT_FALSE(e.proto.bolAnsOk);
   e.disp.bolV24Off = false;
   e.DoModemRx(answer);
-  EXPECT_EQ(loop.dataRx.size(), 2);
+  EXPECT_EQ(loop.dataRx, QList<QByteArray>{"x"});
+  EXPECT_EQ(loop.terminalRx.size(), 1);
 }
 
 // A receiver that fails does not take the engine with it.

@@ -13,6 +13,7 @@
 
 #include "console/hostmode/KvxSerial.h"
 #include "console/hostmode/KvxTelnet.h"
+#include "console/hostmode/KvxLink.h"
 #include "support/ModemEmulator.h"
 #include "support/ModemFixture.h"
 
@@ -191,6 +192,110 @@ TEST(SerialLink, DeviceVanishingClosesThePort) {
   emu.PowerOff();
   EXPECT_TRUE(WaitUntil([&] { return !com.IsOpen(); }, 3000));
   EXPECT_EQ(lost.count(), 1);
+}
+
+}  // namespace
+
+// ---- the link interface over both transports ----
+
+namespace {
+
+TLinkConfig ConfigFor(const ModemEmulator& emu) {
+  TLinkConfig config;
+  if (emu.transport() == Transport::Pty) {
+    config.kind = TLinkKind::Serial;
+    config.devicePath = emu.DevicePath();
+  } else {
+    config.kind = TLinkKind::Lan;
+    config.host = QStringLiteral("127.0.0.1");
+    config.port = emu.Port();
+  }
+  return config;
+}
+
+class LinkLayer : public ::testing::TestWithParam<Transport> {};
+
+TEST_P(LinkLayer, OpensSendsReceivesAndClosesBehindOneInterface) {
+  ModemEmulator emu(GetParam());
+  ASSERT_TRUE(emu.Start());
+  const TLinkConfig config = ConfigFor(emu);
+  std::unique_ptr<IKvxLink> link = CreateKvxLink(config.kind);
+  EXPECT_EQ(link->Kind(), config.kind);
+  QByteArray received;
+  QStringList opened, closed;
+  link->OnReceived = [&](const QByteArray& b) { received += b; };
+  link->OnOpened = [&](const QString& t) { opened << t; };
+  link->OnClosed = [&](const QString& t) { closed << t; };
+  EXPECT_FALSE(link->IsOpen());
+  EXPECT_FALSE(link->Send("lost"));
+  ASSERT_TRUE(link->Open(config)) << link->ErrorText().toStdString();
+  EXPECT_TRUE(link->IsOpen());
+  if (GetParam() == Transport::Tcp) {
+    EXPECT_EQ(opened, QStringList{QStringLiteral("LAN Connected...")});
+    ASSERT_TRUE(WaitUntil([&] { return !emu.TerminalType().isEmpty(); }, 3000));
+  }
+  emu.ClearRecords();
+  EXPECT_TRUE(link->Send(QByteArray("ab\xFF", 3)));
+  ASSERT_TRUE(emu.WaitForReceived(3, 3000));
+  EXPECT_EQ(emu.Received(), QByteArray("ab\xFF", 3));
+  emu.SendData(QByteArray("\x01\xFF\x02", 3));
+  ASSERT_TRUE(WaitUntil([&] { return received.size() >= 3; }, 3000));
+  EXPECT_EQ(received, QByteArray("\x01\xFF\x02", 3));
+  link->Close();
+  EXPECT_FALSE(link->IsOpen());
+  if (GetParam() == Transport::Tcp) {
+    EXPECT_TRUE(WaitUntil([&] { return !closed.isEmpty(); }, 2000));
+    EXPECT_EQ(closed.value(0), QStringLiteral("LAN Disonnected..."));
+  }
+}
+
+TEST_P(LinkLayer, FailedOpenGivesTheTransportsTexts) {
+  ModemEmulator emu(GetParam());
+  ASSERT_TRUE(emu.Start());
+  TLinkConfig config = ConfigFor(emu);
+  config.devicePath = QStringLiteral("/nonexistent/ttyKVX");
+  emu.PowerOff();  // the TCP port refuses
+  std::unique_ptr<IKvxLink> link = CreateKvxLink(config.kind);
+  EXPECT_FALSE(link->Open(config));
+  EXPECT_FALSE(link->IsOpen());
+  if (GetParam() == Transport::Pty) {
+    EXPECT_EQ(link->ReopenPauseMs(), 0);
+    EXPECT_EQ(link->OpeningText("KVX", config), QStringLiteral("Open KVX control COM port... (/nonexistent/ttyKVX / 38400)"));
+    EXPECT_EQ(link->FailureText("KVX", config),
+              QStringLiteral("KVX COM ERROR: /nonexistent/ttyKVX with 38400 baud unavailable or in use by another application!"));
+    EXPECT_TRUE(link->FailureDetail(config).startsWith(QStringLiteral("COM port /nonexistent/ttyKVX: ")));
+  } else {
+    EXPECT_EQ(link->ReopenPauseMs(), 1000);
+    EXPECT_EQ(link->OpeningText("KVX", config), QStringLiteral("Open KVX control LAN port... (127.0.0.1 / %1)").arg(config.port));
+    EXPECT_EQ(link->FailureText("KVX", config),
+              QStringLiteral("Connection refused LAN ERROR: \"127.0.0.1\" with port %1 unavailable or in use by another application!")
+                  .arg(config.port));
+    EXPECT_TRUE(link->FailureDetail(config).isEmpty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, LinkLayer, ::testing::Values(Transport::Pty, Transport::Tcp), TransportName);
+
+// The LAN link writes each small frame at once: two writes 199 ms apart
+// arrive 199 ms apart, even when the first is still unacknowledged.
+TEST(TelnetLink, SmallWritesLeaveAtOnce) {
+  ModemEmulator emu(Transport::Tcp);
+  ASSERT_TRUE(emu.Start());
+  TKvxTelnet tel;
+  ASSERT_TRUE(tel.Connect(QStringLiteral("127.0.0.1"), emu.Port()));
+  ASSERT_TRUE(WaitUntil([&] { return !emu.TerminalType().isEmpty(); }, 3000));
+  emu.ClearRecords();
+  QElapsedTimer t;
+  t.start();
+  tel.Write("\x1b\r");
+  tel.Write("\x1b\r");
+  WaitUntil([] { return false; }, 199);
+  tel.Write("\x1b\r");
+  ASSERT_TRUE(emu.WaitForReceived(6, 3000));
+  const auto commands = emu.EventsOf(ModemEmulator::EventKind::Command);
+  ASSERT_EQ(commands.size(), 3);
+  EXPECT_LT(commands[1].ms - commands[0].ms, 20);
+  EXPECT_GE(commands[2].ms - commands[1].ms, 190);
 }
 
 }  // namespace

@@ -14,9 +14,10 @@ namespace {
 // The host-mode side of the window: the engine's hooks, with connection
 // data and echoes handed to the peer receiver and the data mode and step
 // read from the connection state.
-class HostRig final : public IHmHost {
+class HostRig final : public IHmLink, public IHmLog, public IHmViews, public IHmDevice, public IHmReceiver {
  public:
-  explicit HostRig(PeerRig& rig) : rig_(rig), engine(*this, rig.con) {}
+  explicit HostRig(PeerRig& rig)
+      : rig_(rig), engine(THmRoles{*this, *this, *this, *this, *this, rig.session.Receiver(), rig.con}) {}
   PeerRig& rig_;
   THmEngine engine;
   QStringList logs;
@@ -31,35 +32,29 @@ class HostRig final : public IHmHost {
 
   void SendComLan(const QByteArray&) override {}
   void CloseComLan() override {}
+  void DeinitialKvxTerminal() override {}
   bool HmLogOn() const override { return false; }
   bool AdvLogOn() const override { return true; }
-  void AddLogLine(int, const QString& text, bool) override { logs << text; }
+  bool PrgAnsOn() const override { return false; }
+  void AddLogLine(logfmt::TLogKind, const QString& text, bool) override { logs << text; }
   void Beep() override {}
   void ShowErrorBox(const QString&) override {}
-  bool PrgAnsOn() const override { return false; }
-  void StartWatchdog() override {}
-  void StopWatchdog() override {}
-  void UpdateStatus() override {}
-  void DebugSwitchesChanged() override {}
   void ShowNewInfo(const QByteArray&) override {}
-  void AddKvxText(const QByteArray& text, int style) override { kvxText << qMakePair(text, style); }
-  void AddMonitorText(const QString&) override {}
+  void AddKvxText(const QByteArray& text, TRvTextStyleNo style) override {
+    kvxText << qMakePair(text, static_cast<int>(style));
+  }
   void SetStatusLabels(const QString&, const QString&) override {}
-  void SetLinkStatusLabel(const QString&) override {}
   std::uint8_t DataChannel() const override { return 4; }
   bool IsHalvikFamily() const override { return false; }
   QString ModemTypeText() const override { return QStringLiteral("KVX"); }
   bool HideKvxAns() const override { return false; }
   TDataMode DataMode() const override { return rig_.con.dmMain; }
-  TProStep ProStep() const override { return rig_.con.mainProStep; }
-  void AddTxMax(int bytes) override { rig_.con.AddTxMax(bytes); }
-  void PollPendingChangeover() override { rig_.con.PollPendingChangeover(); }
-  void ReleaseScanSwitch() override {}
-  void DeinitialKvxTerminal() override {}
   int TrxRecordsQueued() const override { return 0; }
-  void DoDataChnRx(const QByteArray& data) override { rig_.session.Receiver().OnChannelData(data); }
-  void DoBinTx(const QByteArray& data) override { rig_.session.Receiver().OnDataEcho(data); }
-  void CollectAleStatus(const QByteArray&) override {}
+  void StartWatchdog() override {}
+  void StopWatchdog() override {}
+  void OnTerminalText(const QByteArray&) override {}
+  void OnLinkStatusText(const QByteArray&) override {}
+  void OnMonitorText(const QString&) override {}
 };
 
 const QByteArray kHandshake = "---[Brenmoravik 1.4.0.0_RC3]---[00000000]---\r";

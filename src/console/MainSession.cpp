@@ -1,0 +1,70 @@
+// The main window as the modem session's host: the settings a start takes
+// (link configuration and start values, read from the settings record) and
+// the window state the session changes.
+#include <QLabel>
+
+#include "console/Forms.h"
+#include "console/Main.h"
+
+std::optional<TLinkConfig> TMainSessionHost::LinkConfig() const {
+  if (m_.DeviceData.ComLan == clNil) return std::nullopt;
+  const TSettings& set = m_.Settings;
+  TLinkConfig config;
+  config.kind = m_.DeviceData.ComLan == clLan ? TLinkKind::Lan : TLinkKind::Serial;
+  // Terminal mode runs with the handshake; host mode reopens without it.
+  config.softwareHandshake = true;
+  // KVX/KvxDevice, else /dev/ttyS<port-1>.
+  const QString device = set.strKvxDevice.trimmed();
+  config.devicePath = device.isEmpty() ? QStringLiteral("/dev/ttyS%1").arg(set.intKvxPort - 1) : device;
+  config.baud = set.KvxBaudRate();
+  config.host = set.strKvxIp.trimmed();
+  config.port = static_cast<quint16>(set.intKvxIpPort);
+  return config;
+}
+
+TSessionSettings TMainSessionHost::SessionSettings() const {
+  const TSettings& set = m_.Settings;
+  TSessionSettings s;
+  s.appDir = m_.strAppDir;
+  s.myCall = set.strMyCall;
+  s.bcId = set.strMyBc;
+  s.kvxAnsOn = set.bolKvxAnsOn;
+  s.hasLevels = true;
+  s.fska = QString::number(set.intFska);
+  s.pska = QString::number(set.intPska);
+  s.txd = QString::number(set.intKvxTxd);
+  s.csd = QString::number(set.intCsd);
+  return s;
+}
+
+void TMainSessionHost::RunSequence(const std::function<void()>& body) {
+  if (m_.bolRunBusy) {
+    body();
+    return;
+  }
+  m_.bolRunBusy = true;
+  struct Finish {
+    TfrmMain& m;
+    ~Finish() { m.FinishRunSequence(); }
+  } finish{m_};
+  body();
+}
+
+void TMainSessionHost::ResetConnection() { m_.conData = TConData{}; }
+
+void TMainSessionHost::SetConnectionOwnCall(const QString& call) { m_.conData.strMyCall = call; }
+
+void TMainSessionHost::SetTrxStatus(const QString& text) { m_.lblTrxStatus->setText(text); }
+
+void TMainSessionHost::SetRunState(bool running) { m_.SetRunState(running); }
+
+void TMainSessionHost::ChangeStatePro(TProStep step) { m_.ChangeStatePro(step); }
+
+void TMainSessionHost::SetDuplexMode() { m_.SetDuplexMode(); }
+
+void TMainSessionHost::EnableRunControls() {
+  m_.mbtnConKvx->setEnabled(true);
+  m_.mbtnSetup->setEnabled(true);
+}
+
+void TMainSessionHost::StopWatchdog() { m_.timWatchdog.stop(); }

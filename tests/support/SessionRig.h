@@ -1,0 +1,186 @@
+#pragma once
+// The modem session on a virtual clock: the session, the host-mode engine
+// it starts, an in-memory link and a small scripted modem on the far end,
+// with a recording stand-in for the program around them.  Every wait of the
+// session advances the clock at once; every send is stamped with the time
+// it left, so the order and the gaps of a whole start are exact.
+//
+// The scripted modem is the test's own: it answers "VER ##" and
+// "SYS SERN" in terminal mode, hears nothing in KISS mode until the KISS
+// exit bytes, nothing in host mode until a "JHOST0" frame, nothing at all
+// when silent, and goes into host mode on "JHOST4".
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "config/ale/AleSetupAccess.h"
+#include "console/hostmode/HmEngine.h"
+#include "console/peer/PeerReceiver.h"
+#include "console/session/KvxSession.h"
+#include "support/MemoryLink.h"
+#include "support/QtPrinters.h"
+
+// An ALE setup that records what the session asks of it.
+class FakeAleSetup final : public IAleSetupAccess {
+ public:
+  void LoadSetup(const QString& fileName, const QString& myCall) override;
+  quint16 AleSetupId() const override { return id; }
+  bool AleSap() const override { return sap; }
+  void InitialAle(const QByteArray& myCall, bool full, const TAleTermOut& out, const TAleWait& wait) override;
+  void DeInitialAle(const TAleTermOut& out, const TAleWait& wait) override;
+  void SaveSetupId(const QString& fileName, quint16 newId) override;
+  int TrxTypIndex() const override { return trx; }
+  QByteArray GetUsedAleTrx() const override { return {}; }
+
+  quint16 id = 0;
+  bool sap = false;
+  int trx = 0;
+  bool throwOnInitial = false;
+  QStringList calls;
+};
+
+class SessionRig : public ISessionHost,
+                   public IHmLog,
+                   public IHmViews,
+                   public IHmDevice,
+                   public IHmReceiver,
+                   public IPeerReceiver,
+                   public IHmConnection {
+ public:
+  enum class ModemMode { Terminal, Silent, Kiss, HostMode };
+  struct Stamped {
+    qint64 ms;
+    QByteArray data;
+  };
+  struct LogLine {
+    int kind;
+    QString text;
+  };
+
+  explicit SessionRig(TLinkKind kind = TLinkKind::Serial);
+  ~SessionRig() override;
+
+  // ---- the program around the session ----
+  std::optional<TLinkConfig> config;  // what the settings give
+  TSessionSettings settings;
+  bool advLogOn = true;
+  bool running = false;        // SetRunState
+  bool runBusy = false;        // inside RunSequence
+  int runSequences = 0;        // outermost RunSequence calls
+  TProStep proStep = psIdle;
+  QString trxStatus;
+  QString ownCall;
+  int controlsEnabled = 0;
+  int duplexModes = 0;
+
+  // ---- the scripted modem ----
+  ModemMode modemMode = ModemMode::Terminal;
+  QByteArray model = "B", firmware = "3.21", bios = "1.05", attributes = "AP", serial = "0012345";
+  QByteArray ale;                // field 6 of the identification; empty: no ALE
+  QByteArray aleAfterTransfer;   // field 6 once "ale mode 0" was heard
+  // Raw answers that replace the generated ones.
+  std::optional<QByteArray> verAnswer, sernAnswer;
+  // The link drops (far end) when the modem hears this command.
+  QByteArray dropOnCommand;
+  FakeAleSetup aleSetup;
+
+  // ---- records ----
+  qint64 nowMs = 0;
+  QList<Stamped> sends;      // every send through an open link
+  QList<Stamped> commands;   // ESC ... CR commands among them
+  QStringList heard;         // commands the modem took in terminal mode
+  QList<LogLine> logs;
+  QStringList calls;         // host calls worth checking, in order
+  QList<QByteArray> kvxText;
+  int errorBoxes = 0;
+  int linksCreated = 0;
+
+  TDeviceData device;
+  MemoryLink* link = nullptr;  // the link the session created last
+  TKvxSession session;
+  THmEngine engine;
+
+  // Runs host mode on the virtual clock: a poll step every 200 ms while the
+  // poll loop runs, a watchdog tick every 500 ms while the watchdog runs
+  // (the scripted modem answers no frame), until `done` holds or `maxMs`
+  // have passed; true when it held.
+  bool RunHostMode(const std::function<bool()>& done, qint64 maxMs);
+
+  QStringList LogTexts(int kind = -1) const;
+  // Index of the first command equal to `command` from the `from`-th on
+  // (-1: none).
+  int IndexOf(const QByteArray& command, int from = 0) const;
+  QList<QByteArray> CommandTexts() const;
+
+  // ---- ISessionHost ----
+  std::optional<TLinkConfig> LinkConfig() const override { return config; }
+  TSessionSettings SessionSettings() const override { return settings; }
+  void RunSequence(const std::function<void()>& body) override;
+  void ResetConnection() override { calls << QStringLiteral("ResetConnection"); }
+  void SetConnectionOwnCall(const QString& call) override { ownCall = call; }
+  void SetTrxStatus(const QString& text) override { trxStatus = text; }
+  void SetRunState(bool on) override;
+  void ChangeStatePro(TProStep step) override { proStep = step; }
+  void SetDuplexMode() override;
+  void EnableRunControls() override { ++controlsEnabled; }
+  void StopWatchdog() override { watchdogActive = false; }
+  // ---- IHmLog ----
+  bool HmLogOn() const override { return false; }
+  bool AdvLogOn() const override { return advLogOn; }
+  bool PrgAnsOn() const override { return false; }
+  void AddLogLine(logfmt::TLogKind kind, const QString& text, bool) override { logs << LogLine{kind, text}; }
+  void Beep() override {}
+  void ShowErrorBox(const QString&) override { ++errorBoxes; }
+  // ---- IHmViews ----
+  void ShowNewInfo(const QByteArray&) override {}
+  void AddKvxText(const QByteArray& text, TRvTextStyleNo) override { kvxText << text; }
+  void SetStatusLabels(const QString&, const QString&) override {}
+  // ---- IHmDevice ----
+  std::uint8_t DataChannel() const override { return device.bytDatChn; }
+  bool IsHalvikFamily() const override { return session.IsHalvikFamily(); }
+  QString ModemTypeText() const override { return QStringLiteral("KVX"); }
+  bool HideKvxAns() const override { return session.bolHideKvxAns; }
+  TDataMode DataMode() const override { return session.dmMain; }
+  int TrxRecordsQueued() const override { return 0; }
+  // A start restarts the timer: its first tick is 500 ms on.
+  void StartWatchdog() override {
+    watchdogActive = true;
+    watchdogNextTick = nowMs + 500;
+  }
+  bool watchdogActive = false;
+  qint64 watchdogNextTick = 0;
+  // ---- IHmReceiver ----
+  void OnTerminalText(const QByteArray& text) override { session.DoTerminalRx(text); }
+  void OnLinkStatusText(const QByteArray&) override {}
+  void OnMonitorText(const QString&) override {}
+  // ---- IPeerReceiver ----
+  void OnChannelData(const QByteArray&) override {}
+  void OnDataEcho(const QByteArray&) override {}
+  // ---- IHmConnection ----
+  TProStep ProStep() const override { return proStep; }
+  TConType ConnectionKind() const override { return ctNil; }
+  void SetConnectionKind(TConType) override {}
+  void ResetConData() override {}
+  void SetBroadcast(bool) override {}
+  void SetPeer(const QByteArray&, const QByteArray&) override {}
+  void SetLogWinOut(bool) override {}
+  void ShowUserInfo(const QString&, THmGlow) override {}
+  void ShowSmartConMsg(const QString&, const QString&, const QString&) override {}
+  void PlayWave(int) override {}
+  void ConnectionEstablished() override {}
+  void SetDiscDataMirbak() override {}
+  void RefreshProState() override {}
+  void AddTxMax(int) override {}
+  void PollPendingChangeover() override {}
+
+ private:
+  std::unique_ptr<IKvxLink> CreateLink(TLinkKind kind);
+  void ModemHears(const QByteArray& bytes);
+  void TerminalCommand(const QByteArray& command);
+  QByteArray commandBuf_;
+  bool inCommand_ = false;
+};
