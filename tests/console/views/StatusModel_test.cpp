@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "console/peer/PeerRig.h"
+#include "support/HmLoop.h"
 #include "support/QtPrinters.h"
 
 // Readable lamps in failure messages.
@@ -314,6 +316,55 @@ TEST(StatusLooks, RadioStripNamesTheRadioOfTheAleSetup) {
   look = TrxLook(3, QStringLiteral("IC-7300"));
   EXPECT_EQ(look.statusText, "TRX control via modem TRX port...");
   EXPECT_EQ(look.trxInfoBack, (TLampLook{"RADIO CONTROL - IC-7300", gsWhiteOn}));
+}
+
+}  // namespace
+
+namespace {
+
+// The input taken from the engine and the connection state: every field
+// from its own source (distinct values, so a swapped field shows).
+TEST(StatusInput, TakenFromTheEngineAndTheConnection) {
+  HmLoop loop;
+  THmEngine& e = loop.engine;
+  e.disp.KvxStatus.Mode = smMirbakArq;
+  e.disp.KvxStatus.Status = stOver;
+  e.disp.KvxStatus.bytS2 = 4;
+  e.proto.intReqKvx = 1;
+  e.proto.intReqPc = 2;
+  e.poll.intWd = 3;
+  e.proto.HmData.bolPollFast = true;
+  e.queues.strlTxCmd = QStringList{"a", "b", "c", "d"};
+  e.queues.strlTxData = QStringList{"x", "y", "z", "w", "v"};
+  PeerRig rig;
+  peer::TConState& con = rig.con;
+  con.ChangeStatePro(psConnect);
+  con.conData.ctDir = ctInAleMirbak;
+  con.conData.bolAleCalling = true;
+  con.conData.intTxIst = 6;
+  con.conData.intTxMax = 7;
+  con.conData.intRxIst = 8;
+  con.dmMain = dmBinRx;
+
+  const TStatusInput in = StatusInputOf(e, con, true);
+  EXPECT_TRUE(in.linkOpen);
+  EXPECT_EQ(in.kvxStatus.Mode, smMirbakArq);
+  EXPECT_EQ(in.kvxStatus.Status, stOver);
+  EXPECT_EQ(in.kvxStatus.bytS2, 4);
+  EXPECT_EQ(in.intReqKvx, 1);
+  EXPECT_EQ(in.intReqPc, 2);
+  EXPECT_EQ(in.intWd, 3);
+  EXPECT_TRUE(in.pollFast);
+  EXPECT_EQ(in.cmdQueued, 4);
+  EXPECT_EQ(in.dataQueued, 5);
+  EXPECT_EQ(in.proStep, psConnect);
+  EXPECT_EQ(in.ctDir, ctInAleMirbak);
+  EXPECT_TRUE(in.aleCalling);
+  EXPECT_FALSE(in.aleLinked);
+  EXPECT_EQ(in.txIst, 6);
+  EXPECT_EQ(in.txMax, 7);
+  EXPECT_EQ(in.rxIst, 8);
+  EXPECT_EQ(in.dataMode, dmBinRx);
 }
 
 }  // namespace
