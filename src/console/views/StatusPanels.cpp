@@ -1,6 +1,7 @@
 #include "console/views/StatusPanels.h"
 
 #include <QLabel>
+#include <utility>
 
 #include "foundation/controls/GlowPaint.h"
 #include "foundation/controls/MyButton.h"
@@ -9,6 +10,9 @@
 #include "foundation/controls/SpeedDisplay.h"
 
 namespace {
+// Bytes the modem's transmit buffer bar spans.
+constexpr int kTxBufferSize = 8192;
+
 void Lamp(TMyPanel* panel, const TLampLook& look) { ShowLamp(panel, look.caption, look.glow); }
 
 void Text(QLabel* label, const QString& text) {
@@ -51,6 +55,23 @@ void ApplyStatusView(const TStatusWidgets& w, const TStatusView& v) {
     Text(w.lblPercent, v.transfer->percent);
   }
   Text(w.lblMyCall, v.myCall);
+}
+
+void SetUpStatusGroup(const TStatusWidgets& w, TMyPanel* mpnlGps, TMyPanel* mpnlGpsSpeed, TMyPanel* mpnlGpsDir) {
+  const std::pair<QWidget*, const char*> hints[] = {
+      {w.mpnlTraffic, "Status"},        {w.mpnlSend, "Transmit direction"},   {w.mpnlPL, "MIRBAK level"},
+      {w.mpnlSL, "Speed level"},        {w.mpnlKvxFP, "Fast Polling"},        {w.mpnlKvxReq, "KVX Request"},
+      {w.mpnlPcReq, "PC Request"},      {w.mpnlPcWd, "PC Watchdog"},          {mpnlGps, "GPS - Position"},
+      {mpnlGpsSpeed, "GPS - Speed"},    {mpnlGpsDir, "GPS - Direction"},      {w.mpbKvxTxBuf, "KVX TX Buffer"},
+  };
+  for (const auto& [control, hint] : hints)
+    if (control != nullptr) control->setToolTip(QString::fromLatin1(hint));
+  if (w.mpnlKvxFP != nullptr) w.mpnlKvxFP->SetCaption(QStringLiteral("FP"));
+  if (w.mpbKvxTxBuf != nullptr) {
+    w.mpbKvxTxBuf->SetMin(0);
+    w.mpbKvxTxBuf->SetMax(kTxBufferSize);
+    w.mpbKvxTxBuf->SetShowPercent(true);
+  }
 }
 
 void ApplyGpsLook(TMyPanel* mpnlGps, TMyPanel* mpnlGpsSpeed, TMyPanel* mpnlGpsDir, const TGpsLook& look) {

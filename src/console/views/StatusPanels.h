@@ -42,6 +42,10 @@ struct TStatusWidgets {
   TSpeedDisplay* spdTransfer = nullptr;
 };
 void ApplyStatusView(const TStatusWidgets& w, const TStatusView& v);
+// Once, when the window has created the group: the lamps' hints, the
+// fast-poll lamp's caption "FP" and the transmit buffer bar's range
+// 0..8192 with its percentage.
+void SetUpStatusGroup(const TStatusWidgets& w, TMyPanel* mpnlGps, TMyPanel* mpnlGpsSpeed, TMyPanel* mpnlGpsDir);
 
 void ApplyGpsLook(TMyPanel* mpnlGps, TMyPanel* mpnlGpsSpeed, TMyPanel* mpnlGpsDir, const TGpsLook& look);
 

@@ -183,6 +183,26 @@ TEST(StatusPanels, StoppedAndRunningLooks) {
   EXPECT_EQ(w.mpnlTrxInfoBack->Color2(), GlowColorsOf(gsWhiteOn).Lower);
 }
 
+TEST(StatusPanels, GroupSetUp) {
+  StatusControls c;
+  TMyPanel gps, gpsSpeed, gpsDir;
+  c.txBuf->SetMax(100);
+  SetUpStatusGroup(c.Widgets(), &gps, &gpsSpeed, &gpsDir);
+  EXPECT_EQ(c.traffic->toolTip(), "Status");
+  EXPECT_EQ(c.send->toolTip(), "Transmit direction");
+  EXPECT_EQ(c.pl->toolTip(), "MIRBAK level");
+  EXPECT_EQ(c.sl->toolTip(), "Speed level");
+  EXPECT_EQ(c.fp->toolTip(), "Fast Polling");
+  EXPECT_EQ(c.kvxReq->toolTip(), "KVX Request");
+  EXPECT_EQ(gps.toolTip(), "GPS - Position");
+  EXPECT_EQ(gpsSpeed.toolTip(), "GPS - Speed");
+  EXPECT_EQ(gpsDir.toolTip(), "GPS - Direction");
+  EXPECT_EQ(c.txBuf->toolTip(), "KVX TX Buffer");
+  EXPECT_EQ(c.fp->Caption(), "FP");
+  EXPECT_EQ(c.txBuf->Max(), 8192);
+  EXPECT_TRUE(c.txBuf->ShowPercent());
+}
+
 TEST(StatusPanels, GpsLamps) {
   TMyPanel gps, speed, dir;
   ApplyGpsLook(&gps, &speed, &dir, GpsStatusLook());
