@@ -69,7 +69,7 @@ TEST_F(AleStatus, EveryReportLeavesItsLogLine) {
       EXPECT_TRUE(log.winOut) << c.name << ": ALE lines go to the log view too";
     }
     EXPECT_FALSE(r.winOut) << c.name;
-    EXPECT_EQ(r.statusUpdates > 0, true) << c.name;
+    EXPECT_GT(r.statusUpdates, 0) << c.name;
     ASSERT_FALSE(l.linked.isEmpty()) << c.name;
   }
 }
