@@ -25,11 +25,14 @@ struct TCmdLineData {
   QString strCmdQrg;
 };
 
+// The receive speed of a connection (ResetSpeedCalc / CalcSpeed in
+// console/peer/SpeedCalc.h).  64-bit, so neither a long connection nor a
+// fast one wraps.
 struct TSpeedCalcData {
   QDateTime tdtStart;
-  qint64 intBytes = 0;
-  double extSeconds = 0.0;
-  double extSpeed = 0.0;  // bit/s
+  qint64 intBytes = 0;     // bytes counted since tdtStart
+  qint64 intSecElaps = 0;  // whole seconds elapsed
+  qint64 intSpeed = 0;     // bit/s
 };
 
 struct TDeviceData {

@@ -4,6 +4,7 @@
 
 #include "console/hostmode/HmQueues.h"
 #include "console/peer/PeerProtocol.h"
+#include "console/peer/SpeedCalc.h"
 #include "platform/Cp1252.h"
 
 namespace peer {
@@ -309,8 +310,7 @@ void TConState::ResetConData() {
   // Fields no code writes keep what they have.
   conData.bolChatEncodeRun = old.bolChatEncodeRun;
   conData.bytBinDefMode = old.bytBinDefMode;
-  conData.scdRx = TSpeedCalcData{};
-  conData.scdRx.tdtStart = p_.clock.Now();
+  ResetSpeedCalc(conData.scdRx, p_.clock.Now());
   p_.controls.ResetProgress(true);
   if (mainProStep != psCalling) ChangeStatePro(psIdle);
   bolSavKvxChov = false;

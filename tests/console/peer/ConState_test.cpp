@@ -410,8 +410,15 @@ TEST_F(ConState, ResetsKeepAndClearTheirFields) {
   con.dmMain = dmBinRx;
   con.astrSavRxLine = "partial";
   con.intCntConTimeOutTimer = 17;
+  d.scdRx.tdtStart = rig.now.addSecs(-100);
+  d.scdRx.intBytes = 4000;
+  d.scdRx.intSecElaps = 100;
+  d.scdRx.intSpeed = 320;
   con.ChangeStatePro(psConnect);
+  rig.now = rig.now.addSecs(5);
   con.ResetConData();
+  EXPECT_EQ(d.scdRx.tdtStart, rig.now);  // the receive speed restarts now
+  EXPECT_EQ(d.scdRx.intBytes + d.scdRx.intSecElaps + d.scdRx.intSpeed, 0);
   EXPECT_EQ(d.ctDir, ctInAleOnly);  // the ALE link stays: fallback to ALE only
   EXPECT_TRUE(d.bolAleLinked);
   EXPECT_TRUE(d.bolConnected);

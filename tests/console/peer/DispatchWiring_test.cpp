@@ -6,6 +6,7 @@
 
 #include "PeerRig.h"
 #include "console/hostmode/HmEngine.h"
+#include "console/peer/AleStatus.h"
 #include "console/peer/PeerAdapters.h"
 #include "support/HostModeModemCore.h"
 
@@ -53,8 +54,11 @@ class HostRig final : public IHmLink, public IHmLog, public IHmViews, public IHm
   void StartWatchdog() override {}
   void StopWatchdog() override {}
   void OnTerminalText(const QByteArray&) override {}
-  void OnLinkStatusText(const QByteArray&) override {}
+  void OnLinkStatusText(const QByteArray& text) override {
+    if (ale != nullptr) ale->CollectAleStatus(text);
+  }
   void OnMonitorText(const QString&) override {}
+  peer::TAleStatus* ale = nullptr;
 };
 
 const QByteArray kHandshake = "---[Brenmoravik 1.4.0.0_RC3]---[00000000]---\r";
@@ -169,6 +173,34 @@ TEST_F(DispatchWiring, SendingThroughTheHostModeQueues) {
   s.con.mbtnDiscClick();
   EXPECT_TRUE(data.isEmpty());
   EXPECT_EQ(cmds, (QStringList{"0104%C", "0104D"}));
+}
+
+}  // namespace
+
+namespace {
+
+struct NoLamps : peer::IAleLamps {
+  QList<TGlowState> linked;
+  void ShowAleStates(const peer::TAleStates&) override {}
+  void SetAleLinkedGlow(TGlowState g) override { linked << g; }
+};
+
+// ALE reports arrive as link-status texts; an object may be split over two
+// of them.
+TEST_F(DispatchWiring, AleReportsThroughLinkStatusTexts) {
+  NoLamps lamps;
+  peer::TAleStatus ale(rig.con, lamps);
+  host.ale = &ale;
+  host.LinkStatus(R"(*** ALE {"TYPE":"STATUS","STATUS":"*** ALE: LINKED WITH:",)");
+  EXPECT_EQ(rig.con.mainProStep, psIdle);
+  host.LinkStatus(R"("CALL":"PEER1","CH":5,"FREQUENCY":7100000})");
+  EXPECT_EQ(rig.con.mainProStep, psAleLinked);
+  EXPECT_EQ(rig.con.conData.ctDir, ctInAleOnly);
+  EXPECT_TRUE(rig.LogTexts(peer::plInfo).contains("ALE linked with PEER1 on channel 5 (7100000 Hz)"));
+  host.LinkStatus(R"({"TYPE":"STATUS","STATUS":"*** ALE: CLEARED WITH:","CALL":"PEER1"})");
+  EXPECT_EQ(rig.con.mainProStep, psIdle);
+  EXPECT_FALSE(rig.con.conData.bolAleLinked);
+  EXPECT_EQ(lamps.linked, (QList<TGlowState>{gsRed, gsWhiteOn}));
 }
 
 }  // namespace
