@@ -488,3 +488,35 @@ TEST(FileTransferParts, BitRateRoundsHalvesToEvenWithoutOverflow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FileTransfer, ChartFilesGoToTheChartFolderWithATimeStamp) {
+  // The console does not create the chart folder: without it the capture
+  // fails and the sender hears of it.
+  rx.Rx("##bin##1|100|3|" + QByteArray::number(Crc("map")) + "|sea.kap\rmap");
+  EXPECT_EQ(rx.events.filter("errorbox").size(), 1);
+  EXPECT_EQ(rx.rig.LogTexts(peer::plError).filter("ERROR 9000").size(), 1);
+
+  QDir(rx.dir.path()).mkdir("receive_chart");
+  rx.Connect();
+  rx.Rx("##bin##1|100|3|" + QByteArray::number(Crc("map")) + "|../sea.kap\rmap");
+  const QString expected = QDir(rx.ft.ChartFolder()).filePath(rx.rig.now.toString("yyMMddHHmmss") + " - sea.kap");
+  EXPECT_EQ(rx.ft.LastRxChartFile(), expected);
+  EXPECT_EQ(ReadAll(expected), "map");
+  EXPECT_TRUE(rx.events.contains("smart sea chart transfer complete..."));
+  EXPECT_TRUE(rx.rig.LogTexts(peer::plError).isEmpty());
+}
+
+TEST_F(FileTransfer, AHeaderLongerThanALineArrivesWithItsNameShortened) {
+  const QByteArray name = QByteArray(100, 'L') + ".txt";
+  tx.ft.mbtnSendFileClick(tx.MakeFile(QString::fromLatin1(name), "long"));
+  const QByteArray stream = tx.DataStream();
+  rx.Rx(stream);
+  const QByteArray header = stream.left(stream.indexOf('\r'));
+  const QString stored = QString::fromLatin1(header.left(peer::TPeerProtocol::kLineMax).mid(header.lastIndexOf('|') + 1));
+  EXPECT_LT(stored.size(), name.size());
+  EXPECT_EQ(ReadAll(rx.ReceivePath(stored)), "long");
+}
+
+}  // namespace
