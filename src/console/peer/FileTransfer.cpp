@@ -329,9 +329,16 @@ QString TFileTransfer::ReceivePath(const QByteArray& headerName, std::uint8_t mo
 }
 
 void TFileTransfer::OnRxBinHeader(const QByteArray& line) {
-  if (con_ == nullptr || rx_.active) return;
+  if (con_ == nullptr) return;
   // Only a connection carries files; modem lines in terminal mode are text.
   if (con_->dmMain == dmTerminal || con_->dmMain == dmNone) return;
+  // A receive that something else has switched out of its data mode (the
+  // end of an ALE link) has ended: it gets its result line before the next.
+  if (rx_.active) {
+    prog_.SpeedStop();
+    CutRx();
+    prog_.SpeedEnd();
+  }
   TBinHeader header;
   QString error;
   if (!ReadBinHeader(line, header, error)) {
@@ -528,18 +535,21 @@ void TFileTransfer::StopSpeedTimer() {
   if (!tx_.active && !rx_.active) prog_.SpeedStop();
 }
 
+void TFileTransfer::CutRx() {
+  if (!rx_.active) return;
+  // A cut transfer keeps what arrived of the file.
+  WriteBinCapture(rxPending_);
+  rxPending_.clear();
+  CloseBinCapture();
+  prog_.SpeedFinal(rx_.ist);
+  LogResult(rx_, false);
+  rx_.active = false;
+}
+
 void TFileTransfer::LogTransferResult() {
   if (con_ == nullptr) return;
   prog_.SpeedStop();
-  if (rx_.active) {
-    // A cut transfer keeps what arrived of the file.
-    WriteBinCapture(rxPending_);
-    rxPending_.clear();
-    CloseBinCapture();
-    prog_.SpeedFinal(rx_.ist);
-    LogResult(rx_, false);
-    rx_.active = false;
-  }
+  CutRx();
   if (tx_.active) {
     prog_.SpeedFinal(tx_.ist);
     LogResult(tx_, true);

@@ -174,6 +174,7 @@ class TFileTransfer final : public IPeerFileTransfer {
   void CompleteRx();
   void LogResult(const TDir& dir, bool sending);
   void EndDirection(TDir& dir, bool sending);
+  void CutRx();
   void UpdateMode();
   void ReportProgress(TDir& dir);
   bool OpenBinCapture(const QString& fileName);

@@ -520,3 +520,18 @@ TEST_F(FileTransfer, AHeaderLongerThanALineArrivesWithItsNameShortened) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FileTransfer, AReceiveEndedByAnUnlinkGetsItsResultBeforeTheNextFile) {
+  rx.Rx(Header(100, 1, "first.bin") + QByteArray(40, 'f'));
+  rx.con.conData.bolAleLinked = true;
+  rx.con.ResetAleLinkData();  // the ALE link ends: the data mode is normal again
+  EXPECT_EQ(rx.con.dmMain, dmNormal);
+  rx.Rx(Header(2, Crc("ok"), "second.bin") + "ok");
+  EXPECT_EQ(rx.rig.LogTexts(peer::plError), QStringList{"BIN-RX unexpected interruption... 320 b/s (40 of 100 bytes in 00:00:01)"});
+  EXPECT_EQ(ReadAll(rx.ReceivePath("first.bin")), QByteArray(40, 'f'));
+  EXPECT_EQ(ReadAll(rx.ReceivePath("second.bin")), "ok");
+}
+
+}  // namespace
