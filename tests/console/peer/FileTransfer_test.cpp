@@ -535,3 +535,34 @@ TEST_F(FileTransfer, AReceiveEndedByAnUnlinkGetsItsResultBeforeTheNextFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FileTransfer, FewerBytesThanAnnouncedTakeWhatFollowsAndFailTheCheck) {
+  // The peer announces 10 bytes and sends 5: the end line fills the count,
+  // the check fails and the peer hears of it; the rest is text.
+  rx.rig.iss = true;
+  rx.Rx(Header(10, Crc("12345abcde"), "short.txt") + "12345" + "\r##end##\r");
+  EXPECT_EQ(ReadAll(rx.ReceivePath("short.txt")), "12345\r##en");
+  ASSERT_EQ(rx.rig.Queue().size(), 3);
+  EXPECT_TRUE(rx.rig.Queue()[0].startsWith("D4:ERROR 9000: BIN transfer CRC error. Try again now... "));
+  EXPECT_EQ(rx.rig.Queue()[1], "D4:ans:9000\r");
+  EXPECT_EQ(rx.rig.Queue()[2], "D14:%O");
+  EXPECT_TRUE(rx.rig.Duplex().endsWith("d##"));
+  EXPECT_EQ(rx.con.dmMain, dmNormal);
+}
+
+TEST_F(FileTransfer, FilesOver2GiBAreRefusedBeforeAnythingIsQueued) {
+  const QString path = tx.MakeFile(QStringLiteral("huge.bin"), QByteArray());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  if (!f.resize(qint64(1) << 31)) GTEST_SKIP() << "no sparse file of 2 GiB here";
+  f.close();
+  tx.ft.mbtnSendFileClick(path);
+  EXPECT_TRUE(tx.rig.queue.isEmpty());
+  EXPECT_EQ(tx.rig.LogTexts(peer::plError),
+            QStringList{"File \"huge.bin\" not sent: files over 2 GiB cannot be transferred."});
+  QFile::remove(path);
+}
+
+}  // namespace
