@@ -89,6 +89,8 @@ TEST_P(TransferLink, FileArrivesByteIdentical) {
     sa.wire.clear();
     sb.wire.clear();
   }
+  // Virtual time on the sender's clock, start-up included (shown in the XML report).
+  RecordProperty("virtual_ms", static_cast<int>(sa.nowMs));
   ASSERT_TRUE(done()) << a.ft.BinTxIst() << " " << b.ft.BinRxIst() << " " << sb.engine.queues.strlTxData.size() << " "
                       << a.rig.LogTexts().join("|").toStdString() << " / " << b.rig.LogTexts().join("|").toStdString()
                       << "\nA: " << sa.LogTexts().mid(0, 40).join("|").toStdString() << sa.modem.Errors().join("|").toStdString()
