@@ -158,6 +158,12 @@ class IPeerFileTransfer {
   virtual bool HideRxCr() = 0;
   // One echoed byte in dmBinTx; may switch the data mode.
   virtual void OnTxBinByte(char byte, QByteArray& display) = 0;
+  // A file of ours is being counted from the echo.  Sending and receiving
+  // keep separate state: while this holds, echoed bytes are file bytes
+  // whatever the received data mode is.
+  virtual bool TxRunning() const { return false; }
+  // After an echoed chunk: the sender's progress is brought up to date.
+  virtual void FlushTxBin() {}
   // A complete echoed line in dmNormal.
   virtual void OnTxLine(const QByteArray& line) = 0;
   // An echoed CR that ends a file: true when it is not to be shown.

@@ -96,6 +96,9 @@ void TPeerProtocol::DoDataChnRx(const QByteArray& data) {
     QByteArray display;
     TConData& cd = con_.conData;
     for (const char b : data) {
+      // A byte of a file being received is file data only: it never enters
+      // the line buffer, so file bytes are never taken for protocol lines.
+      const bool fileByte = con_.dmMain == dmBinRx;
       switch (con_.dmMain) {
         case dmTerminal:
           display.append(b);
@@ -111,6 +114,7 @@ void TPeerProtocol::DoDataChnRx(const QByteArray& data) {
         default:
           break;
       }
+      if (fileByte) continue;
       const TDataMode mode = con_.dmMain;
       if (b == '\r' && (mode == dmTerminal || mode == dmNormal || mode == dmBinTx)) {
         const QByteArray line = con_.astrSavRxLine;
@@ -190,10 +194,18 @@ void TPeerProtocol::DoBinTx(const QByteArray& data) {
   try {
     QByteArray display;
     TConData& cd = con_.conData;
+    // The echo has its own mode: a file of ours counts while one of the
+    // peer's is being received, and our echoed lines are read meanwhile.
+    const auto echoMode = [this]() {
+      if (p_.transfer.TxRunning()) return dmBinTx;
+      const TDataMode mode = con_.dmMain;
+      return mode == dmBinTx || mode == dmBinRx ? dmNormal : mode;
+    };
     for (const char b : data) {
       if (cd.bytTxHeaderCnt == 0) cd.bytTxHeaderCnt = static_cast<std::uint8_t>(b);
       if (cd.astrTxHeader.size() <= cd.bytTxHeaderCnt) cd.astrTxHeader.append(b);
-      switch (con_.dmMain) {
+      const bool fileByte = p_.transfer.TxRunning();
+      switch (echoMode()) {
         case dmNormal:
           if (!(b == '\r' && p_.transfer.HideTxCr())) display.append(b);
           break;
@@ -203,7 +215,8 @@ void TPeerProtocol::DoBinTx(const QByteArray& data) {
         default:
           break;
       }
-      if (b == '\r' && con_.dmMain == dmNormal) {
+      if (fileByte) continue;
+      if (b == '\r' && echoMode() == dmNormal) {
         const QByteArray line = con_.astrSavTxLine;
         con_.astrSavTxLine.clear();
         p_.transfer.OnTxLine(line);
@@ -214,6 +227,7 @@ void TPeerProtocol::DoBinTx(const QByteArray& data) {
     const qint64 sent = static_cast<qint64>(cd.intTxIst) + data.size();
     cd.intTxIst = static_cast<qint32>(sent < cd.intTxMax ? sent : cd.intTxMax);
     con_.intCntConTimeOutTimer = 0;
+    p_.transfer.FlushTxBin();
     if (!display.isEmpty()) p_.views.AddKvxText(display, tsTx);
     p_.controls.UpdateStatus();
   } catch (const std::exception& e) {

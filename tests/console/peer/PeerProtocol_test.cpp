@@ -334,7 +334,7 @@ TEST_F(PeerProtocol, BinaryModesHideTheBytes) {
   con.dmMain = dmBinRx;
   rig.Rx("file bytes\r");
   EXPECT_TRUE(rig.Duplex().isEmpty());
-  EXPECT_EQ(con.astrSavRxLine, "file bytes\r");  // first bytes of the file collect as a line
+  EXPECT_TRUE(con.astrSavRxLine.isEmpty());  // file bytes are never taken for a protocol line
 }
 
 }  // namespace

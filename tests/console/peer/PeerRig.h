@@ -42,9 +42,14 @@ struct PeerRig : peer::IPeerModem,
     int style;
   };
 
-  PeerRig() : now(QDateTime(QDate(2026, 5, 1), QTime(10, 0, 0))), session(Ports()) {}
+  PeerRig() : PeerRig(nullptr) {}
+  // With a real file transfer in place of the recording hooks.
+  explicit PeerRig(peer::IPeerFileTransfer* transfer)
+      : transferPort(transfer != nullptr ? transfer : this), now(QDateTime(QDate(2026, 5, 1), QTime(10, 0, 0))), session(Ports()) {}
 
-  peer::TPeerPorts Ports() { return {*this, *this, *this, *this, *this, *this, *this, *this, *this, *this}; }
+  peer::TPeerPorts Ports() { return {*this, *this, *this, *this, *this, *this, *this, *this, *transferPort, *this}; }
+
+  peer::IPeerFileTransfer* transferPort;
 
   // ---- state the rig answers with ----
   QDateTime now;

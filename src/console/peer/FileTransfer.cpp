@@ -1,0 +1,574 @@
+#include "console/peer/FileTransfer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <exception>
+#include <limits>
+
+#include "console/hostmode/HmProtocol.h"
+#include "console/peer/ConState.h"
+#include "console/peer/PeerProtocol.h"
+#include "foundation/MyCrc.h"
+#include "platform/Cp1252.h"
+
+namespace peer {
+
+namespace {
+const QByteArray kBinTag = "##bin##";
+const QByteArray kEndTag = "##end##";
+const QString kCaptureError = QStringLiteral("Capture File konnte nicht erstellt werden.");
+const QString kComplete = QStringLiteral("data transfer complete...");
+const QString kChartComplete = QStringLiteral("sea chart transfer complete...");
+
+QByteArray TrimBytes(const QByteArray& b) {
+  qsizetype from = 0;
+  qsizetype to = b.size();
+  while (from < to && static_cast<std::uint8_t>(b[from]) <= ' ') ++from;
+  while (to > from && static_cast<std::uint8_t>(b[to - 1]) <= ' ') --to;
+  return b.mid(from, to - from);
+}
+
+// A whole decimal number with an optional sign; nothing else in the field.
+bool ReadNumber(const QByteArray& field, qint64& value) {
+  const QByteArray t = TrimBytes(field);
+  if (t.isEmpty()) return false;
+  qsizetype i = (t[0] == '-' || t[0] == '+') ? 1 : 0;
+  if (i == t.size() || t.size() - i > 18) return false;
+  for (qsizetype k = i; k < t.size(); ++k)
+    if (t[k] < '0' || t[k] > '9') return false;
+  bool ok = false;
+  value = t.toLongLong(&ok, 10);
+  return ok;
+}
+
+// "hh:nn:ss" of a duration; hours are not wrapped at a day.
+QString Duration(qint64 secs) {
+  if (secs < 0) secs = 0;
+  return QStringLiteral("%1:%2:%3")
+      .arg(secs / 3600, 2, 10, QLatin1Char('0'))
+      .arg((secs / 60) % 60, 2, 10, QLatin1Char('0'))
+      .arg(secs % 60, 2, 10, QLatin1Char('0'));
+}
+
+const char kHex[] = "0123456789ABCDEF";
+}  // namespace
+
+bool ReadBinHeader(const QByteArray& line, TBinHeader& header, QString& error) {
+  const QByteArray rest = TrimBytes(line).mid(kBinTag.size());
+  QList<QByteArray> fields;
+  qsizetype from = 0;
+  while (fields.size() < 4) {
+    const qsizetype bar = rest.indexOf('|', from);
+    if (bar < 0) break;
+    fields << rest.mid(from, bar - from);
+    from = bar + 1;
+  }
+  // The last field runs to the end; a header without any bar is one field.
+  if (from < rest.size() || !fields.isEmpty() || !rest.isEmpty()) fields << rest.mid(from);
+
+  struct Range {
+    const char* what;
+    qint64 low;
+    qint64 high;
+  };
+  static const Range ranges[4] = {{"field 1", std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()},
+                                  {"mode", 0, 255},
+                                  {"size", 0, std::numeric_limits<qint32>::max()},
+                                  {"CRC", 0, 65535}};
+  qint64 values[4] = {header.field1, header.mode, header.size, header.crc};
+  for (int i = 0; i < 4 && i < fields.size(); ++i) {
+    qint64 v = 0;
+    if (!ReadNumber(fields[i], v)) {
+      error = QStringLiteral("the %1 is not a whole number").arg(QLatin1String(ranges[i].what));
+      return false;
+    }
+    if (v < ranges[i].low || v > ranges[i].high) {
+      error = QStringLiteral("the %1 %2 is out of range").arg(QLatin1String(ranges[i].what)).arg(v);
+      return false;
+    }
+    values[i] = v;
+  }
+  header.field1 = static_cast<int>(values[0]);
+  header.mode = static_cast<std::uint8_t>(values[1]);
+  header.size = static_cast<qint32>(values[2]);
+  header.crc = static_cast<std::uint16_t>(values[3]);
+  if (fields.size() > 4) header.name = fields[4];
+  return true;
+}
+
+qint64 TransferBitRate(qint64 bytes, qint64 seconds) {
+  if (bytes < 0) bytes = 0;
+  if (seconds < 1) seconds = 1;
+  // bytes never exceed 2^31, so the eight-fold value stays far from the
+  // 64-bit limit.
+  const qint64 bits = bytes * 8;
+  qint64 q = bits / seconds;
+  const qint64 r = bits % seconds;
+  if (2 * r > seconds || (2 * r == seconds && (q & 1) != 0)) ++q;
+  return q;
+}
+
+TFileTransfer::TFileTransfer(ITransferWindow& window, ITransferProgress& progress, const QString& programFolder)
+    : win_(window), prog_(progress), programFolder_(programFolder) {}
+
+TFileTransfer::~TFileTransfer() {
+  if (capture_.isOpen()) capture_.close();
+}
+
+void TFileTransfer::Attach(TPeerSession& session) {
+  con_ = &session.con;
+  proto_ = &session.proto;
+}
+
+QString TFileTransfer::ReceiveFolder() const { return QDir(programFolder_).filePath(QStringLiteral("receive")); }
+QString TFileTransfer::ChartFolder() const { return QDir(programFolder_).filePath(QStringLiteral("receive_chart")); }
+
+bool TFileTransfer::Connected() const {
+  return con_ != nullptr && con_->conData.ctDir != ctNil && con_->conData.bolConnected;
+}
+
+void TFileTransfer::AdvInfo(const QString& text) {
+  const TPeerPorts& p = con_->Ports();
+  if (p.log.AdvLogOn()) p.log.AddLogLine(plInfo, text);
+}
+
+// ---- sending ----
+
+void TFileTransfer::mbtnSendFileClick(const QString& path) { SendBinFile(path, con_ ? con_->conData.bytBinDefMode : 0); }
+
+void TFileTransfer::SendBinFile(const QString& path, std::uint8_t mode) {
+  if (path.isEmpty() || con_ == nullptr || sending_) return;
+  const TPeerPorts& p = con_->Ports();
+  const QFileInfo info(path);
+  const QString name = info.fileName();
+  if (!Connected()) {
+    p.log.AddLogLine(plError, QStringLiteral("File \"%1\" not sent: no station is connected.").arg(name));
+    return;
+  }
+  if (!info.exists()) {
+    proto_->AddKvxAnsErr(9040, name, true);
+    return;
+  }
+  if (win_.EditorLineTyped()) {
+    // The typed line leaves first; the button stays off while it does, so
+    // the same file cannot be started twice.
+    sending_ = true;
+    win_.SetSendFileEnabled(false);
+    win_.PressEnterInEditor();
+    win_.WaitMs(kSendWaitMs);
+    win_.SetSendFileEnabled(true);
+    sending_ = false;
+    if (!Connected()) {
+      p.log.AddLogLine(plError, QStringLiteral("File \"%1\" not sent: the connection ended.").arg(name));
+      return;
+    }
+  }
+  if (!info.isFile()) {
+    p.log.AddLogLine(plError, QStringLiteral("File \"%1\" not sent: it is not a file.").arg(name));
+    return;
+  }
+  constexpr qint64 kMaxSize = std::numeric_limits<qint32>::max();
+  if (QFileInfo(path).size() > kMaxSize) {
+    p.log.AddLogLine(plError, QStringLiteral("File \"%1\" not sent: files over 2 GiB cannot be transferred.").arg(name));
+    return;
+  }
+  const QByteArray astrName = platform::ToCp1252(name);
+  for (const char c : astrName) {
+    if (static_cast<std::uint8_t>(c) < ' ') {
+      p.log.AddLogLine(plError, QStringLiteral("File \"%1\" not sent: its name holds control characters.").arg(name));
+      return;
+    }
+  }
+  // Size, CRC and data come from one read of the file, so they agree even
+  // when the file changes meanwhile.
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    p.log.AddLogLine(plError, QStringLiteral("File \"%1\" not sent: %2").arg(name, file.errorString()));
+    return;
+  }
+  const QByteArray data = file.readAll();
+  const bool readError = file.error() != QFileDevice::NoError;
+  const QString readErrorText = file.errorString();
+  file.close();
+  if (readError) {
+    p.log.AddLogLine(plError, QStringLiteral("File \"%1\" not sent: %2").arg(name, readErrorText));
+    return;
+  }
+  if (data.size() > kMaxSize) {
+    p.log.AddLogLine(plError, QStringLiteral("File \"%1\" not sent: files over 2 GiB cannot be transferred.").arg(name));
+    return;
+  }
+  const auto size = static_cast<qint32>(data.size());
+  const std::uint16_t crc = size == 0 ? 0 : Crc16X25(data);
+  const QByteArray header = kBinTag + "1|" + QByteArray::number(mode) + '|' + QByteArray::number(size) + '|' +
+                            QByteArray::number(crc) + '|' + astrName + '\r';
+  if (header.size() > kFrameMax) {
+    p.log.AddLogLine(plError, QStringLiteral("File \"%1\" not sent: its name is too long for the header line.").arg(name));
+    return;
+  }
+  const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
+  if (mode < 4)
+    p.log.AddLogLine(plInfo, QStringLiteral("Transmit bin\u00e4r file: \"%1\"").arg(shown));
+  else if (mode == kChartMode)
+    p.log.AddLogLine(plInfo, QStringLiteral("Transmit chart file: \"%1\"").arg(shown));
+
+  const std::uint8_t chn = p.device.DataChannel();
+  p.modem.AddKvxData(chn, header);
+  for (qint32 pos = 0; pos < size; pos += kItemSize) p.modem.AddKvxData(chn, data.mid(pos, kItemSize));
+  p.modem.AddKvxData(chn, "\r" + kEndTag + '\r');
+  if (size > kFooterAbove) p.modem.AddKvxData(chn, con_->GetSessionFooter());
+  con_->AddKvxChov();
+}
+
+// ---- hex dump ----
+
+void TFileTransfer::Dump(TDir& dir, char byte, QByteArray& display, bool show) {
+  if (show) {
+    if (dir.rowPos == 0) {
+      const auto offset = static_cast<quint32>(dir.ist - 1);
+      display += "0x";
+      for (int shift = 20; shift >= 0; shift -= 4) display += kHex[(offset >> shift) & 0xF];
+      display += ": ";
+    }
+    const auto v = static_cast<std::uint8_t>(byte);
+    display += kHex[v >> 4];
+    display += kHex[v & 0xF];
+    display += ' ';
+  }
+  if (++dir.rowPos == 16) {
+    dir.rowPos = 0;
+    if (show) display += '\r';
+  }
+}
+
+// ---- the sender's echo ----
+
+void TFileTransfer::OnTxLine(const QByteArray& line) {
+  if (con_ == nullptr) return;
+  if (line.startsWith(kBinTag)) {
+    TBinHeader header;
+    QString error;
+    if (!ReadBinHeader(line, header, error)) {
+      con_->Ports().log.AddLogLine(plError, QStringLiteral("BIN TX header error: %1.").arg(error));
+      return;
+    }
+    StartTx(header);
+    return;
+  }
+  if (line.startsWith(kEndTag)) {
+    tx_.hideGo = tx_.hideEnd = false;
+    AdvInfo(QStringLiteral("BIN TX END (header)"));
+    UpdateMode();
+  }
+}
+
+void TFileTransfer::StartTx(const TBinHeader& header) {
+  tx_ = TDir{};
+  tx_.hideGo = win_.BinSwitchDown();
+  AdvInfo(QStringLiteral("BIN TX GO..."));
+  tx_.active = true;
+  tx_.max = header.size;
+  tx_.start = con_->Ports().clock.Now();
+  con_->astrSavTxLine.clear();
+  UpdateMode();
+  prog_.ProgressStart(tx_.max, THmGlow::Red);
+  tx_.shown = 0;
+  prog_.SpeedStart(true, tx_.max);
+  if (tx_.max == 0) CompleteTx();
+}
+
+void TFileTransfer::OnTxBinByte(char byte, QByteArray& display) {
+  if (!tx_.active) return;
+  ++tx_.ist;
+  const bool last = tx_.ist == tx_.max;
+  if (last) CompleteTx();
+  Dump(tx_, byte, display, win_.BinSwitchDown());
+}
+
+void TFileTransfer::CompleteTx() {
+  const TPeerPorts& p = con_->Ports();
+  tx_.hideEnd = !(win_.BinSwitchDown() || tx_.hideGo);
+  p.notices.PlayWave(kWaveSuccess);
+  win_.ShowSmartMsg(kComplete);
+  AdvInfo(QStringLiteral("BIN TX complete..."));
+  ReportProgress(tx_);
+  p.controls.UpdateStatus();
+  EndDirection(tx_, true);
+  con_->astrSavTxLine.clear();
+}
+
+void TFileTransfer::FlushTxBin() { ReportProgress(tx_); }
+
+bool TFileTransfer::HideTxCr() {
+  if (!tx_.hideEnd) return false;
+  tx_.hideGo = tx_.hideEnd = false;
+  return true;
+}
+
+// ---- receiving ----
+
+QString TFileTransfer::ReceivePath(const QByteArray& headerName, std::uint8_t mode) const {
+  QString name = platform::FromCp1252(headerName);
+  const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+  if (cut >= 0) name = name.mid(cut + 1);
+  for (QChar& c : name)
+    if (c.unicode() < ' ') c = QLatin1Char('_');
+  const QString stamp = con_ != nullptr ? con_->Ports().clock.Now().toString(QStringLiteral("yyMMddHHmmss")) : QString();
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+    name = QStringLiteral("received_%1.bin").arg(stamp);
+  QString folder = ReceiveFolder();
+  if (mode == kChartMode) {
+    folder = ChartFolder();
+    name = stamp + QStringLiteral(" - ") + name;
+  }
+  const QString path = QDir::cleanPath(QDir(folder).filePath(name));
+  // The bare name cannot leave the folder; this holds whatever it contains.
+  if (QFileInfo(path).absolutePath() != QFileInfo(QDir::cleanPath(folder)).absoluteFilePath())
+    return QDir(folder).filePath(QStringLiteral("received_%1.bin").arg(stamp));
+  return path;
+}
+
+void TFileTransfer::OnRxBinHeader(const QByteArray& line) {
+  if (con_ == nullptr) return;
+  // Only a connection carries files; modem lines in terminal mode are text.
+  if (con_->dmMain == dmTerminal || con_->dmMain == dmNone) return;
+  // A receive that something else has switched out of its data mode (the
+  // end of an ALE link) has ended: it gets its result line before the next.
+  if (rx_.active) {
+    prog_.SpeedStop();
+    CutRx();
+    prog_.SpeedEnd();
+  }
+  TBinHeader header;
+  QString error;
+  if (!ReadBinHeader(line, header, error)) {
+    con_->Ports().log.AddLogLine(plError, QStringLiteral("BIN RX header error: %1; the data is taken as text.").arg(error));
+    return;
+  }
+  StartRx(header);
+}
+
+void TFileTransfer::StartRx(const TBinHeader& header) {
+  rx_ = TDir{};
+  rx_.hideGo = win_.BinSwitchDown();
+  AdvInfo(QStringLiteral("BIN RX GO..."));
+  rx_.active = true;
+  rx_.max = header.size;
+  rx_.start = con_->Ports().clock.Now();
+  rxMode_ = header.mode;
+  rxCrc_ = header.crc;
+  rxPending_.clear();
+  captureErrorShown_ = false;
+  con_->astrSavRxLine.clear();
+  UpdateMode();
+  prog_.ProgressStart(rx_.max, THmGlow::Green);
+  rx_.shown = 0;
+  rxPath_ = ReceivePath(header.name, header.mode);
+  OpenBinCapture(rxPath_);
+  prog_.SpeedStart(false, rx_.max);
+  if (rx_.max == 0) CompleteRx();
+}
+
+void TFileTransfer::OnRxBinByte(char byte, QByteArray& display) {
+  if (!rx_.active) return;
+  rxPending_.append(byte);
+  ++rx_.ist;
+  Dump(rx_, byte, display, win_.BinSwitchDown());
+  if (rx_.ist == rx_.max) CompleteRx();
+}
+
+void TFileTransfer::CompleteRx() {
+  const TPeerPorts& p = con_->Ports();
+  rx_.hideEnd = !(win_.BinSwitchDown() || rx_.hideGo);
+  WriteBinCapture(rxPending_);
+  rxPending_.clear();
+  CloseBinCapture();
+  ReportProgress(rx_);
+  p.controls.UpdateStatus();
+  const QString path = rxPath_;
+  EndDirection(rx_, false);
+  con_->astrSavRxLine.clear();
+  AdvInfo(QStringLiteral("BIN RX complete..."));
+
+  std::uint16_t crc = 0xFFFF;
+  try {
+    int errorCode = 0;
+    GetFileCrc(path, crc, errorCode);
+  } catch (const std::exception& e) {
+    crc = 0xFFFF;
+    p.log.AddLogLine(plError, QStringLiteral("The received file could not be read: %1").arg(QString::fromLocal8Bit(e.what())));
+  }
+  if (win_.TakeErrBinRx()) crc = static_cast<std::uint16_t>(rxCrc_ - 1);
+  const QString crcs = QStringLiteral("%1/%2").arg(rxCrc_).arg(crc);
+  if (crc == rxCrc_) {
+    if (p.log.AdvLogOn()) p.log.AddLogLine(plOk, QStringLiteral("CRC Ok! ") + crcs);
+    const bool exists = QFileInfo::exists(path);
+    if (exists) {
+      p.notices.PlayWave(kWaveSuccess);
+      if (rxMode_ == kChartMode) {
+        lastRxChartFile_ = path;
+        win_.ShowSmartMsg(kChartComplete);
+      } else {
+        win_.ShowSmartMsg(kComplete);
+      }
+    }
+    if (con_->mainProStep == psMTC2) {
+      if (exists) {
+        proto_->AddKvxAnsOk();
+        con_->NextProStep();
+        con_->DoProStep();
+      } else {
+        proto_->AddKvxAnsErr(9020, true);
+        con_->AddKvxDiscAtEnd();
+      }
+    }
+  } else {
+    proto_->AddKvxAnsErr(9000, crcs, true);
+    con_->AddKvxChov();
+  }
+}
+
+void TFileTransfer::FlushRxBin() {
+  if (!rx_.active) return;
+  WriteBinCapture(rxPending_);
+  rxPending_.clear();
+  ReportProgress(rx_);
+}
+
+bool TFileTransfer::HideRxCr() {
+  if (!rx_.hideEnd) return false;
+  rx_.hideGo = rx_.hideEnd = false;
+  return true;
+}
+
+void TFileTransfer::OnRxBinEnd(const QByteArray&) {
+  if (con_ == nullptr || con_->dmMain == dmTerminal || con_->dmMain == dmNone) return;
+  AdvInfo(QStringLiteral("BIN RX END (header)"));
+  rx_.hideGo = rx_.hideEnd = false;
+  UpdateMode();
+}
+
+// ---- capture file ----
+
+bool TFileTransfer::OpenBinCapture(const QString& fileName) {
+  if (capture_.isOpen()) capture_.close();
+  capture_.setFileName(fileName);
+  captureOn_ = capture_.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  if (!captureOn_)
+    CaptureError(QStringLiteral("%1 (%2: %3)").arg(kCaptureError, QDir::toNativeSeparators(fileName), capture_.errorString()));
+  return captureOn_;
+}
+
+void TFileTransfer::WriteBinCapture(const QByteArray& bytes) {
+  if (!captureOn_ || bytes.isEmpty()) return;
+  if (capture_.write(bytes) != bytes.size()) {
+    const QString why = capture_.errorString();
+    capture_.close();
+    captureOn_ = false;
+    CaptureError(QStringLiteral("Capture file write error (%1: %2); the rest of the file is not stored.")
+                     .arg(QDir::toNativeSeparators(capture_.fileName()), why));
+  }
+}
+
+void TFileTransfer::CloseBinCapture() {
+  if (!captureOn_) return;
+  capture_.close();
+  captureOn_ = false;
+}
+
+void TFileTransfer::CaptureError(const QString& logText) {
+  con_->Ports().log.AddLogLine(plError, logText);
+  if (captureErrorShown_) return;
+  captureErrorShown_ = true;
+  win_.ShowErrorBoxLater(kCaptureError);
+}
+
+// ---- ends ----
+
+void TFileTransfer::ReportProgress(TDir& dir) {
+  if (dir.shown == dir.ist) return;
+  dir.shown = dir.ist;
+  prog_.ProgressPosition(dir.ist);
+  prog_.SpeedBytes(dir.ist);
+}
+
+void TFileTransfer::LogResult(const TDir& dir, bool sending) {
+  const TPeerPorts& p = con_->Ports();
+  qint64 secs = dir.start.isValid() ? dir.start.secsTo(p.clock.Now()) : 0;
+  if (secs < 1) secs = 1;
+  const qint64 rate = TransferBitRate(dir.ist, secs);
+  const QString time = Duration(secs);
+  if (dir.ist == dir.max)
+    p.log.AddLogLine(plOk, QStringLiteral("BIN %1 complete... %2 b/s (%3 bytes in %4)")
+                               .arg(sending ? QStringLiteral("TX") : QStringLiteral("RX"))
+                               .arg(rate)
+                               .arg(dir.ist)
+                               .arg(time));
+  else
+    p.log.AddLogLine(plError, QStringLiteral("BIN-%1 unexpected interruption... %2 b/s (%3 of %4 bytes in %5)")
+                                  .arg(sending ? QStringLiteral("TX") : QStringLiteral("RX"))
+                                  .arg(rate)
+                                  .arg(dir.ist)
+                                  .arg(dir.max)
+                                  .arg(time));
+}
+
+// The result of one direction, exactly once: the direction stops running
+// here, and the data mode follows what is still running.
+void TFileTransfer::EndDirection(TDir& dir, bool sending) {
+  prog_.SpeedStop();
+  prog_.SpeedFinal(dir.ist);
+  LogResult(dir, sending);
+  dir.active = false;
+  prog_.SpeedEnd();
+  UpdateMode();
+}
+
+void TFileTransfer::UpdateMode() {
+  if (con_ == nullptr) return;
+  TDataMode& mode = con_->dmMain;
+  if (mode == dmTerminal || mode == dmNone) return;
+  mode = rx_.active ? dmBinRx : tx_.active ? dmBinTx : dmNormal;
+}
+
+void TFileTransfer::StopSpeedTimer() {
+  if (!tx_.active && !rx_.active) prog_.SpeedStop();
+}
+
+void TFileTransfer::CutRx() {
+  if (!rx_.active) return;
+  // A cut transfer keeps what arrived of the file.
+  WriteBinCapture(rxPending_);
+  rxPending_.clear();
+  CloseBinCapture();
+  prog_.SpeedFinal(rx_.ist);
+  LogResult(rx_, false);
+  rx_.active = false;
+}
+
+void TFileTransfer::LogTransferResult() {
+  if (con_ == nullptr) return;
+  prog_.SpeedStop();
+  CutRx();
+  if (tx_.active) {
+    prog_.SpeedFinal(tx_.ist);
+    LogResult(tx_, true);
+    tx_.active = false;
+  }
+  UpdateMode();
+  prog_.SpeedEnd();
+}
+
+void TFileTransfer::ResetTransfer() {
+  if (rx_.active) {
+    WriteBinCapture(rxPending_);
+    rxPending_.clear();
+  }
+  CloseBinCapture();
+  tx_ = TDir{};
+  rx_ = TDir{};
+  rxPending_.clear();
+  UpdateMode();
+}
+
+}  // namespace peer

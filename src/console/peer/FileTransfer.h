@@ -1,0 +1,205 @@
+#pragma once
+// Sending a file to the peer and receiving one from it, in-band on the data
+// channel, with the capture file of the receiving side.
+//
+// A file travels as the header line "##bin##1|mode|size|crc|name" + CR, the
+// file's bytes unchanged, CR "##end##" CR and, for files over 1024 bytes,
+// the session footer line.  The receiver ends the file by counting the
+// announced bytes, not by the end line.  The sender's progress is counted
+// from the modem's echo of what it has really transmitted, never when the
+// items are queued.
+//
+// Sending and receiving keep separate state, so a file that arrives while
+// one of ours is still being echoed does not disturb either count.
+//
+// What the window calls:
+//   mbtnSendFileClick(path)  SEND FILE, with the file the operator picked
+//                            ("" when the dialog was cancelled);
+//   the IPeerFileTransfer hooks are called by the peer protocol and the
+//   connection state, which reach this object through TPeerPorts::transfer;
+//   Attach(session)          once, after the session is built.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+#include <cstdint>
+
+#include "console/hostmode/HmHost.h"
+#include "console/peer/PeerPorts.h"
+
+namespace peer {
+
+class TConState;
+class TPeerProtocol;
+class TPeerSession;
+
+// What the transfer needs of the window besides the connection's ports.
+class ITransferWindow {
+ public:
+  virtual ~ITransferWindow() = default;
+  // The B switch mbtnBin: transferred bytes are shown as a hex dump.
+  virtual bool BinSwitchDown() const = 0;
+  // The debug switch ERR BIN-RX: true when it is down; it is released by
+  // this call, so it forces exactly one CRC failure.
+  virtual bool TakeErrBinRx() = 0;
+  // The input editor holds a typed line that has not left yet (its caret is
+  // not at the start of a line).
+  virtual bool EditorLineTyped() const = 0;
+  // Focus the input editor, caret to the end, press Enter: the typed line is
+  // handed over before the file.
+  virtual void PressEnterInEditor() = 0;
+  virtual void SetSendFileEnabled(bool enabled) = 0;
+  // Waits the given time while window messages are processed; the virtual
+  // clock of the tests advances here.
+  virtual void WaitMs(int ms) = 0;
+  // Plain pop-up notice.
+  virtual void ShowSmartMsg(const QString& message) = 0;
+  // An error box shown after the current handler has returned (never a
+  // modal box inside the receive path).
+  virtual void ShowErrorBoxLater(const QString& message) = 0;
+};
+
+// The progress bar mpbMain and the transfer speed measurement.
+class ITransferProgress {
+ public:
+  virtual ~ITransferProgress() = default;
+  // Range 0..max, position 0, in the given glow (red: sending, green:
+  // receiving).
+  virtual void ProgressStart(qint32 max, THmGlow glow) = 0;
+  virtual void ProgressPosition(qint32 position) = 0;
+  // A transfer starts: the speed panel, display and history are reset, the
+  // speed timer starts with a zero marker, and the panel is shown.
+  virtual void SpeedStart(bool sending, qint64 total) = 0;
+  // Bytes of the running transfer done so far (after every chunk).
+  virtual void SpeedBytes(qint64 done) = 0;
+  // The speed timer stops.
+  virtual void SpeedStop() = 0;
+  // One forced calculation with the final count, before the result line.
+  virtual void SpeedFinal(qint64 done) = 0;
+  // End of the display: remaining time "00:00:00", speed panel hidden,
+  // empty trailing lines of the chat view removed.
+  virtual void SpeedEnd() = 0;
+};
+
+// The fields of one header line.
+struct TBinHeader {
+  int field1 = 0;
+  std::uint8_t mode = 0;
+  qint32 size = 0;
+  std::uint16_t crc = 0;
+  QByteArray name;
+};
+
+// Parses a header line ("##bin##" + fields separated by "|", the last one
+// running to the end).  Missing fields keep the values of `header`.  False,
+// with the reason in `error`, for a field that is not a whole decimal
+// number or is out of range (a negative size among them).
+bool ReadBinHeader(const QByteArray& line, TBinHeader& header, QString& error);
+
+// Bits per second of `bytes` in `seconds` (at least 1), to the nearest
+// whole number, halves to the even one.  64-bit throughout.
+qint64 TransferBitRate(qint64 bytes, qint64 seconds);
+
+class TFileTransfer final : public IPeerFileTransfer {
+ public:
+  static constexpr int kItemSize = 255;       // file bytes per data item
+  static constexpr int kFrameMax = 256;       // one data item at most
+  static constexpr qint32 kFooterAbove = 1024;
+  static constexpr int kSendWaitMs = 2000;
+  static constexpr std::uint8_t kChartMode = 100;
+  static constexpr int kWaveSuccess = 15;
+
+  // `programFolder` holds `receive` (and `receive_chart`).
+  TFileTransfer(ITransferWindow& window, ITransferProgress& progress, const QString& programFolder);
+  ~TFileTransfer() override;
+  TFileTransfer(const TFileTransfer&) = delete;
+  TFileTransfer& operator=(const TFileTransfer&) = delete;
+
+  void Attach(TPeerSession& session);
+
+  // SEND FILE with the picked file.
+  void mbtnSendFileClick(const QString& path);
+  void SendBinFile(const QString& path, std::uint8_t mode);
+
+  QString ReceiveFolder() const;
+  QString ChartFolder() const;
+  // Where a received file of this header goes: the bare name inside the
+  // receive folder (chart files: time stamp + " - " + name in the chart
+  // folder); names without a usable last component get a generated one.
+  QString ReceivePath(const QByteArray& headerName, std::uint8_t mode) const;
+
+  // ---- state, for the status display ----
+  bool TxRunning() const override { return tx_.active; }
+  bool RxRunning() const { return rx_.active; }
+  qint32 BinTxMax() const { return tx_.max; }
+  qint32 BinTxIst() const { return tx_.ist; }
+  qint32 BinRxMax() const { return rx_.max; }
+  qint32 BinRxIst() const { return rx_.ist; }
+  QString RxFileName() const { return rxPath_; }
+  QString LastRxChartFile() const { return lastRxChartFile_; }
+  bool CaptureOn() const { return captureOn_; }
+
+  // ---- IPeerFileTransfer ----
+  void OnRxBinHeader(const QByteArray& line) override;
+  void OnRxBinEnd(const QByteArray& line) override;
+  void OnRxBinByte(char byte, QByteArray& display) override;
+  void FlushRxBin() override;
+  bool HideRxCr() override;
+  void OnTxBinByte(char byte, QByteArray& display) override;
+  void FlushTxBin() override;
+  void OnTxLine(const QByteArray& line) override;
+  bool HideTxCr() override;
+  void StopSpeedTimer() override;
+  void LogTransferResult() override;
+  void ResetTransfer() override;
+
+ private:
+  struct TDir {
+    bool active = false;
+    qint32 max = 0;
+    qint32 ist = 0;
+    std::uint8_t rowPos = 0;
+    bool hideGo = false;
+    bool hideEnd = false;
+    QDateTime start;
+    qint32 shown = -1;  // progress position last reported
+  };
+
+  bool Connected() const;
+  void Dump(TDir& dir, char byte, QByteArray& display, bool show);
+  void StartTx(const TBinHeader& header);
+  void CompleteTx();
+  void StartRx(const TBinHeader& header);
+  void CompleteRx();
+  void LogResult(const TDir& dir, bool sending);
+  void EndDirection(TDir& dir, bool sending);
+  void CutRx();
+  void UpdateMode();
+  void ReportProgress(TDir& dir);
+  bool OpenBinCapture(const QString& fileName);
+  void WriteBinCapture(const QByteArray& bytes);
+  void CloseBinCapture();
+  void CaptureError(const QString& logText);
+  void AdvInfo(const QString& text);
+
+  ITransferWindow& win_;
+  ITransferProgress& prog_;
+  QString programFolder_;
+  TConState* con_ = nullptr;
+  TPeerProtocol* proto_ = nullptr;
+
+  TDir tx_;
+  TDir rx_;
+  std::uint16_t rxCrc_ = 0;
+  std::uint8_t rxMode_ = 0;
+  QString rxPath_;
+  QString lastRxChartFile_;
+  QByteArray rxPending_;  // file bytes of the current chunk
+  QFile capture_;
+  bool captureOn_ = false;
+  bool captureErrorShown_ = false;
+  bool sending_ = false;  // inside SEND FILE (its wait)
+};
+
+}  // namespace peer

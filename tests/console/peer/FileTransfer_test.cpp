@@ -1,0 +1,568 @@
+// File transfer both ways: what SEND FILE queues, the sender's progress from
+// the modem's echo, the receiver counting the announced bytes into the
+// receive folder under any chunking, the CRC answer, file names from the
+// header, the hex dump, the capture file and bad input from the peer.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <random>
+
+#include "TransferRig.h"
+#include "foundation/MyCrc.h"
+
+namespace {
+
+QByteArray RandomBytes(qsizetype size, unsigned seed) {
+  std::mt19937 gen(seed);
+  QByteArray out(size, '\0');
+  for (char& c : out) c = static_cast<char>(gen() & 0xFF);
+  return out;
+}
+
+// CRC-16/X.25 step by step: from 0xFFFF, complemented.
+std::uint16_t Crc(const QByteArray& data) {
+  std::uint16_t crc = 0xFFFF;
+  for (const char c : data) Crc16Update(static_cast<std::uint8_t>(c), crc);
+  return static_cast<std::uint16_t>(~crc);
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+  return f.readAll();
+}
+
+QByteArray Header(qint64 size, std::uint16_t crc, const QByteArray& name) {
+  return "##bin##1|0|" + QByteArray::number(size) + '|' + QByteArray::number(crc) + '|' + name + '\r';
+}
+
+// The session footer: 48 characters padded with "-" to 60.
+const QByteArray kFooter = "---[Brenmoravik 1.4.0.0_RC3]---[AB1CD de MYCALL]" + QByteArray(12, '-') + '\r';
+
+class FileTransfer : public ::testing::Test {
+ protected:
+  TransferRig tx;  // the sending station
+  TransferRig rx;  // the receiving station
+  void SetUp() override {
+    tx.Connect();
+    rx.Connect();
+  }
+};
+
+// ---- sending ----
+
+TEST_F(FileTransfer, SendFileQueuesHeaderItemsEndLineFooterAndChangeover) {
+  struct Case {
+    qsizetype size;
+    QList<int> items;
+    bool footer;
+  };
+  const Case cases[] = {{0, {}, false},         {3, {3}, false},           {255, {255}, false},
+                        {256, {255, 1}, false}, {600, {255, 255, 90}, false}, {1024, {255, 255, 255, 255, 4}, false},
+                        {1025, {255, 255, 255, 255, 5}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    tx.Connect();
+    tx.rig.iss = true;
+    const QByteArray content = RandomBytes(c.size, static_cast<unsigned>(c.size));
+    tx.ft.mbtnSendFileClick(tx.MakeFile(QStringLiteral("f.bin"), content));
+    QList<QByteArray> expected{Header(c.size, c.size == 0 ? 0 : Crc(content), "f.bin")};
+    qsizetype pos = 0;
+    for (const int n : c.items) {
+      expected << content.mid(pos, n);
+      pos += n;
+    }
+    expected << "\r##end##\r";
+    if (c.footer) expected << kFooter;
+    EXPECT_EQ(tx.DataItems(), expected);
+    ASSERT_FALSE(tx.rig.queue.isEmpty());
+    EXPECT_EQ(tx.rig.Queue().last(), "D14:%O");  // the changeover behind the file
+    EXPECT_EQ(tx.ft.BinTxIst(), 0);
+    EXPECT_FALSE(tx.ft.TxRunning());  // nothing is counted at queue time
+    EXPECT_TRUE(tx.positions.isEmpty());
+    EXPECT_EQ(tx.rig.LogTexts(peer::plInfo).last(),
+              QStringLiteral("Transmit bin\u00e4r file: \"%1\"").arg(QDir::toNativeSeparators(tx.MakeFile("f.bin", content))));
+  }
+}
+
+TEST_F(FileTransfer, HeaderCarriesTheCrcOfTheFile) {
+  tx.ft.mbtnSendFileClick(tx.MakeFile(QStringLiteral("check.txt"), "123456789"));
+  ASSERT_FALSE(tx.DataItems().isEmpty());
+  EXPECT_EQ(tx.DataItems().first(), "##bin##1|0|9|36974|check.txt\r");  // CRC-16/X.25 check value 0x906E
+  // The changeover waits for the modem to become the sending station.
+  EXPECT_TRUE(tx.con.bolSavKvxChov);
+}
+
+TEST_F(FileTransfer, SenderProgressFollowsTheEchoOnly) {
+  const QByteArray content = RandomBytes(1025, 7);
+  tx.ft.mbtnSendFileClick(tx.MakeFile(QStringLiteral("p.bin"), content));
+  const QList<QByteArray> items = tx.DataItems();
+  tx.Echo(items[0]);
+  EXPECT_TRUE(tx.ft.TxRunning());
+  EXPECT_EQ(tx.con.dmMain, dmBinTx);
+  EXPECT_EQ(tx.progressStarts, QStringList{"1025 red"});
+  EXPECT_EQ(tx.speed, QStringList{"start tx 1025"});
+  QList<qint32> expected;
+  qint32 done = 0;
+  for (int i = 1; i < items.size(); ++i) {
+    tx.rig.now = tx.rig.now.addSecs(1);
+    tx.Echo(items[i]);
+    if (done < 1025) {
+      done += static_cast<qint32>(items[i].size());
+      expected << done;
+    }
+  }
+  EXPECT_EQ(tx.positions, expected);
+  EXPECT_EQ(tx.ft.BinTxIst(), 1025);
+  EXPECT_FALSE(tx.ft.TxRunning());
+  EXPECT_EQ(tx.con.dmMain, dmNormal);
+  // Five seconds from the header's echo to the last byte's.
+  EXPECT_EQ(tx.rig.LogTexts(peer::plOk), QStringList{"BIN TX complete... 1640 b/s (1025 bytes in 00:00:05)"});
+  EXPECT_TRUE(tx.rig.notices.contains("wave 15"));
+  EXPECT_TRUE(tx.events.contains("smart data transfer complete..."));
+  EXPECT_EQ(tx.speed, (QStringList{"start tx 1025", "stop", "final 1025", "end"}));
+  // The echo shows the header, not the file, and the end line without the
+  // CR in front of it.
+  EXPECT_EQ(tx.rig.Kvx(peer::tsTx), items[0] + "##end##\r" + kFooter);
+  EXPECT_TRUE(tx.con.astrSavTxLine.isEmpty());
+}
+
+TEST_F(FileTransfer, SendFileOperatorPaths) {
+  // Cancelled dialog.
+  tx.ft.mbtnSendFileClick(QString());
+  EXPECT_TRUE(tx.rig.queue.isEmpty());
+  EXPECT_TRUE(tx.rig.logs.isEmpty());
+
+  // A vanished file: peer error 9040 with the bare name, sent to the peer.
+  tx.ft.mbtnSendFileClick(QDir(tx.dir.path()).filePath(QStringLiteral("gone.txt")));
+  EXPECT_EQ(tx.rig.LogTexts(peer::plError), QStringList{"ERROR 9040: Unknown error code. gone.txt"});
+  EXPECT_EQ(tx.rig.Queue(), (QStringList{"D4:ERROR 9040: Unknown error code. gone.txt\r", "D4:ans:9040\r"}));
+
+  // A typed line leaves first: Enter, the button off during the 2 s wait.
+  tx.rig.Forget();
+  tx.editorTyped = true;
+  const QDateTime before = tx.rig.now;
+  tx.ft.mbtnSendFileClick(tx.MakeFile(QStringLiteral("a.txt"), "ABC"));
+  EXPECT_EQ(tx.events, (QStringList{"sendfile off", "enter", "wait 2000", "sendfile on"}));
+  EXPECT_EQ(before.msecsTo(tx.rig.now), 2000);
+  EXPECT_EQ(tx.DataItems().size(), 3);
+
+  // The connection ends during the wait: nothing is queued.
+  tx.rig.Forget();
+  tx.events.clear();
+  tx.editorTyped = true;
+  tx.onWait = [this](int) { tx.con.conData.bolConnected = false; };
+  tx.ft.mbtnSendFileClick(tx.MakeFile(QStringLiteral("a.txt"), "ABC"));
+  EXPECT_TRUE(tx.rig.queue.isEmpty());
+  EXPECT_EQ(tx.rig.LogTexts(peer::plError), QStringList{"File \"a.txt\" not sent: the connection ended."});
+  EXPECT_TRUE(tx.sendFileEnabled);
+
+  // No connection at all.
+  tx.rig.Forget();
+  tx.ft.mbtnSendFileClick(tx.MakeFile(QStringLiteral("a.txt"), "ABC"));
+  EXPECT_TRUE(tx.rig.queue.isEmpty());
+  EXPECT_EQ(tx.rig.LogTexts(peer::plError).size(), 1);
+}
+
+TEST_F(FileTransfer, SendFileRefusesWhatTheHeaderCannotCarry) {
+  // A name that makes the header longer than one data item.
+  const QString longName = QString(250, QLatin1Char('n'));
+  tx.ft.mbtnSendFileClick(tx.MakeFile(longName, "x"));
+  EXPECT_TRUE(tx.rig.queue.isEmpty());
+  EXPECT_EQ(tx.rig.LogTexts(peer::plError).size(), 1);
+  // A folder is no file.
+  tx.rig.Forget();
+  tx.ft.mbtnSendFileClick(tx.dir.path());
+  EXPECT_TRUE(tx.rig.queue.isEmpty());
+  EXPECT_EQ(tx.rig.LogTexts(peer::plError).size(), 1);
+}
+
+// ---- both ways ----
+
+struct RoundTrip {
+  qsizetype size;
+  int chunk;  // 0: the whole stream as one chunk
+};
+
+class FileRoundTrip : public FileTransfer, public ::testing::WithParamInterface<RoundTrip> {};
+
+TEST_P(FileRoundTrip, ArrivesByteIdenticalWithTheRightAnswers) {
+  const RoundTrip p = GetParam();
+  const QByteArray content = RandomBytes(p.size, static_cast<unsigned>(p.size + 11));
+  tx.rig.iss = true;
+  tx.ft.mbtnSendFileClick(tx.MakeFile(QStringLiteral("data.bin"), content));
+  const QByteArray stream = tx.DataStream();
+
+  // The far end receives the stream and a chat line behind it.
+  rx.Rx(stream + "bye\r", p.chunk);
+  EXPECT_EQ(ReadAll(rx.ReceivePath(QStringLiteral("data.bin"))), content);
+  EXPECT_EQ(rx.ft.BinRxIst(), p.size);
+  EXPECT_FALSE(rx.ft.RxRunning());
+  EXPECT_EQ(rx.con.dmMain, dmNormal);
+  EXPECT_EQ(rx.rig.LogTexts(peer::plError), QStringList{});
+  ASSERT_EQ(rx.rig.LogTexts(peer::plOk).size(), 2);
+  EXPECT_EQ(rx.rig.LogTexts(peer::plOk)[0],
+            QStringLiteral("BIN RX complete... %1 b/s (%2 bytes in 00:00:01)").arg(p.size * 8).arg(p.size));
+  EXPECT_EQ(rx.rig.LogTexts(peer::plOk)[1], QStringLiteral("CRC Ok! %1/%1").arg(p.size == 0 ? 0 : Crc(content)));
+  EXPECT_TRUE(rx.rig.queue.isEmpty());  // no answer outside the mail steps
+  EXPECT_TRUE(rx.events.contains("smart data transfer complete..."));
+  // The header is shown as text, the file is not, nor the CR before the end
+  // line; what follows the file is chat text again.
+  const qsizetype headerEnd = stream.indexOf('\r') + 1;
+  QByteArray tail = "##end##\r";
+  if (p.size > 1024) tail += kFooter;
+  EXPECT_EQ(rx.rig.Duplex(), stream.left(headerEnd) + tail + "bye\r");
+  EXPECT_TRUE(rx.con.astrSavRxLine.isEmpty());
+
+  // The sender counts the same stream from its echo.
+  tx.Echo(stream);
+  EXPECT_EQ(tx.ft.BinTxIst(), p.size);
+  EXPECT_FALSE(tx.ft.TxRunning());
+  EXPECT_EQ(tx.rig.LogTexts(peer::plOk),
+            QStringList{QStringLiteral("BIN TX complete... %1 b/s (%2 bytes in 00:00:01)").arg(p.size * 8).arg(p.size)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FileRoundTrip,
+                         ::testing::Values(RoundTrip{0, 0}, RoundTrip{0, 1}, RoundTrip{3, 0}, RoundTrip{3, 1},
+                                           RoundTrip{255, 0}, RoundTrip{255, 1}, RoundTrip{256, 0}, RoundTrip{256, 1},
+                                           RoundTrip{1024, 0}, RoundTrip{1024, 1}, RoundTrip{1025, 0},
+                                           RoundTrip{1025, 1}, RoundTrip{1025, 7}, RoundTrip{1 << 20, 0},
+                                           RoundTrip{1 << 20, 1}, RoundTrip{1 << 20, 255}),
+                         [](const auto& info) {
+                           return QStringLiteral("b%1_chunk%2").arg(info.param.size).arg(info.param.chunk).toStdString();
+                         });
+
+TEST_F(FileTransfer, ReceiverCountsProgressPerChunk) {
+  const QByteArray content = RandomBytes(600, 3);
+  rx.Rx(Header(600, Crc(content), "p.bin") + content.left(100));
+  rx.rig.now = rx.rig.now.addSecs(3);
+  rx.Rx(content.mid(100, 400));
+  rx.Rx(content.mid(500) + "\r##end##\r");
+  EXPECT_EQ(rx.progressStarts, QStringList{"600 green"});
+  EXPECT_EQ(rx.positions, (QList<qint32>{100, 500, 600}));
+  EXPECT_EQ(rx.speedBytes, (QList<qint64>{100, 500, 600}));
+  EXPECT_EQ(rx.rig.LogTexts(peer::plOk).first(), "BIN RX complete... 1600 b/s (600 bytes in 00:00:03)");
+}
+
+// ---- the CRC check ----
+
+TEST_F(FileTransfer, CrcMismatchAnswersError9000AndChangesOver) {
+  const QByteArray content = "ABCDEFGH";
+  QByteArray stream = Header(8, Crc(content), "c.txt") + content + "\r##end##\r";
+  stream[stream.indexOf('A')] = 'a';  // damaged on the way
+  rx.rig.iss = true;
+  rx.Rx(stream);
+  const QString crcs = QStringLiteral("%1/%2").arg(Crc(content)).arg(Crc("aBCDEFGH"));
+  EXPECT_EQ(rx.rig.LogTexts(peer::plError), QStringList{"ERROR 9000: BIN transfer CRC error. Try again now... " + crcs});
+  EXPECT_EQ(rx.rig.Queue(),
+            (QStringList{"D4:ERROR 9000: BIN transfer CRC error. Try again now... " + crcs + "\r", "D4:ans:9000\r", "D14:%O"}));
+  EXPECT_EQ(ReadAll(rx.ReceivePath("c.txt")), "aBCDEFGH");  // the file stays as received
+  EXPECT_FALSE(rx.events.contains("smart data transfer complete..."));
+
+  // The sender only logs the answer.
+  tx.Rx("ans:9000\r");
+  EXPECT_EQ(tx.rig.LogTexts(peer::plError),
+            QStringList{"ERROR 9000: BIN transfer CRC error. Try again now... Answer from Brenmoravik - AB1CD."});
+  EXPECT_TRUE(tx.rig.queue.isEmpty());
+}
+
+TEST_F(FileTransfer, ErrBinRxSwitchForcesOneFailure) {
+  const QByteArray content = "xyz";
+  rx.errBinRx = true;
+  rx.Rx(Header(3, Crc(content), "e.txt") + content);
+  EXPECT_FALSE(rx.errBinRx);  // released
+  EXPECT_EQ(rx.rig.LogTexts(peer::plError),
+            QStringList{QStringLiteral("ERROR 9000: BIN transfer CRC error. Try again now... %1/%2")
+                            .arg(Crc(content))
+                            .arg(static_cast<std::uint16_t>(Crc(content) - 1))});
+  rx.rig.Forget();
+  rx.Rx(Header(3, Crc(content), "e.txt") + content);
+  EXPECT_TRUE(rx.rig.LogTexts(peer::plError).isEmpty());
+}
+
+TEST_F(FileTransfer, InTheMailStepAReceivedFileIsAnsweredOk) {
+  rx.con.ChangeStatePro(psMTC2);
+  rx.Rx(Header(3, Crc("abc"), "m.txt") + "abc");
+  EXPECT_EQ(rx.rig.Queue(), QStringList{"D4:ans:100\r"});
+  EXPECT_EQ(rx.con.mainProStep, psMTCD);
+}
+
+// ---- file names ----
+
+TEST_F(FileTransfer, HeaderNamesLandInsideTheReceiveFolder) {
+  struct Case {
+    QByteArray name;
+    QString stored;  // "" for a generated name
+  };
+  const Case cases[] = {{"../x", "x"},
+                        {"a\\b", "b"},
+                        {"..\\..\\up.txt", "up.txt"},
+                        {"/etc/passwd", "passwd"},
+                        {"dir/", ""},
+                        {"..", ""},
+                        {".", ""},
+                        {"", ""},
+                        {"k\xE4se.txt", QStringLiteral("k\u00e4se.txt")},
+                        {"bar|more.txt", "bar|more.txt"}};
+  const QString receive = QDir(rx.dir.path()).filePath("receive");
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.toStdString());
+    const QByteArray content = "file " + QByteArray::number(++n);
+    rx.rig.now = rx.rig.now.addSecs(1);
+    rx.Rx(Header(content.size(), Crc(content), c.name) + content);
+    const QString path = rx.ft.RxFileName();
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(receive).absoluteFilePath());
+    if (!c.stored.isEmpty())
+      EXPECT_EQ(QFileInfo(path).fileName(), c.stored);
+    else
+      EXPECT_EQ(QFileInfo(path).fileName(), "received_" + rx.rig.now.toString("yyMMddHHmmss") + ".bin");
+    EXPECT_EQ(ReadAll(path), content);
+    EXPECT_TRUE(rx.rig.LogTexts(peer::plError).isEmpty());
+  }
+  // Nothing was written beside the receive folder.
+  EXPECT_EQ(QDir(rx.dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"receive"});
+}
+
+TEST_F(FileTransfer, AnExistingFileIsOverwritten) {
+  rx.Rx(Header(6, Crc("first!"), "same.txt") + "first!");
+  rx.Rx(Header(2, Crc("2d"), "same.txt") + "2d");
+  EXPECT_EQ(ReadAll(rx.ReceivePath("same.txt")), "2d");
+}
+
+// ---- hex dump ----
+
+TEST_F(FileTransfer, HexDumpRowsBothWays) {
+  QByteArray content;
+  for (int i = 0; i < 20; ++i) content += static_cast<char>(i * 13);
+  const QByteArray dump =
+      "0x000000: 00 0D 1A 27 34 41 4E 5B 68 75 82 8F 9C A9 B6 C3 \r"
+      "0x000010: D0 DD EA F7 ";
+  rx.binSwitch = true;
+  const QByteArray header = Header(20, Crc(content), "h.bin");
+  rx.Rx(header + content + "\r##end##\r");
+  // With the dump on, the CR before the end line ends the last row.
+  EXPECT_EQ(rx.rig.Duplex(), header + dump + "\r##end##\r");
+
+  tx.binSwitch = true;
+  tx.ft.mbtnSendFileClick(tx.MakeFile("h.bin", content));
+  tx.Echo(tx.DataStream());
+  EXPECT_EQ(tx.rig.Kvx(peer::tsTx), header + dump + "\r##end##\r");
+}
+
+// ---- bad input ----
+
+TEST_F(FileTransfer, MalformedHeadersAreTextAndTheModeStaysNormal) {
+  const QByteArray bad[] = {"##bin##1|0|-5|0|neg.txt\r", "##bin##1|0|abc|0|nan.txt\r", "##bin##1|0|3|70000|crc.txt\r",
+                            "##bin##1|0|99999999999|0|big.txt\r", "##bin##1|x|3|0|mode.txt\r"};
+  for (const QByteArray& line : bad) {
+    SCOPED_TRACE(line.toStdString());
+    rx.rig.Forget();
+    rx.Rx(line + "abc\r");
+    EXPECT_EQ(rx.con.dmMain, dmNormal);
+    EXPECT_FALSE(rx.ft.RxRunning());
+    EXPECT_EQ(rx.rig.LogTexts(peer::plError).size(), 1);
+    EXPECT_TRUE(rx.rig.LogTexts(peer::plError).first().startsWith("BIN RX header error: "));
+    EXPECT_EQ(rx.rig.Duplex(), line + "abc\r");
+  }
+  EXPECT_EQ(QDir(rx.dir.path()).filePath("receive"), rx.ft.ReceiveFolder());
+  EXPECT_TRUE(QDir(rx.ft.ReceiveFolder()).isEmpty());
+}
+
+TEST_F(FileTransfer, FileBytesAreNeverTakenForProtocolLines) {
+  // A file that looks like protocol lines, followed by a real answer.
+  const QByteArray content = "##bin##1|0|4|0|inner.txt\rans:9001\r##end##\r";
+  rx.Rx(Header(content.size(), Crc(content), "look.txt") + content + "ans:9001\r");
+  EXPECT_EQ(ReadAll(rx.ReceivePath("look.txt")), content);
+  EXPECT_FALSE(QFile::exists(rx.ReceivePath("inner.txt")));
+  EXPECT_EQ(rx.rig.LogTexts(peer::plError),
+            QStringList{"ERROR 9001: Client to client access denied. Answer from Brenmoravik - AB1CD."});
+
+  // The same on the sending side's echo.
+  tx.ft.mbtnSendFileClick(tx.MakeFile("look.txt", content));
+  tx.Echo(tx.DataStream());
+  EXPECT_EQ(tx.ft.BinTxIst(), content.size());
+  EXPECT_EQ(tx.rig.LogTexts(peer::plOk).size(), 1);
+  EXPECT_FALSE(tx.ft.TxRunning());
+}
+
+TEST_F(FileTransfer, MoreBytesThanAnnouncedAreText) {
+  const QByteArray content("\r\n\0\xAA", 4);
+  rx.Rx(Header(4, Crc(content), "b.bin") + content + "extra\r");
+  EXPECT_EQ(ReadAll(rx.ReceivePath("b.bin")), content);
+  // The first CR after the file is taken for the one in front of the end
+  // line and not shown; the text is.
+  EXPECT_EQ(rx.rig.Duplex(), Header(4, Crc(content), "b.bin") + "extra");
+  EXPECT_TRUE(rx.rig.LogTexts(peer::plError).isEmpty());
+}
+
+TEST_F(FileTransfer, ACutTransferKeepsItsPartAndLogsOneResult) {
+  rx.Rx(Header(1000, 1, "cut.bin") + QByteArray(300, 'z'));
+  rx.rig.now = rx.rig.now.addSecs(4);
+  rx.con.SetDiscDataMirbak();
+  EXPECT_EQ(ReadAll(rx.ReceivePath("cut.bin")), QByteArray(300, 'z'));
+  EXPECT_EQ(rx.rig.LogTexts(peer::plError),
+            QStringList{"BIN-RX unexpected interruption... 600 b/s (300 of 1000 bytes in 00:00:04)"});
+  EXPECT_FALSE(rx.ft.RxRunning());
+  EXPECT_FALSE(rx.ft.CaptureOn());
+  EXPECT_EQ(rx.con.dmMain, dmNormal);
+
+  // The sender cut after 255 echoed bytes.
+  tx.ft.mbtnSendFileClick(tx.MakeFile("cut.bin", RandomBytes(1000, 5)));
+  const QList<QByteArray> items = tx.DataItems();
+  tx.Echo(items[0] + items[1]);
+  tx.con.SetDiscDataMirbak();
+  EXPECT_EQ(tx.rig.LogTexts(peer::plError),
+            QStringList{"BIN-TX unexpected interruption... 2040 b/s (255 of 1000 bytes in 00:00:01)"});
+  EXPECT_FALSE(tx.ft.TxRunning());
+}
+
+TEST_F(FileTransfer, CaptureErrorIsLoggedShownOnceAndCountingGoesOn) {
+  QDir(rx.ft.ReceiveFolder()).removeRecursively();
+  const QByteArray content = "no place to go";
+  rx.Rx(Header(content.size(), Crc(content), "n.txt") + content.left(5), 1);
+  rx.Rx(content.mid(5) + "after\r");
+  EXPECT_EQ(rx.events.filter("errorbox").size(), 1);
+  EXPECT_EQ(rx.events.filter("errorbox").first(), "errorbox Capture File konnte nicht erstellt werden.");
+  EXPECT_EQ(rx.ft.BinRxIst(), content.size());
+  EXPECT_FALSE(rx.ft.RxRunning());
+  EXPECT_TRUE(rx.rig.Duplex().endsWith("after"));
+  const QStringList errors = rx.rig.LogTexts(peer::plError);
+  ASSERT_EQ(errors.size(), 2);
+  EXPECT_TRUE(errors[0].startsWith("Capture File konnte nicht erstellt werden. ("));
+  // A file that could not be stored fails the check (CRC start value).
+  EXPECT_EQ(errors[1], QStringLiteral("ERROR 9000: BIN transfer CRC error. Try again now... %1/65535").arg(Crc(content)));
+}
+
+TEST_F(FileTransfer, AFileArrivesWhileOursIsStillEchoed) {
+  const QByteArray ours = RandomBytes(700, 21);
+  const QByteArray theirs = RandomBytes(500, 22);
+  tx.ft.mbtnSendFileClick(tx.MakeFile("ours.bin", ours));
+  const QList<QByteArray> items = tx.DataItems();
+  tx.Echo(items[0] + items[1]);
+  EXPECT_EQ(tx.con.dmMain, dmBinTx);
+  // Chat from the peer while we send is not shown, but lines are read.
+  tx.Rx(Header(500, Crc(theirs), "theirs.bin") + theirs.left(200));
+  EXPECT_EQ(tx.con.dmMain, dmBinRx);
+  tx.Echo(items[2]);
+  tx.Rx(theirs.mid(200));
+  EXPECT_EQ(tx.con.dmMain, dmBinTx);
+  tx.Echo(items[3] + items[4]);
+  EXPECT_EQ(tx.con.dmMain, dmNormal);
+  EXPECT_EQ(ReadAll(tx.ReceivePath("theirs.bin")), theirs);
+  EXPECT_EQ(tx.ft.BinTxIst(), 700);
+  EXPECT_EQ(tx.rig.LogTexts(peer::plOk).filter("complete").size(), 2);
+  EXPECT_TRUE(tx.rig.LogTexts(peer::plError).isEmpty());
+}
+
+// ---- parsing and arithmetic ----
+
+TEST(FileTransferParts, ReadBinHeaderFields) {
+  peer::TBinHeader h;
+  QString error;
+  ASSERT_TRUE(peer::ReadBinHeader("  ##bin##1|100|1234|65535|a|b|c.txt  \r", h, error));
+  EXPECT_EQ(h.mode, 100);
+  EXPECT_EQ(h.size, 1234);
+  EXPECT_EQ(h.crc, 65535);
+  EXPECT_EQ(h.name, "a|b|c.txt");  // the last field runs to the end
+
+  peer::TBinHeader missing;
+  missing.name = "keep";
+  ASSERT_TRUE(peer::ReadBinHeader("##bin##1|0|7", missing, error));
+  EXPECT_EQ(missing.size, 7);
+  EXPECT_EQ(missing.crc, 0);
+  EXPECT_EQ(missing.name, "keep");
+  EXPECT_FALSE(peer::ReadBinHeader("##bin##1|0|3 4|0|x", missing, error));
+  EXPECT_FALSE(peer::ReadBinHeader("##bin##1|256|3|0|x", missing, error));
+}
+
+TEST(FileTransferParts, BitRateRoundsHalvesToEvenWithoutOverflow) {
+  struct Case {
+    qint64 bytes, seconds, rate;
+  };
+  const Case cases[] = {{1000, 4, 2000}, {5, 16, 2},  {3, 16, 2},  {1, 16, 0},     {1, 3, 3},
+                        {0, 0, 0},       {10, 0, 80}, {7, -5, 56}, {2147483647LL, 1, 17179869176LL}};
+  for (const Case& c : cases) EXPECT_EQ(peer::TransferBitRate(c.bytes, c.seconds), c.rate) << c.bytes << "/" << c.seconds;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FileTransfer, ChartFilesGoToTheChartFolderWithATimeStamp) {
+  // The console does not create the chart folder: without it the capture
+  // fails and the sender hears of it.
+  rx.Rx("##bin##1|100|3|" + QByteArray::number(Crc("map")) + "|sea.kap\rmap");
+  EXPECT_EQ(rx.events.filter("errorbox").size(), 1);
+  EXPECT_EQ(rx.rig.LogTexts(peer::plError).filter("ERROR 9000").size(), 1);
+
+  QDir(rx.dir.path()).mkdir("receive_chart");
+  rx.Connect();
+  rx.Rx("##bin##1|100|3|" + QByteArray::number(Crc("map")) + "|../sea.kap\rmap");
+  const QString expected = QDir(rx.ft.ChartFolder()).filePath(rx.rig.now.toString("yyMMddHHmmss") + " - sea.kap");
+  EXPECT_EQ(rx.ft.LastRxChartFile(), expected);
+  EXPECT_EQ(ReadAll(expected), "map");
+  EXPECT_TRUE(rx.events.contains("smart sea chart transfer complete..."));
+  EXPECT_TRUE(rx.rig.LogTexts(peer::plError).isEmpty());
+}
+
+TEST_F(FileTransfer, AHeaderLongerThanALineArrivesWithItsNameShortened) {
+  const QByteArray name = QByteArray(100, 'L') + ".txt";
+  tx.ft.mbtnSendFileClick(tx.MakeFile(QString::fromLatin1(name), "long"));
+  const QByteArray stream = tx.DataStream();
+  rx.Rx(stream);
+  const QByteArray header = stream.left(stream.indexOf('\r'));
+  const QString stored = QString::fromLatin1(header.left(peer::TPeerProtocol::kLineMax).mid(header.lastIndexOf('|') + 1));
+  EXPECT_LT(stored.size(), name.size());
+  EXPECT_EQ(ReadAll(rx.ReceivePath(stored)), "long");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FileTransfer, AReceiveEndedByAnUnlinkGetsItsResultBeforeTheNextFile) {
+  rx.Rx(Header(100, 1, "first.bin") + QByteArray(40, 'f'));
+  rx.con.conData.bolAleLinked = true;
+  rx.con.ResetAleLinkData();  // the ALE link ends: the data mode is normal again
+  EXPECT_EQ(rx.con.dmMain, dmNormal);
+  rx.Rx(Header(2, Crc("ok"), "second.bin") + "ok");
+  EXPECT_EQ(rx.rig.LogTexts(peer::plError), QStringList{"BIN-RX unexpected interruption... 320 b/s (40 of 100 bytes in 00:00:01)"});
+  EXPECT_EQ(ReadAll(rx.ReceivePath("first.bin")), QByteArray(40, 'f'));
+  EXPECT_EQ(ReadAll(rx.ReceivePath("second.bin")), "ok");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FileTransfer, FewerBytesThanAnnouncedTakeWhatFollowsAndFailTheCheck) {
+  // The peer announces 10 bytes and sends 5: the end line fills the count,
+  // the check fails and the peer hears of it; the rest is text.
+  rx.rig.iss = true;
+  rx.Rx(Header(10, Crc("12345abcde"), "short.txt") + "12345" + "\r##end##\r");
+  EXPECT_EQ(ReadAll(rx.ReceivePath("short.txt")), "12345\r##en");
+  ASSERT_EQ(rx.rig.Queue().size(), 3);
+  EXPECT_TRUE(rx.rig.Queue()[0].startsWith("D4:ERROR 9000: BIN transfer CRC error. Try again now... "));
+  EXPECT_EQ(rx.rig.Queue()[1], "D4:ans:9000\r");
+  EXPECT_EQ(rx.rig.Queue()[2], "D14:%O");
+  EXPECT_TRUE(rx.rig.Duplex().endsWith("d##"));
+  EXPECT_EQ(rx.con.dmMain, dmNormal);
+}
+
+TEST_F(FileTransfer, FilesOver2GiBAreRefusedBeforeAnythingIsQueued) {
+  const QString path = tx.MakeFile(QStringLiteral("huge.bin"), QByteArray());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  if (!f.resize(qint64(1) << 31)) GTEST_SKIP() << "no sparse file of 2 GiB here";
+  f.close();
+  tx.ft.mbtnSendFileClick(path);
+  EXPECT_TRUE(tx.rig.queue.isEmpty());
+  EXPECT_EQ(tx.rig.LogTexts(peer::plError),
+            QStringList{"File \"huge.bin\" not sent: files over 2 GiB cannot be transferred."});
+  QFile::remove(path);
+}
+
+}  // namespace

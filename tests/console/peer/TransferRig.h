@@ -1,0 +1,124 @@
+#pragma once
+// One station with the real file transfer: the recording peer rig around
+// it, a temporary program folder with its receive folder, and a recording
+// window side (switches, editor, notices, progress bar, speed display).
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "PeerRig.h"
+#include "console/peer/FileTransfer.h"
+
+struct TransferWindowFake : peer::ITransferWindow, peer::ITransferProgress {
+  bool binSwitch = false;
+  bool errBinRx = false;
+  bool editorTyped = false;
+  bool sendFileEnabled = true;
+  QStringList events;  // "enter", "sendfile on|off", "wait N", "smart ...", "errorbox ..."
+  QStringList speed;   // "start tx|rx N", "stop", "final N", "end"
+  QStringList progressStarts;  // "N red|green"
+  QList<qint32> positions;
+  QList<qint64> speedBytes;
+  std::function<void(int)> onWait;
+
+  bool BinSwitchDown() const override { return binSwitch; }
+  bool TakeErrBinRx() override {
+    const bool down = errBinRx;
+    errBinRx = false;
+    return down;
+  }
+  bool EditorLineTyped() const override { return editorTyped; }
+  void PressEnterInEditor() override {
+    events << QStringLiteral("enter");
+    editorTyped = false;
+  }
+  void SetSendFileEnabled(bool enabled) override {
+    sendFileEnabled = enabled;
+    events << (enabled ? QStringLiteral("sendfile on") : QStringLiteral("sendfile off"));
+  }
+  void WaitMs(int ms) override {
+    events << QStringLiteral("wait %1").arg(ms);
+    if (onWait) onWait(ms);
+  }
+  void ShowSmartMsg(const QString& message) override { events << QStringLiteral("smart ") + message; }
+  void ShowErrorBoxLater(const QString& message) override { events << QStringLiteral("errorbox ") + message; }
+
+  void ProgressStart(qint32 max, THmGlow glow) override {
+    progressStarts << QStringLiteral("%1 %2").arg(max).arg(glow == THmGlow::Red ? "red" : "green");
+  }
+  void ProgressPosition(qint32 position) override { positions << position; }
+  void SpeedStart(bool sending, qint64 total) override {
+    speed << QStringLiteral("start %1 %2").arg(sending ? "tx" : "rx").arg(total);
+  }
+  void SpeedBytes(qint64 done) override { speedBytes << done; }
+  void SpeedStop() override { speed << QStringLiteral("stop"); }
+  void SpeedFinal(qint64 done) override { speed << QStringLiteral("final %1").arg(done); }
+  void SpeedEnd() override { speed << QStringLiteral("end"); }
+};
+
+struct TransferRig : TransferWindowFake {
+  QTemporaryDir dir;
+  peer::TFileTransfer ft;
+  PeerRig rig;
+  peer::TConState& con = rig.con;
+
+  TransferRig() : ft(*this, *this, dir.path()), rig(&ft) {
+    ft.Attach(rig.session);
+    QDir(dir.path()).mkdir(QStringLiteral("receive"));
+    onWait = [this](int ms) { rig.now = rig.now.addMSecs(ms); };
+    rig.con.conData.strMyCall = "MYCALL";
+    rig.con.ChangeStatePro(psIdle);
+  }
+
+  // An incoming MIRBAK connection from AB1CD, records cleared.
+  void Connect(TConType kind = ctInMirbak) {
+    con.ResetConData();
+    con.SetConnectionKind(kind);
+    con.SetPeer("AB1CD", "AB1CD");
+    con.ConnectionEstablished();
+    rig.Forget();
+    events.clear();
+    speed.clear();
+    progressStarts.clear();
+    positions.clear();
+    speedBytes.clear();
+  }
+
+  QString ReceivePath(const QString& name) const { return QDir(dir.path()).filePath(QStringLiteral("receive/") + name); }
+
+  // A file in the program folder's "send" folder.
+  QString MakeFile(const QString& name, const QByteArray& content) {
+    QDir(dir.path()).mkpath(QStringLiteral("send"));
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("send/") + name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return QString();
+    f.write(content);
+    f.close();
+    return path;
+  }
+
+  // The data items queued for the data channel, as one byte stream.
+  QByteArray DataStream() const {
+    QByteArray out;
+    for (const PeerRig::Item& i : rig.queue)
+      if (!i.cmd && i.port == rig.dataChannel) out += i.bytes;
+    return out;
+  }
+  QList<QByteArray> DataItems() const {
+    QList<QByteArray> out;
+    for (const PeerRig::Item& i : rig.queue)
+      if (!i.cmd && i.port == rig.dataChannel) out << i.bytes;
+    return out;
+  }
+
+  void Rx(const QByteArray& data, int chunk = 0) {
+    if (chunk <= 0) {
+      rig.Rx(data);
+      return;
+    }
+    for (qsizetype pos = 0; pos < data.size(); pos += chunk) rig.Rx(data.mid(pos, chunk));
+  }
+  void Echo(const QByteArray& data) { rig.session.Receiver().OnDataEcho(data); }
+};
