@@ -17,8 +17,8 @@ namespace {
 class Station final : public HmLoop {
  public:
   explicit Station(TransferRig& rig) : rig_(rig) {}
-  void DoDataChnRx(const QByteArray& data) override { rig_.rig.Rx(data); }
-  void DoBinTx(const QByteArray& data) override { rig_.Echo(data); }
+  void OnChannelData(const QByteArray& data) override { rig_.rig.Rx(data); }
+  void OnDataEcho(const QByteArray& data) override { rig_.Echo(data); }
   TDataMode DataMode() const override { return rig_.con.dmMain; }
   TProStep ProStep() const override { return rig_.con.mainProStep; }
   void AddTxMax(int bytes) override { rig_.con.AddTxMax(bytes); }
