@@ -1,4 +1,4 @@
-#include <QPushButton>
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include "config/ale/SharedSetupAle.h"
@@ -37,12 +37,18 @@ class RunAle : public ModemFormsFixture {
     StartWithEmulator(std::move(modem));
     return raw;
   }
+  // The setup id and transfer mark as settings_ale.ini records them: the
+  // start reads the file before it compares them with the modem's.
+  void WriteAleSetupId(quint16 id, bool sap) {
+    QFile f(AppDir() + QStringLiteral("settings_ale.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QStringLiteral("[SETUP]\r\nSAP=%1\r\nID=%2\r\n").arg(sap ? 1 : 0).arg(id).toLatin1());
+  }
 };
 
 TEST_F(RunAle, SetupAlreadyInTheModemIsNotTransferredAgain) {
   AleModem* modem = Start();
-  frmSharedSetupAle->worAleSetupId = 0x1A2B;
-  frmSharedSetupAle->bolAleSap = true;
+  WriteAleSetupId(0x1A2B, true);
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(frmMain->bolRunning);
   const QStringList log = LogLines();
@@ -57,8 +63,7 @@ TEST_F(RunAle, SetupAlreadyInTheModemIsNotTransferredAgain) {
 TEST_F(RunAle, ChangedSetupIsTransferredAndTheNewIdSaved) {
   AleModem* modem = Start();
   modem->aleAfterTransfer = "V:BEEF";
-  frmSharedSetupAle->worAleSetupId = 0x1A2B;
-  frmSharedSetupAle->bolAleSap = false;  // edited since the last transfer
+  WriteAleSetupId(0x1A2B, false);  // edited since the last transfer
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(frmMain->bolRunning);
   const QStringList log = LogLines();
@@ -73,8 +78,7 @@ TEST_F(RunAle, InvalidSetupInTheModemIsTransferred) {
   AleModem* modem = Start();
   modem->identity.ale = "I:1A2B";
   modem->aleAfterTransfer = "V:1A2B";
-  frmSharedSetupAle->worAleSetupId = 0x1A2B;
-  frmSharedSetupAle->bolAleSap = true;
+  WriteAleSetupId(0x1A2B, true);
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(frmMain->bolRunning);
   EXPECT_TRUE(LogLines().contains(QStringLiteral("-     Ok > Transfer ALE setup into the modem...")));
@@ -85,8 +89,7 @@ TEST_F(RunAle, InvalidSetupInTheModemIsTransferred) {
 TEST_F(RunAle, UnconfirmedIdIsNotSaved) {
   AleModem* modem = Start();
   modem->forgetAfterTransfer = true;
-  frmSharedSetupAle->worAleSetupId = 0x0001;
-  frmSharedSetupAle->bolAleSap = false;
+  WriteAleSetupId(0x0001, false);
   frmMain->mbtnConKvxClick();
   EXPECT_TRUE(frmMain->bolRunning);  // the modem itself was identified
   EXPECT_EQ(frmSharedSetupAle->worAleSetupId, 0x0001);

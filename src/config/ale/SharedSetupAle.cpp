@@ -423,13 +423,9 @@ void TfrmSharedSetupAle::BuildComponents() {
     connect(mfcbxMyCalls, &QComboBox::currentIndexChanged, this, [this] {
       if (!bolShowing) MyCallChange();
     });
-    connect(aedtGroup, &QLineEdit::textEdited, this, [this](const QString& text) {
-      // A valid value takes effect as typed; anything else is judged when
-      // the edit is left.
-      bool ok = false;
-      const qlonglong v = text.toLongLong(&ok);
-      if (ok && v >= 0 && v <= 255) model.SetGroup(static_cast<int>(v));
-    });
+    // The group id is taken over as a whole when the edit is left (Enter,
+    // another field) and before OK and the script editor: typing "256"
+    // must not leave 25 behind.
     connect(aedtGroup, &QLineEdit::editingFinished, this, [this] { CommitGroup(); });
   }
   apctrlMain->addTab(atabOwn, QStringLiteral("Own"));
@@ -898,6 +894,7 @@ void TfrmSharedSetupAle::MyButton1Click() {
 }
 
 void TfrmSharedSetupAle::MyButton2Click() {
+  if (!CommitGroup()) return;  // the script shows the group id in the edit
   TfrmSharedAleScriptEdit* editor = ScriptEditor();
   editor->memScript->setPlainText(SetupToScript(model).join(QLatin1Char('\n')));
   strlSetupScript.clear();
