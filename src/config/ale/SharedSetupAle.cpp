@@ -188,6 +188,9 @@ TfrmSharedSetupAle::TfrmSharedSetupAle(QWidget* parent) : QDialog(parent, Qt::Di
 }
 
 TfrmSharedSetupAle::~TfrmSharedSetupAle() {
+  // The controls outlive the model (the base class frees them): nothing
+  // they signal on their way out may reach the handlers.
+  for (QObject* child : findChildren<QObject*>()) child->blockSignals(true);
   model.OnChanged = nullptr;
   model.OnError = nullptr;
 }
