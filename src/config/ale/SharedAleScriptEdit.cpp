@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -102,4 +103,12 @@ void TfrmSharedAleScriptEdit::showEvent(QShowEvent* event) {
   else if (const QScreen* screen = QGuiApplication::primaryScreen())
     area = screen->availableGeometry();
   if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
+}
+
+// A borderless window over the main window needs an edge of its own.
+void TfrmSharedAleScriptEdit::paintEvent(QPaintEvent* event) {
+  QDialog::paintEvent(event);
+  QPainter p(this);
+  p.setPen(QColor(0x80, 0x80, 0x80));
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
 }

@@ -31,4 +31,5 @@ class TfrmSharedAleScriptEdit : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 };

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -939,4 +940,12 @@ void TfrmSharedSetupAle::AdvParaChange() {
   if (!text.isEmpty()) lines = text.split(QLatin1Char('\n'));
   if (lines.size() > 1 && lines.back().isEmpty()) lines.removeLast();
   model.AdvLines = lines;
+}
+
+// A borderless window over the main window needs an edge of its own.
+void TfrmSharedSetupAle::paintEvent(QPaintEvent* event) {
+  QDialog::paintEvent(event);
+  QPainter p(this);
+  p.setPen(QColor(0x80, 0x80, 0x80));
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
 }

@@ -157,6 +157,9 @@ class TfrmSharedSetupAle : public QDialog, public IAleSetupAccess {
   void MyButton1Click();
   void MyButton2Click();
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
  public Q_SLOTS:
   // OK first takes over the group id; a refused one keeps the window open.
   void done(int result) override;
