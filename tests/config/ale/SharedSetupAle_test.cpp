@@ -468,6 +468,20 @@ TEST_F(AleWindow, NetButtons) {
   EXPECT_TRUE(errorBoxes_.isEmpty());
 }
 
+// Without a MyCall the top line of the available calls is empty; moving it
+// must neither fill a slot nor claim that the call is already a member.
+TEST_F(AleWindow, EmptyMyCallLineJoinsNoNet) {
+  WriteSettings("[PARA]\r\nOwnPos_0=0\r\nOwnCall_0=DL1ABC\r\nOwnCnt=1\r\nMyCall=\r\n");
+  w->LoadSetup(File(), QStringLiteral("QOVKVX"));
+  QListWidget* ava = NetList("lbxAleDymNetAva", 0);
+  ASSERT_EQ(ava->item(0)->text(), "");
+  ava->setCurrentRow(0);
+  Click(NetButton("mbtnAleDymMove", 0));
+  EXPECT_TRUE(plainBoxes_.isEmpty());
+  EXPECT_EQ(NetList("lbxAleDymNetNet", 0)->currentRow(), -1);
+  EXPECT_EQ(w->Setup().BuildNetDefinition(0), "");
+}
+
 // Choosing another MyCall rebuilds the calls the nets may take.
 TEST_F(AleWindow, MyCallChoiceRebuildsTheNetsAvailableCalls) {
   LoadReference();
