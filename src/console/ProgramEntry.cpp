@@ -13,13 +13,12 @@
 #include "platform/Platform.h"
 #include "platform/ShutdownSignals.h"
 
-TfrmSharedAleScriptEdit* frmSharedAleScriptEdit = nullptr;
-
 void CreateForms(const QStringList& args) {
   new TfrmMain(args);   // its creation makes the folders, lists and ALE setup window
   new TfrmSetup(frmMain);  // loads settings.ini and hands the settings to the main window
   frmCmd = new TfrmCmd();
   frmSharedAleScriptEdit = new TfrmSharedAleScriptEdit();
+  frmSharedAleScriptEdit->wndAnchor = frmMain;
   QApplication::setApplicationName(GetPrgName());
   QApplication::setApplicationDisplayName(GetPrgName());
   frmCmdAns = new TfrmCmdAns();

@@ -1,4 +1,4 @@
-#include <QPushButton>
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include "config/ale/SharedSetupAle.h"
@@ -19,6 +19,13 @@ class RunAle : public ModemFormsFixture {
     StartWithEmulator(std::move(modem));
     return raw;
   }
+  // The setup id and transfer mark as settings_ale.ini records them: the
+  // start reads the file before it compares them with the modem's.
+  void WriteAleSetupId(quint16 id, bool sap) {
+    QFile f(AppDir() + QStringLiteral("settings_ale.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QStringLiteral("[SETUP]\r\nSAP=%1\r\nID=%2\r\n").arg(sap ? 1 : 0).arg(id).toLatin1());
+  }
 };
 
 // The ALE setup window is the session's ALE setup: over the real link its
@@ -26,8 +33,7 @@ class RunAle : public ModemFormsFixture {
 // check itself run on the virtual clock (SessionAle.*).
 TEST_F(RunAle, SetupAlreadyInTheModemIsNotTransferredAgain) {
   ModemEmulator* modem = Start();
-  frmSharedSetupAle->worAleSetupId = 0x1A2B;
-  frmSharedSetupAle->bolAleSap = true;
+  WriteAleSetupId(0x1A2B, true);
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(frmMain->bolRunning);
   const QStringList log = LogLines();

@@ -1,45 +1,197 @@
 #pragma once
-// The ALE setup window: its own model of the operator's ALE setup, kept in
-// settings_ale.ini and carried into the modem as ALE command lines.
+// The ALE setup window.  It owns the operator's ALE setup (TAleSetup) and
+// the transfer of it into the modem (TAleSetupAccess), shows the setup in
+// its tabs and hands every edit to the model at once; the lists are
+// redrawn whenever the model says they changed.  The modem start and stop
+// reach the setup through the window as IAleSetupAccess.
 
 #include <QDialog>
-#include <functional>
+#include <QStringList>
 
+#include "config/ale/AleSetup.h"
 #include "config/ale/AleSetupAccess.h"
+#include "config/ale/AleTransfer.h"
 
 class QLabel;
-class QPushButton;
+class QLineEdit;
+class QListWidget;
+class QFormLayout;
+class QPlainTextEdit;
+class QVBoxLayout;
+class QSpinBox;
+class QTabWidget;
+class TMyButton;
+class TMyFlatCombobox;
+class TMyLabel;
+class TMyPanel;
+class TfrmSharedAleScriptEdit;
 
 class TfrmSharedSetupAle : public QDialog, public IAleSetupAccess {
   Q_OBJECT
+
+  // Declared first: the public references below are bound to them.
+  TAleSetup model;
+  TAleSetupAccess access{model};
+
  public:
   explicit TfrmSharedSetupAle(QWidget* parent = nullptr);
+  ~TfrmSharedSetupAle() override;
 
+  // ---- IAleSetupAccess: what the modem start and stop use ----
+  // Reads settings_ale.ini into the model and shows it; no list line is
+  // selected afterwards.  Raises platform::PlatformError (after showing the
+  // defaults) when the file exists but cannot be read.
   void LoadSetup(const QString& fileName, const QString& myCall) override;
+  quint16 AleSetupId() const override { return model.worAleSetupId; }
+  bool AleSap() const override { return model.bolAleSap; }
+  void InitialAle(const QByteArray& myCall, bool full, const TAleTermOut& out, const TAleWait& wait) override;
+  void DeInitialAle(const TAleTermOut& out, const TAleWait& wait) override;
+  void SaveSetupId(const QString& fileName, quint16 id) override;
+  int TrxTypIndex() const override { return model.TrxTyp(); }
+  QByteArray GetUsedAleTrx() const override { return model.GetUsedAleTrx(); }
+  IAleSetupAccess& AleSetupAccess() { return *this; }
+
+  // The same transfer through OnAleTermOut, pausing in the message-pumping
+  // wait.
+  void InitialAle(const QByteArray& astrMyCall, bool bolFullInitial);
+  void DeInitialAle();
+
+  // Writes the setup as a complete new file.  Raises
+  // platform::PlatformError when it cannot be written.
   void SaveSetup(const QString& fileName);
   void SetTitleHtml(const QString& html);
+  // Shows the window modally; mrOk when it closed with OK.
   int ShowModal();
 
-  // ---- interface used by the modem start and stop ----
-  // The ALE transfer into the modem is not built yet: these carry only what
-  // the start and stop sequences rely on today (see the .cpp).
-  quint16 AleSetupId() const override { return worAleSetupId; }
-  bool AleSap() const override { return bolAleSap; }
-  void InitialAle(const QByteArray& astrMyCall, bool bolFullInitial, const TAleTermOut& out,
-                  const TAleWait& wait) override;
-  void DeInitialAle(const TAleTermOut& out, const TAleWait& wait) override;
-  // Records a completed transfer: the modem's setup id, marked transferred.
-  void SaveSetupId(const QString& strFileName, quint16 worId) override;
-  // The radio named by the ALE setup (row index of the radio type box, 0 =
-  // "NO RADIO CONTROL") and its text.
-  int TrxTypIndex() const override { return intTrxTyp; }
-  QByteArray GetUsedAleTrx() const override;
+  TAleSetup& Setup() { return model; }
+  const TAleSetup& Setup() const { return model; }
+  // The script editor the window opens: the program's one, or a window of
+  // its own when the program has none.
+  TfrmSharedAleScriptEdit* ScriptEditor();
 
-  quint16 worAleSetupId = 0;
-  bool bolAleSap = false;
-  QPushButton* mbtnAleOn = nullptr;
+  TAleTermOut OnAleTermOut;
+  // SETUP/ID and SETUP/SAP as last loaded (the model's fields).
+  quint16& worAleSetupId = model.worAleSetupId;
+  bool& bolAleSap = model.bolAleSap;
+  // The script lines of the last editor session.
+  QStringList strlSetupScript;
+
+  // ---- controls ----
+  TMyPanel* mpnlHeader = nullptr;
+  QLabel* imgIcon = nullptr;
   QLabel* htmLblPrgName = nullptr;
+  TMyButton* mbtnClose = nullptr;
+  QTabWidget* apctrlMain = nullptr;
+  TMyButton* mbtnOk = nullptr;
+  TMyButton* mbtnAbort = nullptr;
+
+  // "Main"
+  QWidget* atabMain = nullptr;
+  TMyButton* mbtnAleOn = nullptr;
+  TMyButton* mbtnAleScanOn = nullptr;
+  TMyButton* mbtnAleSounding = nullptr;
+  TMyButton* mbtnAleOff = nullptr;
+  TMyButton* MyButton2 = nullptr;  // script editor
+
+  // " Radio "
+  QWidget* atabTrx = nullptr;
+  TMyFlatCombobox* mfcbxTrxTyp = nullptr;
+  QLabel* lblTrxBaud = nullptr;
+  TMyFlatCombobox* mfcbxTrxBaud = nullptr;
+  QLabel* lblIcomAdr = nullptr;
+  QSpinBox* asedtIcomAdr_ = nullptr;
+  QLabel* lblTrxVfo = nullptr;
+  TMyFlatCombobox* mfcbxTrxVfo = nullptr;
+  QLabel* lblTrxLevel = nullptr;
+  TMyFlatCombobox* mfcbxTrxLevel = nullptr;
+  QLabel* Label10 = nullptr;  // radio preview
+
+  // "Channels"
+  QWidget* atabChn = nullptr;
+  QListWidget* lbxChn = nullptr;
+  QLineEdit* aedtFreq = nullptr;
+  QLineEdit* aedtChnGroupId = nullptr;
+  TMyButton* mbtnChnUp = nullptr;
+  TMyButton* mbtnChnDown = nullptr;
+  TMyButton* mbtnChnStore = nullptr;
+  TMyButton* mbtnChnDel = nullptr;
+
+  // "Own"
+  QWidget* atabOwn = nullptr;
+  QListWidget* lbxOwnCalls = nullptr;
+  QLineEdit* aedtOwnCall = nullptr;
+  TMyButton* mbtnOwnCallUp = nullptr;
+  TMyButton* mbtnOwnCallDown = nullptr;
+  TMyButton* mbtnOwnCallStore = nullptr;
+  TMyButton* mbtnOwnCallDel = nullptr;
+  TMyFlatCombobox* mfcbxMyCalls = nullptr;
+  QLineEdit* aedtGroup = nullptr;
+
+  // "Other Calls"
+  QWidget* atabOth = nullptr;
+  QListWidget* lbxOthCalls = nullptr;
+  QLineEdit* aedtOthCall = nullptr;
+  QLineEdit* aedtOthTt = nullptr;
+  QLineEdit* aedtOthWrt = nullptr;
+  TMyButton* mbtnOthCallUp = nullptr;
+  TMyButton* mbtnOthCallDown = nullptr;
+  TMyButton* mbtnOthCallStore = nullptr;
+  TMyButton* mbtnOthCallDel = nullptr;
+
+  // "Net": the three net tabs are built at creation and found by name
+  // (atabAleDymNet<i>, lbxAleDymNetAva<i>, lbxAleDymNetNet<i>, ...).
+  QWidget* atabNet = nullptr;
+  QTabWidget* apctrlDynNet = nullptr;
+  TMyButton* MyButton1 = nullptr;  // debug view of the net lines
+
+  // "Advanced"
+  QWidget* atabAdv = nullptr;
+  QPlainTextEdit* memAdvPara = nullptr;
+
+  // ---- handlers (public so that tests can name what they drive) ----
+  void lbxClick(QListWidget* sender);
+  void MyButtonClick(TMyButton* sender);
+  void MyButtonDynClick(TMyButton* sender);
+  void mfcbxTrxTypChange();
+  void Label10Click();
+  void MyButton1Click();
+  void MyButton2Click();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ public Q_SLOTS:
+  // OK first takes over the group id; a refused one keeps the window open.
+  void done(int result) override;
 
  private:
-  int intTrxTyp = 0;
+  void BuildComponents();
+  void CreateAleNetTabs();
+  // A tab with a list on the left and, on the right, an area for the edits
+  // above the Up, Down, Store and Delete buttons; `column` is that right
+  // column.
+  QWidget* BuildListTab(const QString& title, QListWidget* list, QWidget*& editArea, QVBoxLayout*& column,
+                        TMyButton*& up, TMyButton*& down, TMyButton*& store, TMyButton*& del);
+
+  // Redrawing from the model.
+  void ShowSetup();
+  void ShowReloaded();
+  void ShowList(TAleSetup::TList list);
+  void ShowAleChannels();
+  void ShowOwnCalls();
+  void ShowOtherCalls();
+  void ShowAleNets();
+  void ShowNetAvaCalls();
+  void ShowRadio();
+
+  // Edits that reach the model.
+  bool CommitGroup();
+  void MyCallChange();
+  void AdvParaChange();
+
+  QListWidget* NetList(const char* prefix, int net);
+
+  QFormLayout* frmTrx = nullptr;  // the rows of the Radio tab
+  TfrmSharedAleScriptEdit* frmOwnScriptEdit = nullptr;
+  bool bolShowing = false;  // controls are being set from the model
 };
