@@ -1,0 +1,450 @@
+#include "console/peer/ConState.h"
+
+#include <limits>
+
+#include "console/hostmode/HmQueues.h"
+#include "console/peer/PeerProtocol.h"
+#include "platform/Cp1252.h"
+
+namespace peer {
+
+namespace {
+const QString kWelcomeFile = QStringLiteral("welcome.txt");
+const QString kGoodbyeFile = QStringLiteral("goodbye.txt");
+constexpr int kFooterMin = 60;
+constexpr int kIdlePollsAfterDisc = 10;
+
+// Characters up to the blank count as white space, as the run-time
+// library's trimming does.
+QByteArray TrimBytes(const QByteArray& b) {
+  qsizetype from = 0;
+  qsizetype to = b.size();
+  while (from < to && static_cast<std::uint8_t>(b[from]) <= ' ') ++from;
+  while (to > from && static_cast<std::uint8_t>(b[to - 1]) <= ' ') --to;
+  return b.mid(from, to - from);
+}
+
+QString TrimText(const QString& s) {
+  qsizetype from = 0;
+  qsizetype to = s.size();
+  while (from < to && s[from].unicode() <= ' ') ++from;
+  while (to > from && s[to - 1].unicode() <= ' ') --to;
+  return s.mid(from, to - from);
+}
+
+// "hh:mm:ss" of a duration; hours are not wrapped at a day.
+QString Duration(qint64 secs) {
+  if (secs < 0) secs = 0;
+  return QStringLiteral("%1:%2:%3")
+      .arg(secs / 3600, 2, 10, QLatin1Char('0'))
+      .arg((secs / 60) % 60, 2, 10, QLatin1Char('0'))
+      .arg(secs % 60, 2, 10, QLatin1Char('0'));
+}
+}  // namespace
+
+bool IsMirbakKind(TConType kind) {
+  return kind == ctOutMirbak || kind == ctOutAleMirbak || kind == ctInMirbak || kind == ctInAleMirbak;
+}
+
+TConState::TConState(const TPeerPorts& ports, const TPeerIdentity& identity) : p_(ports), id_(identity) {}
+
+QString TConState::HisCallPathText() const { return platform::FromCp1252(conData.strHisCallPath); }
+
+// ---- step machine ----
+
+void TConState::ChangeStatePro(TProStep newProStep) {
+  mainProStep = newProStep;
+  p_.controls.ShowCallControls(CallControls());
+}
+
+TCallControls TConState::CallControls() const {
+  const bool open = p_.device.LinkOpen();
+  TCallControls c;
+  c.hisCallPanelVisible = open;
+  c.hisCallEditVisible = mainProStep == psIdle;
+  c.callVisible = mainProStep == psIdle && open;
+  c.mirbakConVisible = open;
+  c.mirbakConRed = conData.bolConnected;
+  c.discVisible = mainProStep != psIdle || conData.bolAleCalling || conData.bolAleLinked;
+  c.sendFileVisible = conData.ctDir != ctNil && conData.bolConnected;
+  c.chovEnabled = mainProStep != psIdle;
+  c.alePanelsVisible = p_.device.AleSupport() && open;
+  return c;
+}
+
+void TConState::DoProStep() {
+  switch (mainProStep) {
+    case psCalling:
+      PlaceCall();
+      break;
+    case psConnectMsg:
+      if (peer_ != nullptr) p_.modem.AddKvxData(p_.device.DataChannel(), peer_->HandshakeLine());
+      if (p_.macros.MacroFileExists(kWelcomeFile)) p_.macros.SendMacroFile(kWelcomeFile);
+      ChangeStatePro(psConnect);
+      break;
+    case psCTST:
+      ChangeStatePro(psDiscMsg);
+      DoProStep();
+      break;
+    case psMTSD:
+      if (peer_ != nullptr) peer_->AddKvxAnsOk();
+      AddKvxChov();
+      break;
+    case psDiscMsg:
+      if (p_.macros.MacroFileExists(kGoodbyeFile)) p_.macros.SendMacroFile(kGoodbyeFile);
+      AddKvxDiscAtEnd();
+      break;
+    default:
+      break;
+  }
+}
+
+void TConState::NextProStep() {
+  const TMailOrder order = moPop3Smtp;  // terminal initialisation always sets this order
+  TProStep next = mainProStep;
+  switch (mainProStep) {
+    case psIdle: next = psCalling; break;
+    case psCalling: next = psAleLinked; break;
+    case psAleLinked: next = psConnectMsg; break;
+    case psConnectMsg: next = psConnect; break;
+    case psConnect: next = psLogin; break;
+    case psLogin: next = (order == moSmtpPop3 || order == moSmtpOnly) ? psMTS : psMTC1; break;
+    case psCTST: next = psMTC1; break;
+    case psMTC1: next = psMTC2; break;
+    case psMTC2: next = psMTCD; break;
+    case psMTCD: next = psMTC_E; break;
+    case psMTC_E:
+      if (order == moPop3Smtp) next = psMTS;
+      else if (order == moSmtpPop3 || order == moPop3Only) next = psDisc;
+      break;
+    case psMTS: next = psMTSD; break;
+    case psMTSD: next = psMTS_E; break;
+    case psMTS_E:
+      if (order == moPop3Smtp || order == moSmtpOnly) next = psDisc;
+      else if (order == moSmtpPop3) next = psMTC1;
+      break;
+    case psDisc: next = psDiscMsg; break;
+    // The last step: the link status ends it.
+    case psDiscMsg: next = psDiscMsg; break;
+  }
+  ChangeStatePro(next);
+}
+
+// ---- operator ----
+
+void TConState::mbtnCallClick() {
+  AdvInfo(QStringLiteral("mbtnCall.Click..."));
+  if (mainProStep != psIdle) return;
+  if (p_.device.QrgBusy() && !p_.notices.MsgConfirm(QStringLiteral("QRG is BUSY! Do you really want to call now?"))) return;
+  ResetConData();
+  ResetAleLinkData();
+  p_.controls.SetHisCallCaption(QString());
+  const QString text = TrimText(p_.controls.HisCallText());
+  p_.controls.SetHisCallText(text);
+  if (text.isEmpty()) {
+    p_.notices.MsgInfo(QStringLiteral("Please enter a callsign first!"));
+    return;
+  }
+  QByteArray call = platform::ToCp1252(text);
+  if (call.startsWith("ZZBC")) {
+    conData.bolBCast = true;
+    call.replace(0, 4, "BCAST");
+  }
+  conData.strHisCallPath = call;
+  const qsizetype blank = call.indexOf(' ');
+  conData.strHisCallOnly = blank >= 0 ? call.left(blank) : call;
+  p_.controls.SetHisCallCaption(platform::FromCp1252(TrimBytes(conData.strHisCallOnly)));
+  ChangeStatePro(psCalling);
+  DoProStep();
+  p_.notices.ShowSmartConMsg(conData.bolBCast ? QStringLiteral("broadcast...") : QStringLiteral("calling..."),
+                             HisCallPathText(), QString());
+}
+
+void TConState::HisCallEnter() {
+  if (!p_.device.LinkOpen()) return;
+  mbtnCallClick();
+}
+
+void TConState::PlaceCall() {
+  LogInfo(QStringLiteral("Calling %1").arg(HisCallPathText()));
+  if (!p_.controls.AleSwitchOn())
+    conData.ctDir = ctOutMirbak;
+  else
+    conData.ctDir = p_.controls.AleOnlyDown() ? ctOutAleOnly : ctOutAleMirbak;
+  QByteArray callText = conData.strHisCallOnly;
+  const QString amd = TrimText(p_.controls.AmdMessage());
+  if (!amd.isEmpty()) callText += " {" + platform::ToCp1252(amd) + "}";
+  const std::uint8_t chn = p_.device.DataChannel();
+  if (conData.ctDir == ctOutAleOnly) {
+    conData.strHisCallAle = callText;
+    conData.bolAleCalling = true;
+    p_.modem.AddKvxCmd(chn, "%ac " + callText, true, false);
+  } else {
+    p_.modem.AddKvxCmd(chn, "c %" + callText, true, false);
+  }
+}
+
+void TConState::mbtnDiscClick() {
+  if (conData.bytDiscTry < std::numeric_limits<std::uint8_t>::max()) ++conData.bytDiscTry;
+  const bool hard = conData.bytDiscTry >= 4;
+  switch (conData.ctDir) {
+    case ctNil:
+      break;
+    case ctOutMirbak:
+    case ctInMirbak:
+      if (hard)
+        HardMirbakDisconnect();
+      else
+        AddKvxDiscNow();
+      break;
+    case ctOutAleMirbak:
+    case ctInAleMirbak:
+      if (hard) {
+        HardMirbakDisconnect();
+        HardAleKill();
+      } else {
+        AddKvxDiscNow();
+      }
+      break;
+    case ctOutAleOnly:
+    case ctInAleOnly:
+      if (hard)
+        HardAleKill();
+      else
+        AddKvxUnlinkNow();
+      break;
+  }
+  // Nothing keeps showing a connection that the presses have ended.
+  if (hard) ChangeStatePro(mainProStep);
+}
+
+void TConState::mbtnChovClick() {
+  // The button is disabled while no connection step is active.
+  if (mainProStep == psIdle) return;
+  p_.modem.AddKvxCmd(4, "%O", false, false);
+}
+
+// ---- sending ----
+
+void TConState::AddKvxConnectedStr(const QByteArray& astrData) {
+  if (KvxHfConnected()) p_.modem.AddKvxData(p_.device.DataChannel(), astrData + '\r');
+}
+
+void TConState::AddKvxChov() {
+  if (p_.device.ModemIsSending()) {
+    p_.modem.AddKvxData(THmQueues::kChnDataCmd, "%O");
+    bolSavKvxChov = false;
+  } else {
+    bolSavKvxChov = true;
+  }
+}
+
+void TConState::PollPendingChangeover() {
+  if (bolSavKvxChov) AddKvxChov();
+}
+
+void TConState::AddKvxDiscAtEnd() { p_.modem.AddKvxData(THmQueues::kChnDataCmd, "D"); }
+
+void TConState::AddKvxDiscNow() {
+  p_.modem.ClearTxData();
+  if (conData.bolConnected && mainProStep != psDiscMsg) {
+    ChangeStatePro(psDiscMsg);
+    DoProStep();
+  } else {
+    const std::uint8_t chn = p_.device.DataChannel();
+    p_.modem.AddKvxCmd(chn, "%C", true, false);
+    p_.modem.AddKvxCmd(chn, "D", true, false);
+  }
+  conData.intTxMax = conData.intTxIst;
+  p_.controls.UpdateStatus();
+}
+
+void TConState::AddKvxUnlinkNow() {
+  p_.modem.ClearTxData();
+  if (conData.bolAleCalling || conData.bolAleLinked)
+    p_.modem.AddKvxCmd(p_.device.DataChannel(), "%AD " + conData.strHisCallAle, true, false);
+  ChangeStatePro(mainProStep);
+  p_.controls.UpdateStatus();
+}
+
+void TConState::AddTxMax(int bytes) {
+  if (bytes > 0) conData.intTxMax += bytes;
+}
+
+void TConState::HardMirbakDisconnect() {
+  LogOk(QStringLiteral("Hard MIRBAK disconnet carried out!"));
+  p_.modem.ClearTxData();
+  const std::uint8_t chn = p_.device.DataChannel();
+  p_.modem.AddKvxCmd(chn, "%C", false, false);
+  p_.modem.AddKvxCmd(chn, "#DD", false, false);
+  conData.intTxMax = conData.intTxIst;
+  AdvOk(QStringLiteral("Add pseudo disconnet link status..."));
+  p_.views.AddKvxText("\r(" + QByteArray::number(chn) + ") DISCONNECTED fm " + conData.strHisCallPath + '\r',
+                      tsLinkStatus);
+  SetDiscDataMirbak();
+  p_.controls.UpdateStatus();
+}
+
+void TConState::HardAleKill() {
+  LogOk(QStringLiteral("Hard ALE kill carried out!"));
+  if (conData.bolAleCalling || conData.bolAleLinked) p_.modem.AddKvxCmd(p_.device.DataChannel(), "%AK", true, false);
+  SetUnlinkData();
+  p_.controls.UpdateStatus();
+}
+
+// ---- resets and endings ----
+
+void TConState::ResetConData() {
+  intCntConTimeOutTimer = 0;
+  const TConData old = conData;
+  conData = TConData{};
+  conData.ctDir = old.ctDir;
+  conData.bolAleCalling = old.bolAleCalling;
+  conData.bolAleLinked = old.bolAleLinked;
+  conData.bolConnected = old.bolConnected;
+  conData.strHisCallAle = old.strHisCallAle;
+  conData.strMyCall = old.strMyCall;
+  conData.timGo = old.timGo;
+  conData.timEnd = old.timEnd;
+  // Fields no code writes keep what they have.
+  conData.bolChatEncodeRun = old.bolChatEncodeRun;
+  conData.bytBinDefMode = old.bytBinDefMode;
+  conData.scdRx = TSpeedCalcData{};
+  conData.scdRx.tdtStart = p_.clock.Now();
+  p_.controls.ResetProgress(true);
+  if (mainProStep != psCalling) ChangeStatePro(psIdle);
+  bolSavKvxChov = false;
+  dmMain = dmNormal;
+  p_.modem.ClearTxData();
+  astrSavRxLine.clear();
+  astrSavTxLine.clear();
+  p_.controls.SetHisCallCaption(QString());
+  p_.transfer.ResetTransfer();
+  SetAleConnectionFallBack();
+  p_.controls.UpdateStatus();
+  AdvInfo(QStringLiteral("Reset MIRBAK connection data done."));
+}
+
+void TConState::SetAleConnectionFallBack() {
+  AdvInfo(QStringLiteral("SetAleConnectionFallBack done."));
+  if (conData.bolAleLinked) {
+    if (conData.ctDir == ctOutAleMirbak) conData.ctDir = ctOutAleOnly;
+    else if (conData.ctDir == ctInAleMirbak) conData.ctDir = ctInAleOnly;
+  } else {
+    conData.ctDir = ctNil;
+  }
+}
+
+void TConState::ResetAleLinkData() {
+  conData.strHisCallAle.clear();
+  conData.bytDiscTry = 0;
+  conData.ctDir = ctNil;
+  conData.bolAleCalling = false;
+  conData.bolAleLinked = false;
+  p_.controls.ResetProgress(false);
+  if (mainProStep != psAleLinked) ChangeStatePro(psIdle);
+  dmMain = dmNormal;
+  p_.controls.SetHisCallCaption(QString());
+  p_.controls.UpdateStatus();
+  AdvInfo(QStringLiteral("Reset ALE linked data done."));
+}
+
+void TConState::SetPeer(const QByteArray& callPath, const QByteArray& callOnly) {
+  conData.strHisCallPath = callPath;
+  conData.strHisCallOnly = callOnly;
+  conData.timGo = p_.clock.Now();
+}
+
+void TConState::ConnectionEstablished() {
+  p_.controls.SetHisCallCaption(platform::FromCp1252(conData.strHisCallOnly));
+  conData.bolConnected = true;
+  ChangeStatePro(psConnectMsg);
+  DoProStep();
+}
+
+void TConState::SetDiscDataMirbak() {
+  AdvInfo(QStringLiteral("SetDiscDataMirbak..."));
+  // A disconnect report with no call placed and no connection up (a
+  // repeated report, or one that arrives while idle) has nothing to close.
+  if (mainProStep == psIdle && !conData.bolConnected && conData.strHisCallOnly.isEmpty() && !KvxHfConnected()) return;
+  p_.notices.HideUserInfo();
+  p_.device.SetHfIdleSta(kIdlePollsAfterDisc);
+  conData.timEnd = p_.clock.Now();
+  bool resultLogged = false;
+  if (!conData.strHisCallOnly.isEmpty()) {
+    p_.log.SetLogWinOut(true);
+    const QString path = HisCallPathText();
+    if (conData.bolConnected) {
+      p_.notices.PlayWave(13);
+      const qint64 secs = conData.timGo.isValid() ? conData.timGo.secsTo(conData.timEnd) : 0;
+      LogInfo(QStringLiteral("Disconnected from %1 (TX: %2 bytes / RX: %3 bytes / %4%5)")
+                  .arg(path)
+                  .arg(conData.intTxIst)
+                  .arg(conData.intRxIst)
+                  .arg(Duration(secs), QString()));
+      p_.transfer.LogTransferResult();
+      resultLogged = true;
+      p_.notices.ShowSmartConMsg(QStringLiteral("disonnected from"), path, QString());
+    } else {
+      p_.notices.PlayWave(24);
+      LogInfo(QStringLiteral("Called station %1 not available.").arg(path));
+      p_.notices.ShowSmartConMsg(QStringLiteral("no response from"), path, QString());
+    }
+    p_.log.SetLogWinOut(false);
+  }
+  if (!resultLogged) p_.transfer.LogTransferResult();
+  ResetConData();
+  ChangeStatePro(psIdle);
+  DoProStep();
+  p_.controls.UpdateStatus();
+  conData.bolConnected = false;
+}
+
+void TConState::SetUnlinkData() {
+  p_.notices.HideUserInfo();
+  if (!conData.strHisCallAle.isEmpty()) {
+    p_.log.SetLogWinOut(true);
+    const QString call = platform::FromCp1252(conData.strHisCallAle);
+    if (conData.bolAleLinked) {
+      p_.notices.PlayWave(2);
+      LogInfo(QStringLiteral("Unlinked from %1...").arg(call));
+      p_.notices.ShowSmartConMsg(QStringLiteral("unlinked from"), call, QString());
+    } else {
+      p_.notices.PlayWave(24);
+      LogInfo(QStringLiteral("Called station %1 not available.").arg(call));
+      p_.notices.ShowSmartConMsg(QStringLiteral("no response from"), call, QString());
+    }
+    p_.log.SetLogWinOut(false);
+  }
+  ResetAleLinkData();
+  ChangeStatePro(psIdle);
+  DoProStep();
+  conData.ctDir = ctNil;
+  p_.controls.UpdateStatus();
+  conData.bolAleCalling = false;
+  conData.bolAleLinked = false;
+}
+
+QByteArray TConState::GetSessionFooter() const {
+  QByteArray footer = platform::ToCp1252(QStringLiteral("---[%1 %2]---[%3 de %4]")
+                                             .arg(id_.prgName, id_.VersionText(), HisCallPathText(),
+                                                  platform::FromCp1252(conData.strMyCall)));
+  if (footer.size() < kFooterMin) footer.append(QByteArray(kFooterMin - footer.size(), '-'));
+  return footer + '\r';
+}
+
+// ---- timers ----
+
+void TConState::timMainTimerTick() {
+  if (!conData.bolConnected) {
+    intCntConTimeOutTimer = 0;
+    return;
+  }
+  if (intCntConTimeOutTimer < std::numeric_limits<int>::max()) ++intCntConTimeOutTimer;
+  if (intCntConTimeOutTimer != kNoOperationSeconds) return;
+  if (peer_ != nullptr) peer_->AddKvxAnsErr(2, QStringLiteral("No operation time out...\rAutomatically disconnected now!"), true);
+  ChangeStatePro(psDiscMsg);
+  DoProStep();
+}
+
+}  // namespace peer

@@ -1,0 +1,158 @@
+#pragma once
+// The one radio connection the console can have at a time and the
+// operator's call control around it: the connection record, the connection
+// step with its step machine, placing a call, changeover, the escalating
+// disconnect and the unlink, the resets of the record and the handling that
+// closes a connection or an ALE link with its log lines, notices and
+// sounds, the call controls' state and the no-operation time-out.
+//
+// What the window calls:
+//   mbtnCallClick / HisCallEnter   CONNECT STATION, Enter in the call edit;
+//   mbtnDiscClick / mbtnChovClick  DISCONNECT, CHOV;
+//   timMainTimerTick               every tick of the 1 s main timer;
+//   PollPendingChangeover          every poll step (host-mode hook);
+//   AddTxMax                       data bytes sent on the data channel;
+//   the IHmConnection methods      the receive dispatcher's events;
+//   SetAleLinked... / SetUnlinkData  from the ALE status handler.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+
+#include "console/Types.h"
+#include "console/hostmode/HmHost.h"
+#include "console/peer/PeerPorts.h"
+
+namespace peer {
+
+class TPeerProtocol;
+
+// The current connection.  Byte strings are Windows-1252 and go to the
+// modem as they are.
+struct TConData {
+  std::uint8_t bytRxHeaderCnt = 0;  // first received data byte (normal mode)
+  QByteArray astrRxHeader;          // never filled
+  std::uint8_t bytTxHeaderCnt = 0;  // first echoed byte
+  QByteArray astrTxHeader;
+  TConType ctDir = ctNil;
+  bool bolAleCalling = false;  // an ALE call of ours is in progress
+  bool bolAleLinked = false;   // an ALE link is up
+  bool bolConnected = false;   // the MIRBAK connection is up
+  bool bolServer = false;      // a handshake line was received
+  bool bolSamePrg = false;     // ... naming our own product
+  bool bolBCast = false;
+  bool bolChatEncodeRun = false;  // never set
+  QByteArray strVer;              // never filled
+  QByteArray strHisCallPath;      // the peer's call, possibly with a path
+  QByteArray strHisCallOnly;      // up to the first blank
+  QByteArray strHisCallAle;       // the ALE link partner
+  QByteArray strMyCall;
+  qint64 int64Hash = 0;
+  qint32 intRxIst = 0;  // bytes received on this connection
+  qint32 intTxMax = 0;  // bytes handed to the modem
+  qint32 intTxIst = 0;  // bytes the modem reports as transmitted
+  std::uint8_t bytDiscTry = 0;
+  std::uint8_t bytBinDefMode = 0;  // never written
+  qint32 intMsgNewOut = 0;
+  qint32 intMsgNewIn = 0;
+  QDateTime timGo;
+  QDateTime timEnd;
+  TSpeedCalcData scdRx;
+};
+
+// True for the four kinds that carry a MIRBAK connection.
+bool IsMirbakKind(TConType kind);
+
+class TConState final : public IHmConnection {
+ public:
+  static constexpr int kNoOperationSeconds = 300;
+
+  TConState(const TPeerPorts& ports, const TPeerIdentity& identity = {});
+  TConState(const TConState&) = delete;
+  TConState& operator=(const TConState&) = delete;
+
+  TConData conData;
+  TProStep mainProStep = psIdle;
+  TDataMode dmMain = dmNone;     // received data mode
+  bool bolSavKvxChov = false;    // a changeover waits for the modem to be ISS
+  int intCntConTimeOutTimer = 0; // seconds without data while connected
+  QByteArray astrSavRxLine;      // received line being assembled
+  QByteArray astrSavTxLine;      // echoed line being assembled
+
+  // ---- step machine ----
+  void ChangeStatePro(TProStep newProStep);
+  void DoProStep();
+  void NextProStep();
+  // The call controls for the current state (what ChangeStatePro shows).
+  TCallControls CallControls() const;
+
+  // ---- operator ----
+  void mbtnCallClick();
+  // Enter in the his-call or AMD message edit: CONNECT STATION while the
+  // link is open.
+  void HisCallEnter();
+  void mbtnDiscClick();
+  void mbtnChovClick();
+
+  // ---- sending ----
+  bool KvxHfConnected() const { return IsMirbakKind(conData.ctDir); }
+  void AddKvxConnectedStr(const QByteArray& astrData);
+  void AddKvxChov();
+  void AddKvxDiscAtEnd();
+  void AddKvxDiscNow();
+  void AddKvxUnlinkNow();
+  void PollPendingChangeover();
+  void AddTxMax(int bytes);
+
+  // ---- resets and endings ----
+  void SetAleConnectionFallBack();
+  void ResetAleLinkData();
+  void SetUnlinkData();
+  QByteArray GetSessionFooter() const;
+
+  // ---- timers ----
+  void timMainTimerTick();
+
+  // ---- IHmConnection ----
+  TConType ConnectionKind() const override { return conData.ctDir; }
+  void SetConnectionKind(TConType kind) override { conData.ctDir = kind; }
+  void ResetConData() override;
+  void SetBroadcast(bool broadcast) override { conData.bolBCast = broadcast; }
+  void SetPeer(const QByteArray& callPath, const QByteArray& callOnly) override;
+  void SetLogWinOut(bool on) override { p_.log.SetLogWinOut(on); }
+  void ShowUserInfo(const QString& text, THmGlow glow) override { p_.notices.ShowUserInfo(text, glow); }
+  void ShowSmartConMsg(const QString& message, const QString& call, const QString& qrg) override {
+    p_.notices.ShowSmartConMsg(message, call, qrg);
+  }
+  void PlayWave(int event) override { p_.notices.PlayWave(event); }
+  void ConnectionEstablished() override;
+  void SetDiscDataMirbak() override;
+  void RefreshProState() override { ChangeStatePro(mainProStep); }
+
+  // The peer protocol answers for the step machine (set by TPeerProtocol;
+  // TPeerSession joins the two).
+  void AttachPeer(TPeerProtocol* peer) { peer_ = peer; }
+  const TPeerIdentity& Identity() const { return id_; }
+  const TPeerPorts& Ports() const { return p_; }
+
+ private:
+  void PlaceCall();
+  void HardMirbakDisconnect();
+  void HardAleKill();
+  void LogInfo(const QString& text) { p_.log.AddLogLine(plInfo, text); }
+  void LogOk(const QString& text) { p_.log.AddLogLine(plOk, text); }
+  void AdvInfo(const QString& text) {
+    if (p_.log.AdvLogOn()) p_.log.AddLogLine(plInfo, text);
+  }
+  void AdvOk(const QString& text) {
+    if (p_.log.AdvLogOn()) p_.log.AddLogLine(plOk, text);
+  }
+  QString HisCallPathText() const;
+
+  TPeerPorts p_;
+  TPeerIdentity id_;
+  TPeerProtocol* peer_ = nullptr;
+};
+
+}  // namespace peer

@@ -1,0 +1,216 @@
+#pragma once
+// What the connection state and the peer protocol need from the program
+// around them.  Both are plain classes; every side effect that reaches the
+// modem, the logs, the views, the notices, the call controls or the clock
+// goes through these small role interfaces, which the main window
+// implements and tests replace with recorders.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+
+#include "console/hostmode/HmHost.h"
+
+namespace peer {
+
+// Sending to the modem: the host-mode command and data queues.
+class IPeerModem {
+ public:
+  virtual ~IPeerModem() = default;
+  // A command item: `echo` shows the command in the chat view when it goes
+  // out, `answerWindow` routes its answer to the answer window.
+  virtual void AddKvxCmd(std::uint8_t port, const QByteArray& cmd, bool echo, bool answerWindow) = 0;
+  // A data item; channel 14 stands for the data channel addressed with a
+  // command frame.  Data longer than one frame becomes several items.
+  virtual void AddKvxData(std::uint8_t port, const QByteArray& data) = 0;
+  // Empties the data queue: what was queued but not sent is dropped.
+  virtual void ClearTxData() = 0;
+};
+
+// What the connection state reads of the modem and the link.
+class IPeerDevice {
+ public:
+  virtual ~IPeerDevice() = default;
+  virtual std::uint8_t DataChannel() const = 0;
+  // The modem's status reports it as the sending station (ISS).
+  virtual bool ModemIsSending() const = 0;
+  // The modem reports the frequency busy.
+  virtual bool QrgBusy() const = 0;
+  // The link to the modem is open.
+  virtual bool LinkOpen() const = 0;
+  // The identified modem supports ALE.
+  virtual bool AleSupport() const = 0;
+  // Link-status polls the poll loop still makes while idle.
+  virtual void SetHfIdleSta(int polls) = 0;
+};
+
+// Log kinds of the central writer.
+enum TPeerLogKind { plInfo = 0, plError = 1, plAdvice = 2, plOk = 3 };
+
+class IPeerLog {
+ public:
+  virtual ~IPeerLog() = default;
+  virtual void AddLogLine(int kind, const QString& text) = 0;
+  // Advanced logging is on: the advanced lines are written only then.
+  virtual bool AdvLogOn() const = 0;
+  // While set, log lines also go to the log view.
+  virtual void SetLogWinOut(bool on) = 0;
+};
+
+// Text styles of the views.
+enum TPeerTextStyle { tsNormal = 0, tsDebug = 1, tsLinkStatus = 2, tsTx = 3, tsRx = 4 };
+
+class IPeerViews {
+ public:
+  virtual ~IPeerViews() = default;
+  // The chat view rvKvx and the duplex view rvDuplex; text in Windows-1252.
+  virtual void AddKvxText(const QByteArray& text, int style) = 0;
+  virtual void AddDuplexText(const QByteArray& text, int style) = 0;
+  // The DUPLEX button is down: received text goes to the duplex view.
+  virtual bool DuplexOn() const = 0;
+};
+
+// Terminal-mode lines of the modem (before host mode).
+class IPeerTerminal {
+ public:
+  virtual ~IPeerTerminal() = default;
+  // The modem identification collects terminal lines while this is set.
+  virtual bool RecKvxAns() const = 0;
+  virtual void AddKvxAnswer(const QByteArray& line) = 0;
+  // Terminal lines are not shown.
+  virtual bool HideKvxAns() const = 0;
+};
+
+class IPeerNotices {
+ public:
+  virtual ~IPeerNotices() = default;
+  virtual void ShowSmartConMsg(const QString& message, const QString& call, const QString& qrg) = 0;
+  virtual void PlayWave(int event) = 0;
+  virtual void ShowUserInfo(const QString& text, THmGlow glow) = 0;
+  virtual void HideUserInfo() = 0;
+  // Message dialog: Yes / No.
+  virtual bool MsgConfirm(const QString& text) = 0;
+  virtual void MsgInfo(const QString& text) = 0;
+};
+
+// The call controls as the window shows them, worked out from the
+// connection state at every change of step.
+struct TCallControls {
+  bool hisCallPanelVisible = false;  // mpnlHisCall
+  bool hisCallEditVisible = false;   // aedtHisCall
+  bool callVisible = false;          // CONNECT STATION
+  bool mirbakConVisible = false;     // mpnlMirbakCon "MIRBAK CONNECTED"
+  bool mirbakConRed = false;         // red while connected, else white
+  bool discVisible = false;          // DISCONNECT (brought to the front)
+  bool sendFileVisible = false;      // SEND FILE
+  bool chovEnabled = false;          // CHOV
+  bool alePanelsVisible = false;     // ALE mode, scan, sound, linked panels
+  // REMOTE and SCAN stay hidden: no radio-control port is ever open.
+  bool operator==(const TCallControls&) const = default;
+};
+
+class IPeerCallControls {
+ public:
+  virtual ~IPeerCallControls() = default;
+  virtual void ShowCallControls(const TCallControls& controls) = 0;
+  // Caption of the his-call panel.
+  virtual void SetHisCallCaption(const QString& text) = 0;
+  // Progress bar back to its idle glow; with `position` also to 0.
+  virtual void ResetProgress(bool position) = 0;
+  // The status display redraws from the current state.
+  virtual void UpdateStatus() = 0;
+  // ---- what the operator entered ----
+  virtual QString HisCallText() const = 0;
+  virtual void SetHisCallText(const QString& text) = 0;
+  // The ALE AMD message edit.
+  virtual QString AmdMessage() const = 0;
+  // The ALE switch of the ALE setup window, and ALE ONLY.
+  virtual bool AleSwitchOn() const = 0;
+  virtual bool AleOnlyDown() const = 0;
+};
+
+// The macro text files of the program folder (welcome.txt, goodbye.txt).
+class IPeerMacros {
+ public:
+  virtual ~IPeerMacros() = default;
+  virtual bool MacroFileExists(const QString& fileName) const = 0;
+  // Expands the file's macros and queues every line as data; a missing or
+  // unreadable file sends nothing.
+  virtual void SendMacroFile(const QString& fileName) = 0;
+};
+
+// The file transfer's part of receiving and of the modem's echo.  Until a
+// transfer is built, TPeerNoTransfer stands in: file lines stay text.
+class IPeerFileTransfer {
+ public:
+  virtual ~IPeerFileTransfer() = default;
+  // A received line beginning with "##bin##" / "##end##".
+  virtual void OnRxBinHeader(const QByteArray& line) = 0;
+  virtual void OnRxBinEnd(const QByteArray& line) = 0;
+  // One byte received in dmBinRx; may append to the display text and may
+  // switch the data mode back to dmNormal at the file's last byte.
+  virtual void OnRxBinByte(char byte, QByteArray& display) = 0;
+  // After a received chunk: the file bytes collected from it are written.
+  virtual void FlushRxBin() = 0;
+  // A received CR that ends a file: true when it is not to be shown (this
+  // clears the receive hide flags).
+  virtual bool HideRxCr() = 0;
+  // One echoed byte in dmBinTx; may switch the data mode.
+  virtual void OnTxBinByte(char byte, QByteArray& display) = 0;
+  // A complete echoed line in dmNormal.
+  virtual void OnTxLine(const QByteArray& line) = 0;
+  // An echoed CR that ends a file: true when it is not to be shown.
+  virtual bool HideTxCr() = 0;
+  // Received chat data stops the transfer speed timer.
+  virtual void StopSpeedTimer() = 0;
+  // Logs the result of a transfer that is running.
+  virtual void LogTransferResult() = 0;
+  // Connection reset: capture file closed, counters and hide flags cleared.
+  virtual void ResetTransfer() = 0;
+};
+
+class TPeerNoTransfer final : public IPeerFileTransfer {
+ public:
+  void OnRxBinHeader(const QByteArray&) override {}
+  void OnRxBinEnd(const QByteArray&) override {}
+  void OnRxBinByte(char, QByteArray&) override {}
+  void FlushRxBin() override {}
+  bool HideRxCr() override { return false; }
+  void OnTxBinByte(char, QByteArray&) override {}
+  void OnTxLine(const QByteArray&) override {}
+  bool HideTxCr() override { return false; }
+  void StopSpeedTimer() override {}
+  void LogTransferResult() override {}
+  void ResetTransfer() override {}
+};
+
+class IPeerClock {
+ public:
+  virtual ~IPeerClock() = default;
+  virtual QDateTime Now() const = 0;
+};
+
+// Everything outward, handed over as one bundle.
+struct TPeerPorts {
+  IPeerModem& modem;
+  IPeerDevice& device;
+  IPeerLog& log;
+  IPeerViews& views;
+  IPeerTerminal& terminal;
+  IPeerNotices& notices;
+  IPeerCallControls& controls;
+  IPeerMacros& macros;
+  IPeerFileTransfer& transfer;
+  IPeerClock& clock;
+};
+
+// The product as the handshake and footer lines name it.
+struct TPeerIdentity {
+  QString prgName = QStringLiteral("Brenmoravik");
+  QString fileVersion = QStringLiteral("1.4.0.0");
+  // Version text of the lines: the file version with the release mark.
+  QString VersionText() const { return fileVersion + QStringLiteral("_RC3"); }
+};
+
+}  // namespace peer

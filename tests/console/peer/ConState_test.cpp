@@ -1,0 +1,507 @@
+// The connection state: calls, the step machine, disconnects, unlinks,
+// resets, the call controls and the no-operation time-out.
+#include <gtest/gtest.h>
+
+#include "PeerRig.h"
+
+using peer::TCallControls;
+
+namespace {
+
+const QByteArray kHandshake = "---[Brenmoravik 1.4.0.0_RC3]---[00000000]---\r";
+
+class ConState : public ::testing::Test {
+ protected:
+  PeerRig rig;
+  peer::TConState& con = rig.con;
+
+  void SetUp() override {
+    rig.macroFiles["welcome.txt"] = QStringList{"Welcome to MYCALL", ""};
+    rig.macroFiles["goodbye.txt"] = QStringList{"73 de MYCALL"};
+    con.conData.strMyCall = "MYCALL";
+    con.ChangeStatePro(psIdle);
+  }
+  // What the receive dispatcher does for " CONNECTED to <text>".
+  void Connected(const QByteArray& path, const QByteArray& only) {
+    if (con.ConnectionKind() == ctNil) {
+      con.ResetConData();
+      con.SetConnectionKind(ctInMirbak);
+    }
+    con.SetBroadcast(false);
+    con.SetPeer(path, only);
+    con.ConnectionEstablished();
+  }
+  void Call(const QString& text) {
+    rig.hisCallText = text;
+    con.mbtnCallClick();
+  }
+  // A connected outgoing MIRBAK call to AB1CD, records cleared.
+  void Connect(TConType kind = ctOutMirbak) {
+    rig.aleSwitch = kind != ctOutMirbak;
+    Call("AB1CD");
+    if (kind == ctOutAleMirbak) {
+      con.conData.bolAleLinked = true;
+      con.conData.strHisCallAle = "AB1CD";
+    }
+    Connected("AB1CD", "AB1CD");
+    rig.Forget();
+  }
+};
+
+TEST_F(ConState, OutgoingCallThenConnectedSendsHandshakeAsOneItemAndWelcome) {
+  rig.amdMessage = "  hello ";
+  Call("  AB1CD  ");
+  EXPECT_EQ(rig.hisCallText, "AB1CD");  // trimmed in place
+  EXPECT_EQ(con.mainProStep, psCalling);
+  EXPECT_EQ(con.conData.ctDir, ctOutMirbak);
+  ASSERT_EQ(rig.queue.size(), 1);
+  EXPECT_EQ(rig.Queue(), QStringList{"C4:c %AB1CD {hello}"});
+  EXPECT_TRUE(rig.queue[0].echo);
+  EXPECT_FALSE(rig.queue[0].answerWindow);
+  EXPECT_TRUE(rig.LogTexts(peer::plInfo).contains("Calling AB1CD"));
+  EXPECT_TRUE(rig.LogTexts(peer::plInfo).contains("mbtnCall.Click..."));
+  EXPECT_EQ(rig.notices.last(), "conmsg calling...|AB1CD|");
+  EXPECT_EQ(rig.hisCallCaption, "AB1CD");
+  // Calling shows DISCONNECT and hides CONNECT STATION and the call edit.
+  const TCallControls calling = rig.controlShows.last();
+  EXPECT_TRUE(calling.discVisible);
+  EXPECT_FALSE(calling.callVisible);
+  EXPECT_FALSE(calling.hisCallEditVisible);
+  EXPECT_TRUE(calling.chovEnabled);
+  EXPECT_FALSE(calling.sendFileVisible);
+  EXPECT_FALSE(calling.mirbakConRed);
+
+  rig.Forget();
+  Connected("AB1CD", "AB1CD");
+  // The outgoing call's record is kept, not reset.
+  EXPECT_EQ(con.conData.ctDir, ctOutMirbak);
+  EXPECT_TRUE(con.conData.bolConnected);
+  EXPECT_EQ(con.mainProStep, psConnect);
+  EXPECT_EQ(rig.Queue(), (QStringList{"D4:" + QString::fromLatin1(kHandshake), "D4:Welcome to MYCALL\r", "D4:\r"}));
+  EXPECT_EQ(rig.queue[0].bytes, kHandshake);
+  const TCallControls up = rig.controlShows.last();
+  EXPECT_TRUE(up.mirbakConRed);
+  EXPECT_TRUE(up.sendFileVisible);
+  EXPECT_TRUE(up.discVisible);
+}
+
+TEST_F(ConState, CallKindsAndCommands) {
+  const struct {
+    const char* call;
+    const char* amd;
+    bool aleSwitch, aleOnly;
+    TConType kind;
+    const char* command;
+    bool bcast;
+    const char* notice;
+  } cases[] = {
+      {"AB1CD", "", false, false, ctOutMirbak, "c %AB1CD", false, "calling..."},
+      {"AB1CD XY", "", false, false, ctOutMirbak, "c %AB1CD", false, "calling..."},
+      {"AB1CD", " hello ", false, false, ctOutMirbak, "c %AB1CD {hello}", false, "calling..."},
+      {"AB1CD", "", true, false, ctOutAleMirbak, "c %AB1CD", false, "calling..."},
+      {"AB1CD", "msg", true, true, ctOutAleOnly, "%ac AB1CD {msg}", false, "calling..."},
+      {"ZZBC1", "", false, false, ctOutMirbak, "c %BCAST1", true, "broadcast..."},
+      {"zzbc1", "", false, false, ctOutMirbak, "c %zzbc1", false, "calling..."},
+  };
+  for (const auto& c : cases) {
+    PeerRig r;
+    r.hisCallText = c.call;
+    r.amdMessage = c.amd;
+    r.aleSwitch = c.aleSwitch;
+    r.aleOnly = c.aleOnly;
+    r.con.mbtnCallClick();
+    EXPECT_EQ(r.con.conData.ctDir, c.kind) << c.call;
+    EXPECT_EQ(r.Queue(), QStringList{QStringLiteral("C4:") + c.command}) << c.call;
+    EXPECT_EQ(r.con.conData.bolBCast, c.bcast) << c.call;
+    EXPECT_TRUE(r.notices.last().startsWith(QStringLiteral("conmsg ") + c.notice)) << c.call;
+    EXPECT_EQ(r.con.conData.bolAleCalling, c.kind == ctOutAleOnly) << c.call;
+    if (c.kind == ctOutAleOnly) {
+      EXPECT_EQ(r.con.conData.strHisCallAle, "AB1CD {msg}");
+    }
+  }
+  PeerRig r;
+  r.hisCallText = "AB1CD XY";
+  r.con.mbtnCallClick();
+  EXPECT_EQ(r.con.conData.strHisCallPath, "AB1CD XY");
+  EXPECT_EQ(r.con.conData.strHisCallOnly, "AB1CD");
+  EXPECT_EQ(r.notices.last(), "conmsg calling...|AB1CD XY|");
+}
+
+TEST_F(ConState, CallRefusals) {
+  // Empty call: both records reset, the message, no call.
+  Call("   ");
+  EXPECT_TRUE(rig.notices.contains("info Please enter a callsign first!"));
+  EXPECT_TRUE(rig.queue.isEmpty());
+  EXPECT_EQ(con.mainProStep, psIdle);
+  EXPECT_TRUE(rig.LogTexts().contains("Reset MIRBAK connection data done."));
+  EXPECT_TRUE(rig.LogTexts().contains("Reset ALE linked data done."));
+
+  // Busy frequency: the operator's No keeps us idle; Yes calls.
+  rig.qrgBusy = true;
+  rig.confirmAnswer = false;
+  Call("AB1CD");
+  EXPECT_TRUE(rig.notices.contains("confirm QRG is BUSY! Do you really want to call now?"));
+  EXPECT_TRUE(rig.queue.isEmpty());
+  rig.confirmAnswer = true;
+  Call("AB1CD");
+  EXPECT_EQ(rig.Queue(), QStringList{"C4:c %AB1CD"});
+
+  // A second CONNECT STATION outside the idle step does nothing.
+  Call("XY9ZZ");
+  EXPECT_EQ(rig.Queue(), QStringList{"C4:c %AB1CD"});
+  EXPECT_EQ(con.conData.strHisCallOnly, "AB1CD");
+}
+
+TEST_F(ConState, EnterInTheCallEditNeedsAnOpenLink) {
+  rig.hisCallText = "AB1CD";
+  rig.linkOpen = false;
+  con.HisCallEnter();
+  EXPECT_TRUE(rig.queue.isEmpty());
+  EXPECT_EQ(con.mainProStep, psIdle);
+  rig.linkOpen = true;
+  con.HisCallEnter();
+  EXPECT_EQ(rig.Queue(), QStringList{"C4:c %AB1CD"});
+}
+
+TEST_F(ConState, IncomingCallViaRelayIsResetAndAnswered) {
+  con.conData.strHisCallOnly = "OLD";  // left from before: an incoming call resets the record
+  con.conData.intRxIst = 99;
+  Connected("PEER1 RELAY2", "PEER1");
+  EXPECT_EQ(con.conData.ctDir, ctInMirbak);
+  EXPECT_EQ(con.conData.strHisCallPath, "PEER1 RELAY2");
+  EXPECT_EQ(con.conData.strHisCallOnly, "PEER1");
+  EXPECT_EQ(con.conData.intRxIst, 0);
+  EXPECT_EQ(con.conData.timGo, rig.now);
+  EXPECT_EQ(rig.hisCallCaption, "PEER1");
+  EXPECT_EQ(con.mainProStep, psConnect);
+  ASSERT_FALSE(rig.queue.isEmpty());
+  EXPECT_EQ(rig.queue[0].bytes, kHandshake);
+}
+
+TEST_F(ConState, ChangeoverOnlyWhileTheModemSends) {
+  Connect();
+  rig.iss = false;
+  con.AddKvxChov();
+  EXPECT_TRUE(con.bolSavKvxChov);
+  EXPECT_TRUE(rig.queue.isEmpty());
+  con.PollPendingChangeover();  // still receiving
+  EXPECT_TRUE(rig.queue.isEmpty());
+  rig.iss = true;
+  con.PollPendingChangeover();
+  EXPECT_EQ(rig.Queue(), QStringList{"D14:%O"});
+  EXPECT_FALSE(con.bolSavKvxChov);
+  con.PollPendingChangeover();  // nothing pending any more
+  EXPECT_EQ(rig.queue.size(), 1);
+
+  // The CHOV button: at once on channel 4, without flags; not while idle.
+  rig.Forget();
+  con.mbtnChovClick();
+  ASSERT_EQ(rig.Queue(), QStringList{"C4:%O"});
+  EXPECT_FALSE(rig.queue[0].echo);
+  con.ChangeStatePro(psIdle);
+  con.mbtnChovClick();
+  EXPECT_EQ(rig.queue.size(), 1);
+}
+
+TEST_F(ConState, DisconnectPressedFourTimesOnAnAleMirbakConnection) {
+  Connect(ctOutAleMirbak);
+  ASSERT_EQ(con.conData.ctDir, ctOutAleMirbak);
+  rig.AddKvxData(4, "queued but unsent");
+  con.conData.intTxIst = 10;
+  con.conData.intTxMax = 40;
+
+  // 1: the polite close, goodbye and "D" behind the data.
+  con.mbtnDiscClick();
+  EXPECT_EQ(con.mainProStep, psDiscMsg);
+  EXPECT_EQ(rig.Queue(), (QStringList{"D4:73 de MYCALL\r", "D14:D"}));
+  EXPECT_EQ(con.conData.intTxMax, 10);
+  // 2 and 3: cut at once.
+  for (int press = 2; press <= 3; ++press) {
+    rig.Forget();
+    con.mbtnDiscClick();
+    EXPECT_EQ(rig.Queue(), (QStringList{"C4:%C", "C4:D"})) << press;
+    EXPECT_TRUE(rig.queue[0].echo && rig.queue[1].echo);
+  }
+  // 4: the hard MIRBAK disconnect, then the hard ALE kill.
+  rig.Forget();
+  rig.con.conData.intTxIst = 33;
+  con.conData.intRxIst = 21;
+  rig.now = rig.now.addSecs(65);
+  con.mbtnDiscClick();
+  EXPECT_EQ(rig.Sent(), (QStringList{"C4:%C", "C4:#DD", "C4:%AK"}));
+  EXPECT_FALSE(rig.sent[0].echo);
+  EXPECT_FALSE(rig.sent[1].echo);
+  EXPECT_TRUE(rig.sent[2].echo);
+  EXPECT_EQ(rig.Kvx(peer::tsLinkStatus), "\r(4) DISCONNECTED fm AB1CD\r");
+  const QStringList logs = rig.LogTexts();
+  EXPECT_TRUE(logs.contains("Hard MIRBAK disconnet carried out!"));
+  EXPECT_TRUE(logs.contains("Add pseudo disconnet link status..."));
+  EXPECT_TRUE(logs.contains("Hard ALE kill carried out!"));
+  EXPECT_EQ(logs.count("Disconnected from AB1CD (TX: 33 bytes / RX: 21 bytes / 00:01:05)"), 1);
+  EXPECT_TRUE(logs.contains("Unlinked from AB1CD..."));
+  EXPECT_TRUE(rig.notices.contains("wave 13"));
+  EXPECT_TRUE(rig.notices.contains("wave 2"));
+  // Everything is back to idle, and the controls say so.
+  EXPECT_EQ(con.mainProStep, psIdle);
+  EXPECT_EQ(con.conData.ctDir, ctNil);
+  EXPECT_FALSE(con.conData.bolConnected);
+  EXPECT_FALSE(con.conData.bolAleLinked);
+  const TCallControls last = rig.controlShows.last();
+  EXPECT_FALSE(last.mirbakConRed);
+  EXPECT_FALSE(last.discVisible);
+  EXPECT_FALSE(last.sendFileVisible);
+  EXPECT_TRUE(last.callVisible);
+  EXPECT_TRUE(rig.hisCallCaption.isEmpty());
+  // The modem's own report of the end that follows logs nothing more.
+  rig.logs.clear();
+  con.SetDiscDataMirbak();
+  EXPECT_FALSE(rig.LogTexts().join('\n').contains("Disconnected from"));
+}
+
+TEST_F(ConState, DisconnectTableByKind) {
+  // Commands of presses 1..4 by kind, with no connection up yet (the call
+  // is being placed): the first press cannot close politely.
+  const struct {
+    TConType kind;
+    bool aleActive;
+    QStringList press1, press4;
+  } cases[] = {
+      {ctOutMirbak, false, {"C4:%C", "C4:D"}, {"C4:%C", "C4:#DD"}},
+      {ctInMirbak, false, {"C4:%C", "C4:D"}, {"C4:%C", "C4:#DD"}},
+      {ctInAleMirbak, true, {"C4:%C", "C4:D"}, {"C4:%C", "C4:#DD", "C4:%AK"}},
+      {ctOutAleOnly, true, {"C4:%AD AB1CD"}, {"C4:%AK"}},
+      {ctInAleOnly, true, {"C4:%AD AB1CD"}, {"C4:%AK"}},
+      {ctOutAleOnly, false, {}, {}},
+      {ctNil, false, {}, {}},
+  };
+  for (const auto& c : cases) {
+    PeerRig r;
+    r.con.ChangeStatePro(psCalling);
+    r.con.conData.ctDir = c.kind;
+    r.con.conData.strHisCallOnly = r.con.conData.strHisCallPath = "AB1CD";
+    r.con.conData.strHisCallAle = "AB1CD";
+    r.con.conData.bolAleLinked = c.aleActive;
+    r.con.mbtnDiscClick();
+    EXPECT_EQ(r.Sent(), c.press1) << c.kind;
+    r.con.conData.ctDir = c.kind;  // presses 2 and 3 as the first
+    r.con.mbtnDiscClick();
+    r.con.mbtnDiscClick();
+    r.sent.clear();
+    r.con.conData.ctDir = c.kind;
+    r.con.conData.bolAleLinked = c.aleActive;
+    r.con.mbtnDiscClick();
+    EXPECT_EQ(r.Sent(), c.press4) << c.kind;
+  }
+}
+
+TEST_F(ConState, DisconnectCounterSaturates) {
+  // Presses with no connection do nothing but count; the count stays at
+  // its top instead of wrapping back to a polite first press.
+  for (int i = 0; i < 300; ++i) con.mbtnDiscClick();
+  EXPECT_EQ(con.conData.bytDiscTry, 255);
+  EXPECT_TRUE(rig.sent.isEmpty());
+  con.conData.ctDir = ctOutMirbak;
+  con.mbtnDiscClick();
+  EXPECT_EQ(rig.Sent(), (QStringList{"C4:%C", "C4:#DD"}));
+}
+
+TEST_F(ConState, DisconnectReportsEndTheConnectionOnce) {
+  Connect();
+  con.conData.intTxIst = 120;
+  con.conData.intRxIst = 56;
+  rig.now = rig.now.addSecs(3 * 3600 + 4 * 60 + 5);
+  con.SetDiscDataMirbak();
+  con.RefreshProState();
+  con.SetDiscDataMirbak();  // a second report (LINK FAILURE after DISCONNECTED)
+  con.RefreshProState();
+  const QStringList info = rig.LogTexts(peer::plInfo);
+  EXPECT_EQ(info.count("Disconnected from AB1CD (TX: 120 bytes / RX: 56 bytes / 03:04:05)"), 1);
+  for (const auto& l : rig.logs) {
+    if (l.text.startsWith("Disconnected")) {
+      EXPECT_TRUE(l.winOut);
+    }
+  }
+  EXPECT_FALSE(rig.winOut);
+  EXPECT_EQ(rig.notices.count("conmsg disonnected from|AB1CD|"), 1);
+  EXPECT_EQ(rig.notices.count("wave 13"), 1);
+  EXPECT_EQ(rig.transferResults, 1);
+  EXPECT_EQ(rig.hfIdleSta, 10);
+  EXPECT_EQ(con.conData.timEnd, rig.now);
+  EXPECT_FALSE(con.conData.bolConnected);
+  EXPECT_EQ(con.mainProStep, psIdle);
+  EXPECT_EQ(con.conData.ctDir, ctNil);
+  EXPECT_FALSE(rig.controlShows.last().mirbakConRed);
+}
+
+TEST_F(ConState, CallWithoutAnswerEndsAsNotAvailable) {
+  Call("AB1CD");
+  rig.Forget();
+  con.SetDiscDataMirbak();  // " BUSY " or " LINK FAILURE " before a connection
+  EXPECT_EQ(rig.LogTexts(peer::plInfo).count("Called station AB1CD not available."), 1);
+  EXPECT_TRUE(rig.notices.contains("wave 24"));
+  EXPECT_TRUE(rig.notices.contains("conmsg no response from|AB1CD|"));
+  EXPECT_EQ(rig.transferResults, 1);
+  EXPECT_EQ(con.mainProStep, psIdle);
+}
+
+TEST_F(ConState, DisconnectWhileIdleLeavesOneLine) {
+  con.SetDiscDataMirbak();
+  EXPECT_EQ(rig.logs.size(), 1);
+  EXPECT_TRUE(rig.notices.isEmpty());
+  EXPECT_EQ(con.mainProStep, psIdle);
+  rig.advLog = false;
+  rig.logs.clear();
+  con.SetDiscDataMirbak();
+  EXPECT_TRUE(rig.logs.isEmpty());
+}
+
+TEST_F(ConState, ConnectedWhileConnectedKeepsTheConnection) {
+  Connect();
+  con.conData.intRxIst = 7;
+  Connected("AB1CD", "AB1CD");  // a repeated report
+  EXPECT_TRUE(con.conData.bolConnected);
+  EXPECT_EQ(con.conData.ctDir, ctOutMirbak);
+  EXPECT_EQ(con.conData.intRxIst, 7);
+  EXPECT_EQ(con.mainProStep, psConnect);
+  EXPECT_TRUE(rig.logs.isEmpty());
+  // The handshake goes out again, as for every report of the connection.
+  ASSERT_FALSE(rig.queue.isEmpty());
+  EXPECT_EQ(rig.queue[0].bytes, kHandshake);
+}
+
+TEST_F(ConState, NoOperationTimeoutAfter300Seconds) {
+  Connect();
+  rig.Tick(200);
+  con.intCntConTimeOutTimer = 0;  // data arrived (the receiver resets the count)
+  rig.Tick(299);
+  EXPECT_TRUE(rig.queue.isEmpty());
+  EXPECT_EQ(con.mainProStep, psConnect);
+  rig.Tick();
+  EXPECT_EQ(rig.Queue(), (QStringList{"D4:No operation time out...\r", "D4:Automatically disconnected now!\r",
+                                      "D4:73 de MYCALL\r", "D14:D"}));
+  EXPECT_EQ(con.mainProStep, psDiscMsg);
+  EXPECT_EQ(rig.LogTexts(peer::plError), (QStringList{"No operation time out...", "Automatically disconnected now!"}));
+  // It fires once, not at every later second.
+  rig.Tick(600);
+  EXPECT_EQ(rig.queue.size(), 4);
+}
+
+TEST_F(ConState, NoTimeoutWithoutConnection) {
+  Call("AB1CD");
+  rig.Forget();
+  rig.Tick(1000);
+  EXPECT_TRUE(rig.queue.isEmpty());
+  EXPECT_EQ(con.intCntConTimeOutTimer, 0);
+}
+
+TEST_F(ConState, ResetsKeepAndClearTheirFields) {
+  peer::TConData& d = con.conData;
+  d.ctDir = ctInAleMirbak;
+  d.bolAleLinked = true;
+  d.bolConnected = true;
+  d.strHisCallAle = "ALE1";
+  d.strHisCallPath = d.strHisCallOnly = "AB1CD";
+  d.int64Hash = 5;
+  d.intTxMax = d.intTxIst = d.intRxIst = 9;
+  d.bytDiscTry = 2;
+  d.bolBCast = true;
+  d.strMyCall = "MYCALL";
+  con.bolSavKvxChov = true;
+  con.dmMain = dmBinRx;
+  con.astrSavRxLine = "partial";
+  con.intCntConTimeOutTimer = 17;
+  con.ChangeStatePro(psConnect);
+  con.ResetConData();
+  EXPECT_EQ(d.ctDir, ctInAleOnly);  // the ALE link stays: fallback to ALE only
+  EXPECT_TRUE(d.bolAleLinked);
+  EXPECT_TRUE(d.bolConnected);
+  EXPECT_EQ(d.strHisCallAle, "ALE1");
+  EXPECT_EQ(d.strMyCall, "MYCALL");
+  EXPECT_TRUE(d.strHisCallOnly.isEmpty());
+  EXPECT_EQ(d.int64Hash, 0);
+  EXPECT_EQ(d.intTxMax + d.intTxIst + d.intRxIst + d.bytDiscTry, 0);
+  EXPECT_FALSE(d.bolBCast);
+  EXPECT_FALSE(con.bolSavKvxChov);
+  EXPECT_EQ(con.dmMain, dmNormal);
+  EXPECT_TRUE(con.astrSavRxLine.isEmpty());
+  EXPECT_EQ(con.intCntConTimeOutTimer, 0);
+  EXPECT_EQ(con.mainProStep, psIdle);
+  EXPECT_EQ(rig.transferResets, 1);
+  EXPECT_EQ(rig.progress.last(), "pos0+white");
+  EXPECT_EQ(rig.LogTexts(), (QStringList{"SetAleConnectionFallBack done.", "Reset MIRBAK connection data done."}));
+
+  // Without the ALE link the kind goes; the calling step stays.
+  d.bolAleLinked = false;
+  d.ctDir = ctOutMirbak;
+  con.ChangeStatePro(psCalling);
+  con.ResetConData();
+  EXPECT_EQ(d.ctDir, ctNil);
+  EXPECT_EQ(con.mainProStep, psCalling);
+
+  // ResetAleLinkData keeps the linked step.
+  d.bolAleLinked = true;
+  d.ctDir = ctInAleOnly;
+  d.strHisCallAle = "ALE1";
+  con.ChangeStatePro(psAleLinked);
+  con.ResetAleLinkData();
+  EXPECT_EQ(d.ctDir, ctNil);
+  EXPECT_FALSE(d.bolAleLinked);
+  EXPECT_TRUE(d.strHisCallAle.isEmpty());
+  EXPECT_EQ(con.mainProStep, psAleLinked);
+  EXPECT_EQ(rig.progress.last(), "white");
+}
+
+TEST_F(ConState, UnlinkOfAFailedAleCall) {
+  rig.aleSwitch = rig.aleOnly = true;
+  Call("AB1CD");
+  rig.Forget();
+  con.SetUnlinkData();
+  EXPECT_EQ(rig.LogTexts(peer::plInfo).count("Called station AB1CD not available."), 1);
+  EXPECT_TRUE(rig.notices.contains("wave 24"));
+  EXPECT_TRUE(rig.notices.contains("conmsg no response from|AB1CD|"));
+  EXPECT_EQ(con.mainProStep, psIdle);
+  EXPECT_FALSE(con.conData.bolAleCalling);
+  EXPECT_FALSE(rig.controlShows.last().discVisible);
+}
+
+TEST_F(ConState, CallControlsFollowTheState) {
+  rig.linkOpen = false;
+  con.ChangeStatePro(psIdle);
+  EXPECT_EQ(rig.controlShows.last(), (TCallControls{false, true, false, false, false, false, false, false, false}));
+  rig.linkOpen = true;
+  con.ChangeStatePro(psIdle);
+  EXPECT_EQ(rig.controlShows.last(), (TCallControls{true, true, true, true, false, false, false, false, true}));
+  // An ALE link while idle shows DISCONNECT.
+  con.conData.bolAleLinked = true;
+  con.ChangeStatePro(psIdle);
+  EXPECT_TRUE(rig.controlShows.last().discVisible);
+  rig.aleSupport = false;
+  con.ChangeStatePro(psIdle);
+  EXPECT_FALSE(rig.controlShows.last().alePanelsVisible);
+}
+
+TEST_F(ConState, SessionFooter) {
+  con.conData.strHisCallPath = "AB1CD";
+  const QByteArray footer = con.GetSessionFooter();
+  EXPECT_EQ(footer, "---[Brenmoravik 1.4.0.0_RC3]---[AB1CD de MYCALL]" + QByteArray(12, '-') + '\r');
+  EXPECT_EQ(footer.size(), 61);
+  con.conData.strHisCallPath = "AB1CDEFGHIJ RELAY1 RELAY2 RELAY3";
+  const QByteArray longer = con.GetSessionFooter();
+  EXPECT_EQ(longer, "---[Brenmoravik 1.4.0.0_RC3]---[AB1CDEFGHIJ RELAY1 RELAY2 RELAY3 de MYCALL]\r");
+}
+
+TEST_F(ConState, ConnectedDataLinesOnlyOnMirbakKinds) {
+  const struct {
+    TConType kind;
+    bool sent;
+  } cases[] = {{ctNil, false},      {ctOutMirbak, true}, {ctOutAleMirbak, true}, {ctOutAleOnly, false},
+               {ctInMirbak, true},  {ctInAleMirbak, true}, {ctInAleOnly, false}};
+  for (const auto& c : cases) {
+    PeerRig r;
+    r.con.conData.ctDir = c.kind;
+    r.con.AddKvxConnectedStr("pasted");
+    EXPECT_EQ(r.Queue(), c.sent ? QStringList{"D4:pasted\r"} : QStringList{}) << c.kind;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+#pragma once
+// A recording stand-in for everything around the connection state and the
+// peer protocol, on a virtual clock: what goes to the modem (commands and
+// data items in queue order), log lines, view text, notices, sounds, the
+// call controls, and macro files as line lists.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include "console/peer/PeerProtocol.h"
+#include "support/QtPrinters.h"
+
+struct PeerRig : peer::IPeerModem,
+                 peer::IPeerDevice,
+                 peer::IPeerLog,
+                 peer::IPeerViews,
+                 peer::IPeerTerminal,
+                 peer::IPeerNotices,
+                 peer::IPeerCallControls,
+                 peer::IPeerMacros,
+                 peer::IPeerFileTransfer,
+                 peer::IPeerClock {
+  struct Item {
+    bool cmd;
+    int port;
+    QByteArray bytes;
+    bool echo = false;
+    bool answerWindow = false;
+  };
+  struct Log {
+    int kind;
+    QString text;
+    bool winOut;
+  };
+  struct Text {
+    bool duplex;
+    QByteArray text;
+    int style;
+  };
+
+  PeerRig() : now(QDateTime(QDate(2026, 5, 1), QTime(10, 0, 0))), session(Ports()) {}
+
+  peer::TPeerPorts Ports() { return {*this, *this, *this, *this, *this, *this, *this, *this, *this, *this}; }
+
+  // ---- state the rig answers with ----
+  QDateTime now;
+  std::uint8_t dataChannel = 4;
+  bool iss = false;
+  bool qrgBusy = false;
+  bool linkOpen = true;
+  bool aleSupport = true;
+  bool advLog = true;
+  bool duplexOn = true;
+  bool recKvxAns = false;
+  bool hideKvxAns = false;
+  bool confirmAnswer = true;
+  QString hisCallText;
+  QString amdMessage;
+  bool aleSwitch = false;
+  bool aleOnly = false;
+  QMap<QString, QStringList> macroFiles;  // file name -> its lines
+
+  // ---- records ----
+  QList<Item> queue;  // every queued item, in order; ClearTxData drops data items
+  QList<Item> sent;   // every queued item, never dropped
+  QList<Log> logs;
+  QList<Text> texts;
+  QStringList notices;  // "conmsg <message>|<call>", "wave N", "userinfo ...", "hideuserinfo", "confirm", "info ..."
+  QList<peer::TCallControls> controlShows;
+  QString hisCallCaption;
+  QStringList progress;
+  QList<QByteArray> kvxAnswers;
+  int hfIdleSta = 0;
+  int statusUpdates = 0;
+  int clearTxData = 0;
+  int transferResults = 0;
+  int transferResets = 0;
+  QList<QByteArray> rxBinHeaders;
+  bool winOut = false;
+
+  peer::TPeerSession session;
+  peer::TConState& con = session.con;
+  peer::TPeerProtocol& proto = session.proto;
+
+  // ---- helpers ----
+  // One second of the main timer.
+  void Tick(int seconds = 1) {
+    for (int i = 0; i < seconds; ++i) {
+      now = now.addSecs(1);
+      con.timMainTimerTick();
+    }
+  }
+  void Rx(const QByteArray& data) { session.Receiver().OnChannelData(data); }
+  // Items as "C4:c %AB1CD" (command, flags left out) or "D4:..." / "D14:%O".
+  QStringList Items(const QList<Item>& list) const {
+    QStringList out;
+    for (const Item& i : list) out << QStringLiteral("%1%2:%3").arg(i.cmd ? 'C' : 'D').arg(i.port).arg(QString::fromLatin1(i.bytes));
+    return out;
+  }
+  QStringList Queue() const { return Items(queue); }
+  QStringList Sent() const { return Items(sent); }
+  QStringList LogTexts(int kind = -1) const {
+    QStringList out;
+    for (const Log& l : logs)
+      if (kind < 0 || l.kind == kind) out << l.text;
+    return out;
+  }
+  QByteArray Duplex() const {
+    QByteArray out;
+    for (const Text& t : texts)
+      if (t.duplex) out += t.text;
+    return out;
+  }
+  QByteArray Kvx(int style) const {
+    QByteArray out;
+    for (const Text& t : texts)
+      if (!t.duplex && t.style == style) out += t.text;
+    return out;
+  }
+  void Forget() {
+    queue.clear();
+    sent.clear();
+    logs.clear();
+    texts.clear();
+    notices.clear();
+  }
+
+  // ---- IPeerModem ----
+  void AddKvxCmd(std::uint8_t port, const QByteArray& cmd, bool echo, bool answerWindow) override {
+    queue << Item{true, port, cmd, echo, answerWindow};
+    sent << queue.last();
+  }
+  void AddKvxData(std::uint8_t port, const QByteArray& data) override {
+    if (data.isEmpty()) return;
+    queue << Item{false, port, data};
+    sent << queue.last();
+  }
+  void ClearTxData() override {
+    ++clearTxData;
+    QList<Item> kept;
+    for (const Item& i : queue)
+      if (i.cmd) kept << i;
+    queue = kept;
+  }
+  // ---- IPeerDevice ----
+  std::uint8_t DataChannel() const override { return dataChannel; }
+  bool ModemIsSending() const override { return iss; }
+  bool QrgBusy() const override { return qrgBusy; }
+  bool LinkOpen() const override { return linkOpen; }
+  bool AleSupport() const override { return aleSupport; }
+  void SetHfIdleSta(int polls) override { hfIdleSta = polls; }
+  // ---- IPeerLog ----
+  void AddLogLine(int kind, const QString& text) override { logs << Log{kind, text, winOut}; }
+  bool AdvLogOn() const override { return advLog; }
+  void SetLogWinOut(bool on) override { winOut = on; }
+  // ---- IPeerViews ----
+  void AddKvxText(const QByteArray& text, int style) override { texts << Text{false, text, style}; }
+  void AddDuplexText(const QByteArray& text, int style) override { texts << Text{true, text, style}; }
+  bool DuplexOn() const override { return duplexOn; }
+  // ---- IPeerTerminal ----
+  bool RecKvxAns() const override { return recKvxAns; }
+  void AddKvxAnswer(const QByteArray& line) override { kvxAnswers << line; }
+  bool HideKvxAns() const override { return hideKvxAns; }
+  // ---- IPeerNotices ----
+  void ShowSmartConMsg(const QString& message, const QString& call, const QString& qrg) override {
+    notices << QStringLiteral("conmsg %1|%2|%3").arg(message, call, qrg);
+  }
+  void PlayWave(int event) override { notices << QStringLiteral("wave %1").arg(event); }
+  void ShowUserInfo(const QString& text, THmGlow) override { notices << QStringLiteral("userinfo ") + text; }
+  void HideUserInfo() override { notices << QStringLiteral("hideuserinfo"); }
+  bool MsgConfirm(const QString& text) override {
+    notices << QStringLiteral("confirm ") + text;
+    return confirmAnswer;
+  }
+  void MsgInfo(const QString& text) override { notices << QStringLiteral("info ") + text; }
+  // ---- IPeerCallControls ----
+  void ShowCallControls(const peer::TCallControls& c) override { controlShows << c; }
+  void SetHisCallCaption(const QString& text) override { hisCallCaption = text; }
+  void ResetProgress(bool position) override { progress << (position ? "pos0+white" : "white"); }
+  void UpdateStatus() override { ++statusUpdates; }
+  QString HisCallText() const override { return hisCallText; }
+  void SetHisCallText(const QString& text) override { hisCallText = text; }
+  QString AmdMessage() const override { return amdMessage; }
+  bool AleSwitchOn() const override { return aleSwitch; }
+  bool AleOnlyDown() const override { return aleOnly; }
+  // ---- IPeerMacros ----
+  bool MacroFileExists(const QString& fileName) const override { return macroFiles.contains(fileName); }
+  void SendMacroFile(const QString& fileName) override {
+    for (const QString& line : macroFiles.value(fileName)) AddKvxData(dataChannel, line.toLatin1() + '\r');
+  }
+  // ---- IPeerFileTransfer ----
+  void OnRxBinHeader(const QByteArray& line) override { rxBinHeaders << line; }
+  void OnRxBinEnd(const QByteArray&) override {}
+  void OnRxBinByte(char, QByteArray&) override {}
+  void FlushRxBin() override {}
+  bool HideRxCr() override { return false; }
+  void OnTxBinByte(char, QByteArray&) override {}
+  void OnTxLine(const QByteArray&) override {}
+  bool HideTxCr() override { return false; }
+  void StopSpeedTimer() override {}
+  void LogTransferResult() override { ++transferResults; }
+  void ResetTransfer() override { ++transferResets; }
+  // ---- IPeerClock ----
+  QDateTime Now() const override { return now; }
+};
