@@ -379,6 +379,14 @@ void ModemEmulator::OnTerminalCommand(const QByteArray& command) {
   }
 }
 
+RemoteStation& ModemEmulator::Remote() {
+  if (!remote_) {
+    remote_ = std::make_unique<RemoteStation>(host_);
+    remote_->schedule = [this](int ms, std::function<void()> action) { QTimer::singleShot(ms, this, std::move(action)); };
+  }
+  return *remote_;
+}
+
 void ModemEmulator::SetMode(Mode mode) {
   mode_ = mode;
   if (mode == Mode::HostMode) host_.EnterHostMode();
