@@ -156,6 +156,9 @@ void THmDispatcher::ConnectionChannelAnswer(std::uint8_t k, QByteArray& text, co
     case 3:
       host_.AddKvxText('\r' + text + '\r', 2);
       host_.CollectAleStatus(text);
+      // An ALE status object belongs to the ALE reader alone: an ALE message
+      // that happens to say " BUSY " must not end the connection.
+      if (text.trimmed().startsWith('{')) break;
       if (text.contains(" CONNECTED ")) ConnectionEvent(text, reportText);
       if (text.contains(" DISCONNECTED ") || text.contains(" LINK FAILURE ") || text.contains(" BUSY ")) {
         conn_.SetDiscDataMirbak();
