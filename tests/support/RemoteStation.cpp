@@ -109,7 +109,7 @@ void RemoteStation::OnCommand(const QByteArray& cmd) {
     if (stuckLink) return;
     if (link_ == Link::Calling) {
       link_ = Link::Idle;
-      Later([this] { Report(" DISCONNECTED fm " + peer_); });
+      Later([this] { Report(" DISCONNECTED fm " + peerCall_); });
     } else if (link_ == Link::Connected) {
       tx_ << TxItem{TxItem::Disc, {}};
       Pump();
@@ -119,7 +119,7 @@ void RemoteStation::OnCommand(const QByteArray& cmd) {
     tx_.clear();
     UpdateModemStatus();
   } else if (cmd == "#DD") {
-    if (link_ != Link::Idle) EndConnection(" DISCONNECTED fm " + peer_);
+    if (link_ != Link::Idle) EndConnection(" DISCONNECTED fm " + peerCall_);
   }
 }
 
@@ -150,7 +150,7 @@ void RemoteStation::PlaceCall(const QByteArray& args, bool aleOnly) {
   }
   if (link_ != Link::Idle) return;  // one connection at a time
   link_ = Link::Calling;
-  peer_ = call;
+  peer_ = peerCall_ = call;
   Later([this, call] {
     if (link_ != Link::Calling) return;  // stopped meanwhile
     if (aleFirst && !aleLinked_) {
@@ -186,6 +186,7 @@ void RemoteStation::PlaceCall(const QByteArray& args, bool aleOnly) {
 
 void RemoteStation::RemoteCalls(const QByteArray& call, const QByteArray& via) {
   if (link_ != Link::Idle) return;
+  peerCall_ = call;
   Connect(via.isEmpty() ? call : call + " via " + via, false);
 }
 
@@ -221,11 +222,11 @@ void RemoteStation::RemoteBreaksIn() {
 }
 
 void RemoteStation::RemoteDisconnects() {
-  if (link_ != Link::Idle) EndConnection(" DISCONNECTED fm " + peer_);
+  if (link_ != Link::Idle) EndConnection(" DISCONNECTED fm " + peerCall_);
 }
 
 void RemoteStation::LinkFails() {
-  if (link_ != Link::Idle) EndConnection(" LINK FAILURE with " + peer_);
+  if (link_ != Link::Idle) EndConnection(" LINK FAILURE with " + peerCall_);
 }
 
 void RemoteStation::RemoteAleLinks(const QByteArray& call) {
@@ -241,7 +242,7 @@ void RemoteStation::RemoteAleClears() {
 }
 
 void RemoteStation::RemoteSendsAmd(const QByteArray& message) {
-  const QByteArray call = aleCall_.isEmpty() ? peer_ : aleCall_;
+  const QByteArray call = aleCall_.isEmpty() ? peerCall_ : aleCall_;
   Report("{\"TYPE\":\"MESSAGE\",\"STATUS\":\"AMD\",\"CALL\":\"" + JsonText(call) + "\",\"CH\":" +
          QByteArray::number(aleChannel) + ",\"MSG\":\"" + JsonText(message) + "\"}");
 }
@@ -263,7 +264,8 @@ void RemoteStation::Connect(const QByteArray& peer, bool localTurn) {
   UpdateModemStatus();
   Report(" CONNECTED to " + peer);
   if (OnConnected) OnConnected();
-  if (!greeting.isEmpty()) remoteTx_ << greeting;
+  // The greeting goes first, before anything typed while the link was down.
+  if (!greeting.isEmpty()) remoteTx_.prepend(greeting);
   Pump();
 }
 
@@ -315,7 +317,7 @@ void RemoteStation::Pump() {
         } else if (item.kind == TxItem::Chov) {
           SetTurn(false);
         } else {
-          EndConnection(" DISCONNECTED fm " + peer_);
+          EndConnection(" DISCONNECTED fm " + peerCall_);
         }
       } else if (!remoteTx_.isEmpty()) {
         SetTurn(false);

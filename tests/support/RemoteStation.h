@@ -95,7 +95,8 @@ class RemoteStation {
   // The remote hands the turn to the console / takes it from the console.
   void RemoteChangesOver();
   void RemoteBreaksIn();
-  // The remote ends the connection: " DISCONNECTED fm CALL".
+  // The remote ends the connection: " DISCONNECTED fm CALL" (the call
+  // without the relay path).
   void RemoteDisconnects();
   // The link breaks: " LINK FAILURE with CALL".
   void LinkFails();
@@ -164,7 +165,8 @@ class RemoteStation {
   bool aleLinked_ = false;
   bool localTurn_ = false;
   bool pumping_ = false;
-  QByteArray peer_;
+  QByteArray peer_;      // as the connect report names it
+  QByteArray peerCall_;  // the call alone, for the other reports
   QByteArray aleCall_;
   QByteArray callMessage_;
   QList<TxItem> tx_;          // in the console's modem, not yet sent

@@ -182,13 +182,24 @@ int main(int argc, char** argv) {
     Out().flush();
   };
   QObject::connect(&emu, &ModemEmulator::recorded, show);
+  int connection = 0;  // timers of an earlier connection leave a later one alone
   far.OnConnected = [&] {
+    show();
     Out() << "-- connected with " << QString::fromLatin1(far.Peer()) << Qt::endl;
-    if (parser.isSet(okOpt)) QTimer::singleShot(okGapMs, &emu, [&] { far.RemoteSendsOks(10, okGapMs); });
+    const int mine = ++connection;
+    if (parser.isSet(okOpt))
+      QTimer::singleShot(okGapMs, &emu, [&, mine] {
+        if (mine == connection) far.RemoteSendsOks(10, okGapMs);
+      });
     if (parser.isSet(discAfterOpt))
-      QTimer::singleShot(parser.value(discAfterOpt).toInt() * 1000, &emu, [&] { far.RemoteDisconnects(); });
+      QTimer::singleShot(parser.value(discAfterOpt).toInt() * 1000, &emu, [&, mine] {
+        if (mine == connection) far.RemoteDisconnects();
+      });
   };
-  far.OnDisconnected = [&] { Out() << "-- disconnected" << Qt::endl; };
+  far.OnDisconnected = [&] {
+    show();
+    Out() << "-- disconnected" << Qt::endl;
+  };
 
   if (parser.isSet(incomingOpt)) {
     const QStringList parts = parser.value(incomingOpt).split(QLatin1Char(','));

@@ -95,6 +95,12 @@ TEST_F(FarEnd, IncomingCallViaRelay) {
   EXPECT_EQ(far.Lines().value(0), kHandshake.chopped(1));
   EXPECT_EQ(far.DataFrames().value(0), kHandshake);
   EXPECT_TRUE(far.LocalIsSending());
+  // The caller hangs up: the report names the call alone.
+  far.RemoteDisconnects();
+  st.Settle();
+  EXPECT_EQ(far.Reports().last(), "(4) DISCONNECTED fm PEER1");
+  EXPECT_EQ(st.AllLogs().filter(QStringLiteral("Disconnected from PEER1 RELAY2 (TX: ")).size(), 1);
+  EXPECT_EQ(st.con.mainProStep, psIdle);
 }
 
 TEST_F(FarEnd, ChatBothWays) {
