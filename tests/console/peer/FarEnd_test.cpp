@@ -324,3 +324,67 @@ TEST_F(FarEnd, NoOperationTimeOutSaysWhyAndDisconnects) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bad input from the far end leaves the console consistent.
+TEST_F(FarEnd, FloodOfOksEndsTheConnectionOnce) {
+  Connect();
+  far.ClearRecords();
+  far.RemoteSendsOks(30);
+  ASSERT_TRUE(st.RunUntil([&] { return far.LinkState() == RemoteStation::Link::Idle; }, 20000));
+  st.Settle();
+  // One goodbye, one disconnect, one end of the connection; the step never
+  // left the range.
+  EXPECT_EQ(far.DataFrames().count("73 de MYCALL\r"), 1);
+  EXPECT_EQ(far.Commands().count("D"), 1);
+  EXPECT_EQ(st.AllLogs().filter(QStringLiteral("Disconnected from AB1CD (TX: ")).size(), 1);
+  EXPECT_EQ(st.con.mainProStep, psIdle);
+  // A stray OK once the link is down does not start anything.
+  far.ClearRecords();
+  st.modem.QueueReceivedData(4, "ans:100\r");
+  st.Settle();
+  EXPECT_TRUE(far.Sends().isEmpty()) << far.SendTexts().join('\n').toStdString();
+  EXPECT_EQ(st.con.mainProStep, psIdle);
+}
+
+TEST_F(FarEnd, GarbledPeerLinesAreShownAndIgnored) {
+  Connect();
+  far.ClearRecords();
+  st.rec.texts.clear();
+  const QByteArray binary("\x00\x01\xAA\xAA\xFF\x80" "ans:\r", 11);
+  far.RemoteSends(binary);
+  far.RemoteSends(QByteArray(300, 'x') + "\r");  // longer than a line and than one item
+  far.RemoteSends("ans:abc\rANS:9001\rans:9001\r");
+  st.Settle();
+  EXPECT_TRUE(st.con.conData.bolConnected);
+  EXPECT_EQ(st.con.mainProStep, psConnect);
+  // Everything received is shown as it came, nothing is answered back.
+  EXPECT_EQ(st.rec.Duplex(), binary + QByteArray(300, 'x') + "\r" + "ans:abc\rANS:9001\rans:9001\r");
+  EXPECT_TRUE(far.Sends().isEmpty()) << far.SendTexts().join('\n').toStdString();
+  // Only the real answer code is logged as an error from the peer.
+  EXPECT_EQ(st.rec.LogTexts(peer::plError).filter(QStringLiteral("ERROR 9001: ")).size(), 1);
+}
+
+TEST_F(FarEnd, LongTextBothWaysArrivesWhole) {
+  Connect();
+  far.ClearRecords();
+  st.rec.texts.clear();
+  // A paste of 600 characters leaves in frame-sized items; the far end
+  // gets all of it.
+  QByteArray paste;
+  for (int i = 0; paste.size() < 600; ++i) paste += "line " + QByteArray::number(i) + " of a long paste\n\r";
+  st.con.AddKvxConnectedStr(paste);
+  st.Settle();
+  EXPECT_GE(far.DataFrames().size(), 3);
+  for (const QByteArray& f : far.DataFrames()) EXPECT_LE(f.size(), 256);
+  EXPECT_EQ(far.Transmitted(), paste + "\r");
+  // The far end's long text comes in several received items.
+  const QByteArray text = QByteArray(700, 'y') + "\r";
+  far.RemoteSends(text);
+  st.Settle();
+  EXPECT_EQ(st.rec.Duplex(), text);
+  EXPECT_EQ(st.con.conData.intRxIst, text.size());
+}
+
+}  // namespace
