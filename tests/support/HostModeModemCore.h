@@ -72,7 +72,8 @@ class HostModeModemCore {
   void QueueLinkStatusText(std::uint8_t channel, const QByteArray& text) { QueueAnswer(channel, 3, text); }
   void QueueReceivedData(std::uint8_t channel, const QByteArray& data) { QueueAnswer(channel, 7, data); }
   void QueueMonitor(std::uint8_t code, const QByteArray& text) { QueueAnswer(0, code, text); }
-  // Data frames are echoed (code 8) on their channel once transmitted.
+  // Data frames are echoed (code 8) on their channel at once.  A far end
+  // (RemoteStation) switches this off and echoes what it transmits.
   void SetEcho(bool on) { echo_ = on; }
   int PendingCount(std::uint8_t channel) const;
 

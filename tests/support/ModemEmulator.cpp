@@ -430,6 +430,7 @@ QList<QByteArray> ModemEmulator::Commands() const {
 }
 
 void ModemEmulator::ClearRecords() {
+  if (remote_) remote_->ClearRecords();
   events_.clear();
   aleLines_.clear();
   received_.clear();

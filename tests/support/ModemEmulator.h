@@ -140,6 +140,7 @@ class ModemEmulator : public QObject {
   QByteArray Received() const { return received_; }  // data after telnet decoding
   QByteArray Wire() const { return wire_; }          // bytes as they came on the wire
   QByteArray TerminalType() const { return terminalType_; }
+  // Also the far end's records.
   void ClearRecords();
   bool WaitForCommand(const QByteArray& command, int timeoutMs);
   bool WaitForEvent(EventKind kind, int timeoutMs);
