@@ -5,6 +5,8 @@
 // clock, or in real time over a link to the stand-alone emulator.
 
 #include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QTimer>
 #include <functional>
@@ -219,9 +221,43 @@ class FarEndStation : public IHmHost {
   int TrxRecordsQueued() const override { return 0; }
   void DoDataChnRx(const QByteArray& data) override { session.Receiver().OnChannelData(data); }
   void DoBinTx(const QByteArray& data) override { session.Receiver().OnDataEcho(data); }
-  void CollectAleStatus(const QByteArray& text) override { aleTexts << text; }
+  void CollectAleStatus(const QByteArray& text) override {
+    aleTexts << text;
+    AleStatusObject(text);
+  }
 
   QStringList AllLogs() const { return hostLogs + rec.LogTexts(); }
+
+  // Stands in for the window's ALE status handler: the rows of it that the
+  // far end's reports reach, acting on the connection state.
+  void AleStatusObject(const QByteArray& text) {
+    const QJsonObject o = QJsonDocument::fromJson(text).object();
+    if (o.value(QStringLiteral("TYPE")).toString() != QLatin1String("STATUS")) return;
+    const QString status = o.value(QStringLiteral("STATUS")).toString();
+    const QByteArray call = o.value(QStringLiteral("CALL")).toString().toLatin1();
+    peer::TConData& d = con.conData;
+    bool unlink = false;
+    if (status == QLatin1String("*** ALE: CALLING ON CHANNEL:")) {
+      d.bolAleCalling = true;
+      d.strHisCallAle = call;
+    } else if (status == QLatin1String("*** ALE: CALL FAILED")) {
+      unlink = true;
+    } else if (status == QLatin1String("*** ALE: LINKED WITH:")) {
+      d.bolAleCalling = false;
+      d.bolAleLinked = true;
+      d.strHisCallAle = call;
+      if (d.ctDir == ctNil) d.ctDir = ctInAleOnly;
+      con.ChangeStatePro(psAleLinked);
+    } else if (status == QLatin1String("*** ALE: CLEARED WITH:")) {
+      con.ChangeStatePro(psIdle);
+      con.DoProStep();
+      unlink = true;
+    }
+    if (unlink) {
+      con.SetUnlinkData();
+      con.ChangeStatePro(con.mainProStep);
+    }
+  }
 
  private:
   void Deliver() {

@@ -297,7 +297,9 @@ TEST_F(FarEnd, AleOnlyCallAndUnlink) {
   EXPECT_EQ(far.Commands(), QList<QByteArray>{"%ac AB1CD"});
   EXPECT_TRUE(far.AleLinked());
   EXPECT_EQ(st.con.conData.ctDir, ctOutAleOnly);
-  EXPECT_TRUE(st.con.conData.bolAleCalling);
+  EXPECT_TRUE(st.con.conData.bolAleLinked);
+  EXPECT_EQ(st.con.mainProStep, psAleLinked);
+  EXPECT_TRUE(st.con.CallControls().discVisible);
   // The operator unlinks: "%AD" with the partner's call, and the modem
   // reports the link cleared.
   st.con.mbtnDiscClick();
@@ -305,6 +307,51 @@ TEST_F(FarEnd, AleOnlyCallAndUnlink) {
   EXPECT_EQ(far.Commands().last(), "%AD AB1CD");
   EXPECT_FALSE(far.AleLinked());
   EXPECT_TRUE(st.aleTexts.last().contains("\"STATUS\":\"*** ALE: CLEARED WITH:\",\"CALL\":\"AB1CD\""));
+  EXPECT_TRUE(st.AllLogs().contains("Unlinked from AB1CD..."));
+  EXPECT_EQ(st.con.conData.ctDir, ctNil);
+  EXPECT_EQ(st.con.mainProStep, psIdle);
+}
+
+TEST_F(FarEnd, IncomingAleLinkThenMirbak) {
+  far.RemoteAleLinks("PEER1");
+  st.Settle();
+  EXPECT_EQ(st.con.conData.ctDir, ctInAleOnly);
+  EXPECT_EQ(st.con.mainProStep, psAleLinked);
+  far.RemoteCalls("PEER1");
+  ASSERT_TRUE(st.RunUntil([&] { return st.con.conData.bolConnected; }, 5000));
+  st.Settle();
+  EXPECT_EQ(st.con.conData.ctDir, ctInAleMirbak);
+  EXPECT_TRUE(st.AllLogs().contains("ALE/MIRBAK connected from PEER1"));
+  // The MIRBAK connection ends, the ALE link stays until it is cleared.
+  far.RemoteDisconnects();
+  st.Settle();
+  EXPECT_FALSE(st.con.conData.bolConnected);
+  EXPECT_EQ(st.con.conData.ctDir, ctInAleOnly);
+  far.RemoteAleClears();
+  st.Settle();
+  EXPECT_TRUE(st.AllLogs().contains("Unlinked from PEER1..."));
+  EXPECT_EQ(st.con.conData.ctDir, ctNil);
+  EXPECT_EQ(st.con.mainProStep, psIdle);
+}
+
+TEST_F(FarEnd, FourthDisconnectOverAnAleLinkKillsTheLinkToo) {
+  far.aleFirst = true;
+  far.stuckLink = true;
+  st.rec.aleSwitch = true;
+  st.Call("AB1CD");
+  ASSERT_TRUE(st.RunUntil([&] { return st.con.conData.bolConnected; }, 5000));
+  st.Settle();
+  far.ClearRecords();
+  for (int press = 1; press <= 4; ++press) {
+    st.con.mbtnDiscClick();
+    st.Settle();
+  }
+  EXPECT_EQ(far.Commands(), (QList<QByteArray>{"D", "%C", "D", "%C", "D", "%C", "#DD", "%AK"}));
+  EXPECT_FALSE(far.Connected());
+  EXPECT_FALSE(far.AleLinked());
+  EXPECT_TRUE(st.AllLogs().contains("Hard ALE kill carried out!"));
+  EXPECT_EQ(st.con.conData.ctDir, ctNil);
+  EXPECT_EQ(st.con.mainProStep, psIdle);
 }
 
 TEST_F(FarEnd, NoOperationTimeOutSaysWhyAndDisconnects) {
