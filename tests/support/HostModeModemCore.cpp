@@ -208,6 +208,7 @@ void HostModeModemCore::FrameComplete(const QByteArray& raw, const QByteArray& p
     ResetRx();
     if (OnLeaveHostMode) OnLeaveHostMode();
   }
+  if (OnExecuted) OnExecuted(f);
 }
 
 QByteArray HostModeModemCore::GeneralPollList() const {

@@ -50,12 +50,16 @@ class HostModeModemCore {
   bool InHostMode() const { return hostMode_; }
   // "JHOST0" was executed: the modem is in terminal mode again.
   std::function<void()> OnLeaveHostMode;
+  // Every frame the modem executed, after its answer went out (the far end
+  // of the radio link watches the data channel through it).
+  std::function<void(const Frame&)> OnExecuted;
 
   // Bytes from the program.
   void Feed(const QByteArray& bytes);
 
   // ---- what the modem serves ----
   void SetDataChannel(std::uint8_t chn) { dataChannel_ = chn; }
+  std::uint8_t DataChannel() const { return dataChannel_; }
   // The four status bytes; they are announced on the general poll until
   // read with "G3".
   void SetStatus(const QByteArray& bytes);
@@ -68,7 +72,8 @@ class HostModeModemCore {
   void QueueLinkStatusText(std::uint8_t channel, const QByteArray& text) { QueueAnswer(channel, 3, text); }
   void QueueReceivedData(std::uint8_t channel, const QByteArray& data) { QueueAnswer(channel, 7, data); }
   void QueueMonitor(std::uint8_t code, const QByteArray& text) { QueueAnswer(0, code, text); }
-  // Data frames are echoed (code 8) on their channel once transmitted.
+  // Data frames are echoed (code 8) on their channel at once.  A far end
+  // (RemoteStation) switches this off and echoes what it transmits.
   void SetEcho(bool on) { echo_ = on; }
   int PendingCount(std::uint8_t channel) const;
 

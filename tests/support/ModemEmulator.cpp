@@ -379,6 +379,14 @@ void ModemEmulator::OnTerminalCommand(const QByteArray& command) {
   }
 }
 
+RemoteStation& ModemEmulator::Remote() {
+  if (!remote_) {
+    remote_ = std::make_unique<RemoteStation>(host_);
+    remote_->schedule = [this](int ms, std::function<void()> action) { QTimer::singleShot(ms, this, std::move(action)); };
+  }
+  return *remote_;
+}
+
 void ModemEmulator::SetMode(Mode mode) {
   mode_ = mode;
   if (mode == Mode::HostMode) host_.EnterHostMode();
@@ -422,6 +430,7 @@ QList<QByteArray> ModemEmulator::Commands() const {
 }
 
 void ModemEmulator::ClearRecords() {
+  if (remote_) remote_->ClearRecords();
   events_.clear();
   aleLines_.clear();
   received_.clear();

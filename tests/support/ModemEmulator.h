@@ -26,9 +26,11 @@
 #include <QString>
 #include <QTimer>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "support/HostModeModemCore.h"
+#include "support/RemoteStation.h"
 
 class QSocketNotifier;
 class QTcpServer;
@@ -107,6 +109,10 @@ class ModemEmulator : public QObject {
   Mode mode() const { return mode_; }
   // The host-mode half: what it serves, its faults and what it saw.
   HostModeModemCore& Host() { return host_; }
+  // The station at the other end of the radio link, created on first use
+  // (until then data frames are echoed at once and nothing answers calls).
+  // Its reports are delayed by `remote.reportDelayMs` on a timer.
+  RemoteStation& Remote();
   Identity identity;
   // Raw answer bytes used instead of the generated ones.
   std::optional<QByteArray> verAnswer;
@@ -134,6 +140,7 @@ class ModemEmulator : public QObject {
   QByteArray Received() const { return received_; }  // data after telnet decoding
   QByteArray Wire() const { return wire_; }          // bytes as they came on the wire
   QByteArray TerminalType() const { return terminalType_; }
+  // Also the far end's records.
   void ClearRecords();
   bool WaitForCommand(const QByteArray& command, int timeoutMs);
   bool WaitForEvent(EventKind kind, int timeoutMs);
@@ -198,4 +205,5 @@ class ModemEmulator : public QObject {
   // Host mode.
   HostModeModemCore host_;
   qsizetype hostFramesRecorded_ = 0;
+  std::unique_ptr<RemoteStation> remote_;
 };

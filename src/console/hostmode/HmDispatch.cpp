@@ -157,6 +157,9 @@ void THmDispatcher::ConnectionChannelAnswer(std::uint8_t k, QByteArray& text, co
     case 3:
       roles_.views.AddKvxText('\r' + text + '\r', rvsLinkStatus);
       roles_.receiver.OnLinkStatusText(text);
+      // An ALE status object belongs to the ALE reader alone: an ALE message
+      // that happens to say " BUSY " must not end the connection.
+      if (text.trimmed().startsWith('{')) break;
       if (text.contains(" CONNECTED ")) ConnectionEvent(text, reportText);
       if (text.contains(" DISCONNECTED ") || text.contains(" LINK FAILURE ") || text.contains(" BUSY ")) {
         roles_.conn.SetDiscDataMirbak();

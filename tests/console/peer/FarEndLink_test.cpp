@@ -1,0 +1,100 @@
+// Whole connections in real time over the modem link: the stand-alone test
+// modem with its far station, reached over loopback TCP (telnet) and over a
+// pseudo-terminal, with the real link classes, the engine's own pacer and
+// the connection state on top.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "FarEndRig.h"
+#include "console/hostmode/KvxSerial.h"
+#include "console/hostmode/KvxTelnet.h"
+#include "support/ModemEmulator.h"
+
+namespace {
+
+class FarEndLink : public ::testing::TestWithParam<ModemEmulator::Transport> {
+ protected:
+  void SetUp() override {
+    emu_ = std::make_unique<ModemEmulator>(GetParam());
+    ASSERT_TRUE(emu_->Start()) << emu_->ErrorText().toStdString();
+    std::function<void(const QByteArray&)> write;
+    if (GetParam() == ModemEmulator::Transport::Tcp) {
+      tel_ = std::make_unique<TKvxTelnet>();
+      ASSERT_TRUE(tel_->Connect(QStringLiteral("127.0.0.1"), emu_->Port(), 5000)) << tel_->ErrorText().toStdString();
+      QObject::connect(tel_.get(), &TKvxTelnet::received, [this](const QByteArray& b) { st_->engine.DoModemRx(b); });
+      write = [this](const QByteArray& b) { tel_->Write(b); };
+    } else {
+      com_ = std::make_unique<TKvxSerial>();
+      com_->SetPortName(emu_->DevicePath());
+      com_->SetSoftwareHandshake(false);  // host mode: every byte value is data
+      ASSERT_TRUE(com_->Open()) << com_->ErrorText().toStdString();
+      QObject::connect(com_.get(), &TKvxSerial::received, [this](const QByteArray& b) { st_->engine.DoModemRx(b); });
+      write = [this](const QByteArray& b) { com_->Write(b); };
+    }
+    st_ = std::make_unique<FarEndStation>(emu_->Host(), emu_->Remote(), write);
+    st_->macros.files["welcome.txt"] = QStringList{"Welcome to MYCALL"};
+    st_->macros.files["goodbye.txt"] = QStringList{"73 de MYCALL"};
+    st_->Start();
+    ASSERT_TRUE(emu_->Host().InHostMode());
+  }
+  void TearDown() override {
+    if (emu_) {
+      EXPECT_TRUE(emu_->Host().Errors().isEmpty()) << emu_->Host().Errors().join('\n').toStdString();
+    }
+    st_.reset();  // the engine stops its pacer before the link goes
+    tel_.reset();
+    com_.reset();
+    emu_.reset();
+  }
+  std::unique_ptr<ModemEmulator> emu_;
+  std::unique_ptr<TKvxTelnet> tel_;
+  std::unique_ptr<TKvxSerial> com_;
+  std::unique_ptr<FarEndStation> st_;
+};
+
+TEST_P(FarEndLink, CallChatAndDisconnect) {
+  FarEndStation& st = *st_;
+  RemoteStation& far = st.far;
+  far.reportDelayMs = 300;  // the modem takes a moment to connect
+  st.Call("AB1CD", "QSO?");
+  ASSERT_TRUE(st.RunUntil([&] { return st.con.conData.bolConnected; }, 10000));
+  st.Settle(10000);
+  EXPECT_EQ(far.SendTexts(), (QStringList{"C:c %AB1CD {QSO?}", "D:" + QString::fromLatin1(kFarHandshake),
+                                          "D:Welcome to MYCALL\r"}));
+  EXPECT_TRUE(st.AllLogs().contains("MIRBAK connected to AB1CD"));
+
+  st.Type("GM OM\n\r");
+  far.RemoteSends("GM, how copy?\r\n");
+  ASSERT_TRUE(st.RunUntil([&] { return st.rec.Duplex().contains("how copy?\r") && far.Lines().contains("GM OM"); },
+                          10000));
+
+  st.con.mbtnDiscClick();
+  ASSERT_TRUE(st.RunUntil([&] { return st.con.mainProStep == psIdle; }, 10000));
+  st.Settle(10000);
+  EXPECT_EQ(far.Lines().last(), "73 de MYCALL");
+  EXPECT_EQ(far.Commands().last(), "D");
+  EXPECT_EQ(far.Reports().last(), "(4) DISCONNECTED fm AB1CD");
+  EXPECT_EQ(st.AllLogs().filter(QStringLiteral("Disconnected from AB1CD (TX: ")).size(), 1);
+  EXPECT_EQ(st.con.conData.intRxIst, 0);  // cleared with the connection
+}
+
+TEST_P(FarEndLink, IncomingCallViaRelay) {
+  FarEndStation& st = *st_;
+  RemoteStation& far = st.far;
+  far.greeting = kFarHandshake;
+  far.RemoteCalls("PEER1", "RELAY2");
+  ASSERT_TRUE(st.RunUntil([&] { return far.Lines().contains(kFarHandshake.chopped(1)); }, 10000));
+  EXPECT_EQ(st.con.conData.ctDir, ctInMirbak);
+  EXPECT_EQ(st.con.conData.strHisCallPath, "PEER1 RELAY2");
+  EXPECT_TRUE(st.con.conData.bolSamePrg);
+  EXPECT_TRUE(st.AllLogs().contains("MIRBAK Connected from PEER1 RELAY2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, FarEndLink,
+                         ::testing::Values(ModemEmulator::Transport::Tcp, ModemEmulator::Transport::Pty),
+                         [](const auto& info) {
+                           return std::string(info.param == ModemEmulator::Transport::Tcp ? "Tcp" : "Pty");
+                         });
+
+}  // namespace

@@ -1,0 +1,243 @@
+#pragma once
+// The host-mode engine with the connection state and the peer protocol
+// wired to it as the main window wires them, against the test modem with a
+// scripted station at the far end of the radio link: in memory on a virtual
+// clock, or in real time over a link to the stand-alone emulator.
+
+#include <QDeadlineTimer>
+#include <QMap>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "PeerRig.h"
+#include "console/hostmode/HmEngine.h"
+#include "console/peer/AleStatus.h"
+#include "platform/Platform.h"
+#include "support/HostModeModemCore.h"
+#include "support/RemoteStation.h"
+
+inline const QByteArray kFarHandshake = "---[Brenmoravik 1.4.0.0_RC3]---[00000000]---\r";
+
+// The host-mode engine, the connection and the far end in one loop.  The
+// PeerRig records what the console shows, logs and announces; sending goes
+// through the engine's queues and the modem's status is the one the
+// engine decoded.
+class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHmDevice, public IHmReceiver {
+ public:
+  // The engine's queues as the connection's sending port.
+  struct EngineModem final : peer::IPeerModem {
+    THmEngine* engine = nullptr;
+    void AddKvxCmd(std::uint8_t port, const QByteArray& cmd, bool echo, bool answerWindow) override {
+      engine->AddKvxCmd(port, cmd, echo, answerWindow);
+    }
+    void AddKvxData(std::uint8_t port, const QByteArray& data) override { engine->AddKvxData(port, data); }
+    void ClearTxData() override { engine->queues.strlTxData.clear(); }
+  };
+  // The modem as the engine last heard of it.
+  struct Device final : peer::IPeerDevice {
+    THmEngine* engine = nullptr;
+    std::uint8_t DataChannel() const override { return 4; }
+    bool ModemIsSending() const override { return engine->disp.KvxStatus.Dir == sdISS; }
+    bool QrgBusy() const override { return false; }
+    bool LinkOpen() const override { return true; }
+    bool AleSupport() const override { return true; }
+    void SetHfIdleSta(int polls) override { engine->poll.intHfIdleSta = polls; }
+  };
+  // The ALE lamps are not looked at here.
+  struct Lamps final : peer::IAleLamps {
+    void ShowAleStates(const peer::TAleStates&) override {}
+    void SetAleLinkedGlow(TGlowState) override {}
+  };
+  // welcome.txt and goodbye.txt as line lists, sent through the engine.
+  struct Macros final : peer::IPeerMacros {
+    THmEngine* engine = nullptr;
+    QMap<QString, QStringList> files;
+    bool MacroFileExists(const QString& fileName) const override { return files.contains(fileName); }
+    void SendMacroFile(const QString& fileName) override {
+      for (const QString& line : files.value(fileName)) engine->AddKvxData(4, line.toLatin1() + '\r');
+    }
+  };
+
+  // In memory: the modem core and its far end belong to the station, and
+  // the virtual clock runs everything.
+  FarEndStation() : ownModem_(std::make_unique<HostModeModemCore>()), ownFar_(std::make_unique<RemoteStation>(*ownModem_)),
+              modem(*ownModem_), far(*ownFar_) {
+    Wire();
+    modem.SetOutput([this](const QByteArray& chunk) { rxPending_ << chunk; });
+    far.schedule = [this](int ms, std::function<void()> action) { timers_.append({nowMs + ms, std::move(action)}); };
+  }
+  // In real time over a link: `write` sends to the link, whose received
+  // bytes the test hands to engine.DoModemRx; `modem` and `far` are the
+  // emulator's.
+  FarEndStation(HostModeModemCore& emuModem, RemoteStation& emuFar, std::function<void(const QByteArray&)> write)
+      : modem(emuModem), far(emuFar), write_(std::move(write)) {
+    Wire();
+    watchdog_.setInterval(500);
+    QObject::connect(&watchdog_, &QTimer::timeout, [this] { engine.timWatchdogTimer(); });
+  }
+  bool RealTime() const { return static_cast<bool>(write_); }
+
+ private:
+  std::unique_ptr<HostModeModemCore> ownModem_;
+  std::unique_ptr<RemoteStation> ownFar_;
+
+ public:
+  HostModeModemCore& modem;
+  RemoteStation& far;
+  PeerRig rec;
+  EngineModem modemPort;
+  Device device;
+  Macros macros;
+  peer::TPeerSession session{{modemPort, device, rec, rec, rec, rec, rec, macros, rec, rec}};
+  peer::TConState& con = session.con;
+  THmEngine engine{THmRoles{*this, *this, *this, *this, *this, session.Receiver(), session.con}};
+  Lamps lamps;
+  peer::TAleStatus ale{session.con, lamps};
+
+  qint64 nowMs = 0;
+  QList<QByteArray> aleTexts;
+  QStringList hostLogs;
+  QStringList errorBoxes;
+
+  void Wire() { modemPort.engine = device.engine = macros.engine = &engine; }
+
+  // The start sequence around "JHOST4" and the connection state as RUN
+  // leaves it.
+  void Start() {
+    con.conData.strMyCall = "MYCALL";
+    con.dmMain = dmNormal;
+    con.ChangeStatePro(psIdle);
+    engine.BeginHostmodeInit();
+    engine.ResetForHostmodeStart();
+    SendComLan(QByteArray("\x11\x18\x1B") + "JHOST4\r");
+    engine.AddKvxCmd(4, "IMYCALL", true, false);
+    engine.AddKvxCmd(0, "MN", true, false);
+    engine.AddKvxCmd(254, "G3", false, false);
+    engine.StartPollLoop(RealTime());
+    engine.AddKvxCmd(4, "@d 1", true, false);
+    engine.SetInitCommandCount();
+    nextStepAt_ = nowMs + 200;
+    RunUntil([this] { return engine.queues.strlTxCmd.isEmpty(); }, 5000);
+    Settle();
+    far.ClearRecords();
+  }
+
+  // The clock: poll steps at the pacer's interval, the answer watchdog
+  // every 500 ms, the main timer every second.
+  void Advance(qint64 ms) {
+    const qint64 end = nowMs + ms;
+    while (nowMs < end) {
+      ++nowMs;
+      if (watchdogActive_ && nowMs >= watchdogNextTick_) {
+        watchdogNextTick_ += 500;
+        engine.timWatchdogTimer();
+        Deliver();
+      }
+      if (engine.poll.PollLoopRunning() && nowMs >= nextStepAt_) {
+        engine.hmDoPollHostmode();
+        Deliver();
+        nextStepAt_ = nowMs + (engine.proto.HmData.bolPollFast ? 10 : 200);
+      }
+      for (qsizetype i = 0; i < timers_.size();) {
+        if (timers_[i].first > nowMs) {
+          ++i;
+          continue;
+        }
+        const std::function<void()> action = timers_.takeAt(i).second;
+        action();
+      }
+      if (nowMs % 1000 == 0) {
+        rec.now = rec.now.addSecs(1);
+        con.timMainTimerTick();
+      }
+    }
+  }
+  bool RunUntil(const std::function<bool()>& done, qint64 maxMs) {
+    if (RealTime()) {
+      QDeadlineTimer deadline(maxMs);
+      while (!done() && !deadline.hasExpired()) platform::RunEventsFor(5);
+      return done();
+    }
+    const qint64 end = nowMs + maxMs;
+    while (nowMs < end) {
+      if (done()) return true;
+      Advance(1);
+    }
+    return done();
+  }
+  // Runs until the console and the modem have nothing left to exchange.
+  void Settle(qint64 maxMs = 5000) {
+    RunUntil([this] { return Quiet(); }, maxMs);
+    // A few poll cycles more: status and link status read.
+    if (RealTime()) RunUntil([] { return false; }, 1500);
+    else Advance(2000);
+  }
+  bool Quiet() const {
+    return engine.queues.strlTxData.isEmpty() && engine.queues.strlTxCmd.isEmpty() && modem.PendingCount(4) == 0;
+  }
+
+  // The operator types into the input editor: text handed over as data.
+  void Type(const QByteArray& text) { modemPort.AddKvxData(4, text); }
+  void Call(const QString& call, const QString& amd = {}) {
+    rec.hisCallText = call;
+    rec.amdMessage = amd;
+    con.mbtnCallClick();
+  }
+
+  // ---- the engine's roles ----
+  void SendComLan(const QByteArray& data) override {
+    if (RealTime()) write_(data);
+    else if (modem.InHostMode()) modem.Feed(data);
+    else if (data.endsWith("JHOST4\r")) modem.EnterHostMode();
+  }
+  void CloseComLan() override {}
+  void DeinitialKvxTerminal() override {}
+  bool HmLogOn() const override { return false; }
+  bool AdvLogOn() const override { return true; }
+  bool PrgAnsOn() const override { return false; }
+  void AddLogLine(logfmt::TLogKind, const QString& text, bool) override { hostLogs << text; }
+  void Beep() override {}
+  void ShowErrorBox(const QString& text) override { errorBoxes << text; }
+  void ShowNewInfo(const QByteArray&) override {}
+  void AddKvxText(const QByteArray& text, TRvTextStyleNo style) override { rec.AddKvxText(text, style); }
+  void SetStatusLabels(const QString&, const QString&) override {}
+  std::uint8_t DataChannel() const override { return 4; }
+  bool IsHalvikFamily() const override { return false; }
+  QString ModemTypeText() const override { return QStringLiteral("KVX"); }
+  bool HideKvxAns() const override { return false; }
+  TDataMode DataMode() const override { return con.dmMain; }
+  int TrxRecordsQueued() const override { return 0; }
+  void StartWatchdog() override {
+    watchdogActive_ = true;
+    watchdogNextTick_ = nowMs + 500;
+    if (RealTime()) watchdog_.start();
+  }
+  void StopWatchdog() override {
+    watchdogActive_ = false;
+    watchdog_.stop();
+  }
+  void OnTerminalText(const QByteArray&) override {}
+  void OnLinkStatusText(const QByteArray& text) override {
+    aleTexts << text;
+    ale.CollectAleStatus(text);
+  }
+  void OnMonitorText(const QString&) override {}
+
+  QStringList AllLogs() const { return hostLogs + rec.LogTexts(); }
+
+
+
+ private:
+  void Deliver() {
+    while (!rxPending_.isEmpty()) engine.DoModemRx(rxPending_.takeFirst());
+  }
+  std::function<void(const QByteArray&)> write_;
+  QTimer watchdog_;
+  QList<QByteArray> rxPending_;
+  QList<QPair<qint64, std::function<void()>>> timers_;  // the far end's delays, on this clock
+  bool watchdogActive_ = false;
+  qint64 watchdogNextTick_ = 0;
+  qint64 nextStepAt_ = 0;
+};
+
