@@ -53,6 +53,19 @@ void THmPoll::SetPollFast(bool fast) {
 void THmPoll::RequestRepeat() {
   bytPollActState = hpRepeat;
   host_.UpdateStatus();
+  if (!bolPollLoopRunning || bolKvxConLost) return;
+  // A refused frame or a spoilt answer is a failed exchange like a silent
+  // one: counted with the watchdog's expiries, or a modem that never gets a
+  // frame right would be asked again for ever.
+  ++intWd;
+  if (intWd >= kMaxExpiries) LinkLost();
+}
+
+void THmPoll::LinkLost() {
+  proto_.log.AddLogError(QStringLiteral("Lost %1 connection...").arg(host_.ModemTypeText()));
+  bolKvxConLost = true;
+  host_.StopWatchdog();
+  host_.CloseComLan();
 }
 
 QString THmPoll::DiagStates() const {
@@ -204,9 +217,6 @@ void THmPoll::timWatchdogTimer() {
     proto_.intWdAnsTicks = 0;
     host_.StopWatchdog();
   } else {
-    proto_.log.AddLogError(QStringLiteral("Lost %1 connection...").arg(host_.ModemTypeText()));
-    bolKvxConLost = true;
-    host_.StopWatchdog();
-    host_.CloseComLan();
+    LinkLost();
   }
 }

@@ -55,7 +55,9 @@ class THmPoll {
   void hmDoPollHostmode();
   // One tick of the 500 ms answer watchdog.
   void timWatchdogTimer();
-  // A repeat request from anywhere: the last frame goes out again next.
+  // A repeat request from the answer parser (the modem's repeat request, an
+  // answer with a bad CRC): the last frame goes out again next.  Counted
+  // like a watchdog expiry; the tenth failure in a row loses the link.
   void RequestRepeat();
   // Fast polling on or off (the general poll decides).
   void SetPollFast(bool fast);
@@ -69,7 +71,7 @@ class THmPoll {
   bool bolForceDeini = false;
   bool bolDeiniRun = false;
   bool bolKvxConLost = false;
-  int intWd = 0;
+  int intWd = 0;  // failed exchanges (expiries, repeat requests) since the last good answer
   int intHfIdleSta = 0;
   TAnsTyp ansTyp = atNormal;
   bool bolPollOn = true;  // the POLL switch of the debug panel is down
@@ -79,6 +81,8 @@ class THmPoll {
   void SendAndWait(bool sent, std::uint8_t next);
   void StateStop();
   void StopPacer();
+  // The link is given up: Error line, link closed; the next step stops.
+  void LinkLost();
 
   IHmHost& host_;
   THmProtocol& proto_;
