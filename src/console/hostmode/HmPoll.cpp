@@ -16,6 +16,7 @@ void THmPoll::StartPollLoop(bool createPacer) {
   bytPollActState = hpCommands;
   bolForceDeini = false;
   bolDeiniRun = false;
+  intDeiniDataStall = 0;
   bolPollLoopRunning = true;
   StopPacer();
   if (!createPacer) return;
@@ -123,9 +124,13 @@ void THmPoll::DoState() {
       if (d != nullptr && queues_.strlTxData.isEmpty()) d->bytPakFree = 0;
       if (d != nullptr && d->bytPakFree > 0) {
         const bool sent = queues_.SendNextHmData();
-        if (sent) --d->bytPakFree;
+        if (sent) {
+          --d->bytPakFree;
+          intDeiniDataStall = 0;
+        }
         SendAndWait(sent, d->bytPakFree > 0 ? hpData : hpGeneralPoll);
       } else {
+        if (bolDeiniRun && !queues_.strlTxData.isEmpty()) DeiniDataStalled();
         bytPollActState = hpGeneralPoll;
       }
       break;
@@ -173,6 +178,16 @@ void THmPoll::DoState() {
     default:
       break;
   }
+}
+
+void THmPoll::DeiniDataStalled() {
+  // A stop waits for queued data only while the modem takes it: after a few
+  // cycles in which nothing could leave, the rest is given up so that host
+  // mode is still left.
+  if (++intDeiniDataStall < kDeiniStallCycles) return;
+  intDeiniDataStall = 0;
+  const qsizetype bytes = queues_.DropAllData();
+  proto_.log.AddLogError(QStringLiteral("Stop: %1 bytes of queued data could not be sent and were dropped.").arg(bytes));
 }
 
 void THmPoll::StateStop() {

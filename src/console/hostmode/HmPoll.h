@@ -35,6 +35,11 @@ class THmPoll {
   static constexpr int kAnswerTicks = 8;     // 4 s without a completed answer
   static constexpr int kMaxExpiries = 10;
   static constexpr int kIdleLinkStatusPolls = 10;
+  // While stopping, queued data waits at most this many poll cycles (each
+  // with a link-status query) in which the modem had no free packet for it:
+  // about 6 s at the normal pace, so that a stop on closing the window still
+  // leaves host mode within the ten seconds the close allows.
+  static constexpr int kDeiniStallCycles = 4;
 
   THmPoll(IHmHost& host, THmProtocol& proto, THmQueues& queues) : host_(host), proto_(proto), queues_(queues) {}
   ~THmPoll();
@@ -73,6 +78,7 @@ class THmPoll {
   bool bolKvxConLost = false;
   int intWd = 0;  // failed exchanges (expiries, repeat requests) since the last good answer
   int intHfIdleSta = 0;
+  int intDeiniDataStall = 0;  // cycles of the stop in which no queued data could leave
   TAnsTyp ansTyp = atNormal;
   bool bolPollOn = true;  // the POLL switch of the debug panel is down
 
@@ -81,6 +87,8 @@ class THmPoll {
   void SendAndWait(bool sent, std::uint8_t next);
   void StateStop();
   void StopPacer();
+  // The stop found data waiting and no free packet for it.
+  void DeiniDataStalled();
   // The link is given up: Error line, link closed; the next step stops.
   void LinkLost();
 

@@ -102,4 +102,58 @@ TEST(RepeatCount, GoodAnswerInBetweenKeepsTheLink) {
   EXPECT_EQ(loop.closeCalls, 0);
 }
 
+// ---------------------------------------------------------------------------
+// A stop waits for queued data only while it can leave.
+
+// The modem reports no free packet for the data channel: the stop waits four
+// link-status cycles, then drops the rest with one Error line and goes on,
+// within the ten seconds a window close allows.
+TEST(StopWithData, DataTheModemCannotTakeIsDroppedWithOneErrorLine) {
+  HmLoop loop;
+  loop.proStep = psConnect;                   // "L" in every cycle
+  loop.modem.SetLinkStatus("0 0 16 0 0 0");  // 16 - 16 = no free packet
+  loop.StartHostmode();
+  ASSERT_TRUE(RunFrames(loop, 12));
+  loop.engine.AddKvxStr("hello");                  // 6 bytes
+  loop.engine.AddKvxData(4, QByteArray(300, 'x'));  // two items, 300 bytes
+  loop.engine.AddKvxData(14, "%O");                // a command behind the data, 2 bytes
+  loop.engine.RequestStop();
+  const qint64 from = loop.nowMs;
+  ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.poll.bolDeiniRun; }, 5000));
+  const qsizetype lBefore = loop.modem.ExecutedTexts().count("4:L");
+  ASSERT_TRUE(loop.RunUntil([&] { return loop.deinitCalls > 0; }, 30000)) << "the stop hangs";
+  EXPECT_LE(loop.nowMs - from, 10000);
+  const QStringList errors = loop.LogTexts(1);
+  ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
+  EXPECT_EQ(errors[0], "Stop: 308 bytes of queued data could not be sent and were dropped.");
+  // It waited a few link-status cycles first.
+  EXPECT_GE(loop.modem.ExecutedTexts().count("4:L") - lBefore, THmPoll::kDeiniStallCycles);
+  EXPECT_TRUE(loop.engine.queues.strlTxData.isEmpty());
+  const QStringList got = loop.modem.ExecutedTexts();
+  for (const QString& f : got) EXPECT_FALSE(f.startsWith("D4:")) << f.toStdString();
+  EXPECT_FALSE(got.contains("4:%O"));
+  EXPECT_EQ(got.last(), "0:JHOST0");
+  EXPECT_TRUE(got.contains("0:@d 0"));
+  EXPECT_FALSE(loop.engine.poll.PollLoopRunning());
+}
+
+// Data that keeps leaving, a little each cycle, is not cut off: the wait is
+// bounded by cycles in which nothing could leave.
+TEST(StopWithData, DataThatKeepsLeavingDrainsCompletely) {
+  HmLoop loop;
+  loop.proStep = psConnect;
+  loop.modem.SetLinkStatus("0 0 15 0 0 0");  // one free packet per cycle
+  loop.modem.SetEcho(false);
+  loop.StartHostmode();
+  ASSERT_TRUE(RunFrames(loop, 12));
+  for (int i = 0; i < 12; ++i) loop.engine.AddKvxData(4, QByteArray(1, static_cast<char>('a' + i)));
+  loop.engine.RequestStop();
+  ASSERT_TRUE(loop.RunUntil([&] { return loop.deinitCalls > 0; }, 60000));
+  EXPECT_TRUE(loop.LogTexts(1).isEmpty()) << loop.LogTexts(1).join('\n').toStdString();
+  EXPECT_EQ(loop.txMax, 12);
+  const QStringList got = loop.modem.ExecutedTexts();
+  EXPECT_TRUE(got.contains("D4:l"));
+  EXPECT_EQ(got.last(), "0:JHOST0");
+}
+
 }  // namespace
