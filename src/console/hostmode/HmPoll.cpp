@@ -136,6 +136,13 @@ void THmPoll::DoState() {
       break;
     }
     case hpRepeat:
+      if (proto_.bolAnsOk) {
+        // The answer came in after all before the repeat was due: taken as
+        // in the wait state, no copy goes out (it would be answered twice).
+        bytPollActState = bytPollNextState;
+        intWd = 0;
+        break;
+      }
       proto_.RepeatLastFrame();
       bytPollActState = hpWait;
       break;

@@ -156,4 +156,173 @@ TEST(StopWithData, DataThatKeepsLeavingDrainsCompletely) {
   EXPECT_EQ(got.last(), "0:JHOST0");
 }
 
+// ---------------------------------------------------------------------------
+// Late answers: the watchdog gave up on a frame, its answer comes after all,
+// and the modem answers the repetition too.  Every answer belongs to the
+// frame it answers; the data answer of the next frame is never lost.
+
+class LateAnswer : public ::testing::Test {
+ protected:
+  HmLoop loop;
+  QList<QByteArray> held;  // answers the modem has sent, not yet delivered
+  bool holding = false;
+
+  void SetUp() override {
+    loop.hmLogOn = true;
+    loop.StartHostmode();
+    ASSERT_TRUE(RunFrames(loop, 13));  // the idle cycle: "G" 255, "L"
+    loop.Advance(1);
+    loop.modem.SetOutput([this](const QByteArray& chunk) { held << chunk; });
+  }
+  void DeliverHeld() {
+    while (!held.isEmpty()) {
+      const QByteArray chunk = held.takeFirst();
+      loop.received << chunk;
+      loop.engine.DoModemRx(chunk);
+    }
+  }
+  void DeliverOne() {
+    ASSERT_FALSE(held.isEmpty());
+    const QByteArray chunk = held.takeFirst();
+    loop.received << chunk;
+    loop.engine.DoModemRx(chunk);
+  }
+  bool Run(const std::function<bool()>& done, qint64 maxMs) {
+    for (qint64 t = 0; t < maxMs; ++t) {
+      if (done()) return true;
+      loop.Advance(1);
+      if (!holding) DeliverHeld();
+    }
+    return done();
+  }
+  qsizetype Frames() const { return loop.modem.Frames().size(); }
+  // Every incoming main log line names the channel of the frame sent last.
+  void ExpectEveryAnswerMatchesItsFrame() const {
+    QString lastOut;
+    int answers = 0;
+    for (const HmLoop::LogLine& l : loop.logs) {
+      if (l.kind == 5 && l.text.startsWith("chn=")) lastOut = l.text.left(7);
+      if (l.kind == 4 && l.text.startsWith("chn=")) {
+        ++answers;
+        EXPECT_EQ(l.text.left(7), lastOut) << l.text.toStdString();
+      }
+    }
+    EXPECT_GT(answers, 10);
+  }
+};
+
+// The order in which the two answers of the general poll (to the frame and
+// to its repetition) and the data answer of the next frame arrive.
+enum class LateOrder {
+  BeforeRepeat,       // the late answer before the repeat goes out; the
+                      // next frame's data answer after a short wait
+  AfterRepeat,        // the late answer after the repeat went out; the answer
+                      // to the repeat after the next frame went out
+  BothBeforeNextFrame  // both answers together, before the next frame
+};
+
+void PrintTo(LateOrder o, std::ostream* os) {
+  *os << (o == LateOrder::BeforeRepeat ? "late answer before the repeat"
+          : o == LateOrder::AfterRepeat ? "late answer after the repeat"
+                                        : "both answers before the next frame");
+}
+
+class LateAnswerOrder : public LateAnswer, public ::testing::WithParamInterface<LateOrder> {};
+
+TEST_P(LateAnswerOrder, NoAnswerIsTakenForAnotherFrameAndNoDataIsLost) {
+  holding = true;
+  loop.modem.QueueReceivedData(4, "payload");
+  // The general poll goes out; its answer (channel 4 has data) is held.
+  ASSERT_TRUE(Run([&] { return loop.modem.ExecutedTexts().last() == "255:G" && held.size() == 1; }, 2000));
+  const qsizetype gpoll = Frames();
+  // The pacer and the watchdog are timers of their own: here the poll step
+  // due with the expiry comes a little after it.
+  if (GetParam() == LateOrder::BeforeRepeat) loop.pacing = false;
+  ASSERT_TRUE(Run([&] { return loop.CountLog("CRC-Hostmode Watchdog!") == 1; }, 5000));
+  switch (GetParam()) {
+    case LateOrder::BeforeRepeat:
+      DeliverOne();  // the late answer, before the next poll step
+      loop.pacing = true;
+      ASSERT_TRUE(Run([&] { return loop.modem.ExecutedTexts().last() == "4:G"; }, 3000));
+      break;
+    case LateOrder::AfterRepeat:
+      ASSERT_TRUE(Run([&] { return Frames() == gpoll + 1; }, 1000));  // the repeat
+      ASSERT_EQ(held.size(), 2);
+      DeliverOne();  // the late answer; the answer to the repeat stays held
+      ASSERT_TRUE(Run([&] { return loop.modem.ExecutedTexts().last() == "4:G"; }, 3000));
+      break;
+    case LateOrder::BothBeforeNextFrame:
+      ASSERT_TRUE(Run([&] { return Frames() == gpoll + 1; }, 1000));
+      ASSERT_EQ(held.size(), 2);
+      DeliverHeld();
+      ASSERT_TRUE(Run([&] { return loop.modem.ExecutedTexts().last() == "4:G"; }, 3000));
+      break;
+  }
+  // Whatever is still held (the answer to the repeat, then the data answer)
+  // arrives now, in the modem's order.
+  ASSERT_FALSE(held.isEmpty());
+  DeliverHeld();
+  holding = false;
+  ASSERT_TRUE(Run([&] { return loop.dataRx.size() >= 1 && loop.modem.PendingCount(4) == 0; }, 10000))
+      << "data answers received: " << loop.dataRx.size();
+  Run([] { return false; }, 3000);
+  EXPECT_EQ(loop.dataRx, QList<QByteArray>{"payload"});
+  for (const QString& t : loop.LogTexts())
+    EXPECT_FALSE(t.startsWith("Hostmode bytes after complete answer dropped")) << t.toStdString();
+  ExpectEveryAnswerMatchesItsFrame();
+  EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 0);
+  EXPECT_EQ(loop.engine.poll.intWd, 0);
+  // How the second answer was recognised.
+  switch (GetParam()) {
+    case LateOrder::BeforeRepeat:
+      EXPECT_EQ(loop.CountLog("Repeat last packet..."), 0);
+      break;
+    case LateOrder::AfterRepeat:
+      EXPECT_EQ(loop.CountLog("Hostmode answer to the previous frame received again, dropped."), 1);
+      break;
+    case LateOrder::BothBeforeNextFrame:
+      EXPECT_EQ(loop.CountLog("Hostmode answer to a repeated frame received again, dropped."), 1);
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, LateAnswerOrder,
+                         ::testing::Values(LateOrder::BeforeRepeat, LateOrder::AfterRepeat,
+                                           LateOrder::BothBeforeNextFrame));
+
+// The late answer comes in before the repeat is due: the frame is not sent
+// again at all.
+TEST_F(LateAnswer, AnswerBeforeTheRepeatMakesTheRepeatUnnecessary) {
+  holding = true;
+  ASSERT_TRUE(Run([&] { return loop.modem.ExecutedTexts().last() == "255:G" && held.size() == 1; }, 2000));
+  const qsizetype gpoll = Frames();
+  loop.pacing = false;  // the step due with the expiry comes a little later
+  ASSERT_TRUE(Run([&] { return loop.CountLog("CRC-Hostmode Watchdog!") == 1; }, 5000));
+  DeliverOne();
+  loop.pacing = true;
+  holding = false;
+  ASSERT_TRUE(Run([&] { return Frames() > gpoll; }, 2000));
+  EXPECT_TRUE(loop.modem.Frames().last().executed);  // the next frame, no repetition
+  EXPECT_EQ(loop.CountLog("Repeat last packet..."), 0);
+  EXPECT_EQ(loop.engine.poll.intWd, 0);
+}
+
+// An answer that is really lost (not late): the repetition is answered from
+// the modem's memory, and the next frame's answer, identical in its bytes,
+// is not given away for good: at worst it costs one more repetition.
+TEST_F(LateAnswer, LostAnswerThenIdenticalNextAnswerStillGoesOn) {
+  holding = true;
+  loop.engine.AddKvxCmd(0, "MN", false, false);
+  loop.engine.AddKvxCmd(0, "Y4", false, false);
+  ASSERT_TRUE(Run([&] { return loop.modem.ExecutedTexts().last() == "0:MN" && !held.isEmpty(); }, 3000));
+  held.clear();  // the answer to "MN" is lost on the line
+  holding = false;
+  ASSERT_TRUE(Run([&] { return loop.modem.ExecutedTexts().contains("0:Y4"); }, 5000));
+  ASSERT_TRUE(Run([&] { return loop.engine.poll.bytPollActState == THmPoll::hpGeneralPoll; }, 8000));
+  ExpectEveryAnswerMatchesItsFrame();
+  EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 0);
+  EXPECT_LE(loop.CountLog("CRC-Hostmode Watchdog!"), 2);
+  EXPECT_TRUE(loop.engine.queues.strlTxCmd.isEmpty());
+}
+
 }  // namespace
