@@ -8,6 +8,7 @@
 #include "console/Main.h"
 #include "console/hostmode/KvxSerial.h"
 #include "foundation/MyMsgDialog.h"
+#include "foundation/MyRvTools.h"
 #include "foundation/MyTools.h"
 #include "platform/Cp1252.h"
 
@@ -152,4 +153,6 @@ void TfrmMain::SetDuplexMode() {
   // The duplex view is always on in this build.
   AddKvxCmd(DeviceData.bytDatChn, "@d 1", true, false);
   mpnlQsoDataDuplex->setVisible(true);
+  RvScrollToEnd(rvKvx);
+  RvScrollToEnd(rvDuplex);
 }
