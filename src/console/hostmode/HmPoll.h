@@ -5,7 +5,8 @@
 // has arrived.  A cycle runs commands (3), data (4), the general poll (6),
 // the polls of channels with data (7), the link-status query (9) and the
 // end of the cycle (10).  The answer watchdog repeats a frame the modem
-// does not answer and gives the link up after ten expiries.
+// does not answer; a frame is also repeated when the modem asks for it or
+// its answer fails the CRC.  Ten such failures in a row give the link up.
 
 #include <QList>
 #include <QPointer>
