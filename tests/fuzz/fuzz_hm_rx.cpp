@@ -2,7 +2,18 @@
 // loop around it) fed arbitrary bytes from the modem.  The input is a
 // script: a byte below 0xF0 announces a chunk of (byte % 64) + 1 received
 // bytes; the bytes from 0xF0 up send a frame, run a poll step, tick the
-// watchdog or flip a switch.  Nothing may crash, hang or leak.
+// watchdog, ask for a repeat or the stop, or flip a switch.  Nothing may
+// crash, hang or leak.
+//
+// Every input starts from an engine of its own, built on the stack and gone
+// with the input, so nothing carries over from one input to the next; what
+// one input can make the engine hold is bounded by the input's length and
+// the parser's answer limit (checked below).  The address sanitizer's
+// quarantine of freed blocks is kept at 1 MB, still more than one input
+// frees, so a use after free within an input is caught: with the default
+// of 256 MB the process holds back hundreds of megabytes of freed memory and
+// runs at half the speed, which looks like state building up while it is
+// none (without the quarantine the memory stays flat).
 #include <cstddef>
 #include <cstdint>
 
@@ -61,6 +72,10 @@ class NullHost final : public IHmHost, public IHmConnection {
 
 }  // namespace
 
+extern "C" const char* __asan_default_options() {
+  return "quarantine_size_mb=1:thread_local_quarantine_size_kb=64";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   NullHost host;
   THmEngine engine(host, host);
@@ -89,8 +104,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 0xF6: engine.proto.bolErrFromKvx = !engine.proto.bolErrFromKvx; break;
       case 0xF7: engine.AddKvxStr("data"); break;
       case 0xF8: host.mode = host.mode == dmNormal ? dmBinRx : dmNormal; break;
+      case 0xF9: engine.poll.RequestRepeat(); break;
+      case 0xFA: engine.RequestStop(); break;
       default: engine.SendHmFrame(0, true, "%W0"); break;
     }
+    // The answer being collected never outgrows the parser's limit.
+    if (engine.proto.astrAns.size() > THmProtocol::kMaxAnswer + 2) __builtin_trap();
   }
   return 0;
 }
