@@ -97,6 +97,15 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent)
   connect(&timMain, &QTimer::timeout, this, [this] { timMainTimer(); });
   connect(&timStartup, &QTimer::timeout, this, [this] { timStartupTimer(); });
   connect(&timClose, &QTimer::timeout, this, [this] { timCloseTimer(); });
+  timScanAcceptRelease.setInterval(1000);
+  timScanAcceptRelease.setSingleShot(true);
+  connect(&timScanAcceptRelease, &QTimer::timeout, this, [this] {
+    try {
+      hm.queues.ScanAcceptRelease();
+    } catch (const std::exception& e) {
+      AddLogError(QString::fromLocal8Bit(e.what()));
+    }
+  });
   connect(&timWatchdog, &QTimer::timeout, this, [this] {
     try {
       hm.timWatchdogTimer();
@@ -108,6 +117,7 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent)
   BuildComponents();
   FormCreate();
   timMain.start();
+  timScanAcceptRelease.start();
 }
 
 TfrmMain::~TfrmMain() {

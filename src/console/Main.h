@@ -218,6 +218,7 @@ class TfrmMain : public QWidget, public ISettingsHost {
   TMyPanel* mpnlDesigner = nullptr;
   QLabel* lblPT = nullptr;
   QTimer timMain, timStartup, timClose, timWatchdog, timSpeed;
+  QTimer timScanAcceptRelease;  // one shot, a second after start: "%W1" queued
 
  Q_SIGNALS:
   // A notice was shown (its HTML text).

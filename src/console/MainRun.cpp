@@ -7,6 +7,7 @@
 
 #include "console/Main.h"
 #include "foundation/MyMsgDialog.h"
+#include "foundation/MyRvTools.h"
 #include "foundation/MyTools.h"
 #include "platform/Cp1252.h"
 
@@ -94,4 +95,6 @@ void TfrmMain::SetDuplexMode() {
   // The duplex view is always on in this build.
   hm.AddKvxCmd(DeviceData.bytDatChn, "@d 1", true, false);
   mpnlQsoDataDuplex->setVisible(true);
+  RvScrollToEnd(rvKvx);
+  RvScrollToEnd(rvDuplex);
 }

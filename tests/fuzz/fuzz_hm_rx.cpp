@@ -2,9 +2,20 @@
 // loop around it) fed arbitrary bytes from the modem.  The input is a
 // script: a byte below 0xF0 announces a chunk of (byte % 64) + 1 received
 // bytes; the bytes from 0xF0 up send a frame, run a poll step, tick the
-// watchdog or flip a switch.  Nothing may crash, hang or leak.
-#include <cstddef>
-#include <cstdint>
+// watchdog, ask for a repeat or the stop, or flip a switch.  Nothing may
+// crash, hang or leak.
+//
+// Every input starts from an engine of its own, built on the stack and gone
+// with the input, so nothing carries over from one input to the next; what
+// one input can make the engine hold is bounded by the input's length and
+// the parser's answer limit (checked below).  The address sanitizer's
+// quarantine of freed blocks is switched off: with it the process kept
+// growing (870 MB after two and a half minutes with the default 256 MB,
+// still climbing with 1 MB) and slowed to a third of the rate, although no
+// input leaves anything behind; without it the memory stays flat.
+// Out-of-bounds access, leaks and undefined behaviour are still caught; for
+// a run aimed at use after free, ASAN_OPTIONS=quarantine_size_mb=N
+// overrides this default.
 
 #include "console/hostmode/HmEngine.h"
 #include "console/peer/PeerReceiver.h"
@@ -65,6 +76,10 @@ class NullHost final : public IHmLink,
 
 }  // namespace
 
+extern "C" const char* __asan_default_options() {
+  return "quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   NullHost host;
   THmEngine engine(THmRoles{host, host, host, host, host, host, host});
@@ -93,8 +108,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 0xF6: engine.proto.bolErrFromKvx = !engine.proto.bolErrFromKvx; break;
       case 0xF7: engine.AddKvxStr("data"); break;
       case 0xF8: host.mode = host.mode == dmNormal ? dmBinRx : dmNormal; break;
+      case 0xF9: engine.poll.RequestRepeat(); break;
+      case 0xFA: engine.RequestStop(); break;
       default: engine.SendHmFrame(0, true, "%W0"); break;
     }
+    // The answer being collected never outgrows the parser's limit.
+    if (engine.proto.astrAns.size() > THmProtocol::kMaxAnswer + 2) __builtin_trap();
   }
   return 0;
 }

@@ -257,8 +257,8 @@ void HostModeModemCore::SendAnswer(const QByteArray& plain, bool fresh) {
     return;
   }
   QByteArray spoiled = plain;
-  if (fresh && corruptNext_ > 0) {
-    --corruptNext_;
+  if (corruptAll_ || (fresh && corruptNext_ > 0)) {
+    if (!corruptAll_) --corruptNext_;
     spoiled[spoiled.size() - 1] = static_cast<char>(spoiled[spoiled.size() - 1] ^ 0x01);
   }
   QByteArray out = Stuff(spoiled);

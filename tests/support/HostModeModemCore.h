@@ -81,6 +81,8 @@ class HostModeModemCore {
   void SetSilent(bool silent) { silent_ = silent; }
   void SilenceNextAnswers(int n) { silenceNext_ += n; }
   void CorruptNextAnswerCrc(int n = 1) { corruptNext_ += n; }
+  // Every answer from now on, repetitions from memory included, has a bad CRC.
+  void CorruptAllAnswers(bool on) { corruptAll_ = on; }
   // The next frames are not executed but answered with the repeat request.
   void RequestRepeatForNextFrames(int n = 1) { repeatNext_ += n; }
   // The next answers carry 0xAA 0x12 right after the header.
@@ -138,6 +140,7 @@ class HostModeModemCore {
 
   bool silent_ = false;
   int silenceNext_ = 0, corruptNext_ = 0, repeatNext_ = 0, stuffingNext_ = 0;
+  bool corruptAll_ = false;
   QList<int> split_;
   qsizetype splitIndex_ = 0;
   QByteArray trailing_;

@@ -16,6 +16,7 @@ void THmPoll::StartPollLoop(bool createPacer) {
   bytPollActState = hpCommands;
   bolForceDeini = false;
   bolDeiniRun = false;
+  intDeiniDataStall = 0;
   bolPollLoopRunning = true;
   StopPacer();
   if (!createPacer) return;
@@ -53,6 +54,19 @@ void THmPoll::SetPollFast(bool fast) {
 void THmPoll::RequestRepeat() {
   bytPollActState = hpRepeat;
   roles_.views.UpdateStatus();
+  if (!bolPollLoopRunning || bolKvxConLost) return;
+  // A refused frame or a spoilt answer is a failed exchange like a silent
+  // one: counted with the watchdog's expiries, or a modem that never gets a
+  // frame right would be asked again for ever.
+  ++intWd;
+  if (intWd >= kMaxExpiries) LinkLost();
+}
+
+void THmPoll::LinkLost() {
+  proto_.log.AddLogError(QStringLiteral("Lost %1 connection...").arg(roles_.device.ModemTypeText()));
+  bolKvxConLost = true;
+  roles_.device.StopWatchdog();
+  roles_.link.CloseComLan();
 }
 
 QString THmPoll::DiagStates() const {
@@ -110,14 +124,25 @@ void THmPoll::DoState() {
       if (d != nullptr && queues_.strlTxData.isEmpty()) d->bytPakFree = 0;
       if (d != nullptr && d->bytPakFree > 0) {
         const bool sent = queues_.SendNextHmData();
-        if (sent) --d->bytPakFree;
+        if (sent) {
+          --d->bytPakFree;
+          intDeiniDataStall = 0;
+        }
         SendAndWait(sent, d->bytPakFree > 0 ? hpData : hpGeneralPoll);
       } else {
+        if (bolDeiniRun && !queues_.strlTxData.isEmpty()) DeiniDataStalled();
         bytPollActState = hpGeneralPoll;
       }
       break;
     }
     case hpRepeat:
+      if (proto_.bolAnsOk) {
+        // The answer came in after all before the repeat was due: taken as
+        // in the wait state, no copy goes out (it would be answered twice).
+        bytPollActState = bytPollNextState;
+        intWd = 0;
+        break;
+      }
       proto_.RepeatLastFrame();
       bytPollActState = hpWait;
       break;
@@ -162,6 +187,16 @@ void THmPoll::DoState() {
   }
 }
 
+void THmPoll::DeiniDataStalled() {
+  // A stop waits for queued data only while the modem takes it: after a few
+  // cycles in which nothing could leave, the rest is given up so that host
+  // mode is still left.
+  if (++intDeiniDataStall < kDeiniStallCycles) return;
+  intDeiniDataStall = 0;
+  const qsizetype bytes = queues_.DropAllData();
+  proto_.log.AddLogError(QStringLiteral("Stop: %1 bytes of queued data could not be sent and were dropped.").arg(bytes));
+}
+
 void THmPoll::StateStop() {
   roles_.device.StopWatchdog();
   proto_.HmData.bolPollExecute = false;
@@ -204,9 +239,6 @@ void THmPoll::timWatchdogTimer() {
     proto_.intWdAnsTicks = 0;
     roles_.device.StopWatchdog();
   } else {
-    proto_.log.AddLogError(QStringLiteral("Lost %1 connection...").arg(roles_.device.ModemTypeText()));
-    bolKvxConLost = true;
-    roles_.device.StopWatchdog();
-    roles_.link.CloseComLan();
+    LinkLost();
   }
 }

@@ -5,7 +5,8 @@
 // has arrived.  A cycle runs commands (3), data (4), the general poll (6),
 // the polls of channels with data (7), the link-status query (9) and the
 // end of the cycle (10).  The answer watchdog repeats a frame the modem
-// does not answer and gives the link up after ten expiries.
+// does not answer; a frame is also repeated when the modem asks for it or
+// its answer fails the CRC.  Ten such failures in a row give the link up.
 
 #include <QList>
 #include <QPointer>
@@ -39,6 +40,11 @@ class THmPoll {
   static constexpr int kAnswerTicks = 8;     // 4 s without a completed answer
   static constexpr int kMaxExpiries = 10;
   static constexpr int kIdleLinkStatusPolls = 10;
+  // While stopping, queued data waits at most this many poll cycles (each
+  // with a link-status query) in which the modem had no free packet for it:
+  // about 6 s at the normal pace, so that a stop on closing the window still
+  // leaves host mode within the ten seconds the close allows.
+  static constexpr int kDeiniStallCycles = 4;
 
   THmPoll(const THmRoles& roles, THmProtocol& proto, THmQueues& queues) : roles_(roles), proto_(proto), queues_(queues) {}
   ~THmPoll();
@@ -59,7 +65,9 @@ class THmPoll {
   void hmDoPollHostmode();
   // One tick of the 500 ms answer watchdog.
   void timWatchdogTimer();
-  // A repeat request from anywhere: the last frame goes out again next.
+  // A repeat request from the answer parser (the modem's repeat request, an
+  // answer with a bad CRC): the last frame goes out again next.  Counted
+  // like a watchdog expiry; the tenth failure in a row loses the link.
   void RequestRepeat();
   // Fast polling on or off (the general poll decides).
   void SetPollFast(bool fast);
@@ -73,8 +81,9 @@ class THmPoll {
   bool bolForceDeini = false;
   bool bolDeiniRun = false;
   bool bolKvxConLost = false;
-  int intWd = 0;
+  int intWd = 0;  // failed exchanges (expiries, repeat requests) since the last good answer
   int intHfIdleSta = 0;
+  int intDeiniDataStall = 0;  // cycles of the stop in which no queued data could leave
   TAnsTyp ansTyp = atNormal;
   bool bolPollOn = true;  // the POLL switch of the debug panel is down
 
@@ -83,6 +92,10 @@ class THmPoll {
   void SendAndWait(bool sent, std::uint8_t next);
   void StateStop();
   void StopPacer();
+  // The stop found data waiting and no free packet for it.
+  void DeiniDataStalled();
+  // The link is given up: Error line, link closed; the next step stops.
+  void LinkLost();
 
   THmRoles roles_;
   THmProtocol& proto_;

@@ -58,6 +58,20 @@ bool THmProtocol::SendHmFrame(std::uint8_t chn, bool bolCmd, const QByteArray& a
     roles_.log.ShowErrorBox(QStringLiteral("Hostmode data packade error, data segment too long!"));
     return false;
   }
+  // Answers the previous frame may still get: only known when it was
+  // answered (their bytes are those of its answer).
+  if (bolAnsOk && answersDue_ > 0) {
+    lateDue_ = answersDue_;
+    lateAnswer_ = okAnswer_;
+  } else {
+    lateDue_ = 0;
+    lateAnswer_.clear();
+  }
+  answersDue_ = 1;
+  okAnswer_.clear();
+  okWire_.clear();
+  afterBuf_.clear();
+  afterMismatch_ = false;
   ResetHmAnswer();
   ResetHmRx();
   const bool first = bolProtocolGo;
@@ -84,7 +98,10 @@ bool THmProtocol::SendHmFrame(std::uint8_t chn, bool bolCmd, const QByteArray& a
 
 void THmProtocol::RepeatLastFrame() {
   log.AddAdvLogAdvice(QStringLiteral("Repeat last packet..."));
-  if (!astrLastTx.isEmpty()) roles_.link.SendComLan(astrLastTx);
+  if (!astrLastTx.isEmpty()) {
+    roles_.link.SendComLan(astrLastTx);
+    if (answersDue_ < kMaxAnswersDue) ++answersDue_;
+  }
   RestartHmWatchdog();
 }
 
@@ -163,12 +180,19 @@ bool THmProtocol::ReadCrcHmAnswer(const char* data, qsizetype len) {
         }
       }
       const auto n = static_cast<qsizetype>(rxBuf_.size());
-      if (n == expectedLen_) {
+      if (n == expectedLen_ && IsLateAnswer()) {
+        // The previous frame's answer once more (to a copy the watchdog had
+        // given up on): not this frame's answer; wait on for that.
+        --lateDue_;
+        log.AddAdvLogAdvice(QStringLiteral("Hostmode answer to the previous frame received again, dropped."));
+        ResetHmAnswer();
+        ResetHmRx();
+        b = 0;
+      } else if (n == expectedLen_) {
         const bool ok = CompleteAnswer();
         if (i + 1 < len) DropAfterAnswer(data + i + 1, len - i - 1);
         return ok;
-      }
-      if (n > kMaxAnswer) {
+      } else if (n > kMaxAnswer) {
         log.AddAdvLogError(QStringLiteral("Hostmode answer too long, dropped (%1 bytes)!").arg(n));
         ResetHmAnswer();
         ResetHmRx();
@@ -197,8 +221,16 @@ void THmProtocol::StuffingError(const char* data, qsizetype len, qsizetype pos, 
   ResetHmRx();
 }
 
+bool THmProtocol::IsLateAnswer() const {
+  return lateDue_ > 0 && static_cast<qsizetype>(rxBuf_.size()) == lateAnswer_.size() &&
+         std::memcmp(rxBuf_.data(), lateAnswer_.constData(), rxBuf_.size()) == 0;
+}
+
 void THmProtocol::ModemRepeatRequest() {
   ++intReqKvx;
+  // While the previous frame may still be answered, the request may be for
+  // its copy: then this frame's answer is still to come.
+  if (lateDue_ == 0 && answersDue_ > 0) --answersDue_;
   log.AddAdvLogAdvice(QStringLiteral("KVX REQ PACKET received!"));
   ResetHmAnswer();
   ResetHmRx();
@@ -222,7 +254,23 @@ bool THmProtocol::CompleteAnswer() {
     astrAns = QByteArray(a + 3, n - 5);  // the data, without length and CRC
   else
     astrAns = QByteArray(a, n);
-  if (ok) bolAnsOk = true;
+  if (ok) {
+    bolAnsOk = true;
+    // Answers arrive in order: nothing older can follow this one.
+    lateDue_ = 0;
+    if (answersDue_ > 0) --answersDue_;
+    if (answersDue_ > 0) {
+      // More copies of the frame went out: their answers may follow.
+      okAnswer_ = QByteArray(a, n);
+      okWire_ = QByteArray("\xAA\xAA", 2);
+      for (qsizetype k = 0; k < n; ++k) {
+        okWire_.append(a[k]);
+        if (static_cast<std::uint8_t>(a[k]) == 0xAA) okWire_.append('\0');
+      }
+    }
+  } else if (lateDue_ == 0 && answersDue_ > 0) {
+    --answersDue_;
+  }
   if (code >= 1 && code <= 5 && bolWinCmdAns) {
     roles_.views.ShowNewInfo(astrAns);
     bolWinCmdAns = false;
@@ -242,9 +290,30 @@ bool THmProtocol::CompleteAnswer() {
 }
 
 void THmProtocol::DropAfterAnswer(const char* data, qsizetype len) {
-  if (len > 0 && log.AdvOn())
+  // The answer to a further copy of the frame, identical to the one taken,
+  // is expected and accounted for; anything else is dropped with a note.
+  qsizetype i = 0;
+  while (i < len && answersDue_ > 0 && !okWire_.isEmpty() && !afterMismatch_) {
+    if (okWire_[afterBuf_.size()] != data[i]) {
+      afterMismatch_ = true;
+      break;
+    }
+    afterBuf_.append(data[i++]);
+    if (afterBuf_.size() == okWire_.size()) {
+      --answersDue_;
+      afterBuf_.clear();
+      log.AddAdvLogAdvice(QStringLiteral("Hostmode answer to a repeated frame received again, dropped."));
+    }
+  }
+  QByteArray dropped;
+  if (afterMismatch_) {
+    dropped = afterBuf_;
+    afterBuf_.clear();
+  }
+  dropped.append(data + i, len - i);
+  if (!dropped.isEmpty() && log.AdvOn())
     log.AddAdvLogAdvice(QStringLiteral("Hostmode bytes after complete answer dropped: %1")
-                            .arg(QString::fromLatin1(AnsiToHex(QByteArray(data, len)))));
+                            .arg(QString::fromLatin1(AnsiToHex(dropped))));
 }
 
 bool THmProtocol::CheckHmAnswerCrc(const QByteArray& answer) const {

@@ -125,6 +125,20 @@ class THmProtocol {
   bool CompleteAnswer();
   bool CrcOk(const char* answer, qsizetype n) const;
   void DropAfterAnswer(const char* data, qsizetype len);
+  bool IsLateAnswer() const;
+
+  // Which answers may still come.  The modem answers every copy of a frame
+  // it receives, a repetition with the very same bytes; a frame the
+  // watchdog gave up on may therefore be answered after all, once per copy
+  // sent.  Such an answer must not be taken for the next frame's answer.
+  static constexpr int kMaxAnswersDue = 16;
+  int answersDue_ = 0;      // copies of the current frame whose answer is not accounted for
+  QByteArray okAnswer_;     // its accepted answer (channel to CRC) while more may come
+  QByteArray okWire_;       // the same as the modem sends it (header, stuffing)
+  QByteArray afterBuf_;     // bytes after the accepted answer that match okWire_ so far
+  bool afterMismatch_ = false;
+  int lateDue_ = 0;         // answers to the previous frame that may still come
+  QByteArray lateAnswer_;   // what they look like (channel to CRC)
 
   THmRoles roles_;
   std::vector<char> rxBuf_;  // the answer being received, unstuffed

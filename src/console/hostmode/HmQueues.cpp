@@ -100,6 +100,15 @@ bool THmQueues::SendNextHmData() {
   return sent;
 }
 
+qsizetype THmQueues::DropAllData() {
+  qsizetype bytes = 0;
+  // Each item is the channel (two hex digits) and two hex digits per byte.
+  for (const QString& item : strlTxData) bytes += qMax<qsizetype>(0, item.size() - 2) / 2;
+  strlTxData.clear();
+  roles_.views.UpdateStatus();
+  return bytes;
+}
+
 void THmQueues::OutPrgDbgInfo(const QString& strDbg, bool bolTimeStamp) {
   if (!roles_.log.PrgAnsOn()) return;
   QString text = strDbg;

@@ -33,6 +33,9 @@ class THmQueues {
   bool SendNextHmCmd();
   bool SendNextHmData();
 
+  // Empties the data queue; the number of bytes that were waiting.
+  qsizetype DropAllData();
+
   // Program debug output into the terminal view (debug text style).
   void OutPrgDbgInfo(const QString& strDbg, bool bolTimeStamp);
   // The one-shot scan timer about a second after start: "%W1" for the data

@@ -1,0 +1,48 @@
+// The console against a modem emulator that refuses every host-mode frame
+// with the repeat request: the program gives the link up within 30 s and
+// returns to the stopped state instead of repeating for ever.
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include "console/Forms.h"
+#include "console/Main.h"
+#include "support/ModemFixture.h"
+
+namespace {
+
+using Transport = ModemEmulator::Transport;
+
+class HostModeRefused : public ModemTransportTest {};
+
+TEST_P(HostModeRefused, EveryFrameRefusedLosesTheLinkAndStops) {
+  StartWithEmulator(GetParam());
+  frmMain->Settings.bolAdvLogOn = true;
+  emu_->Host().RequestRepeatForNextFrames(1 << 30);
+  QElapsedTimer clock;
+  clock.start();
+  frmMain->mbtnConKvxClick();
+  ASSERT_TRUE(frmMain->bolRunning);
+  ASSERT_TRUE(WaitStopped(30000)) << "frames refused so far: " << emu_->Host().Frames().size();
+  EXPECT_LE(clock.elapsed(), 30000);
+
+  EXPECT_EQ(frmMain->mbtnConKvx->text(), QStringLiteral("RUN"));
+  EXPECT_FALSE(frmMain->session.ComLanOpen());
+  EXPECT_EQ(frmMain->session.dmMain, dmTerminal);
+  EXPECT_EQ(frmMain->hm.poll.Pacer(), nullptr);
+
+  // The first frame after "JHOST4" and its nine repetitions, all refused.
+  const QList<HostModeModemCore::Frame> frames = emu_->Host().Frames();
+  ASSERT_EQ(frames.size(), 10);
+  for (const HostModeModemCore::Frame& f : frames) EXPECT_EQ(f.raw, frames.first().raw);
+  EXPECT_TRUE(emu_->Host().Executed().isEmpty());
+
+  const QStringList log = LogLines();
+  EXPECT_EQ(log.count(QStringLiteral("-  Error > Lost KVX connection...")), 1);
+  EXPECT_EQ(log.count(QStringLiteral("- Advice > KVX REQ PACKET received!")), 10);
+  EXPECT_EQ(log.count(QStringLiteral("- Advice > Repeat last packet...")), 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, HostModeRefused, ::testing::Values(Transport::Pty, Transport::Tcp),
+                         TransportName);
+
+}  // namespace

@@ -1,0 +1,61 @@
+// Two small duties of the main window around the command queue and the chat
+// page: the one-shot scan-accept timer a second after start, and the duplex
+// layout, which leaves both chat views at their ends.
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include "console/Forms.h"
+#include "console/Main.h"
+#include "foundation/MyRvTools.h"
+#include "foundation/MyTools.h"
+#include "platform/RichView.h"
+#include "support/AppFixture.h"
+
+namespace {
+
+class MainScanDuplex : public FormsFixture {};
+
+int CountItems(const QStringList& queue, const QString& item) { return static_cast<int>(queue.count(item)); }
+
+// About a second after start "%W1" is queued for the data channel with both
+// flags off, once; the timer has then switched itself off.
+TEST_F(MainScanDuplex, ScanAcceptTimerQueuesTheReleaseOnceAfterOneSecond) {
+  CreateForms();
+  ASSERT_NE(frmMain, nullptr);
+  QElapsedTimer clock;
+  clock.start();
+  const QString item = QStringLiteral("0004%W1");
+  EXPECT_TRUE(frmMain->timScanAcceptRelease.isSingleShot());
+  EXPECT_EQ(frmMain->timScanAcceptRelease.interval(), 1000);
+  while (CountItems(frmMain->hm.queues.strlTxCmd, item) == 0 && clock.elapsed() < 5000) WaitMs(20);
+  ASSERT_EQ(CountItems(frmMain->hm.queues.strlTxCmd, item), 1) << frmMain->hm.queues.strlTxCmd.join(' ').toStdString();
+  EXPECT_GE(clock.elapsed(), 800);
+  EXPECT_FALSE(frmMain->timScanAcceptRelease.isActive());
+  WaitMs(1500);
+  EXPECT_EQ(CountItems(frmMain->hm.queues.strlTxCmd, item), 1);
+}
+
+// The duplex layout scrolls both chat views to their ends, wherever the
+// operator had scrolled them.
+TEST_F(MainScanDuplex, DuplexLayoutScrollsBothChatViewsToTheirEnds) {
+  CreateForms();
+  frmMain->resize(900, 640);
+  frmMain->show();
+  WaitMs(50);
+  for (TRichView* view : {frmMain->rvKvx, frmMain->rvDuplex}) {
+    int para = -1;
+    for (int i = 0; i < 200; ++i) RvAddText(view, QStringLiteral("line %1\r").arg(i), rvsNormal, para);
+  }
+  WaitMs(50);
+  for (TRichView* view : {frmMain->rvKvx, frmMain->rvDuplex}) {
+    ASSERT_GT(view->Doc().VMax(), 0);
+    view->Doc().SetVPos(0);
+  }
+  frmMain->SetDuplexMode();
+  for (TRichView* view : {frmMain->rvKvx, frmMain->rvDuplex}) {
+    EXPECT_GT(view->Doc().VPos(), 0);
+    EXPECT_EQ(view->Doc().VPos(), view->Doc().VMax());
+  }
+}
+
+}  // namespace

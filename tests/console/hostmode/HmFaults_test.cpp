@@ -1,0 +1,328 @@
+// The host-mode engine against a modem that misbehaves for good: endless
+// repeat requests, answers that always fail their CRC, a stop with data the
+// modem will not take, and answers that arrive late, after the frame was
+// already repeated.  All on the virtual clock of HmLoop.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "support/HmLoop.h"
+
+namespace {
+
+bool RunFrames(HmLoop& loop, int n, qint64 maxMs = 120000) {
+  return loop.RunUntil([&] { return loop.modem.ExecutedTexts().size() >= n; }, maxMs);
+}
+
+// ---------------------------------------------------------------------------
+// Repeats without a good answer are counted like watchdog expiries: the
+// tenth failure in a row gives the link up, the same way the watchdog does.
+
+struct RepeatStormCase {
+  const char* name;
+  bool fromStart;  // the fault is there from the first frame after "JHOST4"
+  bool stopping;   // RUN was pressed to stop before the fault began
+  std::function<void(HostModeModemCore&)> fault;
+  int repeats;     // "Repeat last packet..." lines expected from the fault on
+};
+
+void PrintTo(const RepeatStormCase& c, std::ostream* os) { *os << c.name; }
+
+class RepeatStorm : public ::testing::TestWithParam<RepeatStormCase> {};
+
+TEST_P(RepeatStorm, LinkIsLostAndTheConsoleStops) {
+  const RepeatStormCase& c = GetParam();
+  HmLoop loop;
+  if (c.fromStart) c.fault(loop.modem);
+  loop.StartHostmode();
+  if (!c.fromStart) {
+    ASSERT_TRUE(RunFrames(loop, 12));
+    if (c.stopping) {
+      loop.engine.RequestStop();
+      ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.poll.bolDeiniRun; }, 10000));
+    }
+    loop.Advance(1);
+    c.fault(loop.modem);
+  }
+  const qint64 from = loop.nowMs;
+  ASSERT_TRUE(loop.RunUntil([&] { return loop.deinitCalls > 0; }, 30000))
+      << "repeats so far: " << loop.CountLog("Repeat last packet...");
+  EXPECT_LE(loop.nowMs - from, 30000);
+  EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 1);
+  EXPECT_TRUE(loop.LogTexts(1).contains("Lost KVX connection..."));
+  EXPECT_EQ(loop.CountLog("Repeat last packet..."), c.repeats);
+  EXPECT_TRUE(loop.engine.poll.bolKvxConLost);
+  EXPECT_EQ(loop.closeCalls, 1);
+  EXPECT_FALSE(loop.engine.poll.PollLoopRunning());
+  EXPECT_FALSE(loop.watchdogActive);
+  // Stopped for good: nothing more happens.
+  const qsizetype sends = loop.wire.size() + loop.lostSends.size();
+  loop.Advance(10000);
+  EXPECT_EQ(loop.deinitCalls, 1);
+  EXPECT_EQ(loop.wire.size() + loop.lostSends.size(), sends);
+}
+
+const auto kRepeatAll = [](HostModeModemCore& m) { m.RequestRepeatForNextFrames(1 << 30); };
+const auto kBadCrcAll = [](HostModeModemCore& m) { m.CorruptAllAnswers(true); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RepeatStorm,
+    ::testing::Values(
+        RepeatStormCase{"repeat request for every frame from the start", true, false, kRepeatAll, 9},
+        RepeatStormCase{"repeat request for every frame while running", false, false, kRepeatAll, 9},
+        RepeatStormCase{"bad CRC on every answer while running", false, false, kBadCrcAll, 9},
+        RepeatStormCase{"repeat request for every frame while stopping", false, true, kRepeatAll, 9},
+        RepeatStormCase{"bad CRC on every answer while stopping", false, true, kBadCrcAll, 9},
+        // Five refusals, then the repeated frame is executed but its answer
+        // never comes: five silent expiries.  Together the tenth failure.
+        RepeatStormCase{"five repeat requests then five silent expiries", false, false,
+                        [](HostModeModemCore& m) {
+                          m.RequestRepeatForNextFrames(5);
+                          m.SilenceNextAnswers(1 << 30);
+                        },
+                        9}),
+    [](const ::testing::TestParamInfo<RepeatStormCase>& info) { return "Case" + std::to_string(info.index); });
+
+// Sporadic repeat requests are no lost link: a good answer starts the count
+// again.
+TEST(RepeatCount, GoodAnswerInBetweenKeepsTheLink) {
+  HmLoop loop;
+  loop.StartHostmode();
+  ASSERT_TRUE(RunFrames(loop, 12));
+  for (int round = 0; round < 3; ++round) {
+    loop.modem.RequestRepeatForNextFrames(9);
+    const qsizetype executed = loop.modem.ExecutedTexts().size();
+    ASSERT_TRUE(RunFrames(loop, static_cast<int>(executed) + 2, 20000));
+    EXPECT_EQ(loop.engine.poll.intWd, 0);
+  }
+  loop.Advance(5000);
+  EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 0);
+  EXPECT_EQ(loop.engine.proto.intReqKvx, 27);
+  EXPECT_TRUE(loop.engine.poll.PollLoopRunning());
+  EXPECT_EQ(loop.closeCalls, 0);
+}
+
+// ---------------------------------------------------------------------------
+// A stop waits for queued data only while it can leave.
+
+// The modem reports no free packet for the data channel: the stop waits four
+// link-status cycles, then drops the rest with one Error line and goes on,
+// within the ten seconds a window close allows.
+TEST(StopWithData, DataTheModemCannotTakeIsDroppedWithOneErrorLine) {
+  HmLoop loop;
+  loop.proStep = psConnect;                   // "L" in every cycle
+  loop.modem.SetLinkStatus("0 0 16 0 0 0");  // 16 - 16 = no free packet
+  loop.StartHostmode();
+  ASSERT_TRUE(RunFrames(loop, 12));
+  loop.engine.AddKvxStr("hello");                  // 6 bytes
+  loop.engine.AddKvxData(4, QByteArray(300, 'x'));  // two items, 300 bytes
+  loop.engine.AddKvxData(14, "%O");                // a command behind the data, 2 bytes
+  loop.engine.RequestStop();
+  const qint64 from = loop.nowMs;
+  ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.poll.bolDeiniRun; }, 5000));
+  const qsizetype lBefore = loop.modem.ExecutedTexts().count("4:L");
+  ASSERT_TRUE(loop.RunUntil([&] { return loop.deinitCalls > 0; }, 30000)) << "the stop hangs";
+  EXPECT_LE(loop.nowMs - from, 10000);
+  const QStringList errors = loop.LogTexts(1);
+  ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
+  EXPECT_EQ(errors[0], "Stop: 308 bytes of queued data could not be sent and were dropped.");
+  // It waited a few link-status cycles first.
+  EXPECT_GE(loop.modem.ExecutedTexts().count("4:L") - lBefore, THmPoll::kDeiniStallCycles);
+  EXPECT_TRUE(loop.engine.queues.strlTxData.isEmpty());
+  const QStringList got = loop.modem.ExecutedTexts();
+  for (const QString& f : got) EXPECT_FALSE(f.startsWith("D4:")) << f.toStdString();
+  EXPECT_FALSE(got.contains("4:%O"));
+  EXPECT_EQ(got.last(), "0:JHOST0");
+  EXPECT_TRUE(got.contains("0:@d 0"));
+  EXPECT_FALSE(loop.engine.poll.PollLoopRunning());
+}
+
+// Data that keeps leaving, a little each cycle, is not cut off: the wait is
+// bounded by cycles in which nothing could leave.
+TEST(StopWithData, DataThatKeepsLeavingDrainsCompletely) {
+  HmLoop loop;
+  loop.proStep = psConnect;
+  loop.modem.SetLinkStatus("0 0 15 0 0 0");  // one free packet per cycle
+  loop.modem.SetEcho(false);
+  loop.StartHostmode();
+  ASSERT_TRUE(RunFrames(loop, 12));
+  for (int i = 0; i < 12; ++i) loop.engine.AddKvxData(4, QByteArray(1, static_cast<char>('a' + i)));
+  loop.engine.RequestStop();
+  ASSERT_TRUE(loop.RunUntil([&] { return loop.deinitCalls > 0; }, 60000));
+  EXPECT_TRUE(loop.LogTexts(1).isEmpty()) << loop.LogTexts(1).join('\n').toStdString();
+  EXPECT_EQ(loop.txMax, 12);
+  const QStringList got = loop.modem.ExecutedTexts();
+  EXPECT_TRUE(got.contains("D4:l"));
+  EXPECT_EQ(got.last(), "0:JHOST0");
+}
+
+// ---------------------------------------------------------------------------
+// Late answers: the watchdog gave up on a frame, its answer comes after all,
+// and the modem answers the repetition too.  Every answer belongs to the
+// frame it answers; the data answer of the next frame is never lost.
+
+class LateAnswer : public ::testing::Test {
+ protected:
+  HmLoop loop;
+  QList<QByteArray> held;  // answers the modem has sent, not yet delivered
+  bool holding = false;
+
+  void SetUp() override {
+    loop.hmLogOn = true;
+    loop.StartHostmode();
+    ASSERT_TRUE(RunFrames(loop, 13));  // the idle cycle: "G" 255, "L"
+    loop.Advance(1);
+    loop.modem.SetOutput([this](const QByteArray& chunk) { held << chunk; });
+  }
+  void DeliverHeld() {
+    while (!held.isEmpty()) {
+      const QByteArray chunk = held.takeFirst();
+      loop.received << chunk;
+      loop.engine.DoModemRx(chunk);
+    }
+  }
+  void DeliverOne() {
+    ASSERT_FALSE(held.isEmpty());
+    const QByteArray chunk = held.takeFirst();
+    loop.received << chunk;
+    loop.engine.DoModemRx(chunk);
+  }
+  bool Run(const std::function<bool()>& done, qint64 maxMs) {
+    for (qint64 t = 0; t < maxMs; ++t) {
+      if (done()) return true;
+      loop.Advance(1);
+      if (!holding) DeliverHeld();
+    }
+    return done();
+  }
+  qsizetype Frames() const { return loop.modem.Frames().size(); }
+  // Every incoming main log line names the channel of the frame sent last.
+  void ExpectEveryAnswerMatchesItsFrame() const {
+    QString lastOut;
+    int answers = 0;
+    for (const HmLoop::LogLine& l : loop.logs) {
+      if (l.kind == 5 && l.text.startsWith("chn=")) lastOut = l.text.left(7);
+      if (l.kind == 4 && l.text.startsWith("chn=")) {
+        ++answers;
+        EXPECT_EQ(l.text.left(7), lastOut) << l.text.toStdString();
+      }
+    }
+    EXPECT_GT(answers, 10);
+  }
+};
+
+// The order in which the two answers of the general poll (to the frame and
+// to its repetition) and the data answer of the next frame arrive.
+enum class LateOrder {
+  BeforeRepeat,       // the late answer before the repeat goes out; the
+                      // next frame's data answer after a short wait
+  AfterRepeat,        // the late answer after the repeat went out; the answer
+                      // to the repeat after the next frame went out
+  BothBeforeNextFrame  // both answers together, before the next frame
+};
+
+void PrintTo(LateOrder o, std::ostream* os) {
+  *os << (o == LateOrder::BeforeRepeat ? "late answer before the repeat"
+          : o == LateOrder::AfterRepeat ? "late answer after the repeat"
+                                        : "both answers before the next frame");
+}
+
+class LateAnswerOrder : public LateAnswer, public ::testing::WithParamInterface<LateOrder> {};
+
+TEST_P(LateAnswerOrder, NoAnswerIsTakenForAnotherFrameAndNoDataIsLost) {
+  holding = true;
+  loop.modem.QueueReceivedData(4, "payload");
+  // The general poll goes out; its answer (channel 4 has data) is held.
+  ASSERT_TRUE(Run([&] { return loop.modem.ExecutedTexts().last() == "255:G" && held.size() == 1; }, 2000));
+  const qsizetype gpoll = Frames();
+  // The pacer and the watchdog are timers of their own: here the poll step
+  // due with the expiry comes a little after it.
+  if (GetParam() == LateOrder::BeforeRepeat) loop.pacing = false;
+  ASSERT_TRUE(Run([&] { return loop.CountLog("CRC-Hostmode Watchdog!") == 1; }, 5000));
+  switch (GetParam()) {
+    case LateOrder::BeforeRepeat:
+      DeliverOne();  // the late answer, before the next poll step
+      loop.pacing = true;
+      ASSERT_TRUE(Run([&] { return loop.modem.ExecutedTexts().last() == "4:G"; }, 3000));
+      break;
+    case LateOrder::AfterRepeat:
+      ASSERT_TRUE(Run([&] { return Frames() == gpoll + 1; }, 1000));  // the repeat
+      ASSERT_EQ(held.size(), 2);
+      DeliverOne();  // the late answer; the answer to the repeat stays held
+      ASSERT_TRUE(Run([&] { return loop.modem.ExecutedTexts().last() == "4:G"; }, 3000));
+      break;
+    case LateOrder::BothBeforeNextFrame:
+      ASSERT_TRUE(Run([&] { return Frames() == gpoll + 1; }, 1000));
+      ASSERT_EQ(held.size(), 2);
+      DeliverHeld();
+      ASSERT_TRUE(Run([&] { return loop.modem.ExecutedTexts().last() == "4:G"; }, 3000));
+      break;
+  }
+  // Whatever is still held (the answer to the repeat, then the data answer)
+  // arrives now, in the modem's order.
+  ASSERT_FALSE(held.isEmpty());
+  DeliverHeld();
+  holding = false;
+  ASSERT_TRUE(Run([&] { return loop.dataRx.size() >= 1 && loop.modem.PendingCount(4) == 0; }, 10000))
+      << "data answers received: " << loop.dataRx.size();
+  Run([] { return false; }, 3000);
+  EXPECT_EQ(loop.dataRx, QList<QByteArray>{"payload"});
+  for (const QString& t : loop.LogTexts())
+    EXPECT_FALSE(t.startsWith("Hostmode bytes after complete answer dropped")) << t.toStdString();
+  ExpectEveryAnswerMatchesItsFrame();
+  EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 0);
+  EXPECT_EQ(loop.engine.poll.intWd, 0);
+  // How the second answer was recognised.
+  switch (GetParam()) {
+    case LateOrder::BeforeRepeat:
+      EXPECT_EQ(loop.CountLog("Repeat last packet..."), 0);
+      break;
+    case LateOrder::AfterRepeat:
+      EXPECT_EQ(loop.CountLog("Hostmode answer to the previous frame received again, dropped."), 1);
+      break;
+    case LateOrder::BothBeforeNextFrame:
+      EXPECT_EQ(loop.CountLog("Hostmode answer to a repeated frame received again, dropped."), 1);
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, LateAnswerOrder,
+                         ::testing::Values(LateOrder::BeforeRepeat, LateOrder::AfterRepeat,
+                                           LateOrder::BothBeforeNextFrame));
+
+// The late answer comes in before the repeat is due: the frame is not sent
+// again at all.
+TEST_F(LateAnswer, AnswerBeforeTheRepeatMakesTheRepeatUnnecessary) {
+  holding = true;
+  ASSERT_TRUE(Run([&] { return loop.modem.ExecutedTexts().last() == "255:G" && held.size() == 1; }, 2000));
+  const qsizetype gpoll = Frames();
+  loop.pacing = false;  // the step due with the expiry comes a little later
+  ASSERT_TRUE(Run([&] { return loop.CountLog("CRC-Hostmode Watchdog!") == 1; }, 5000));
+  DeliverOne();
+  loop.pacing = true;
+  holding = false;
+  ASSERT_TRUE(Run([&] { return Frames() > gpoll; }, 2000));
+  EXPECT_TRUE(loop.modem.Frames().last().executed);  // the next frame, no repetition
+  EXPECT_EQ(loop.CountLog("Repeat last packet..."), 0);
+  EXPECT_EQ(loop.engine.poll.intWd, 0);
+}
+
+// An answer that is really lost (not late): the repetition is answered from
+// the modem's memory, and the next frame's answer, identical in its bytes,
+// is not given away for good: at worst it costs one more repetition.
+TEST_F(LateAnswer, LostAnswerThenIdenticalNextAnswerStillGoesOn) {
+  holding = true;
+  loop.engine.AddKvxCmd(0, "MN", false, false);
+  loop.engine.AddKvxCmd(0, "Y4", false, false);
+  ASSERT_TRUE(Run([&] { return loop.modem.ExecutedTexts().last() == "0:MN" && !held.isEmpty(); }, 3000));
+  held.clear();  // the answer to "MN" is lost on the line
+  holding = false;
+  ASSERT_TRUE(Run([&] { return loop.modem.ExecutedTexts().contains("0:Y4"); }, 5000));
+  ASSERT_TRUE(Run([&] { return loop.engine.poll.bytPollActState == THmPoll::hpGeneralPoll; }, 8000));
+  ExpectEveryAnswerMatchesItsFrame();
+  EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 0);
+  EXPECT_LE(loop.CountLog("CRC-Hostmode Watchdog!"), 2);
+  EXPECT_TRUE(loop.engine.queues.strlTxCmd.isEmpty());
+}
+
+}  // namespace
