@@ -287,6 +287,7 @@ class TfrmMain : public QWidget {
 
  private:
   void FormCreate();
+  void PlaceKvxInfo();
   void BuildComponents();
   void FormShow();
   void FormResize();
