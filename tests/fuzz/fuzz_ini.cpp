@@ -33,13 +33,19 @@ void Check(bool condition) {
 }
 
 // One file reused for every input, on a memory file system where there is
-// one.
-const QString& FilePath() {
-  static const QString path = [] {
+// one; removed when the run ends.
+struct ScratchFile {
+  QString path;
+  ScratchFile() {
     const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-    return base + QStringLiteral("/fuzz_ini_%1.ini").arg(QCoreApplication::applicationPid());
-  }();
-  return path;
+    path = base + QStringLiteral("/fuzz_ini_%1.ini").arg(QCoreApplication::applicationPid());
+  }
+  ~ScratchFile() { QFile::remove(path); }
+};
+
+const QString& FilePath() {
+  static const ScratchFile file;
+  return file.path;
 }
 
 void WriteBytes(const QByteArray& bytes) {
