@@ -10,7 +10,7 @@ FUZZ_BUILD="${FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
 CC=clang CXX=clang++ cmake -S "$ROOT/tests/fuzz" -B "$FUZZ_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$FUZZ_BUILD" -j"$(nproc)" >/dev/null
 cd "$FUZZ_BUILD"
-for target in fuzz_hm_rx fuzz_json; do
+for target in fuzz_hm_rx fuzz_json fuzz_ini fuzz_kvx_ident; do
   corpus="$FUZZ_BUILD/corpus/$target"
   mkdir -p "$corpus"
   echo "fuzzing $target for ${SECONDS_EACH}s"

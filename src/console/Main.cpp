@@ -29,6 +29,8 @@
 #include "foundation/MyTools.h"
 #include "foundation/controls/MyLabel.h"
 #include "foundation/controls/ProgramLooks.h"
+#include "foundation/controls/ResizeWatch.h"
+#include "foundation/controls/WrapBoxLayout.h"
 #include "platform/Platform.h"
 #include "platform/RichView.h"
 
@@ -162,7 +164,10 @@ void TfrmMain::BuildComponents() {
   StyleBar(mpnlCommandBar, RGBColor(0xF7, 0xF7, 0xF7), RGBColor(0xE6, 0xE6, 0xE6));
   mpnlCommandBar->SetPaintBorder({bpTop, bpBottom, bpLeft, bpRight});
   mpnlCommandBar->SetMove(true);
-  auto* bar = new QHBoxLayout(mpnlCommandBar);
+  // The bar wraps onto a second row where the window is too narrow for one,
+  // so that no control is laid over another (640 pixels hold about two
+  // thirds of it).
+  auto* bar = new TWrapBoxLayout(mpnlCommandBar);
   bar->setContentsMargins(4, 4, 4, 4);
   bar->setSpacing(2);
   mbtnCall = MakeButton(mpnlCommandBar, QStringLiteral("CONNECT STATION"), QStringLiteral("mbtnCall"), 112, 25);
@@ -300,16 +305,28 @@ void TfrmMain::FormCreate() {
   ChangeStatePro(psIdle);
   lblTrxStatus->clear();
   // Modem information strip: model, own call and the clock side by side.
-  mpnlKvxInfo->setGeometry(0, 0, mpnlKvxInfoBack->width(), mpnlKvxInfoBack->height());
-  lblKvxTyp->move(1, lblKvxTyp->y());
-  bvlB1->setGeometry(lblKvxTyp->x() + lblKvxTyp->width(), 1, 2, mpnlKvxInfo->height() - 1);
-  lblMyCall->move(bvlB1->x(), lblMyCall->y());
-  bvlB2->setGeometry(lblMyCall->x() + lblMyCall->width(), 1, 2, mpnlKvxInfo->height() - 1);
-  lblTimeLoc->move(mpnlKvxInfo->width() - lblTimeLoc->width(), lblTimeLoc->y());
+  // The bar's layout gives its back panel a new size whenever it wraps or
+  // the window changes, and the strip follows every time.
+  OnResized(mpnlKvxInfoBack, [this] { PlaceKvxInfo(); });
+  PlaceKvxInfo();
   lblKvxTyp->clear();
   lblMyCall->clear();
   lblTimeLoc->clear();
   FormResize();
+}
+
+void TfrmMain::PlaceKvxInfo() {
+  // The strip fills its back panel; the labels stand in the middle of its
+  // height (the text kept off its edges), the clock 8 pixels from its
+  // right end.
+  mpnlKvxInfo->setGeometry(0, 0, mpnlKvxInfoBack->width(), mpnlKvxInfoBack->height());
+  const int h = mpnlKvxInfo->height();
+  auto middle = [h](const QWidget* w) { return (h - w->height()) / 2; };
+  lblKvxTyp->move(1, middle(lblKvxTyp));
+  bvlB1->setGeometry(lblKvxTyp->x() + lblKvxTyp->width(), 1, 2, h - 1);
+  lblMyCall->move(bvlB1->x(), middle(lblMyCall));
+  bvlB2->setGeometry(lblMyCall->x() + lblMyCall->width(), 1, 2, h - 1);
+  lblTimeLoc->move(mpnlKvxInfo->width() - lblTimeLoc->width() - 8, middle(lblTimeLoc));
 }
 
 void TfrmMain::SetApplicationCaption() {
@@ -396,7 +413,7 @@ void TfrmMain::timMainTimer() {
     lblPT->setText(hm.poll.PollLoopRunning() ? QStringLiteral("TP:on") : QStringLiteral("TP:OFF"));
     lblTimeLoc->setText(QDateTime::currentDateTime().toString(QStringLiteral("hh:mm - dd. MMM yy")));
     lblTimeLoc->adjustSize();
-    lblTimeLoc->move(mpnlKvxInfo->width() - lblTimeLoc->width() - 8, lblTimeLoc->y());
+    PlaceKvxInfo();
     PlayNextWave();
   } catch (const std::exception& e) {
     AddLogError(QString::fromLocal8Bit(e.what()));

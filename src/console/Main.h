@@ -234,6 +234,7 @@ class TfrmMain : public QWidget, public ISettingsHost {
 
  private:
   void FormCreate();
+  void PlaceKvxInfo();
   void BuildComponents();
   void FormShow();
   void FormResize();

@@ -7,7 +7,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
 
 #include "console/Forms.h"
 #include "console/Main.h"
@@ -41,14 +40,8 @@ void TfrmMain::AddLogLine(logfmt::TLogKind kind, const QString& text, bool noLis
     int para = -1;
     RvAddText(rvLog, logfmt::LogViewLine(now, text), rvsNormal, para);
   }
-  if (noList || lbxEvents == nullptr) return;
-  // Follow the end only when the end was in sight: the new row would be the
-  // first one below the rows shown.
-  const int visibleRows = lbxEvents->viewport()->height() / kEventItemHeight;
-  const int top = lbxEvents->verticalScrollBar()->value();
-  const int index = lbxEvents->count();
-  lbxEvents->addItem(logfmt::EventItem(kind, now, text));
-  if (index == top + visibleRows) lbxEvents->scrollToBottom();
+  if (noList) return;
+  AddEventListItem(lbxEvents, logfmt::EventItem(kind, now, text));
 }
 
 void TfrmMain::AddAdvLogInfo(const QString& text) {

@@ -65,7 +65,7 @@ void TfrmMain::SetRunState(bool bolRun) {
   if (bolRun) {
     mpnlKvxInfo->setVisible(true);
     lblKvxTyp->setText(platform::FromCp1252(DeviceData.astrKvxTyp));
-    lblKvxTyp->setToolTip(QStringLiteral("PORT: %1 / %2 baud\n\rBIOS: %3\n\rFIRM: %4")
+    lblKvxTyp->setToolTip(QStringLiteral("PORT: %1 / %2 baud\nBIOS: %3\nFIRM: %4")
                               .arg(session.LinkName())
                               .arg(session.LinkConfigInUse().baud)
                               .arg(platform::FromCp1252(DeviceData.astrKvxBiosVer),

@@ -189,6 +189,12 @@ void StretchDrawEx(QPainter& canvas, const TRect& rect, const QImage& picture) {
 QFont CanvasFontOf(const QFont& font) {
   QFont f = font;
   f.setStyleStrategy(QFont::NoAntialias);
+  // Without antialiasing every glyph lands on whole pixels.  Unhinted (or
+  // only vertically hinted) advances are fractional, so rounding each
+  // glyph's place tears words apart and swallows blanks ("DISCONNE CT",
+  // "ShowALE").  Full hinting gives the whole-pixel advances the font
+  // itself defines for this size, and the text reads evenly.
+  f.setHintingPreference(QFont::PreferFullHinting);
   return f;
 }
 

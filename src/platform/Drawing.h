@@ -71,7 +71,8 @@ void StretchDrawEx(QPainter& canvas, const TRect& rect, const QImage& picture);
 void TextOutEx(QPainter& canvas, int x, int y, const QString& text, const TCanvasFont& font);
 int TextWidthEx(const QFont& font, const QString& text);
 int TextHeightEx(const QFont& font);
-// The font as it is drawn here (no antialiasing); metrics use it too.
+// The font as it is drawn here (no antialiasing, full hinting so that
+// glyphs advance by whole pixels); metrics use it too.
 QFont CanvasFontOf(const QFont& font);
 
 // Pixel access in the platform's colour form.

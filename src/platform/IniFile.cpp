@@ -111,7 +111,16 @@ TIniFile::TIniFile(const QString& fileName) : strFileName(fileName) {
     strReadError = file.errorString();
     return;
   }
-  const QByteArray bytes = file.read(kMaxFileSize + 1);
+  // Ask for what the file holds, not for the limit: a read makes room for
+  // all it is asked for, 16 MB for every settings file of a few kilobytes.
+  // One byte more, and what a file that grew meanwhile added, up to the
+  // limit, show a file too large.
+  QByteArray bytes = file.read(std::min(info.size(), kMaxFileSize) + 1);
+  while (!file.atEnd() && bytes.size() <= kMaxFileSize) {
+    const QByteArray more = file.read(std::min<qint64>(64 * 1024, kMaxFileSize + 1 - bytes.size()));
+    if (more.isEmpty()) break;
+    bytes += more;
+  }
   if (bytes.size() > kMaxFileSize) {
     bolReadFailed = true;
     strReadError = QStringLiteral("file too large");

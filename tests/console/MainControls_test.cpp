@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -58,10 +59,107 @@ TEST_F(MainControls, CommandBarControlsStandSideBySideInTheFirstWindow) {
   for (int i = 0; i < row.size(); ++i) {
     SCOPED_TRACE(row[i]->objectName().toStdString() + " #" + std::to_string(i));
     EXPECT_TRUE(frmMain->mpnlCommandBar->rect().contains(row[i]->geometry()));
+    // In reading order: beside the one before, or on a row below it.
     if (i > 0) {
-      EXPECT_LT(row[i - 1]->geometry().right(), row[i]->geometry().left());
+      const QRect before = row[i - 1]->geometry();
+      const QRect here = row[i]->geometry();
+      if (here.top() <= before.bottom()) EXPECT_LT(before.right(), here.left());
+      else EXPECT_GT(here.top(), before.bottom());
     }
   }
+}
+
+// Every allowed window size, from the minimum 640 x 480 up: the command
+// bar's controls stay whole inside the bar and none lies over another, in
+// both run states and with DISCONNECT showing beside CONNECT STATION.
+TEST_F(MainControls, CommandBarControlsNeverOverlapAtAnyAllowedSize) {
+  CreateForms();
+  frmMain->show();
+  const QSize sizes[] = {{640, 480}, {700, 480}, {800, 600}, {900, 600}, {1024, 768}, {1600, 900}};
+  for (const QSize& size : sizes) {
+    for (const bool running : {false, true}) {
+      SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) +
+                   (running ? " running" : " stopped"));
+      frmMain->SetRunState(running);
+      frmMain->mbtnDisconnect->setVisible(true);
+      frmMain->resize(size);
+      frmMain->layout()->activate();
+      ASSERT_EQ(frmMain->size(), size);
+      QList<QWidget*> shown;
+      for (QWidget* w : frmMain->mpnlCommandBar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->isVisible() && w->width() > 0) shown << w;
+      ASSERT_GE(shown.size(), 8);  // the buttons, the call edit, the strips and the lamps
+      for (int i = 0; i < shown.size(); ++i) {
+        const QRect a = shown[i]->geometry();
+        EXPECT_TRUE(frmMain->mpnlCommandBar->rect().contains(a)) << shown[i]->objectName().toStdString();
+        for (int j = i + 1; j < shown.size(); ++j)
+          EXPECT_FALSE(a.intersects(shown[j]->geometry()))
+              << shown[i]->objectName().toStdString() << " / " << shown[j]->objectName().toStdString();
+      }
+      const QRect bar = frmMain->mpnlCommandBar->geometry();
+      EXPECT_TRUE(frmMain->rect().contains(bar));
+      EXPECT_FALSE(bar.intersects(frmMain->mpnlTitle->geometry()));
+      EXPECT_FALSE(bar.intersects(frmMain->apctrlMain->geometry()));
+    }
+  }
+  // At the minimum size the bar takes two rows; a wide window keeps one.
+  frmMain->resize(640, 480);
+  frmMain->layout()->activate();
+  EXPECT_GT(frmMain->mpnlKvxInfoBack->y(), frmMain->mbtnCall->geometry().bottom());
+  frmMain->resize(1600, 900);
+  frmMain->layout()->activate();
+  EXPECT_EQ(frmMain->mpnlKvxInfoBack->y(), frmMain->mbtnCall->y());
+}
+
+// The modem strip fills its back panel whenever the bar gives that a new
+// size (one row or two), its clock keeps 8 pixels from the right end and
+// stands in the middle of the strip's height, clear of its top and bottom.
+TEST_F(MainControls, ModemStripFollowsItsParentWithTheClockOffTheEdges) {
+  CreateForms();
+  frmMain->show();
+  frmMain->SetRunState(true);  // shows the strip and sets the clock
+  for (const int width : {1600, 640, 1024, 700}) {
+    SCOPED_TRACE(width);
+    frmMain->resize(width, 600);
+    frmMain->layout()->activate();
+    frmMain->timMainTimer();
+    const TMyPanel* strip = frmMain->mpnlKvxInfo;
+    EXPECT_EQ(strip->geometry(), frmMain->mpnlKvxInfoBack->rect());
+    const QRect clock = frmMain->lblTimeLoc->geometry();
+    EXPECT_EQ(clock.right() + 1, strip->width() - 8);
+    // The clock's ink, read from the grabbed strip: no fill, no frame.
+    const QImage img = frmMain->mpnlKvxInfoBack->grab().toImage();
+    const TColor fills[] = {PixelColor(img, clock.left(), 3), PixelColor(img, clock.left(), strip->height() - 4)};
+    int top = -1;
+    int bottom = -1;
+    for (int y = 2; y < strip->height() - 2; ++y)
+      for (int x = clock.left(); x <= clock.right(); ++x) {
+        const TColor c = PixelColor(img, x, y);
+        if (c == fills[0] || c == fills[1]) continue;
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    ASSERT_GE(top, 0) << "no clock ink";
+    const int above = top;
+    const int below = strip->height() - 1 - bottom;
+    EXPECT_GE(above, 3);
+    EXPECT_GE(below, 3);
+    EXPECT_LE(std::abs(above - below), 3) << above << " above, " << below << " below";
+  }
+}
+
+// The model label's hint is three lines, each starting with its heading
+// (a CR after the line feed used to show as a leading blank).
+TEST_F(MainControls, ModelHintLinesStartWithTheirHeadings) {
+  CreateForms();
+  frmMain->SetRunState(true);
+  const QString hint = frmMain->lblKvxTyp->toolTip();
+  EXPECT_FALSE(hint.contains(QLatin1Char('\r')));
+  const QStringList lines = hint.split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 3) << hint.toStdString();
+  EXPECT_TRUE(lines[0].startsWith(QLatin1String("PORT: ")));
+  EXPECT_TRUE(lines[1].startsWith(QLatin1String("BIOS: ")));
+  EXPECT_TRUE(lines[2].startsWith(QLatin1String("FIRM: ")));
 }
 
 TEST_F(MainControls, RunShowsTheRunStateLitAndItsCaption) {

@@ -217,6 +217,21 @@ TEST_F(MainLog, EventListFollowsTheEndOnlyWhenInSight) {
   EXPECT_TRUE(lbx->viewport()->rect().contains(last));
 }
 
+// A long run: the event list keeps the newest lines up to its cap, the
+// program log keeps every one.
+TEST_F(MainLog, EventListKeepsTheNewestLinesProgramLogAll) {
+  QListWidget* lbx = frmMain->lbxEvents;
+  lbx->clear();
+  const int total = kEventListCap + 25;
+  for (int i = 0; i < total; ++i) frmMain->AddLogInfo(QString("long run %1").arg(i));
+  ASSERT_EQ(lbx->count(), kEventListCap);
+  EXPECT_TRUE(lbx->item(0)->text().endsWith("long run 25"));
+  EXPECT_TRUE(lbx->item(kEventListCap - 1)->text().endsWith(QString("long run %1").arg(total - 1)));
+  const QString log = ReadFile("log/Program.log");
+  EXPECT_EQ(log.count(QRegularExpression("-   Info > long run \\d+\r\n")), total);
+  EXPECT_TRUE(log.contains("-   Info > long run 0\r\n"));
+}
+
 TEST_F(MainLog, ReopeningKeepsEarlierLines) {
   frmMain->AddLogInfo("before reload");
   frmMain->CreateProgramLogFile();

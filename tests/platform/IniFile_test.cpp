@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -253,6 +254,33 @@ TEST_F(IniFileTest, AFileThatCannotBeReadIsNeverOverwritten) {
   ini.WriteInteger("A", "B", 1);
   EXPECT_THROW(ini.UpdateFile(), platform::PlatformError);
   EXPECT_TRUE(QFileInfo(Path()).isDir());
+}
+
+}  // namespace
+
+namespace {
+
+// Files up to 16 MiB are read whole, whatever their size; one byte more is
+// not a settings file and is refused.
+TEST_F(IniFileTest, ReadsWholeFilesUpToTheLimitOnly) {
+  constexpr qsizetype kLimit = 16 * 1024 * 1024;
+  struct Case {
+    qsizetype size;
+    bool fails;
+  };
+  const Case cases[] = {{40, false}, {70000, false}, {kLimit, false}, {kLimit + 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    // A section, padding in a comment and the key as the file's last line.
+    const QByteArray head("[S]\r\n;");
+    const QByteArray tail("\r\nK=end");
+    WriteRaw(head + QByteArray(c.size - head.size() - tail.size(), 'x') + tail);
+    ASSERT_EQ(QFileInfo(Path()).size(), c.size);
+    const platform::TIniFile ini(Path());
+    EXPECT_EQ(ini.ReadFailed(), c.fails);
+    EXPECT_EQ(ini.ReadString("S", "K", "none"), c.fails ? "none" : "end");
+    if (c.fails) EXPECT_EQ(ini.ReadError(), "file too large");
+  }
 }
 
 }  // namespace

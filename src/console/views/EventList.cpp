@@ -1,10 +1,14 @@
 #include "console/views/EventList.h"
 
 #include <QApplication>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QTimer>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -63,6 +67,40 @@ QList<QPixmap> MakeLogIcons() {
     p.drawPath(path);
   });
   return icons;
+}
+
+namespace {
+// Set on the list while a scroll to its end is queued.
+constexpr const char* kFollowQueued = "eventListFollowQueued";
+}  // namespace
+
+void AddEventListItem(QListWidget* list, const QString& item, int cap) {
+  if (list == nullptr) return;
+  QScrollBar* bar = list->verticalScrollBar();
+  const int top = bar->value();
+  // A scroll to the end still queued means the list follows: the rows of
+  // this burst are not laid out yet, so the scroll bar cannot tell.
+  const bool queued = list->property(kFollowQueued).toBool();
+  const int visibleRows = list->viewport()->height() / kEventItemHeight;
+  const bool follow = queued || list->count() == top + visibleRows;
+  list->addItem(item);
+  const int surplus = list->count() - std::max(cap, 1);
+  if (surplus > 0) {
+    list->model()->removeRows(0, surplus);
+    // Rows scroll one by one: the first row shown moves up with the rows
+    // above it that went.
+    if (!follow) bar->setValue(std::max(top - surplus, 0));
+  }
+  // Scrolling lays the whole list out; a burst of lines (the host-mode
+  // dumps come a hundred a second) scrolls once, when the program is back
+  // in its event loop.
+  if (follow && !queued) {
+    list->setProperty(kFollowQueued, true);
+    QTimer::singleShot(0, list, [list] {
+      list->setProperty(kFollowQueued, false);
+      list->scrollToBottom();
+    });
+  }
 }
 
 TColor EventKindColor(int kind) {

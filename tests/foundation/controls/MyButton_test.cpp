@@ -8,7 +8,10 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <functional>
 #include <set>
+#include <vector>
 
 #include "platform/Platform.h"
 
@@ -206,6 +209,55 @@ TEST_F(Button, CaptionCentredInTextColourAndMovedWhenPressed) {
   const Ink disabled = InkOf(Shot(*btn_), 0xD1D1D1);
   EXPECT_EQ(disabled.colours, std::set<TColor>{0xB8B8B8});
   EXPECT_EQ(disabled.box, normal.box);
+}
+
+// Gaps between the caption's inked columns, left to right, read inside the
+// rings of a grabbed button.
+std::vector<int> InkGaps(const QImage& img, TColor face) {
+  std::vector<int> gaps;
+  int run = -1;  // no ink seen yet
+  for (int x = 3; x < img.width() - 3; ++x) {
+    bool ink = false;
+    for (int y = 3; y < img.height() - 3 && !ink; ++y) ink = PixelColor(img, x, y) != face;
+    if (ink) {
+      if (run > 0) gaps.push_back(run);
+      run = 0;
+    } else if (run >= 0) {
+      ++run;
+    }
+  }
+  return gaps;
+}
+
+// Captions read as ordinary text: the gaps at the blanks are the widest
+// ones, and the letters of a word stand evenly apart.  Advances rounded
+// glyph by glyph used to tear "DISCONNE CT" apart and swallow the blank of
+// "ShowALE settings dialog...".  (Trailing dots stand wider apart than
+// letters in some faces, so the captions are measured without them.)
+TEST_F(Button, CaptionLettersEvenAndBlanksKept) {
+  const char* const families[] = {"Liberation Sans", "DejaVu Sans"};
+  const char* const captions[] = {"DISCONNECT", "CONNECT STATION",
+                                  "Start Brenmoravik run mode at program startup",
+                                  "Show ALE settings dialog", "Copy modem information to clipboard"};
+  for (const char* family : families) {
+    for (const char* caption : captions) {
+      const QString text = QString::fromLatin1(caption);
+      QFont f{QString::fromLatin1(family)};
+      f.setPointSize(8);
+      btn_->setFont(f);
+      btn_->SetCaption(text);
+      btn_->resize(TextWidthEx(f, text) + 20, 25);
+      std::vector<int> gaps = InkGaps(Shot(*btn_), kFace);
+      const auto blanks = static_cast<size_t>(text.count(QLatin1Char(' ')));
+      ASSERT_GT(gaps.size(), blanks) << family << ": " << caption;
+      std::sort(gaps.begin(), gaps.end(), std::greater<int>());
+      const std::vector<int> inWords(gaps.begin() + static_cast<long>(blanks), gaps.end());
+      const int widestInWord = *std::max_element(inWords.begin(), inWords.end());
+      const int narrowestInWord = *std::min_element(inWords.begin(), inWords.end());
+      if (blanks > 0) EXPECT_GT(gaps[blanks - 1], widestInWord) << family << ": " << caption;
+      EXPECT_LE(widestInWord - narrowestInWord, 1) << family << ": " << caption;
+    }
+  }
 }
 
 TEST_F(Button, LitDownUsesFontDown) {
