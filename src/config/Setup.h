@@ -49,6 +49,10 @@ class TfrmSetup : public QDialog {
   void ApplyFixedChoices(const QString& titleHtml);
   // Shows the window modally; 1 when it closed with OK.
   int ShowModal();
+  // OK, Cancel and the close cross: a tool's start waits, a running test
+  // is ended before the window closes.
+  void done(int result) override;
+
   QString SettingsFileName() const;
   // The record of the last load.
   const TSettings& Settings() const { return settings; }
@@ -153,9 +157,6 @@ class TfrmSetup : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  // OK, Cancel and the close cross: a tool's start waits, a running test
-  // is ended before the window closes.
-  void done(int result) override;
 
  private:
   void BuildComponents();
