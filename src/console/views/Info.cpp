@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QPainter>
 #include <QShowEvent>
 #include <QTextDocument>
@@ -137,8 +138,13 @@ void TfrmInfo::SetAlphaBlendValue(int value) {
 void TfrmInfo::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (event->spontaneous()) return;
-  hlblVerInf->setText(QStringLiteral("<P align=\"center\">\r\n<FONT  size=\"8\" face=\"Arial\">Version ") +
-                      QStringLiteral(BREN_VERSION) + QStringLiteral("_RC3") + QStringLiteral("<BR>"));
+  strVerInfHtml = QStringLiteral("<P align=\"center\">\r\n<FONT  size=\"8\" face=\"Arial\">Version ") +
+                  QStringLiteral(BREN_VERSION) + QStringLiteral("_RC3") + QStringLiteral("<BR>");
+  // The label's size attribute is a point size; Qt's rich text reads it
+  // as an HTML size step (8 would be the largest), so it is shown as one.
+  QString shown = strVerInfHtml;
+  shown.replace(QRegularExpression(QStringLiteral("size=\"(\\d+)\"")), QStringLiteral("style=\"font-size:\\1pt\""));
+  hlblVerInf->setText(shown);
   lblNotice->setText(NoticeText());
   AlignFormToCorner(Anchor ? Anchor() : static_cast<QWidget*>(frmMain), this);
 }

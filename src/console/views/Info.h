@@ -48,6 +48,7 @@ class TfrmInfo : public QWidget {
   QLabel* imgQOV = nullptr;
   TReflectionLabel* AdvReflectionLabel1 = nullptr;
   QLabel* hlblVerInf = nullptr;
+  QString strVerInfHtml;  // the version label's text as set when shown
   TMyPanel* mpnlInfo = nullptr;
   QLabel* lblNotice = nullptr;
   std::unique_ptr<ITimer> Timer1;  // 5000 ms: the end of the start display

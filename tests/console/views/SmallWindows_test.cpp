@@ -189,8 +189,9 @@ TEST_F(Splash, ShowsNameVersionAndPicture) {
   info.show();
   EXPECT_TRUE(info.AdvReflectionLabel1->Html().contains(QStringLiteral("<FONT color=\"#FF0000\">QOV</FONT>")));
   EXPECT_TRUE(info.AdvReflectionLabel1->Html().contains(QStringLiteral("Brenmoravik ")));
-  EXPECT_EQ(info.hlblVerInf->text(), QStringLiteral("<P align=\"center\">\r\n<FONT  size=\"8\" face=\"Arial\">Version ") +
-                                         QStringLiteral(BREN_VERSION "_RC3<BR>"));
+  EXPECT_EQ(info.strVerInfHtml, QStringLiteral("<P align=\"center\">\r\n<FONT  size=\"8\" face=\"Arial\">Version ") +
+                                   QStringLiteral(BREN_VERSION "_RC3<BR>"));
+  EXPECT_TRUE(info.hlblVerInf->text().contains(QStringLiteral("font-size:8pt")));
   EXPECT_EQ(info.lblNotice->text(), TfrmInfo::NoticeText());
   ASSERT_FALSE(info.imgQOV->pixmap().isNull());
   EXPECT_EQ(info.imgQOV->pixmap().size(), QSize(318, 278));
