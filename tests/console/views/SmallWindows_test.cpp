@@ -8,10 +8,13 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "console/Forms.h"
+#include "console/Main.h"
 #include "console/views/Cmd.h"
 #include "console/views/CmdAns.h"
 #include "console/views/Info.h"
 #include "platform/Jpeg.h"
+#include "support/AppFixture.h"
 #include "support/HmLoop.h"
 #include "support/VirtualTimers.h"
 
@@ -93,6 +96,24 @@ TEST_F(CommandWindow, EscClosesTheModalWindowWithCancel) {
   EXPECT_FALSE(cmd.isVisible());
   // Esc queued nothing.
   EXPECT_TRUE(loop.engine.queues.strlTxCmd.isEmpty());
+}
+
+class ProgramCommandWindow : public FormsFixture {};
+
+TEST_F(ProgramCommandWindow, EscOnTheMainWindowOpensItAndEnterQueuesForTheAnswerWindow) {
+  CreateForms();
+  frmMain->show();
+  QStringList queued;
+  QTimer::singleShot(0, frmCmd, [&] {
+    QTest::keyClicks(frmCmd->edtCmd, QStringLiteral("%V"));
+    QTest::keyClick(frmCmd->edtCmd, Qt::Key_Return);
+    queued = frmMain->hm.queues.strlTxCmd;
+    QTest::keyClick(frmCmd->edtCmd, Qt::Key_Escape);
+  });
+  QTest::keyClick(frmMain, Qt::Key_Escape);
+  EXPECT_FALSE(frmCmd->isVisible());
+  // Answer-window flag on, echo off, channel 4.
+  EXPECT_EQ(queued, QStringList{QStringLiteral("0204%V")});
 }
 
 TEST(AnswerWindow, ClosesThreeSecondsAfterItAppearedWhateverArrivesMeanwhile) {
