@@ -57,12 +57,15 @@ void TModemTest::TurnOn(TTestMode mode) {
   timTx->Stop();
   intTxTime = 0;
   bolNewTx = false;
+  bool started = true;
   try {
     terminal_.InitialKvxTerminal(view_.CurrentSettings());
   } catch (const std::exception& e) {
+    // A start that broke off half-way keys nothing.
     terminal_.LogError(QString::fromLocal8Bit(e.what()));
+    started = false;
   }
-  if (terminal_.ComLanOpen()) {
+  if (started && terminal_.ComLanOpen()) {
     view_.FocusLevel(mode);
     Send("ST 0");
     Send(TransmitCommand(mode));

@@ -258,6 +258,19 @@ TEST_P(TestTransmission, OtherSwitchAndStartsWaitWhileATestRuns) {
   EXPECT_TRUE(test.On(c.mode));
 }
 
+TEST_P(TestTransmission, StartThatBreaksOffKeysNothingAndEndsTheTerminal) {
+  const ModeCase& c = GetParam();
+  rig.aleSetup.throwOnInitial = true;
+  rig.ale = "V:0001";  // the modem offers ALE: the start carries the setup and fails
+  test.SwitchClick(c.mode, true);
+  EXPECT_FALSE(test.On(c.mode));
+  EXPECT_FALSE(rig.CommandTexts().contains(c.transmit));
+  EXPECT_TRUE(terminal.logs.contains(QStringLiteral("Error ALE output failed")));
+  EXPECT_EQ(terminal.deinits, 1);
+  EXPECT_FALSE(rig.session.ComLanOpen());
+  EXPECT_TRUE(test.SwitchEnabled(c.other));
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, TestTransmission,
                          ::testing::Values(ModeCase{"Fska", TTestMode::Fska, TTestMode::Pska, "U 1", "FSKA 60"},
                                            ModeCase{"Pska", TTestMode::Pska, TTestMode::Fska, "U 3", "PSKA 140"}),
