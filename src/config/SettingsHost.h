@@ -8,6 +8,7 @@
 #include "config/Settings.h"
 
 class QWidget;
+class IModemTerminal;
 
 class ISettingsHost {
  public:
@@ -28,4 +29,7 @@ class ISettingsHost {
   virtual void SettingsError(const QString& text) = 0;
   // The window the settings window aligns its corner with when shown.
   virtual QWidget* SettingsAnchor() = 0;
+  // The modem session for the test transmission and the modem information
+  // of the modem tab; none: the two tools stay unavailable.
+  virtual IModemTerminal* ModemTerminal() { return nullptr; }
 };

@@ -123,7 +123,7 @@ QWidget* WithSwitch(QWidget* parent, QSpinBox* spin, TMyButton* sw) {
 
 }  // namespace
 
-TfrmSetup::TfrmSetup(ISettingsHost* settingsHost, QWidget* parent)
+TfrmSetup::TfrmSetup(ISettingsHost* settingsHost, QWidget* parent, TTimerSource modemTimers)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), host(settingsHost) {
   frmSetup = this;
   setObjectName(QStringLiteral("frmSetup"));
@@ -139,6 +139,7 @@ TfrmSetup::TfrmSetup(ISettingsHost* settingsHost, QWidget* parent)
       QDir(ProgramDir())
           .entryList({QStringLiteral("*.spk")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
   mfcbxSPK->addItems(languages);
+  CreateModemTools(std::move(modemTimers));
   LoadSetup();
 }
 
@@ -246,12 +247,20 @@ void TfrmSetup::BuildComponents() {
   asedtFska = Spin(MyPanel4, 30, 3000, 60, QStringLiteral("FSKA amplitude in mVss"));
   mbtnPskaTx = Switch(MyPanel4, QStringLiteral("TX"), false);
   mbtnFskaTx = Switch(MyPanel4, QStringLiteral("TX"), false);
-  mbtnPskaTx->setEnabled(false);
-  mbtnFskaTx->setEnabled(false);
+  mbtnFskaTx->setToolTip(
+      QStringLiteral("Transmit in FSKA mode (50% max power), use page up and down for set the audio level."));
+  mbtnPskaTx->setToolTip(
+      QStringLiteral("Transmit in PSKA mode (100% max power), use page up and down for set the audio level."));
+  // The switches light red while a test transmits.
+  for (TMyButton* sw : {mbtnPskaTx, mbtnFskaTx}) {
+    sw->SetColorDown(RGBColor(0xFF, 0x40, 0x40));
+    sw->setEnabled(false);
+  }
   asedtKvxTxd = Spin(MyPanel4, 1, 31, 4, QStringLiteral("TX delay in X * 5ms"));
   asedtCsd = Spin(MyPanel4, 1, 255, 5, QStringLiteral("CS delay in X * 5ms"));
   mbtnShowAle = Button(MyPanel4, QStringLiteral("Show ALE settings dialog..."));
   mbtnCopyModemInfo = Button(MyPanel4, QStringLiteral("Copy modem information to clipboard..."));
+  mbtnCopyModemInfo->setToolTip(mbtnCopyModemInfo->text());
   mbtnCopyModemInfo->setEnabled(false);
   frmModem->addRow(QStringLiteral("Access"), mfcbxComLan);
   // The serial device takes the place of the COM port number; the number
@@ -437,10 +446,76 @@ void TfrmSetup::FormShow() {
 }
 
 void TfrmSetup::closeEvent(QCloseEvent* event) {
-  // Closing is always allowed (a running test transmission would be
-  // switched off here).
+  // Closing is always allowed; it goes through done(), which ends a test
+  // transmission first (and holds the close while a tool starts).
   event->accept();
   QDialog::closeEvent(event);
+}
+
+void TfrmSetup::done(int result) {
+  if (modemTest) {
+    if (modemTest->Busy()) {
+      // The start's waits run events: the close follows when it has ended,
+      // so no de-initialisation runs inside the initialisation.
+      pendingDone = result;
+      return;
+    }
+    modemTest->CloseQuery();
+  }
+  pendingDone.reset();
+  QDialog::done(result);
+}
+
+namespace {
+// The settings window as the modem tools see it.
+class TSetupModemTestView final : public IModemTestView {
+ public:
+  TSetupModemTestView(TfrmSetup& w, std::function<void()> refresh) : w_(w), refresh_(std::move(refresh)) {}
+  TSettings CurrentSettings() const override { return w_.EditedSettings(); }
+  int Level(TTestMode mode) const override { return Edit(mode)->value(); }
+  void FocusLevel(TTestMode mode) override { Edit(mode)->setFocus(); }
+  void Refresh() override { refresh_(); }
+  void CopyToClipboard(const QString& text) override { ::CopyToClipboard(text); }
+  void ShowInfo(const QString& text) override { MyMsgInfo(text); }
+  void ShowError(const QString& text) override { MyMsgError(text); }
+
+ private:
+  QSpinBox* Edit(TTestMode mode) const { return mode == TTestMode::Fska ? w_.asedtFska : w_.asedtPska; }
+  TfrmSetup& w_;
+  std::function<void()> refresh_;
+};
+}  // namespace
+
+void TfrmSetup::CreateModemTools(TTimerSource timers) {
+  IModemTerminal* terminal = host != nullptr ? host->ModemTerminal() : nullptr;
+  if (terminal == nullptr) return;
+  modemTestView = std::make_unique<TSetupModemTestView>(*this, [this] { RefreshModemTools(); });
+  modemTest = std::make_unique<TModemTest>(*terminal, *modemTestView, ProgramDir(), std::move(timers));
+  modemTest->OnIdle = [this] {
+    if (!pendingDone) return;
+    const int result = *pendingDone;
+    QMetaObject::invokeMethod(
+        this, [this, result] {
+          if (isVisible()) done(result);
+        },
+        Qt::QueuedConnection);
+  };
+  connect(mbtnFskaTx, &TMyButton::OnClick, this, [this] { modemTest->SwitchClick(TTestMode::Fska, mbtnFskaTx->Down()); });
+  connect(mbtnPskaTx, &TMyButton::OnClick, this, [this] { modemTest->SwitchClick(TTestMode::Pska, mbtnPskaTx->Down()); });
+  for (QSpinBox* edit : {asedtFska, asedtPska, asedtKvxIpPort})
+    connect(edit, &QSpinBox::valueChanged, this, [this] { modemTest->LevelChanged(); });
+  connect(mbtnCopyModemInfo, &TMyButton::OnClick, this, [this] { modemTest->CopyModemInfo(); });
+  RefreshModemTools();
+}
+
+void TfrmSetup::RefreshModemTools() {
+  if (!modemTest) return;
+  mbtnFskaTx->SetDown(modemTest->On(TTestMode::Fska));
+  mbtnPskaTx->SetDown(modemTest->On(TTestMode::Pska));
+  mbtnFskaTx->setEnabled(modemTest->SwitchEnabled(TTestMode::Fska));
+  mbtnPskaTx->setEnabled(modemTest->SwitchEnabled(TTestMode::Pska));
+  mbtnCopyModemInfo->setEnabled(modemTest->InfoButtonsEnabled());
+  mbtnShowAle->setEnabled(modemTest->InfoButtonsEnabled());
 }
 
 void TfrmSetup::FillSerialDevices() {

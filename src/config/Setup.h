@@ -5,8 +5,12 @@
 // window), which applies it.  Nothing outside reads its controls.
 
 #include <QDialog>
+#include <memory>
+#include <optional>
 
+#include "config/ModemTest.h"
 #include "config/Settings.h"
+#include "foundation/ViewTimer.h"
 
 #include "foundation/controls/MyButton.h"
 #include "foundation/controls/MyFlatCombobox.h"
@@ -25,7 +29,9 @@ class TfrmSetup : public QDialog {
  public:
   // `host` receives every loaded record; without one the window only
   // loads and saves.
-  explicit TfrmSetup(ISettingsHost* host = nullptr, QWidget* parent = nullptr);
+  // `modemTimers` drive the test transmission's tick.
+  explicit TfrmSetup(ISettingsHost* host = nullptr, QWidget* parent = nullptr,
+                     TTimerSource modemTimers = QtTimerSource());
   ~TfrmSetup() override;
 
   // Reads settings.ini into the record and the controls and hands the
@@ -43,6 +49,10 @@ class TfrmSetup : public QDialog {
   void ApplyFixedChoices(const QString& titleHtml);
   // Shows the window modally; 1 when it closed with OK.
   int ShowModal();
+  // OK, Cancel and the close cross: a tool's start waits, a running test
+  // is ended before the window closes.
+  void done(int result) override;
+
   QString SettingsFileName() const;
   // The record of the last load.
   const TSettings& Settings() const { return settings; }
@@ -81,12 +91,15 @@ class TfrmSetup : public QDialog {
   QLineEdit* aedtBC = nullptr;
   QSpinBox* asedtPska = nullptr;
   QSpinBox* asedtFska = nullptr;
-  TMyButton* mbtnPskaTx = nullptr;  // modem test transmission (not yet available)
+  TMyButton* mbtnPskaTx = nullptr;  // modem test transmission
   TMyButton* mbtnFskaTx = nullptr;
   QSpinBox* asedtKvxTxd = nullptr;
   QSpinBox* asedtCsd = nullptr;
   TMyButton* mbtnShowAle = nullptr;
-  TMyButton* mbtnCopyModemInfo = nullptr;  // modem information (not yet available)
+  TMyButton* mbtnCopyModemInfo = nullptr;  // modem information
+  // The two modem tools behind the switches and the button (none without
+  // a host that gives the modem session).
+  TModemTest* ModemTools() const { return modemTest.get(); }
 
   // Tab "Station" (hidden; its values come from the file).
   QWidget* atabStn = nullptr;
@@ -161,7 +174,14 @@ class TfrmSetup : public QDialog {
   QFormLayout* frmProgram = nullptr;  // the rows of the Program tab
   QFormLayout* frmModem = nullptr;    // the rows of MyPanel4
   QFormLayout* frmStation = nullptr;  // the rows of the Station tab
+  // The modem tools' state onto the switches and buttons.
+  void RefreshModemTools();
+  void CreateModemTools(TTimerSource timers);
+
   ISettingsHost* host = nullptr;
+  std::unique_ptr<IModemTestView> modemTestView;
+  std::unique_ptr<TModemTest> modemTest;
+  std::optional<int> pendingDone;  // a close that waits for a tool
   TSettings settings;
   bool bolSetupLoaded = false;
 };

@@ -128,6 +128,9 @@ class TfrmMain : public QWidget, public ISettingsHost {
   QString SettingsProgramDir() const override;
   void SettingsError(const QString& text) override;
   QWidget* SettingsAnchor() override { return this; }
+  // The modem session for the settings window's test transmission and
+  // modem information (MainSetup.cpp).
+  IModemTerminal* ModemTerminal() override;
   // SETUP: save the exit values, show the settings modally, save them on
   // OK and always load them again.
   void mbtnSetupClick();

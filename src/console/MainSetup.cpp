@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <cmath>
 
+#include "config/ModemTest.h"
 #include "config/Setup.h"
 #include "console/Forms.h"
 #include "console/Main.h"
@@ -47,7 +48,65 @@ QLabel* Lamp(QWidget* parent, const QString& caption, const QString& hint) {
   return l;
 }
 
+// The modem session as the settings window's tools use it.  A tool runs
+// with the settings as the settings window shows them (the operator may
+// try a port or level before saving): they stand in for the loaded record
+// from the terminal initialisation until the de-initialisation has ended.
+class TMainModemTerminal final : public QObject, public IModemTerminal {
+ public:
+  explicit TMainModemTerminal(TfrmMain& m) : QObject(&m), m_(m) { setObjectName(QStringLiteral("modemTerminal")); }
+  void InitialKvxTerminal(const TSettings& settings) override {
+    if (!saved_) saved_ = Saved{m_.Settings, m_.DeviceData.ComLan};
+    m_.Settings = settings;
+    if (settings.intComLan == 0) m_.DeviceData.ComLan = clCom;
+    if (settings.intComLan == 1) m_.DeviceData.ComLan = clLan;
+    try {
+      m_.session.InitialKvxTerminal();
+    } catch (...) {
+      if (!m_.session.ComLanOpen()) Restore();
+      throw;
+    }
+    if (!m_.session.ComLanOpen()) Restore();
+  }
+  bool ComLanOpen() const override { return m_.session.ComLanOpen(); }
+  void SendComLan(const QByteArray& data) override { m_.session.SendComLan(data); }
+  void DeinitialKvxTerminal() override {
+    struct Done {
+      TMainModemTerminal& t;
+      ~Done() { t.Restore(); }
+    } done{*this};
+    m_.session.DeinitialKvxTerminal();
+  }
+  TModemIdent ModemIdent() const override {
+    const TDeviceData& d = m_.DeviceData;
+    return {d.astrKvxTyp, d.astrKvxSerNr, d.astrKvxBiosVer, d.astrKvxFirmVer, d.astrMyCall, d.astrBcId};
+  }
+  void LogInfo(const QString& text) override { m_.AddLogInfo(text); }
+  void LogOk(const QString& text) override { m_.AddLogOk(text); }
+  void LogError(const QString& text) override { m_.AddLogError(text); }
+
+ private:
+  void Restore() {
+    if (!saved_) return;
+    m_.Settings = saved_->settings;
+    m_.DeviceData.ComLan = saved_->comLan;
+    saved_.reset();
+  }
+  struct Saved {
+    TSettings settings;
+    TComLan comLan;
+  };
+  TfrmMain& m_;
+  std::optional<Saved> saved_;
+};
+
 }  // namespace
+
+IModemTerminal* TfrmMain::ModemTerminal() {
+  // Made once, owned by the window; only it carries this object name.
+  QObject* found = findChild<QObject*>(QStringLiteral("modemTerminal"), Qt::FindDirectChildrenOnly);
+  return found != nullptr ? static_cast<TMainModemTerminal*>(found) : new TMainModemTerminal(*this);
+}
 
 void TfrmMain::BuildSetupControls() {
   // Lamps of the modem status beside the command buttons.

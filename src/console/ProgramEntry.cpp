@@ -17,6 +17,11 @@ void CreateForms(const QStringList& args) {
   new TfrmMain(args);   // its creation makes the folders, lists and ALE setup window
   new TfrmSetup(frmMain);  // loads settings.ini and hands the settings to the main window
   frmCmd = new TfrmCmd();
+  // Typed commands go to the engine's command queue, without echo, their
+  // answers to the answer window.
+  frmCmd->OnQueueCommand = [](std::uint8_t channel, const QByteArray& command) {
+    if (frmMain != nullptr) frmMain->hm.AddKvxCmd(channel, command, false, true);
+  };
   frmSharedAleScriptEdit = new TfrmSharedAleScriptEdit();
   frmSharedAleScriptEdit->wndAnchor = frmMain;
   QApplication::setApplicationName(GetPrgName());
@@ -65,7 +70,7 @@ int RunProgram(int argc, char** argv) {
   if (!frmMain->Settings.bolLoadInTray) frmMain->show();
   frmMain->SetRunState(false);
   frmMain->timStartup.start();
-  frmInfo->setWindowOpacity(0.0);
+  frmInfo->SetAlphaBlendValue(0);
   frmInfo->show();
   frmInfo->repaint();
 

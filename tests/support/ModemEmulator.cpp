@@ -353,6 +353,11 @@ void ModemEmulator::ProcessTerminalByte(std::uint8_t b) {
 }
 
 void ModemEmulator::OnTerminalCommand(const QByteArray& command) {
+  // The test transmission's commands change the state and get the prompt.
+  if (command.startsWith("U ")) txMode = command.mid(2).toInt();
+  if (command == "DD") txMode = 0;
+  if (command.startsWith("FSKA ")) fskaLevel = command.mid(5).toInt();
+  if (command.startsWith("PSKA ")) pskaLevel = command.mid(5).toInt();
   if (command == "VER ##") {
     if (verAnswer) {
       Answer(*verAnswer);

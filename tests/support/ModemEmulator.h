@@ -128,6 +128,11 @@ class ModemEmulator : public QObject {
   // hands out the id after it.
   std::optional<quint16> aleSetupIdOnSap;
   QList<Event> AleLines() const { return aleLines_; }
+  // Test transmission: the mode keyed with "U n" (0: not transmitting;
+  // "DD" ends it) and the levels last set with "FSKA n" and "PSKA n".
+  int txMode = 0;
+  int fskaLevel = 0;
+  int pskaLevel = 0;
 
   // ---- sending ----
   void SendData(const QByteArray& data);  // telnet-escaped on TCP

@@ -1,0 +1,28 @@
+#include "foundation/ViewTimer.h"
+
+#include <QTimer>
+
+namespace {
+class TQtTimer final : public ITimer {
+ public:
+  TQtTimer() {
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
+      if (OnTimer) OnTimer();
+    });
+  }
+  void SetInterval(int ms) override { timer_.setInterval(ms); }
+  int Interval() const override { return timer_.interval(); }
+  void Start() override { timer_.start(); }
+  void Stop() override { timer_.stop(); }
+  bool IsActive() const override { return timer_.isActive(); }
+
+ private:
+  QTimer timer_;
+};
+}  // namespace
+
+std::unique_ptr<ITimer> CreateQtTimer() { return std::make_unique<TQtTimer>(); }
+
+TTimerSource QtTimerSource() {
+  return [] { return CreateQtTimer(); };
+}

@@ -1,0 +1,119 @@
+// The modem tab's tools in the program: the settings window's switches and
+// button, the main window's session and the test modem over a real link.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "config/Setup.h"
+#include "console/Forms.h"
+#include "console/Main.h"
+#include "support/ModemFixture.h"
+
+namespace {
+
+class ModemTab : public ModemTransportTest {
+ protected:
+  // The settings window shows the emulator's link, as the operator would
+  // have typed it.
+  void PointWindowAtEmulator() {
+    frmSetup->aedtKvxMyCall->setText(QStringLiteral("DL1ABC"));
+    if (emu_->transport() == ModemEmulator::Transport::Pty) {
+      frmSetup->mfcbxComLan->setCurrentIndex(0);
+      frmSetup->aedtKvxDevice->setEditText(emu_->DevicePath());
+    } else {
+      frmSetup->mfcbxComLan->setCurrentIndex(1);
+      frmSetup->aedtKvxIp->setText(QStringLiteral("127.0.0.1"));
+      frmSetup->asedtKvxIpPort->setValue(emu_->Port());
+    }
+  }
+  int CommandIndex(const QByteArray& command, int from = 0) const {
+    const QList<QByteArray> c = emu_->Commands();
+    for (int i = from; i < c.size(); ++i)
+      if (c[i] == command) return i;
+    return -1;
+  }
+};
+
+TEST_P(ModemTab, FskaTestKeysTheModemAndClosingTheWindowEndsItWithDD) {
+  StartWithEmulator(GetParam());
+  PointWindowAtEmulator();
+  frmSetup->show();
+  ASSERT_TRUE(frmSetup->mbtnFskaTx->isEnabled());
+  frmSetup->asedtFska->setValue(75);
+  frmSetup->mbtnFskaTx->Click();
+  ASSERT_TRUE(WaitUntil([this] { return emu_->txMode == 1; }, 2000));
+  EXPECT_TRUE(frmSetup->mbtnFskaTx->Down());
+  EXPECT_FALSE(frmSetup->mbtnPskaTx->isEnabled());
+  EXPECT_FALSE(frmSetup->mbtnCopyModemInfo->isEnabled());
+  // The level follows at the first tick, a change at the next one.
+  ASSERT_TRUE(WaitUntil([this] { return emu_->fskaLevel == 75 && CommandIndex("FSKA 75", CommandIndex("U 1")) > 0; }, 3000));
+  frmSetup->asedtFska->setValue(90);
+  ASSERT_TRUE(WaitUntil([this] { return emu_->fskaLevel == 90; }, 3000));
+  // Cancel: "DD" and the de-initialisation before the window is gone.
+  frmSetup->done(3);
+  EXPECT_EQ(emu_->txMode, 0);
+  EXPECT_GT(CommandIndex("DD", CommandIndex("U 1")), 0);
+  EXPECT_FALSE(frmSetup->isVisible());
+  EXPECT_FALSE(frmMain->session.ComLanOpen());
+  EXPECT_FALSE(frmSetup->mbtnFskaTx->Down());
+  EXPECT_TRUE(frmSetup->mbtnPskaTx->isEnabled());
+  EXPECT_TRUE(LogLines().contains(QStringLiteral("-     Ok > KVX deinitialization OK!")));
+}
+
+TEST_P(ModemTab, ACloseDuringTheStartWaitsForItThenEndsTheTest) {
+  StartWithEmulator(GetParam());
+  PointWindowAtEmulator();
+  frmSetup->setModal(true);  // as SETUP shows it: the buttons' results close it
+  frmSetup->show();
+  bool visibleAfterCancel = false;
+  QTimer::singleShot(300, frmSetup, [&] {
+    frmSetup->mbtnCancel->Click();
+    visibleAfterCancel = frmSetup->isVisible();
+  });
+  frmSetup->mbtnPskaTx->Click();
+  EXPECT_TRUE(visibleAfterCancel);
+  // The held-back close comes right after the start: the test ends.
+  ASSERT_TRUE(WaitUntil([] { return !frmSetup->isVisible(); }, 10000));
+  EXPECT_EQ(emu_->txMode, 0);
+  const int u3 = CommandIndex("U 3");
+  ASSERT_GT(u3, 0);
+  EXPECT_GT(CommandIndex("DD", u3), u3);
+  // The start ran whole: nothing of a de-initialisation before "U 3".
+  EXPECT_LT(CommandIndex("ST 2"), u3);
+  EXPECT_FALSE(frmMain->session.ComLanOpen());
+}
+
+TEST_P(ModemTab, ModemInformationGoesToFileAndClipboard) {
+  StartWithEmulator(GetParam());
+  PointWindowAtEmulator();
+  frmSetup->show();
+  ASSERT_TRUE(frmSetup->mbtnCopyModemInfo->isEnabled());
+  frmSetup->mbtnCopyModemInfo->Click();
+  const QString port = frmSetup->EditedSettings().strKvxDevice.isEmpty()
+                           ? QStringLiteral("/dev/ttyS%1").arg(frmSetup->asedtKvxPort->value() - 1)
+                           : frmSetup->EditedSettings().strKvxDevice;
+  const QString expected = QStringLiteral("Modem: KVX-Mk2 (0012345)\r\nPORT: %1 / %2 baud\r\nBIOS: 1.05\r\n"
+                                          "FIRM: 3.21\r\nCALL: DL1ABC\r\nBCAST: \r\n")
+                               .arg(port)
+                               .arg(frmSetup->EditedSettings().KvxBaudRate());
+  EXPECT_EQ(ReadFile(QStringLiteral("ModemInfo.txt")), expected);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
+  ASSERT_FALSE(msgDialogs_.isEmpty());
+  EXPECT_EQ(msgDialogs_.last().text, QStringLiteral("Modem information copied to a file and clipboard."));
+  EXPECT_FALSE(frmMain->session.ComLanOpen());
+  EXPECT_TRUE(frmSetup->mbtnCopyModemInfo->isEnabled());
+  EXPECT_TRUE(frmSetup->mbtnShowAle->isEnabled());
+  const QStringList log = LogLines();
+  EXPECT_TRUE(log.contains(QStringLiteral("-   Info > Read modem information...")));
+  EXPECT_TRUE(log.contains(QStringLiteral("-     Ok > Modem information copied to a file and clipboard...")));
+  frmSetup->done(3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, ModemTab,
+                         ::testing::Values(ModemEmulator::Transport::Pty, ModemEmulator::Transport::Tcp),
+                         TransportName);
+
+}  // namespace

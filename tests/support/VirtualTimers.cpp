@@ -1,0 +1,50 @@
+#include "support/VirtualTimers.h"
+
+class VirtualTimers::Timer final : public ITimer {
+ public:
+  explicit Timer(VirtualTimers& clock) : clock_(clock) { clock_.timers_ << this; }
+  ~Timer() override { clock_.timers_.removeOne(this); }
+  void SetInterval(int ms) override { interval_ = ms; }
+  int Interval() const override { return interval_; }
+  void Start() override {
+    active_ = true;
+    due_ = clock_.now_ + qMax(1, interval_);
+    order_ = ++clock_.order_;
+  }
+  void Stop() override { active_ = false; }
+  bool IsActive() const override { return active_; }
+
+  VirtualTimers& clock_;
+  int interval_ = 0;
+  bool active_ = false;
+  qint64 due_ = 0;
+  quint64 order_ = 0;
+};
+
+VirtualTimers::VirtualTimers() = default;
+
+VirtualTimers::~VirtualTimers() {
+  // Timers outliving the clock must not reach back into it.
+  Q_ASSERT(timers_.isEmpty());
+}
+
+TTimerSource VirtualTimers::Source() {
+  return [this] { return std::make_unique<Timer>(*this); };
+}
+
+void VirtualTimers::Advance(qint64 ms) {
+  const qint64 end = now_ + ms;
+  for (;;) {
+    Timer* next = nullptr;
+    for (Timer* t : timers_)
+      if (t->active_ && t->due_ <= end &&
+          (next == nullptr || t->due_ < next->due_ || (t->due_ == next->due_ && t->order_ < next->order_)))
+        next = t;
+    if (next == nullptr) break;
+    now_ = next->due_;
+    next->due_ = now_ + qMax(1, next->interval_);
+    next->order_ = ++order_;
+    if (next->OnTimer) next->OnTimer();
+  }
+  now_ = end;
+}
