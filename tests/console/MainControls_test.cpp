@@ -1,3 +1,4 @@
+#include <optional>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -50,16 +51,31 @@ TEST_F(MainControls, CommandBarButtonsAreOwnButtonsWithTheirLooks) {
 TEST_F(MainControls, CommandBarControlsStandSideBySideInTheFirstWindow) {
   CreateForms();  // the size the settings give a first start
   frmMain->show();
-  frmMain->layout()->activate();
-  frmMain->mpnlCommandBar->layout()->activate();
-  const QList<QWidget*> row{frmMain->mbtnCall,  frmMain->mbtnDisconnect, frmMain->mbtnConKvx,
-                            frmMain->mbtnSetup, frmMain->aedtHisCall,    frmMain->mpnlKvxInfoBack,
-                            frmMain->mpnlTrxInfoBack};
-  for (int i = 0; i < row.size(); ++i) {
-    SCOPED_TRACE(row[i]->objectName().toStdString() + " #" + std::to_string(i));
-    EXPECT_TRUE(frmMain->mpnlCommandBar->rect().contains(row[i]->geometry()));
-    if (i > 0) {
-      EXPECT_LT(row[i - 1]->geometry().right(), row[i]->geometry().left());
+  // Stopped, and idle with the link open: the call controls show only then.
+  peer::TCallControls idleOpen;
+  idleOpen.hisCallPanelVisible = idleOpen.hisCallEditVisible = idleOpen.callVisible = true;
+  idleOpen.mirbakConVisible = true;
+  for (const auto& controls : {std::optional<peer::TCallControls>{}, std::optional{idleOpen}}) {
+    if (controls) frmMain->ShowCallControls(*controls);
+    frmMain->layout()->activate();
+    frmMain->mpnlCommandBar->layout()->activate();
+    QList<QWidget*> row;
+    for (QWidget* w : {static_cast<QWidget*>(frmMain->mbtnCall), static_cast<QWidget*>(frmMain->mbtnDisconnect),
+                       static_cast<QWidget*>(frmMain->mbtnConKvx), static_cast<QWidget*>(frmMain->mbtnSetup),
+                       static_cast<QWidget*>(frmMain->mpnlHisCall), static_cast<QWidget*>(frmMain->mpnlKvxInfoBack),
+                       static_cast<QWidget*>(frmMain->mpnlTrxInfoBack)})
+      if (w->isVisibleTo(frmMain)) row << w;
+    if (controls) {
+      EXPECT_TRUE(row.contains(frmMain->mbtnCall));
+      EXPECT_TRUE(row.contains(frmMain->mpnlHisCall));
+      EXPECT_EQ(frmMain->aedtHisCall->parentWidget(), frmMain->mpnlHisCall);
+    }
+    for (int i = 0; i < row.size(); ++i) {
+      SCOPED_TRACE(row[i]->objectName().toStdString() + " #" + std::to_string(i));
+      EXPECT_TRUE(frmMain->mpnlCommandBar->rect().contains(row[i]->geometry()));
+      if (i > 0) {
+        EXPECT_LT(row[i - 1]->geometry().right(), row[i]->geometry().left());
+      }
     }
   }
 }
