@@ -103,6 +103,14 @@ void TfrmMain::BuildCallControls() {
     bar->insertWidget(at++, w);
   }
 
+  // The call controls come and go with the connection step: their room in
+  // the bar stays, so the bar never needs more width than it has.
+  for (QWidget* w : std::initializer_list<QWidget*>{mbtnCall, mbtnDisconnect, mpnlHisCall}) {
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+  }
+
   // The broadcast note above the pages.
   mpnlUserInfo = new TMyPanel(this);
   mpnlUserInfo->SetGlowPaint(true);

@@ -32,6 +32,8 @@ TMyPanel* Lamp(QWidget* parent, const QString& caption, int width) {
 TMyProgressBar* Bar(QWidget* parent, int width) {
   auto* b = new TMyProgressBar(parent);
   b->SetGlowPaint(true);
+  b->SetColorFillBack(0xFFFFFF);
+  b->SetColorFillBack2(RGBColor(0xE1, 0xE1, 0xE1));
   b->setFixedSize(width, 17);
   SetGlowColor(b, gsWhiteOn);
   return b;
@@ -118,6 +120,7 @@ void TfrmMain::BuildStatusGroup() {
   spdTransfer->SetColorMarker1(clLime);
   spdTransfer->SetColorMarker2(clYellow);
   spdTransfer->SetColorMarker3(clWhite);
+  spdTransfer->setVisible(false);  // shows while a file moves
   strip->addWidget(spdTransfer);
 
   auto* root = static_cast<QBoxLayout*>(layout());

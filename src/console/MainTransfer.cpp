@@ -52,12 +52,20 @@ void TMainTransferProgress::ProgressStart(qint32 max, THmGlow glow) {
 
 void TMainTransferProgress::ProgressPosition(qint32 position) { m_.mpbMain->SetPosition(position); }
 
+// The speed panel and chart start afresh with a zero marker, scaled to
+// the top rate of the modem's current level.
 void TMainTransferProgress::SpeedStart(bool, qint64) {
   for (QLabel* l : {m_.lblTimeElap, m_.lblTimeRemain, m_.lblTimeTrans}) l->setText(QStringLiteral("00:00:00"));
-  for (QLabel* l : {m_.lblSpeedA, m_.lblSpeedAMax, m_.lblSpeedD}) l->setText(QStringLiteral("0 b/s"));
-  m_.spdTransfer->InitialDisplay();
+  for (QLabel* l : {m_.lblSpeedA, m_.lblSpeedAMax, m_.lblSpeedD, m_.lblPercent}) l->clear();
+  TSpeedDisplay* chart = m_.spdTransfer;
+  chart->SetMaxSpeed(qMax(1, LevelMaxRate(m_.hm.disp.KvxStatus)));
+  chart->SetColorMarkerSL(ShiftColor(true, chart->Color(), 80));
+  chart->SetShowMarkRetry(true);
+  chart->SetMarkRetry(false);
+  chart->setVisible(true);
+  chart->InitialDisplay();
   m_.speed->Start();
-  m_.spdTransfer->InsertMarker(0, 0, 0);
+  chart->InsertMarker(0, 0, 0);
   m_.pnlSpeed->setVisible(true);
 }
 
@@ -71,6 +79,7 @@ void TMainTransferProgress::SpeedFinal(qint64) { m_.speed->ForceCalc(); }
 void TMainTransferProgress::SpeedEnd() {
   m_.lblTimeRemain->setText(QStringLiteral("00:00:00"));
   m_.pnlSpeed->setVisible(false);
+  m_.spdTransfer->setVisible(false);
 }
 
 // ---- what the speed is measured from ----

@@ -10,6 +10,7 @@
 #include "console/Main.h"
 #include "foundation/controls/GlowColors.h"
 #include "foundation/controls/MyProgressBar.h"
+#include "foundation/controls/SpeedDisplay.h"
 #include "support/AppFixture.h"
 #include "platform/RichView.h"
 #include "support/HostModeModemCore.h"
@@ -154,12 +155,14 @@ TEST_F(MainPeer, SendFileQueuesTheFile) {
   EXPECT_EQ(frmMain->mpbMain->Max(), 11);
   EXPECT_EQ(frmMain->mpbMain->ColorFillBar(), GlowColorsOf(gsRed).Upper);
   EXPECT_TRUE(frmMain->pnlSpeed->isVisibleTo(frmMain));
+  EXPECT_TRUE(frmMain->spdTransfer->isVisibleTo(frmMain));
   EXPECT_TRUE(frmMain->speedView->timSpeed.isActive());
   EXPECT_TRUE(frmMain->ft.TxRunning());
   Answer(4, 8, data.mid(headerEnd));
   EXPECT_FALSE(frmMain->ft.TxRunning());
   EXPECT_EQ(frmMain->mpbMain->Position(), 11);
   EXPECT_FALSE(frmMain->pnlSpeed->isVisibleTo(frmMain));
+  EXPECT_FALSE(frmMain->spdTransfer->isVisibleTo(frmMain));
   EXPECT_FALSE(frmMain->speedView->timSpeed.isActive());
 }
 
