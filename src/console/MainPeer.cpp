@@ -136,6 +136,10 @@ bool TMainPeerMacros::MacroFileExists(const QString& fileName) const {
 }
 
 void TMainPeerMacros::SendMacroFile(const QString& fileName) {
+  if (!MacroFileExists(fileName)) {
+    m_.peerSession.proto.AddKvxAnsErr(9050, QFileInfo(fileName).fileName(), true);
+    return;
+  }
   TMacroQueueOut out(m_.hm, m_.hmDevice);
   ::SendMacroFile(m_.strAppDir + fileName, m_.MacroContext(), out);
 }

@@ -93,6 +93,21 @@ TEST_F(MainPeer, ConnectedReportShowsTheConnectionAndSendsTheHandshake) {
             QStringLiteral("---[Brenmoravik %1_RC3]---[00000000]---\r").arg(QStringLiteral(BREN_VERSION)).toLatin1());
 }
 
+// welcome.txt of the program folder follows the handshake, its macros
+// filled from the settings and the connection.
+TEST_F(MainPeer, WelcomeTextFollowsTheHandshake) {
+  {
+    QFile f(frmMain->strAppDir + QStringLiteral("welcome.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%mycallonly% welcomes %hiscall%\r\n");
+  }
+  frmMain->Settings.strMyCall = QStringLiteral("DL1ABC");
+  Answer(4, 3, "*** CONNECTED to DK2XY");
+  const QByteArray data = QueuedData();
+  EXPECT_TRUE(data.startsWith("---[Brenmoravik ")) << data.toStdString();
+  EXPECT_TRUE(data.endsWith("]---\rDL1ABC welcomes DK2XY\r")) << data.toStdString();
+}
+
 TEST_F(MainPeer, IncomingConnectionWithoutACall) {
   Answer(4, 3, "*** CONNECTED to DK2XY");
   EXPECT_EQ(frmMain->con.conData.ctDir, ctInMirbak);
