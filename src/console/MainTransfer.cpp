@@ -12,6 +12,7 @@
 #include "foundation/controls/GlowPaint.h"
 #include "foundation/controls/MyProgressBar.h"
 #include "foundation/controls/SpeedDisplay.h"
+#include "platform/RichView.h"
 
 // ---- window ----
 
@@ -43,6 +44,23 @@ void TMainTransferWindow::ShowErrorBoxLater(const QString& message) {
 
 // ---- progress bar and speed panel ----
 
+namespace {
+// Empty lines at the end of the chat view are removed: the line the next
+// text goes into stays, the empty ones above it go.
+void DropTrailingEmptyLines(TRichView* view) {
+  TRvDocument& doc = view->Doc();
+  auto emptyLine = [&doc](int item) { return doc.IsParaStart(item) && doc.GetItemText(item).isEmpty(); };
+  int last = doc.ItemCount() - 1;
+  int first = last;
+  while (first > 0 && emptyLine(first) && emptyLine(first - 1)) --first;
+  if (first == last) return;
+  view->BeginUpdate();
+  doc.DeleteItems(first + 1, last - first);
+  doc.Format();
+  view->EndUpdate();
+}
+}  // namespace
+
 void TMainTransferProgress::ProgressStart(qint32 max, THmGlow glow) {
   m_.mpbMain->SetMin(0);
   m_.mpbMain->SetMax(max);
@@ -67,6 +85,7 @@ void TMainTransferProgress::SpeedStart(bool, qint64) {
   m_.speed->Start();
   chart->InsertMarker(0, 0, 0);
   m_.pnlSpeed->setVisible(true);
+  DropTrailingEmptyLines(m_.rvKvx);
 }
 
 // The speed reads the counts itself at every tick of its timer.
@@ -80,6 +99,7 @@ void TMainTransferProgress::SpeedEnd() {
   m_.lblTimeRemain->setText(QStringLiteral("00:00:00"));
   m_.pnlSpeed->setVisible(false);
   m_.spdTransfer->setVisible(false);
+  DropTrailingEmptyLines(m_.rvKvx);
 }
 
 // ---- what the speed is measured from ----

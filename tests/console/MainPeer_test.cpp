@@ -12,6 +12,7 @@
 #include "foundation/controls/MyProgressBar.h"
 #include "foundation/controls/SpeedDisplay.h"
 #include "support/AppFixture.h"
+#include "foundation/MyRvTools.h"
 #include "platform/RichView.h"
 #include "support/HostModeModemCore.h"
 
@@ -160,6 +161,8 @@ TEST_F(MainPeer, SendFileQueuesTheFile) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("file body\r\n");
   }
+  int para = -1;
+  RvAddText(frmMain->rvKvx, QStringLiteral("before\r\r\r\r"), rvsNormal, para);
   frmMain->OpenFileDialog = [path] { return path; };
   Q_EMIT frmMain->mbtnSendFile->OnClick();
   const QByteArray data = QueuedData();
@@ -173,6 +176,15 @@ TEST_F(MainPeer, SendFileQueuesTheFile) {
   EXPECT_TRUE(frmMain->spdTransfer->isVisibleTo(frmMain));
   EXPECT_TRUE(frmMain->speedView->timSpeed.isActive());
   EXPECT_TRUE(frmMain->ft.TxRunning());
+  // The empty lines under the last text went before the file's lines
+  // were shown, all but the current line.
+  const TRvDocument& doc = frmMain->rvKvx->Doc();
+  int at = doc.ItemCount() - 1;
+  while (at >= 0 && doc.GetItemText(at) != QStringLiteral("before")) --at;
+  ASSERT_GE(at, 0);
+  int empty = 0;
+  while (at + 1 + empty < doc.ItemCount() && doc.GetItemText(at + 1 + empty).isEmpty()) ++empty;
+  EXPECT_EQ(empty, 1);
   Answer(4, 8, data.mid(headerEnd));
   EXPECT_FALSE(frmMain->ft.TxRunning());
   EXPECT_EQ(frmMain->mpbMain->Position(), 11);
