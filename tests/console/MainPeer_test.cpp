@@ -2,7 +2,10 @@
 // both ways, the disconnect, the file transfer and the status lamps, driven
 // through the window's controls and the modem's answers fed into the
 // host-mode engine.
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -115,6 +118,25 @@ TEST_F(MainPeer, IncomingConnectionWithoutACall) {
   EXPECT_EQ(frmMain->con.conData.strHisCallOnly, QByteArray("DK2XY"));
   EXPECT_EQ(frmMain->mpnlHisCall->Caption(), QStringLiteral("DK2XY"));
   EXPECT_TRUE(QueuedData().startsWith("---[Brenmoravik "));
+}
+
+// A broadcast received shows its note above the pages.
+TEST_F(MainPeer, BroadcastShowsTheUserInfo) {
+  Answer(4, 3, "*** CONNECTED to PEER5 BCAST");
+  EXPECT_TRUE(frmMain->mpnlUserInfo->isVisibleTo(frmMain));
+  EXPECT_EQ(frmMain->mpnlUserInfo->Caption(), QStringLiteral("RECEIVING BROADCAST..."));
+  EXPECT_EQ(frmMain->mpnlUserInfo->Color(), GlowColorsOf(gsGreen).Upper);
+}
+
+// A double click on the receive performance label restarts the measurement.
+TEST_F(MainPeer, DoubleClickOnPerformRxRestartsTheReceiveSpeed) {
+  frmMain->con.conData.scdRx.intBytes = 5000;
+  frmMain->con.conData.scdRx.intSpeed = 1200;
+  QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(frmMain->lblPerformRx, &click);
+  EXPECT_EQ(frmMain->con.conData.scdRx.intBytes, 0);
+  EXPECT_EQ(frmMain->con.conData.scdRx.intSpeed, 0);
 }
 
 // Typed text reaches the data queue in Windows-1252; received text shows in
