@@ -23,7 +23,6 @@
 #include "console/CmdLine.h"
 #include "console/Forms.h"
 #include "console/views/Cmd.h"
-#include "foundation/MyJson.h"
 #include "foundation/MyRvTools.h"
 #include "foundation/controls/MyHint.h"
 #include "foundation/MyTools.h"
@@ -95,7 +94,6 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent)
   // Four ticks make the 2 s after which a frame is repeated: a coarse timer
   // may shorten a tick by 5 %, so the watchdog keeps exact time.
   timWatchdog.setTimerType(Qt::PreciseTimer);
-  timSpeed.setInterval(1000);
   connect(&timMain, &QTimer::timeout, this, [this] { timMainTimer(); });
   connect(&timStartup, &QTimer::timeout, this, [this] { timStartupTimer(); });
   connect(&timClose, &QTimer::timeout, this, [this] { timCloseTimer(); });
@@ -230,7 +228,7 @@ void TfrmMain::BuildComponents() {
   mpnlQsoInput = PlainPanel();
   mpnlQsoData = PlainPanel();
   mpnlQsoDataDuplex = PlainPanel();
-  mimMain = new QPlainTextEdit(mpnlQsoInput);
+  mimMain = new TMyInputMemo(mpnlQsoInput);
   RVStyleMain = new TRVStyle(this);
   InitMainRvStyle(*RVStyleMain);
   rvKvx = new TRichView(mpnlQsoData);
@@ -277,6 +275,8 @@ void TfrmMain::BuildComponents() {
   imgFrameBottomR->resize(12, 12);
   imgFrameBottomR->setCursor(Qt::SizeFDiagCursor);
   InitLogComponents();
+  BuildStatusGroup();
+  BuildCallControls();
   BuildSetupControls();
 }
 
@@ -300,8 +300,9 @@ void TfrmMain::FormCreate() {
   hm.queues.strlTxCmd.clear();
   hm.queues.strlTxData.clear();
   session.strlKvxAnswer.clear();
-  jsonAleStatus = std::make_unique<TMyJson>();
-  timSpeed.stop();
+  CreateStatusViews();
+  transferProgress.SpeedEnd();  // no transfer runs yet: nothing to log
+  speedView->timSpeed.stop();
   ChangeStatePro(psIdle);
   lblTrxStatus->clear();
   // Modem information strip: model, own call and the clock side by side.
@@ -312,6 +313,8 @@ void TfrmMain::FormCreate() {
   lblKvxTyp->clear();
   lblMyCall->clear();
   lblTimeLoc->clear();
+  UpdateStatus();
+  UpdateGpsStatus();
   FormResize();
 }
 
@@ -347,11 +350,10 @@ void TfrmMain::SetFontSize(int intSize) {
   QFont f = mimMain->font();
   f.setPointSize(intSize);
   mimMain->setFont(f);
+  mimMain->ScrollDown();
   for (int i = 0; i <= 4 && i < static_cast<int>(RVStyleMain->TextStyles.size()); ++i)
     RVStyleMain->TextStyles[i].Font.setPointSize(intSize);
   RVStyleMain->Changed();
-  mimMain->moveCursor(QTextCursor::End);
-  mimMain->ensureCursorVisible();
   RvScrollToEnd(rvKvx);
   RvScrollToEnd(rvDuplex);
 }
@@ -402,12 +404,7 @@ void TfrmMain::asplMoved() {
 void TfrmMain::timMainTimer() {
   try {
     // No-operation time-out of a connection.
-    if (conData.bolConnected) {
-      ++intCntConTimeOutTimer;
-      if (intCntConTimeOutTimer == 300) NoOperationTimeout();
-    } else {
-      intCntConTimeOutTimer = 0;
-    }
+    con.timMainTimerTick();
     // "TP": the poll loop runs (a polling timer of its own would only wake
     // the program ten times a second to do nothing).
     lblPT->setText(hm.poll.PollLoopRunning() ? QStringLiteral("TP:on") : QStringLiteral("TP:OFF"));
@@ -529,5 +526,4 @@ void TfrmMain::FormDestroy() {
   hm.queues.strlTxCmd.clear();
   hm.queues.strlTxData.clear();
   session.strlKvxAnswer.clear();
-  jsonAleStatus.reset();
 }

@@ -11,12 +11,21 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "config/SettingsHost.h"
 #include "console/MainHostmode.h"
+#include "console/MainPeer.h"
+#include "console/MainTransfer.h"
 #include "console/Types.h"
 #include "console/hostmode/HmEngine.h"
+#include "console/peer/AleStatus.h"
+#include "console/peer/PeerAdapters.h"
+#include "console/peer/PeerProtocol.h"
+#include "console/views/StatusModel.h"
+#include "console/views/StatusPanels.h"
+#include "foundation/controls/MyInputMemo.h"
 #include "console/session/KvxSession.h"
 #include "foundation/controls/MyButton.h"
 #include "foundation/controls/MyPanel.h"
@@ -30,7 +39,9 @@ class QSplitter;
 class QTabWidget;
 class QFrame;
 class QVBoxLayout;
-class TMyJson;
+class TMyProgressBar;
+class TSpeedDisplay;
+struct TMacroContext;
 class TMyHint;
 class TfrmSharedSetupAle;
 class TRichView;
@@ -92,30 +103,74 @@ class TfrmMain : public QWidget, public ISettingsHost {
   TSmartMsgBox* asmbMain = nullptr;
   TWavePlayer* mpMain = nullptr;
 
-  // ---- modem session (session/), its host (MainSession.cpp) and the
+  // ---- modem session (session/), its host (MainSession.cpp), the
+  // connection with the peer protocol and the file transfer (peer/) and the
   // host-mode engine (hostmode/), answered by the adapters of
-  // MainHostmode.h ----
+  // MainHostmode.h, MainPeer.h and MainTransfer.h ----
   TDeviceData DeviceData;
   TMainSessionHost sessionHost{*this};
   THmMainLog hmLog{*this};
   THmMainViews hmViews{*this};
   THmMainDevice hmDevice{*this};
   THmMainReceiver hmReceiver{*this};
-  TMainPeerReceiver peerReceiver;
-  THmMainConnection hmConnection{*this};
-  TKvxSession session{sessionHost, hmLog, hmViews, hm, DeviceData};
-  THmEngine hm{THmRoles{session, hmLog, hmViews, hmDevice, hmReceiver, peerReceiver, hmConnection}};
+  TMainPeerModem peerModem{*this};
+  TMainPeerDevice peerDevice{*this};
+  TMainPeerLog peerLog{*this};
+  TMainPeerViews peerViews{*this};
+  TMainPeerTerminal peerTerminal{*this};
+  TMainPeerNotices peerNotices{*this};
+  TMainCallControls callControls{*this};
+  TMainPeerMacros peerMacros{*this};
+  peer::TPeerSystemClock peerClock;
+  TMainTransferWindow transferWindow{*this};
+  TMainTransferProgress transferProgress{*this};
+  peer::TFileTransfer ft{transferWindow, transferProgress, ProgramFolder()};
+  peer::TPeerSession peerSession{peer::TPeerPorts{peerModem, peerDevice, peerLog, peerViews, peerTerminal,
+                                                  peerNotices, callControls, peerMacros, ft, peerClock},
+                                 PeerIdentity()};
+  // The connection: its record `con.conData`, its step `con.mainProStep`,
+  // the received data mode `con.dmMain` (shared with the session) and the
+  // no-operation counter `con.intCntConTimeOutTimer`.
+  peer::TConState& con = peerSession.con;
+  TKvxSession session{sessionHost, hmLog, hmViews, hm, DeviceData, TSessionClock::System(), {}, &peerSession.con.dmMain};
+  THmEngine hm{THmRoles{session, hmLog, hmViews, hmDevice, hmReceiver, peerSession.Receiver(), peerSession.con}};
+  // The product as the handshake line names it: the version the title shows.
+  static peer::TPeerIdentity PeerIdentity();
+  static QString ProgramFolder();
+
+  // ---- status display, ALE status and transfer speed (MainStatus.cpp) ----
+  TMainSpeedSource speedSource{*this};
+  TStatusModel statusModel;
+  std::unique_ptr<TAleLampsView> aleLampsView;
+  std::unique_ptr<peer::TAleStatus> ale;  // reads the modem's ALE status objects
+  std::unique_ptr<TSpeedPanelView> speedView;  // its timSpeed is the 1 s speed timer
+  std::unique_ptr<peer::TTransferSpeed> speed;
+  // Refreshes the whole status group from the engine, the connection and
+  // the transfer.
+  void UpdateStatus();
+  void UpdateGpsStatus();
+  TStatusWidgets StatusWidgets() const;
 
   // ---- modem start and stop (MainRun.cpp) ----
   void mbtnConKvxClick();
   void SetRunState(bool bolRun);
   void SetDuplexMode();
 
-  // ---- connection state (MainConnection.cpp) ----
-  void ChangeStatePro(TProStep step);
-  bool KvxHfConnected() const;
-  // The connection stood idle for 300 s: peer error 2, then disconnect.
-  void NoOperationTimeout();
+  // ---- call control and chat (MainConnection.cpp) ----
+  void ChangeStatePro(TProStep step) { con.ChangeStatePro(step); }
+  bool KvxHfConnected() const { return con.KvxHfConnected(); }
+  // The call controls as the connection state works them out.
+  void ShowCallControls(const peer::TCallControls& controls);
+  // Text the input editor hands over: to the data queue in Windows-1252.
+  void SendTypedText(const QString& text);
+  // The chat pop-up's Paste: the clipboard text goes out and shows as typed.
+  void PasteToPeer();
+  // SEND FILE: the operator picks the file (OpenFileDialog, when set,
+  // stands in for the file dialog).
+  void mbtnSendFileClick();
+  std::function<QString()> OpenFileDialog;
+  // What the macros of welcome.txt and goodbye.txt read.
+  TMacroContext MacroContext() const;
 
   // ---- settings (MainSetup.cpp) ----
   // The settings as last loaded: every reader of a setting reads it here.
@@ -143,13 +198,14 @@ class TfrmMain : public QWidget, public ISettingsHost {
   void SetDebugControlsVisible(bool bolOn);
   QTimer timScan;  // scan timer; the scan dwell counts its ticks
   // Status lamps the modem choice configures, and the debug-only controls.
-  QLabel* mpnlSend = nullptr;
-  QLabel* mpnlPL = nullptr;
-  QLabel* mpnlSL = nullptr;
-  QLabel* mpnlKvxReq = nullptr;
-  QLabel* mpnlPcReq = nullptr;
-  QLabel* mpnlPcWd = nullptr;
+  TMyPanel* mpnlSend = nullptr;
+  TMyPanel* mpnlPL = nullptr;
+  TMyPanel* mpnlSL = nullptr;
+  TMyPanel* mpnlKvxReq = nullptr;
+  TMyPanel* mpnlPcReq = nullptr;
+  TMyPanel* mpnlPcWd = nullptr;
   QPushButton* mbtnBin = nullptr;
+  QPushButton* mbtnErrBinRx = nullptr;  // ERR BIN-RX: forces one CRC failure
   QPushButton* mbtnAleSetup = nullptr;
   QLabel* lblConStatus = nullptr;
   QLabel* lblCmdCount = nullptr;
@@ -161,7 +217,6 @@ class TfrmMain : public QWidget, public ISettingsHost {
 
   // ---- public state ----
   QString strAppDir;
-  std::unique_ptr<TMyJson> jsonAleStatus;
   bool bolSoundCard = false;
   bool lobOutHm = false;
   bool bolLogWinOut = false;
@@ -170,10 +225,7 @@ class TfrmMain : public QWidget, public ISettingsHost {
   bool bolMainCanClose = false;
   int intCanClose = 0;
   bool bolShutDown = false;
-  int intCntConTimeOutTimer = 0;
   TCmdLineData CmdLineData;
-  TConData conData;
-  TProStep ProStep = psIdle;
   bool bolRunning = false;
 
   // ---- components ----
@@ -210,7 +262,7 @@ class TfrmMain : public QWidget, public ISettingsHost {
   TMyPanel* mpnlQsoInput = nullptr;
   TMyPanel* mpnlQsoData = nullptr;
   TMyPanel* mpnlQsoDataDuplex = nullptr;
-  QPlainTextEdit* mimMain = nullptr;
+  TMyInputMemo* mimMain = nullptr;
   TRVStyle* RVStyleMain = nullptr;  // text styles of the four views
   TRichView* rvKvx = nullptr;
   TRichView* rvDuplex = nullptr;
@@ -220,8 +272,40 @@ class TfrmMain : public QWidget, public ISettingsHost {
   QListWidget* lbxEvents = nullptr;
   TMyPanel* mpnlDesigner = nullptr;
   QLabel* lblPT = nullptr;
-  QTimer timMain, timStartup, timClose, timWatchdog, timSpeed;
+  QTimer timMain, timStartup, timClose, timWatchdog;
   QTimer timScanAcceptRelease;  // one shot, a second after start: "%W1" queued
+  // Call controls (MainConnection.cpp).
+  TMyPanel* mpnlHisCall = nullptr;    // the peer's call while connected
+  TMyPanel* mpnlMirbakCon = nullptr;  // "MIRBAK CONNECTED"
+  TMyButton* mbtnSendFile = nullptr;  // SEND FILE
+  TMyButton* mbtnChov = nullptr;      // CHOV (debug)
+  TMyButton* mbtnAleOnly = nullptr;   // ALE ONLY
+  TMyPanel* mpnlAleAmdMsg = nullptr;
+  QLineEdit* aedtAmdMsg = nullptr;
+  TMyPanel* mpnlAleMode = nullptr;    // "ALE"
+  TMyPanel* mpnlAleScan = nullptr;    // "SCAN"
+  TMyPanel* mpnlAleSound = nullptr;   // "SOUND"
+  TMyPanel* mpnlAleLinked = nullptr;  // "LINKED"
+  TMyPanel* mpnlUserInfo = nullptr;   // broadcast notes
+  // Status group (MainStatus.cpp).
+  TMyPanel* mpnlKvxStatus = nullptr;
+  TMyPanel* mpnlTraffic = nullptr;
+  TMyPanel* mpnlKvxFP = nullptr;
+  TMyPanel* mpnlGps = nullptr;
+  TMyPanel* mpnlGpsSpeed = nullptr;
+  TMyPanel* mpnlGpsDir = nullptr;
+  QLabel* lblByteTxCount = nullptr;
+  QLabel* lblByteRxCount = nullptr;
+  TMyProgressBar* mpbKvxTxBuf = nullptr;
+  TMyProgressBar* mpbMain = nullptr;
+  QLabel* lblPercent = nullptr;
+  QLabel* lblTimeElap = nullptr;
+  QLabel* lblTimeRemain = nullptr;
+  QLabel* lblTimeTrans = nullptr;
+  QLabel* lblSpeedA = nullptr;
+  QLabel* lblSpeedAMax = nullptr;
+  QLabel* lblSpeedD = nullptr;
+  TSpeedDisplay* spdTransfer = nullptr;
 
  Q_SIGNALS:
   // A notice was shown (its HTML text).
@@ -239,6 +323,9 @@ class TfrmMain : public QWidget, public ISettingsHost {
   void FormCreate();
   void PlaceKvxInfo();
   void BuildComponents();
+  void BuildCallControls();   // MainConnection.cpp
+  void BuildStatusGroup();    // MainStatus.cpp
+  void CreateStatusViews();   // MainStatus.cpp
   void FormShow();
   void FormResize();
   void FormClose();

@@ -1,8 +1,192 @@
-// Connection state of the main window.
+// Call control and chat of the main window: the call controls and the
+// input editor wired to the connection state (peer/ConState.h), the peer
+// protocol and the file transfer.
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTabWidget>
+
+#include "console/Forms.h"
 #include "console/Main.h"
+#include "console/peer/Macros.h"
+#include "foundation/MyKeyboardCtrl.h"
+#include "foundation/controls/GlowPaint.h"
+#include "foundation/controls/ProgramLooks.h"
+#include "platform/Cp1252.h"
 
-void TfrmMain::ChangeStatePro(TProStep step) { ProStep = step; }
+namespace {
 
-bool TfrmMain::KvxHfConnected() const { return conData.bolConnected; }
+TMyPanel* StatusLamp(QWidget* parent, const QString& caption, int width) {
+  auto* p = new TMyPanel(parent);
+  p->SetGlowPaint(true);
+  p->SetCaption(caption);
+  p->setFixedSize(width, 17);
+  QFont f = p->font();
+  f.setPixelSize(11);
+  p->setFont(f);
+  SetGlowColor(p, gsWhiteOn);
+  return p;
+}
 
-void TfrmMain::NoOperationTimeout() { ChangeStatePro(psDiscMsg); }
+TMyButton* CallButton(QWidget* parent, const QString& caption, const QString& name, int width) {
+  auto* b = new TMyButton(caption, parent);
+  b->setObjectName(name);
+  StyleProgramButton(b);
+  b->setFixedSize(width, 25);
+  return b;
+}
+
+// Runs an operator's action; a failure becomes an error line, never a crash.
+template <typename F>
+void Guarded(TfrmMain* main, F&& action) {
+  try {
+    action();
+  } catch (const std::exception& e) {
+    main->AddLogError(QString::fromLocal8Bit(e.what()));
+  }
+}
+
+}  // namespace
+
+void TfrmMain::BuildCallControls() {
+  // Title bar: the ALE lamps and "MIRBAK CONNECTED" before the window buttons.
+  auto* title = static_cast<QBoxLayout*>(mpnlTitle->layout());
+  int at = title->indexOf(mbtnMinimize);
+  mpnlAleMode = StatusLamp(mpnlTitle, QStringLiteral("ALE"), 40);
+  mpnlAleScan = StatusLamp(mpnlTitle, QStringLiteral("SCAN"), 44);
+  mpnlAleSound = StatusLamp(mpnlTitle, QStringLiteral("SOUND"), 50);
+  mpnlAleLinked = StatusLamp(mpnlTitle, QStringLiteral("LINKED"), 54);
+  mpnlMirbakCon = StatusLamp(mpnlTitle, QStringLiteral("MIRBAK CONNECTED"), 130);
+  for (TMyPanel* p : {mpnlAleMode, mpnlAleScan, mpnlAleSound, mpnlAleLinked, mpnlMirbakCon}) {
+    p->setVisible(false);
+    title->insertWidget(at++, p);
+  }
+  title->insertSpacing(at, 8);
+
+  // Command bar: the peer panel holds the call edit; while a call or a
+  // connection runs it shows the peer's call instead.
+  auto* bar = static_cast<QBoxLayout*>(mpnlCommandBar->layout());
+  at = bar->indexOf(aedtHisCall);
+  mpnlHisCall = new TMyPanel(mpnlCommandBar);
+  mpnlHisCall->SetGlowPaint(true);
+  SetGlowColor(mpnlHisCall, gsWhiteOn);
+  mpnlHisCall->setFixedSize(aedtHisCall->width() + 4, 25);
+  bar->removeWidget(aedtHisCall);
+  aedtHisCall->setParent(mpnlHisCall);
+  auto* his = new QHBoxLayout(mpnlHisCall);
+  his->setContentsMargins(2, 2, 2, 2);
+  his->addWidget(aedtHisCall);
+  bar->insertWidget(at++, mpnlHisCall);
+  mbtnAleOnly = CallButton(mpnlCommandBar, QStringLiteral("ALE ONLY"), QStringLiteral("mbtnAleOnly"), 64);
+  mbtnAleOnly->SetChecker(true);
+  mpnlAleAmdMsg = new TMyPanel(mpnlCommandBar);
+  mpnlAleAmdMsg->SetBevelOuter(bvNone);
+  aedtAmdMsg = new QLineEdit(mpnlAleAmdMsg);
+  aedtAmdMsg->setPlaceholderText(QStringLiteral("AMD message"));
+  auto* amd = new QHBoxLayout(mpnlAleAmdMsg);
+  amd->setContentsMargins(0, 0, 0, 0);
+  amd->addWidget(aedtAmdMsg);
+  mpnlAleAmdMsg->setFixedWidth(120);
+  for (QWidget* w : std::initializer_list<QWidget*>{mbtnAleOnly, mpnlAleAmdMsg}) {
+    w->setVisible(false);
+    bar->insertWidget(at++, w);
+  }
+  at = bar->indexOf(mbtnDisconnect) + 1;
+  mbtnSendFile = CallButton(mpnlCommandBar, QStringLiteral("SEND FILE"), QStringLiteral("mbtnSendFile"), 72);
+  mbtnChov = CallButton(mpnlCommandBar, QStringLiteral("CHOV"), QStringLiteral("mbtnChov"), 48);
+  for (QWidget* w : std::initializer_list<QWidget*>{mbtnSendFile, mbtnChov}) {
+    w->setVisible(false);
+    bar->insertWidget(at++, w);
+  }
+
+  // The call controls come and go with the connection step: their room in
+  // the bar stays, so the bar never needs more width than it has.
+  for (QWidget* w : std::initializer_list<QWidget*>{mbtnCall, mbtnDisconnect, mpnlHisCall}) {
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+  }
+
+  // The broadcast note above the pages.
+  mpnlUserInfo = new TMyPanel(this);
+  mpnlUserInfo->SetGlowPaint(true);
+  mpnlUserInfo->setFixedHeight(20);
+  mpnlUserInfo->setVisible(false);
+  auto* root = static_cast<QBoxLayout*>(layout());
+  root->insertWidget(root->indexOf(apctrlMain), mpnlUserInfo);
+
+  connect(mbtnCall, &TMyButton::OnClick, this, [this] { Guarded(this, [this] { con.mbtnCallClick(); }); });
+  connect(mbtnDisconnect, &TMyButton::OnClick, this, [this] { Guarded(this, [this] { con.mbtnDiscClick(); }); });
+  connect(mbtnChov, &TMyButton::OnClick, this, [this] { Guarded(this, [this] { con.mbtnChovClick(); }); });
+  connect(mbtnSendFile, &TMyButton::OnClick, this, [this] { Guarded(this, [this] { mbtnSendFileClick(); }); });
+  for (QLineEdit* e : {aedtHisCall, aedtAmdMsg})
+    connect(e, &QLineEdit::returnPressed, this, [this] { Guarded(this, [this] { con.HisCallEnter(); }); });
+
+  // The input editor: what it hands over goes to the peer.
+  QFont f(QStringLiteral("Courier New"));
+  f.setStyleHint(QFont::Monospace);
+  f.setPointSize(10);
+  mimMain->setFont(f);
+  mimMain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  mimMain->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(mimMain, &TMyInputMemo::OnNewTextInput, this,
+          [this](const QString& text) { Guarded(this, [&] { SendTypedText(text); }); });
+  connect(mimMain, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    QMenu menu(mimMain);
+    menu.addAction(QStringLiteral("Paste"), this, [this] { Guarded(this, [this] { PasteToPeer(); }); });
+    menu.exec(mimMain->mapToGlobal(pos));
+  });
+  SetKeyTarget(mimMain);
+}
+
+void TfrmMain::ShowCallControls(const peer::TCallControls& c) {
+  // Before the settings window exists the panel and the edit keep their
+  // creation state: the first settings load decides.
+  if (frmSetup != nullptr) {
+    mpnlHisCall->setVisible(c.hisCallPanelVisible);
+    aedtHisCall->setVisible(c.hisCallEditVisible);
+  }
+  mbtnCall->setVisible(c.callVisible);
+  mpnlMirbakCon->setVisible(c.mirbakConVisible);
+  SetGlowColor(mpnlMirbakCon, c.mirbakConRed ? gsRed : gsWhiteOn);
+  mbtnDisconnect->setVisible(c.discVisible);
+  if (c.discVisible) mbtnDisconnect->raise();
+  mbtnSendFile->setVisible(c.sendFileVisible);
+  mbtnChov->setEnabled(c.chovEnabled);
+  for (TMyPanel* p : {mpnlAleMode, mpnlAleScan, mpnlAleSound, mpnlAleLinked}) p->setVisible(c.alePanelsVisible);
+}
+
+void TfrmMain::SendTypedText(const QString& text) {
+  hm.AddKvxData(DeviceData.bytDatChn, platform::ToCp1252(text));
+}
+
+void TfrmMain::PasteToPeer() {
+  const QString text = QApplication::clipboard()->text();
+  if (text.isEmpty()) return;
+  con.AddKvxConnectedStr(platform::ToCp1252(text + QLatin1Char('\r')));
+  mimMain->AddInputOnly(text);
+}
+
+void TfrmMain::mbtnSendFileClick() {
+  const QString path = OpenFileDialog ? OpenFileDialog()
+                                      : QFileDialog::getOpenFileName(this, QString(), strAppDir,
+                                                                     QStringLiteral("all files (*.*)"));
+  ft.mbtnSendFileClick(path);
+}
+
+TMacroContext TfrmMain::MacroContext() const {
+  TMacroContext ctx;
+  ctx.strMyCall = Settings.strMyCall;
+  ctx.bolCallAdd = Settings.bolCallAdd;
+  ctx.strCallPrefix = Settings.strCallPrefix;
+  ctx.strCallSuffix = Settings.strCallSuffix;
+  ctx.strMyName = Settings.strMyName;
+  ctx.strMyQth = Settings.strMyLocation;
+  ctx.strMyLoc = Settings.strMyLocator;
+  ctx.strHisCallOnly = platform::FromCp1252(con.conData.strHisCallOnly);
+  return ctx;  // no GPS receiver: the position stays zero
+}

@@ -9,7 +9,6 @@
 #include "console/Main.h"
 #include "console/hostmode/KvxIdent.h"
 #include "console/views/CmdAns.h"
-#include "foundation/MyJson.h"
 #include "foundation/MyRvTools.h"
 #include "foundation/MyTools.h"
 #include "platform/Cp1252.h"
@@ -46,6 +45,8 @@ void THmMainViews::SetStatusLabels(const QString&, const QString& sta) {
   if (m_.lblSta != nullptr) m_.lblSta->setText(sta);
 }
 
+void THmMainViews::UpdateStatus() { m_.UpdateStatus(); }
+
 // ---- device state ----
 
 std::uint8_t THmMainDevice::DataChannel() const { return m_.DeviceData.bytDatChn; }
@@ -70,62 +71,10 @@ void THmMainDevice::StopWatchdog() { m_.timWatchdog.stop(); }
 void THmMainReceiver::OnTerminalText(const QByteArray& text) { m_.session.DoTerminalRx(text); }
 
 void THmMainReceiver::OnLinkStatusText(const QByteArray& text) {
-  if (m_.jsonAleStatus) m_.jsonAleStatus->CollectData(platform::FromCp1252(text));
+  if (m_.ale) m_.ale->CollectAleStatus(text);
 }
 
 void THmMainReceiver::OnMonitorText(const QString& text) {
   int para = -1;
   RvAddText(m_.rvMon, text, rvsNormal, para);
 }
-
-void TMainPeerReceiver::OnChannelData(const QByteArray&) {}
-
-void TMainPeerReceiver::OnDataEcho(const QByteArray&) {}
-
-// ---- connection state ----
-
-TProStep THmMainConnection::ProStep() const { return m_.ProStep; }
-
-TConType THmMainConnection::ConnectionKind() const { return m_.conData.ConType; }
-
-void THmMainConnection::SetConnectionKind(TConType kind) { m_.conData.ConType = kind; }
-
-// Call control will reset the connection record here.
-void THmMainConnection::ResetConData() {}
-
-void THmMainConnection::SetBroadcast(bool broadcast) { m_.conData.bolBroadcast = broadcast; }
-
-void THmMainConnection::SetPeer(const QByteArray& callPath, const QByteArray& callOnly) {
-  m_.conData.strHisCall = platform::FromCp1252(callPath);
-  m_.conData.strHisCallBare = platform::FromCp1252(callOnly);
-  m_.conData.tdtStart = QDateTime::currentDateTime();
-}
-
-void THmMainConnection::SetLogWinOut(bool on) { m_.bolLogWinOut = on; }
-
-// Call control's user-info panel will show the broadcast notes here.
-void THmMainConnection::ShowUserInfo(const QString&, THmGlow) {}
-
-void THmMainConnection::ShowSmartConMsg(const QString& message, const QString& call, const QString& qrg) {
-  m_.ShowSmartConMsg(message, call, qrg);
-}
-
-void THmMainConnection::PlayWave(int event) { m_.PlayWave(event); }
-
-// Call control will also show the peer panel and run the step's action
-// (handshake line and welcome text) here.
-void THmMainConnection::ConnectionEstablished() {
-  m_.conData.bolConnected = true;
-  m_.ChangeStatePro(psConnectMsg);
-}
-
-// Call control will handle the end of the connection here.
-void THmMainConnection::SetDiscDataMirbak() {}
-
-void THmMainConnection::RefreshProState() { m_.ChangeStatePro(m_.ProStep); }
-
-// Call control will count the bytes sent in the connection here.
-void THmMainConnection::AddTxMax(int) {}
-
-// Call control will give a pending changeover another try here.
-void THmMainConnection::PollPendingChangeover() {}

@@ -2,11 +2,10 @@
 // The main window's side of the modem session and the host-mode engine,
 // one small adapter per role they need (KvxSession.h, HmHost.h): the
 // session's host, logs, views, device state, the receivers of terminal,
-// link-status and monitor text, the receiver of connection data, and the
-// connection state.
+// link-status and monitor text.  The connection state and the receiver of
+// connection data are the peer session's own (console/peer/).
 
 #include "console/hostmode/HmHost.h"
-#include "console/peer/PeerReceiver.h"
 #include "console/session/KvxSession.h"
 
 class TfrmMain;
@@ -52,6 +51,7 @@ class THmMainViews final : public IHmViews {
   void ShowNewInfo(const QByteArray& text) override;
   void AddKvxText(const QByteArray& text, TRvTextStyleNo style) override;
   void SetStatusLabels(const QString& status, const QString& sta) override;
+  void UpdateStatus() override;
 
  private:
   TfrmMain& m_;
@@ -79,37 +79,6 @@ class THmMainReceiver final : public IHmReceiver {
   void OnTerminalText(const QByteArray& text) override;
   void OnLinkStatusText(const QByteArray& text) override;
   void OnMonitorText(const QString& text) override;
-
- private:
-  TfrmMain& m_;
-};
-
-// Connection data and the modem's echo of it.  The connection state and
-// the peer protocol take them over; until then they are not shown.
-class TMainPeerReceiver final : public IPeerReceiver {
- public:
-  void OnChannelData(const QByteArray& data) override;
-  void OnDataEcho(const QByteArray& data) override;
-};
-
-class THmMainConnection final : public IHmConnection {
- public:
-  explicit THmMainConnection(TfrmMain& main) : m_(main) {}
-  TProStep ProStep() const override;
-  TConType ConnectionKind() const override;
-  void SetConnectionKind(TConType kind) override;
-  void ResetConData() override;
-  void SetBroadcast(bool broadcast) override;
-  void SetPeer(const QByteArray& callPath, const QByteArray& callOnly) override;
-  void SetLogWinOut(bool on) override;
-  void ShowUserInfo(const QString& text, THmGlow glow) override;
-  void ShowSmartConMsg(const QString& message, const QString& call, const QString& qrg) override;
-  void PlayWave(int event) override;
-  void ConnectionEstablished() override;
-  void SetDiscDataMirbak() override;
-  void RefreshProState() override;
-  void AddTxMax(int bytes) override;
-  void PollPendingChangeover() override;
 
  private:
   TfrmMain& m_;

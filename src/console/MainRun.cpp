@@ -62,29 +62,36 @@ void TfrmMain::mbtnConKvxClick() {
 
 void TfrmMain::SetRunState(bool bolRun) {
   bolRunning = bolRun;
-  if (bolRun) {
-    mpnlKvxInfo->setVisible(true);
-    lblKvxTyp->setText(platform::FromCp1252(DeviceData.astrKvxTyp));
-    lblKvxTyp->setToolTip(QStringLiteral("PORT: %1 / %2 baud\nBIOS: %3\nFIRM: %4")
-                              .arg(session.LinkName())
-                              .arg(session.LinkConfigInUse().baud)
-                              .arg(platform::FromCp1252(DeviceData.astrKvxBiosVer),
-                                   platform::FromCp1252(DeviceData.astrKvxFirmVer)));
-    lblMyCall->setText(platform::FromCp1252(DeviceData.astrMyCall));
-    timMainTimer();
-    mbtnConKvx->setText(QStringLiteral("STOP"));
-    mbtnConKvx->setChecked(true);
-    mbtnSetup->setVisible(false);
-    mbtnDuplex->setChecked(true);
-    mbtnDuplex->setVisible(false);
-  } else {
-    mpnlKvxInfo->setVisible(false);
-    mbtnConKvx->setText(QStringLiteral("RUN"));
-    mbtnConKvx->setChecked(false);
-    mbtnDuplex->setVisible(false);
-    mbtnSetup->setVisible(true);
-    CmdLineData = TCmdLineData{};
-  }
+  TRunLookInput in;
+  in.running = bolRun;
+  in.debugOn = Settings.bolDebugOn;
+  in.connected = con.conData.bolConnected;
+  in.modemTypeText = platform::FromCp1252(DeviceData.astrModemTyp);
+  in.modelName = platform::FromCp1252(DeviceData.astrKvxTyp);
+  in.portName = session.LinkName();
+  in.baud = session.LinkConfigInUse().baud;
+  in.biosVersion = platform::FromCp1252(DeviceData.astrKvxBiosVer);
+  in.firmVersion = platform::FromCp1252(DeviceData.astrKvxFirmVer);
+  in.myCall = platform::FromCp1252(DeviceData.astrMyCall);
+  const TRunLook look = RunLook(in);
+  TRunWidgets w;
+  w.mpnlKvxInfoBack = mpnlKvxInfoBack;
+  w.mpnlKvxInfo = mpnlKvxInfo;
+  w.lblKvxTyp = lblKvxTyp;
+  w.lblMyCall = lblMyCall;
+  w.mpnlKvxFP = mpnlKvxFP;
+  w.mpnlTrxInfoBack = mpnlTrxInfoBack;
+  w.mbtnConKvx = mbtnConKvx;
+  w.mbtnSetup = mbtnSetup;
+  w.mbtnDuplex = mbtnDuplex;
+  w.mbtnAleOnly = mbtnAleOnly;
+  w.mpnlAleAmdMsg = mpnlAleAmdMsg;
+  w.mpnlMirbakCon = mpnlMirbakCon;
+  w.lblPerformRx = lblPerformRx;
+  ApplyRunLook(w, look);
+  if (look.clearCmdLineData) CmdLineData = TCmdLineData{};
+  if (look.runMainTimerOnce) timMainTimer();
+  UpdateStatus();
 }
 
 void TfrmMain::SetDuplexMode() {

@@ -5,6 +5,7 @@
 
 #include "console/Forms.h"
 #include "console/Main.h"
+#include "platform/Cp1252.h"
 
 std::optional<TLinkConfig> TMainSessionHost::LinkConfig() const {
   if (m_.DeviceData.ComLan == clNil) return std::nullopt;
@@ -50,9 +51,15 @@ void TMainSessionHost::RunSequence(const std::function<void()>& body) {
   body();
 }
 
-void TMainSessionHost::ResetConnection() { m_.conData = TConData{}; }
+// Terminal initialisation: no connection and no ALE link are left over.
+void TMainSessionHost::ResetConnection() {
+  m_.con.ResetConData();
+  m_.con.ResetAleLinkData();
+}
 
-void TMainSessionHost::SetConnectionOwnCall(const QString& call) { m_.conData.strMyCall = call; }
+void TMainSessionHost::SetConnectionOwnCall(const QString& call) {
+  m_.con.conData.strMyCall = platform::ToCp1252(call);
+}
 
 void TMainSessionHost::SetTrxStatus(const QString& text) { m_.lblTrxStatus->setText(text); }
 

@@ -38,16 +38,6 @@ class TResizeWatch : public QObject {
   std::function<void()> onResize_;
 };
 
-QLabel* Lamp(QWidget* parent, const QString& caption, const QString& hint) {
-  auto* l = new QLabel(caption, parent);
-  l->setFrameShape(QFrame::Panel);
-  l->setFrameShadow(QFrame::Sunken);
-  l->setAlignment(Qt::AlignCenter);
-  l->setMinimumWidth(34);
-  l->setToolTip(hint);
-  return l;
-}
-
 // The modem session as the settings window's tools use it.  A tool runs
 // with the settings as the settings window shows them (the operator may
 // try a port or level before saving): they stand in for the loaded record
@@ -109,24 +99,6 @@ IModemTerminal* TfrmMain::ModemTerminal() {
 }
 
 void TfrmMain::BuildSetupControls() {
-  // Lamps of the modem status beside the command buttons.
-  auto* bar = static_cast<QBoxLayout*>(mpnlCommandBar->layout());
-  const int at = bar->indexOf(MyPanel5) + 1;
-  mpnlSend = Lamp(mpnlCommandBar, QStringLiteral("DIR"), QStringLiteral("Transmit direction"));
-  mpnlPL = Lamp(mpnlCommandBar, QStringLiteral("PL"), QString());
-  mpnlSL = Lamp(mpnlCommandBar, QStringLiteral("SL"), QStringLiteral("Speed level"));
-  mpnlKvxReq = Lamp(mpnlCommandBar, QStringLiteral("0"), QStringLiteral("KVX Request"));
-  mpnlPcReq = Lamp(mpnlCommandBar, QStringLiteral("0"), QString());
-  mpnlPcWd = Lamp(mpnlCommandBar, QStringLiteral("0"), QString());
-  mbtnBin = new QPushButton(QStringLiteral("B"), mpnlCommandBar);
-  mbtnBin->setCheckable(true);
-  mbtnBin->setToolTip(QStringLiteral("Binär Transfer Daten anzeigen..."));
-  mbtnBin->setFixedWidth(24);
-  int i = at;
-  for (QWidget* w : std::initializer_list<QWidget*>{mpnlSend, mpnlPL, mpnlSL, mpnlKvxReq, mpnlPcReq,
-                                                    mpnlPcWd, mbtnBin})
-    bar->insertWidget(i++, w);
-
   // Debug labels and the ALE button on the debug panel.
   auto* dbg = static_cast<QBoxLayout*>(mpnlDesigner->layout());
   lblConStatus = new QLabel(mpnlDesigner);
@@ -137,12 +109,14 @@ void TfrmMain::BuildSetupControls() {
   lblPerformRx->setToolTip(QStringLiteral("RX-Performance Counter (Double Click for RESET)"));
   mbtnAleSetup = new QPushButton(QStringLiteral("ALE"), mpnlDesigner);
   mbtnAleSetup->setToolTip(QStringLiteral("Show ALE settings..."));
+  mbtnErrBinRx = new QPushButton(QStringLiteral("ERR BIN-RX"), mpnlDesigner);
+  mbtnErrBinRx->setCheckable(true);
   for (QWidget* w : std::initializer_list<QWidget*>{lblConStatus, lblCmdCount, lblDataChnCount, lblSta,
-                                                    lblPerformRx, mbtnAleSetup})
+                                                    lblPerformRx, mbtnAleSetup, mbtnErrBinRx})
     dbg->addWidget(w);
   for (QWidget* w : std::initializer_list<QWidget*>{mpnlKvxReq, mpnlPcReq, mpnlPcWd, mbtnBin, lblConStatus,
                                                     lblCmdCount, lblDataChnCount, lblSta, lblPerformRx,
-                                                    mbtnAleSetup})
+                                                    mbtnAleSetup, mbtnChov})
     w->setVisible(false);
   connect(mbtnAleSetup, &QPushButton::clicked, this, [this] {
     try {
@@ -232,7 +206,7 @@ QList<int> TfrmMain::QsoPanelHeights() const { return lstQsoHeights; }
 void TfrmMain::SetDebugControlsVisible(bool bolOn) {
   for (QWidget* w : std::initializer_list<QWidget*>{lblConStatus, lblCmdCount, lblDataChnCount, lblSta,
                                                     lblPerformRx, mbtnBin, mpnlKvxReq, mpnlPcReq,
-                                                    mpnlPcWd, mbtnAleSetup})
+                                                    mpnlPcWd, mbtnAleSetup, mbtnChov})
     w->setVisible(bolOn);
   apctrlMain->setTabVisible(apctrlMain->indexOf(atabRawMon), bolOn);
   // The debug panel, once shown, stays.

@@ -1,6 +1,7 @@
 #pragma once
-// Records and enumerations shared across the console: the connected device,
-// the current connection and the command-line data.  The host-mode engine's
+// Records and enumerations shared across the console: the connected device
+// and the command-line data (the connection record is peer::TConData,
+// console/peer/ConState.h).  The host-mode engine's
 // own records live beside it (hostmode/).
 
 #include <QByteArray>
@@ -60,34 +61,4 @@ struct TDeviceData {
   qint64 intTxBytes = 0;  // bytes handed to the link, before telnet escaping
   qint64 intBytesRx = 0;
   int intAcceptRelease = 0;
-};
-
-struct TConData {
-  int intRxHeader = 0;
-  int intTxHeader = 0;
-  QString strRxHeader;
-  QString strTxHeader;
-  TConType ConType = ctNil;
-  bool bolAleCalling = false;
-  bool bolAleLinked = false;
-  bool bolConnected = false;
-  bool bolServer = false;
-  bool bolSamePrg = false;
-  bool bolBroadcast = false;
-  bool bolChatEncoding = false;
-  QString strPeerVersion;
-  QString strHisCall;     // as entered
-  QString strHisCallBare;
-  QString strHisCallAle;
-  QString strMyCall;
-  QString strPeerHash;
-  qint64 intTxCount = 0;
-  qint64 intRxCount = 0;
-  int intDiscTries = 0;
-  int intDefTxMode = 0;
-  int intMsgCntTx = 0;
-  int intMsgCntRx = 0;
-  QDateTime tdtStart;
-  QDateTime tdtEnd;
-  TSpeedCalcData Speed;
 };

@@ -1,3 +1,4 @@
+#include <optional>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -51,20 +52,35 @@ TEST_F(MainControls, CommandBarButtonsAreOwnButtonsWithTheirLooks) {
 TEST_F(MainControls, CommandBarControlsStandSideBySideInTheFirstWindow) {
   CreateForms();  // the size the settings give a first start
   frmMain->show();
-  frmMain->layout()->activate();
-  frmMain->mpnlCommandBar->layout()->activate();
-  const QList<QWidget*> row{frmMain->mbtnCall,  frmMain->mbtnDisconnect, frmMain->mbtnConKvx,
-                            frmMain->mbtnSetup, frmMain->aedtHisCall,    frmMain->mpnlKvxInfoBack,
-                            frmMain->mpnlTrxInfoBack};
-  for (int i = 0; i < row.size(); ++i) {
-    SCOPED_TRACE(row[i]->objectName().toStdString() + " #" + std::to_string(i));
-    EXPECT_TRUE(frmMain->mpnlCommandBar->rect().contains(row[i]->geometry()));
-    // In reading order: beside the one before, or on a row below it.
-    if (i > 0) {
-      const QRect before = row[i - 1]->geometry();
-      const QRect here = row[i]->geometry();
-      if (here.top() <= before.bottom()) EXPECT_LT(before.right(), here.left());
-      else EXPECT_GT(here.top(), before.bottom());
+  // Stopped, and idle with the link open: the call controls show only then.
+  peer::TCallControls idleOpen;
+  idleOpen.hisCallPanelVisible = idleOpen.hisCallEditVisible = idleOpen.callVisible = true;
+  idleOpen.mirbakConVisible = true;
+  for (const auto& controls : {std::optional<peer::TCallControls>{}, std::optional{idleOpen}}) {
+    if (controls) frmMain->ShowCallControls(*controls);
+    frmMain->layout()->activate();
+    frmMain->mpnlCommandBar->layout()->activate();
+    QList<QWidget*> row;
+    for (QWidget* w : {static_cast<QWidget*>(frmMain->mbtnCall), static_cast<QWidget*>(frmMain->mbtnDisconnect),
+                       static_cast<QWidget*>(frmMain->mbtnConKvx), static_cast<QWidget*>(frmMain->mbtnSetup),
+                       static_cast<QWidget*>(frmMain->mpnlHisCall), static_cast<QWidget*>(frmMain->mpnlKvxInfoBack),
+                       static_cast<QWidget*>(frmMain->mpnlTrxInfoBack)})
+      if (w->isVisibleTo(frmMain)) row << w;
+    if (controls) {
+      EXPECT_TRUE(row.contains(frmMain->mbtnCall));
+      EXPECT_TRUE(row.contains(frmMain->mpnlHisCall));
+      EXPECT_EQ(frmMain->aedtHisCall->parentWidget(), frmMain->mpnlHisCall);
+    }
+    for (int i = 0; i < row.size(); ++i) {
+      SCOPED_TRACE(row[i]->objectName().toStdString() + " #" + std::to_string(i));
+      EXPECT_TRUE(frmMain->mpnlCommandBar->rect().contains(row[i]->geometry()));
+      // In reading order: beside the one before, or on a row below it.
+      if (i > 0) {
+        const QRect before = row[i - 1]->geometry();
+        const QRect here = row[i]->geometry();
+        if (here.top() <= before.bottom()) EXPECT_LT(before.right(), here.left());
+        else EXPECT_GT(here.top(), before.bottom());
+      }
     }
   }
 }
@@ -81,14 +97,19 @@ TEST_F(MainControls, CommandBarControlsNeverOverlapAtAnyAllowedSize) {
       SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) +
                    (running ? " running" : " stopped"));
       frmMain->SetRunState(running);
-      frmMain->mbtnDisconnect->setVisible(true);
+      // Everything the bar can hold at once: the call controls of an open
+      // link, DISCONNECT and SEND FILE besides.
+      peer::TCallControls all;
+      all.hisCallPanelVisible = all.hisCallEditVisible = all.callVisible = true;
+      all.mirbakConVisible = all.discVisible = all.sendFileVisible = true;
+      frmMain->ShowCallControls(all);
       frmMain->resize(size);
       frmMain->layout()->activate();
       ASSERT_EQ(frmMain->size(), size);
       QList<QWidget*> shown;
       for (QWidget* w : frmMain->mpnlCommandBar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (w->isVisible() && w->width() > 0) shown << w;
-      ASSERT_GE(shown.size(), 8);  // the buttons, the call edit, the strips and the lamps
+      ASSERT_GE(shown.size(), 7);  // the buttons, the call panel and the strips
       for (int i = 0; i < shown.size(); ++i) {
         const QRect a = shown[i]->geometry();
         EXPECT_TRUE(frmMain->mpnlCommandBar->rect().contains(a)) << shown[i]->objectName().toStdString();

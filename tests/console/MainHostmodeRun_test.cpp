@@ -179,7 +179,8 @@ TEST_F(HostModeRunLan, SessionEndWhileConnectedDeinitialisesWithoutAsking) {
   frmMain->show();
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(frmMain->bolRunning);
-  frmMain->conData.bolConnected = true;
+  frmMain->con.conData.ctDir = ctInMirbak;  // a station is connected
+  frmMain->con.conData.bolConnected = true;
   QSignalSpy closed(frmMain, &TfrmMain::closed);
   frmMain->QueryEndSession();
   ASSERT_TRUE(closed.wait(12000));
@@ -193,7 +194,8 @@ TEST_F(HostModeRunLan, StopWhileConnectedYesDeinitialises) {
   StartWithEmulator(Transport::Tcp);
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(frmMain->bolRunning);
-  frmMain->conData.bolConnected = true;
+  frmMain->con.conData.ctDir = ctInMirbak;  // a station is connected
+  frmMain->con.conData.bolConnected = true;
   msgAnswer_ = mrYes;
   frmMain->mbtnConKvxClick();
   ASSERT_EQ(msgDialogs_.size(), 1);

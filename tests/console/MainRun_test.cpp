@@ -121,7 +121,7 @@ TEST_P(Run, StartSendsTheTerminalCommandsInOrderWithTheirGaps) {
   EXPECT_EQ(frmMain->hm.queues.intCntIniCmd, 8);
   EXPECT_EQ(frmMain->hm.poll.intHfIdleSta, 10);
   EXPECT_EQ(frmMain->hm.poll.bytPollActState, 3);
-  EXPECT_EQ(frmMain->conData.strMyCall, QStringLiteral("DL1ABC"));
+  EXPECT_EQ(frmMain->con.conData.strMyCall, QByteArray("DL1ABC"));
 
   const QStringList log = LogLines();
   const QString link = frmMain->session.LinkName();
@@ -210,7 +210,8 @@ TEST_F(RunWindow, StopWhileConnectedAsksAndNoKeepsRunning) {
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(frmMain->bolRunning);
   msgAnswer_ = mrNo;
-  frmMain->conData.bolConnected = true;
+  frmMain->con.conData.ctDir = ctInMirbak;  // a station is connected
+  frmMain->con.conData.bolConnected = true;
   frmMain->mbtnConKvxClick();
   ASSERT_EQ(msgDialogs_.size(), 1);
   EXPECT_EQ(msgDialogs_[0].text, QStringLiteral("You are already connected now!\n\rReally sure to switch RUN mode off?"));

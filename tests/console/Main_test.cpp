@@ -40,7 +40,7 @@ TEST_F(MainWindow, CreationMakesFoldersWindowsAndOpensTheLog) {
   EXPECT_EQ(frmMain->timStartup.interval(), 5000);
   EXPECT_EQ(frmMain->timClose.interval(), 1000);
   EXPECT_EQ(frmMain->timWatchdog.interval(), 500);
-  EXPECT_EQ(frmMain->timSpeed.interval(), 1000);
+  EXPECT_EQ(frmMain->speedView->timSpeed.interval(), 1000);
   EXPECT_EQ(frmMain->apctrlMain->tabText(0), QStringLiteral(" QSO Screen "));
   EXPECT_EQ(frmMain->apctrlMain->tabText(1), QStringLiteral(" RAW Monitor "));
   EXPECT_EQ(frmMain->apctrlMain->tabText(2), QStringLiteral(" Log "));

@@ -157,9 +157,7 @@ void THmDispatcher::ConnectionChannelAnswer(std::uint8_t k, QByteArray& text, co
     case 3:
       roles_.views.AddKvxText('\r' + text + '\r', rvsLinkStatus);
       roles_.receiver.OnLinkStatusText(text);
-      // An ALE status object belongs to the ALE reader alone: an ALE message
-      // that happens to say " BUSY " must not end the connection.
-      if (text.trimmed().startsWith('{')) break;
+      text = TextOutsideAleObjects(text);
       if (text.contains(" CONNECTED ")) ConnectionEvent(text, reportText);
       if (text.contains(" DISCONNECTED ") || text.contains(" LINK FAILURE ") || text.contains(" BUSY ")) {
         roles_.conn.SetDiscDataMirbak();
@@ -175,6 +173,34 @@ void THmDispatcher::ConnectionChannelAnswer(std::uint8_t k, QByteArray& text, co
     default:
       break;
   }
+}
+
+QByteArray THmDispatcher::TextOutsideAleObjects(const QByteArray& text) {
+  QByteArray out;
+  out.reserve(text.size());
+  bool escaped = false;
+  for (char ch : text) {
+    if (intAleObjDepth == 0) {
+      if (ch == '{') {
+        intAleObjDepth = 1;
+        bolAleObjInString = false;
+        out += ' ';  // the words on both sides stay apart
+      } else {
+        out += ch;
+      }
+      continue;
+    }
+    if (bolAleObjInString) {
+      if (escaped) escaped = false;
+      else if (ch == '\\') escaped = true;
+      else if (ch == '"') bolAleObjInString = false;
+      continue;
+    }
+    if (ch == '"') bolAleObjInString = true;
+    else if (ch == '{') ++intAleObjDepth;
+    else if (ch == '}' && --intAleObjDepth == 0) out += ' ';
+  }
+  return out;
 }
 
 void THmDispatcher::ConnectionEvent(QByteArray& text, const QString& reportText) {

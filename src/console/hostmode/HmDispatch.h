@@ -32,6 +32,10 @@ class THmDispatcher {
   std::array<std::uint8_t, 8> bytLS{};
   bool bolV24Off = false;       // the V24 switch of the debug panel is down: bytes discarded
   bool bolSimScanStop = false;  // the SSTOP switch of the debug panel is down
+  // Nesting depth of an ALE status object still open at the end of the
+  // last link-status text (an object may be split over two texts).
+  int intAleObjDepth = 0;
+  bool bolAleObjInString = false;
 
  private:
   void DispatchAnswer();
@@ -40,6 +44,10 @@ class THmDispatcher {
   void ConnectionChannelAnswer(std::uint8_t k, QByteArray& text, const QString& reportText);
   void ConnectionEvent(QByteArray& text, const QString& reportText);
   void GeneralPollAnswer(const QByteArray& text);
+  // The link-status text without its ALE status objects: what the modem
+  // writes inside an object (a station name, an AMD message) must not read
+  // as " CONNECTED " or " BUSY ".
+  QByteArray TextOutsideAleObjects(const QByteArray& text);
 
   THmRoles roles_;
   THmProtocol& proto_;

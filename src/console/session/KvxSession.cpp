@@ -31,8 +31,9 @@ TSessionClock TSessionClock::System() {
 }
 
 TKvxSession::TKvxSession(ISessionHost& host, IHmLog& log, IHmViews& views, THmEngine& engine, TDeviceData& device,
-                         TSessionClock clock, TLinkFactory linkFactory)
-    : host_(host),
+                         TSessionClock clock, TLinkFactory linkFactory, TDataMode* dataMode)
+    : dmMain(dataMode != nullptr ? *dataMode : ownDataMode_),
+      host_(host),
       log_(log),
       views_(views),
       engine_(engine),

@@ -76,7 +76,8 @@ using TLinkFactory = std::function<std::unique_ptr<IKvxLink>(TLinkKind)>;
 class TKvxSession final : public IHmLink {
  public:
   TKvxSession(ISessionHost& host, IHmLog& log, IHmViews& views, THmEngine& engine, TDeviceData& device,
-              TSessionClock clock = TSessionClock::System(), TLinkFactory linkFactory = {});
+              TSessionClock clock = TSessionClock::System(), TLinkFactory linkFactory = {},
+              TDataMode* dataMode = nullptr);
   ~TKvxSession() override;
   TKvxSession(const TKvxSession&) = delete;
   TKvxSession& operator=(const TKvxSession&) = delete;
@@ -131,7 +132,13 @@ class TKvxSession final : public IHmLink {
   // Host-mode start creates the pacer that steps the poll loop; a test on
   // a virtual clock steps it itself.
   bool bolCreatePacer = true;
-  TDataMode dmMain = dmNone;
+  // The received data mode; `dataMode` of the constructor, when given, is
+  // where it lives (the connection state shares it with the session).
+ private:
+  TDataMode ownDataMode_ = dmNone;
+
+ public:
+  TDataMode& dmMain;
   bool bolIniTerm = false;    // terminal initialisation in progress
   bool bolDeIniTerm = false;  // terminal de-initialisation in progress
   bool bolHideKvxAns = true;  // terminal answers are not shown

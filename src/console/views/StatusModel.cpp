@@ -167,7 +167,7 @@ TRunLook RunLook(const TRunLookInput& in) {
     look.kvxInfoVisible = true;
     look.kvxInfo = {QString(), gsLightBlue};
     look.kvxTypText = in.modelName;
-    look.kvxTypHint = QStringLiteral("PORT: %1 / %2 baud\n\rBIOS: %3\n\rFIRM: %4")
+    look.kvxTypHint = QStringLiteral("PORT: %1 / %2 baud\nBIOS: %3\nFIRM: %4")
                           .arg(in.portName, QString::number(in.baud), in.biosVersion, in.firmVersion);
     look.myCallText = in.myCall;
     look.runMainTimerOnce = true;

@@ -363,3 +363,36 @@ TEST_F(Dispatch, CommandWindowNotes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The modem's ALE status objects ride in link-status texts; a station name
+// or an AMD message inside one must not read as a MIRBAK event, while the
+// text around the object still does.  An object may be split over texts.
+TEST(DispatchAleObjects, KeywordsInsideAnObjectAreNotEvents) {
+  struct Case {
+    std::vector<const char*> texts;
+    int connects;
+    int discs;
+  };
+  const std::vector<Case> cases = {
+      {{"{\"ALE\":{\"CALLING\":\"DL1 BUSY X\"}} "}, 0, 0},
+      {{"{\"ALE\":{\"AMD\":\" CONNECTED \"}}"}, 0, 0},
+      {{"{\"ALE\":{\"AMD\":\"a } BUSY \\\" { x\"}} "}, 0, 0},
+      {{"{\"ALE\":{\"AMD\":\"first", " BUSY part\"}} "}, 0, 0},
+      {{"{\"ALE\":{\"S\":1}} *** BUSY PEER1 "}, 0, 1},
+      {{"*** CONNECTED to PEER2 {\"ALE\":{\"S\":1}}"}, 1, 0},
+      {{"*** DISCONNECTED from PEER1 "}, 0, 1},
+  };
+  for (const Case& c : cases) {
+    HmLoop l;
+    for (const char* text : c.texts) {
+      l.engine.SendHmFrame(4, true, "G");
+      l.engine.DoModemRx(HostModeModemCore::EncodeAnswer(4, 3, QByteArray(text)));
+    }
+    EXPECT_EQ(l.calls.filter("ConnectionEstablished").size(), c.connects) << c.texts[0];
+    EXPECT_EQ(l.calls.filter("SetDiscDataMirbak").size(), c.discs) << c.texts[0];
+  }
+}
+
+}  // namespace

@@ -287,7 +287,7 @@ TEST(StatusLooks, RunningLook) {
       EXPECT_EQ(look.kvxInfo, (TLampLook{"", gsLightBlue}));
       EXPECT_FALSE(look.kvxInfoBack.has_value());
       EXPECT_EQ(look.kvxTypText, QStringLiteral("KVX-7"));
-      EXPECT_EQ(look.kvxTypHint, QStringLiteral("PORT: /dev/ttyUSB0 / 115200 baud\n\rBIOS: 2.1\n\rFIRM: 4.3a"));
+      EXPECT_EQ(look.kvxTypHint, QStringLiteral("PORT: /dev/ttyUSB0 / 115200 baud\nBIOS: 2.1\nFIRM: 4.3a"));
       EXPECT_EQ(look.myCallText, QStringLiteral("AB1CD"));
       EXPECT_TRUE(look.runMainTimerOnce);
       EXPECT_EQ(look.performRxVisible, debug);

@@ -1,0 +1,213 @@
+// The main window's status group: the modem lamps, the byte counters, the
+// transmit buffer and transfer bars, the GPS lamps, the ALE lamps and the
+// speed panel with its chart, refreshed from the engine, the connection
+// and the file transfer (views/StatusModel.*, views/StatusPanels.*).
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "console/Main.h"
+#include "foundation/controls/GlowPaint.h"
+#include "foundation/controls/MyProgressBar.h"
+#include "foundation/controls/SpeedDisplay.h"
+#include "platform/Colors.h"
+#include "platform/Cp1252.h"
+
+namespace {
+
+TMyPanel* Lamp(QWidget* parent, const QString& caption, int width) {
+  auto* p = new TMyPanel(parent);
+  p->SetGlowPaint(true);
+  p->SetCaption(caption);
+  p->setFixedSize(width, 17);
+  QFont f = p->font();
+  f.setPixelSize(11);
+  p->setFont(f);
+  SetGlowColor(p, gsWhiteOff);
+  return p;
+}
+
+TMyProgressBar* Bar(QWidget* parent, int width) {
+  auto* b = new TMyProgressBar(parent);
+  b->SetGlowPaint(true);
+  b->SetColorFillBack(0xFFFFFF);
+  b->SetColorFillBack2(RGBColor(0xE1, 0xE1, 0xE1));
+  b->setFixedSize(width, 17);
+  SetGlowColor(b, gsWhiteOn);
+  return b;
+}
+
+// Runs `action` on a double click of the watched widget.
+class TDoubleClickWatch : public QObject {
+ public:
+  TDoubleClickWatch(QWidget* watched, std::function<void()> action) : QObject(watched), action_(std::move(action)) {
+    watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonDblClick) action_();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> action_;
+};
+
+}  // namespace
+
+void TfrmMain::BuildStatusGroup() {
+  // A strip under the command bar: the lamps and counters on two rows at
+  // the left, the transfer speed chart at the right.
+  mpnlKvxStatus = new TMyPanel(this);
+  mpnlKvxStatus->SetBevelOuter(bvNone);
+  auto* strip = new QHBoxLayout(mpnlKvxStatus);
+  strip->setContentsMargins(4, 2, 4, 2);
+  strip->setSpacing(6);
+  auto* rows = new QVBoxLayout;
+  rows->setSpacing(3);
+  auto* lamps = new QHBoxLayout;
+  lamps->setSpacing(2);
+  auto* counts = new QHBoxLayout;
+  counts->setSpacing(4);
+  rows->addLayout(lamps);
+  rows->addLayout(counts);
+  rows->addStretch(1);
+  strip->addLayout(rows);
+  strip->addStretch(1);
+
+  mpnlTraffic = Lamp(mpnlKvxStatus, QStringLiteral("STANDBY"), 80);
+  mpnlSend = Lamp(mpnlKvxStatus, QStringLiteral("DIR"), 34);
+  mpnlPL = Lamp(mpnlKvxStatus, QStringLiteral("PL"), 28);
+  mpnlSL = Lamp(mpnlKvxStatus, QStringLiteral("SL"), 28);
+  mpnlKvxFP = Lamp(mpnlKvxStatus, QStringLiteral("FP"), 28);
+  mpnlKvxReq = Lamp(mpnlKvxStatus, QStringLiteral("0"), 34);
+  mpnlPcReq = Lamp(mpnlKvxStatus, QStringLiteral("0"), 34);
+  mpnlPcWd = Lamp(mpnlKvxStatus, QStringLiteral("0"), 34);
+  mpnlGps = Lamp(mpnlKvxStatus, QStringLiteral("No GPS available..."), 120);
+  mpnlGpsSpeed = Lamp(mpnlKvxStatus, QStringLiteral("Speed"), 50);
+  mpnlGpsDir = Lamp(mpnlKvxStatus, QStringLiteral("Dir"), 40);
+  mbtnBin = new QPushButton(QStringLiteral("B"), mpnlKvxStatus);
+  mbtnBin->setCheckable(true);
+  mbtnBin->setToolTip(QStringLiteral("Binär Transfer Daten anzeigen..."));
+  mbtnBin->setFixedSize(24, 17);
+  for (QWidget* w : std::initializer_list<QWidget*>{mpnlTraffic, mpnlSend, mpnlPL, mpnlSL, mpnlKvxFP, mpnlKvxReq,
+                                                    mpnlPcReq, mpnlPcWd, mbtnBin, mpnlGps, mpnlGpsSpeed,
+                                                    mpnlGpsDir})
+    lamps->addWidget(w);
+  lamps->addStretch(1);
+
+  lblByteTxCount = new QLabel(QStringLiteral("0"), mpnlKvxStatus);
+  lblByteTxCount->setStyleSheet(QStringLiteral("color:#800000;"));
+  lblByteTxCount->setMinimumWidth(90);
+  mpbKvxTxBuf = Bar(mpnlKvxStatus, 90);
+  lblByteRxCount = new QLabel(QStringLiteral("0"), mpnlKvxStatus);
+  lblByteRxCount->setStyleSheet(QStringLiteral("color:#008000;"));
+  lblByteRxCount->setMinimumWidth(90);
+  mpbMain = Bar(mpnlKvxStatus, 160);
+  mpbMain->SetShowPercent(false);
+  lblPercent = new QLabel(mpnlKvxStatus);
+  lblPercent->setMinimumWidth(50);
+  for (QWidget* w : std::initializer_list<QWidget*>{lblByteTxCount, mpbKvxTxBuf, lblByteRxCount, mpbMain, lblPercent})
+    counts->addWidget(w);
+  counts->addStretch(1);
+
+  spdTransfer = new TSpeedDisplay(mpnlKvxStatus);
+  spdTransfer->setFixedSize(220, 70);
+  spdTransfer->SetMaxSpeed(1);
+  spdTransfer->SetColor(clBlack);
+  spdTransfer->SetColorScale(clSilver);
+  spdTransfer->SetColorMarker1(clLime);
+  spdTransfer->SetColorMarker2(clYellow);
+  spdTransfer->SetColorMarker3(clWhite);
+  spdTransfer->setVisible(false);  // shows while a file moves
+  strip->addWidget(spdTransfer);
+
+  auto* root = static_cast<QBoxLayout*>(layout());
+  root->insertWidget(root->indexOf(mpnlCommandBar) + 1, mpnlKvxStatus);
+
+  // The speed panel in MyPanel5: times and speeds of the file that moves.
+  auto* sp = new QHBoxLayout(pnlSpeed);
+  sp->setContentsMargins(4, 1, 4, 1);
+  sp->setSpacing(6);
+  lblTimeElap = new QLabel(pnlSpeed);
+  lblTimeElap->setToolTip(QStringLiteral("Elapsed time"));
+  lblTimeRemain = new QLabel(pnlSpeed);
+  lblTimeRemain->setToolTip(QStringLiteral("Remaining time"));
+  lblTimeTrans = new QLabel(pnlSpeed);
+  lblTimeTrans->setToolTip(QStringLiteral("Transfer time"));
+  lblSpeedA = new QLabel(pnlSpeed);
+  lblSpeedA->setToolTip(QStringLiteral("Speed"));
+  lblSpeedAMax = new QLabel(pnlSpeed);
+  lblSpeedAMax->setToolTip(QStringLiteral("Top speed"));
+  lblSpeedD = new QLabel(pnlSpeed);
+  lblSpeedD->setToolTip(QStringLiteral("Mean speed"));
+  for (QLabel* l : {lblTimeElap, lblTimeRemain, lblTimeTrans, lblSpeedA, lblSpeedAMax, lblSpeedD}) {
+    l->setText(QStringLiteral("00:00:00"));
+    sp->addWidget(l);
+  }
+  pnlSpeed->resize(pnlSpeed->sizeHint().expandedTo(QSize(330, 22)));
+  // MyPanel5 takes the room the bar has left; the speed panel shows in it.
+  MyPanel5->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+// After the controls exist: the ALE lamps view and the ALE status reader,
+// the speed panel view with its timer and the transfer speed.
+void TfrmMain::CreateStatusViews() {
+  aleLampsView = std::make_unique<TAleLampsView>(TAleLampsView::Widgets{
+      mpnlAleMode, mpnlAleScan, mpnlAleSound, mpnlAleLinked, mbtnAleOnly, mpnlAleAmdMsg});
+  ale = std::make_unique<peer::TAleStatus>(con, *aleLampsView);
+  speedView = std::make_unique<TSpeedPanelView>(
+      TSpeedPanelView::Widgets{lblTimeElap, lblTimeRemain, lblTimeTrans, lblSpeedA, lblSpeedAMax, lblSpeedD,
+                               spdTransfer},
+      this);
+  speed = std::make_unique<peer::TTransferSpeed>(speedSource, *speedView, peerClock);
+  speedView->OnTick = [this] { speed->timSpeedTimer(); };
+  speedView->OnUpdateStatus = [this] { UpdateStatus(); };
+  SetUpStatusGroup(StatusWidgets(), mpnlGps, mpnlGpsSpeed, mpnlGpsDir);
+  new TDoubleClickWatch(lblPerformRx, [this] {
+    peer::ResetSpeedCalc(con.conData.scdRx, QDateTime::currentDateTime());
+    UpdateStatus();
+  });
+  ft.Attach(peerSession);
+}
+
+TStatusWidgets TfrmMain::StatusWidgets() const {
+  TStatusWidgets w;
+  w.mpnlTraffic = mpnlTraffic;
+  w.mpnlSend = mpnlSend;
+  w.mpnlPL = mpnlPL;
+  w.mpnlSL = mpnlSL;
+  w.mpnlKvxFP = mpnlKvxFP;
+  w.mpnlKvxReq = mpnlKvxReq;
+  w.mpnlPcReq = mpnlPcReq;
+  w.mpnlPcWd = mpnlPcWd;
+  w.lblConStatus = lblConStatus;
+  w.mbtnChov = mbtnChov;
+  w.lblByteTxCount = lblByteTxCount;
+  w.lblByteRxCount = lblByteRxCount;
+  w.mpbKvxTxBuf = mpbKvxTxBuf;
+  w.lblPerformRx = lblPerformRx;
+  w.lblCmdCount = lblCmdCount;
+  w.lblDataChnCount = lblDataChnCount;
+  w.lblMyCall = lblMyCall;
+  w.mpbMain = mpbMain;
+  w.lblPercent = lblPercent;
+  w.spdTransfer = spdTransfer;
+  return w;
+}
+
+void TfrmMain::UpdateStatus() {
+  if (mpnlTraffic == nullptr) return;  // the controls are still being built
+  TStatusInput in = StatusInputOf(hm, con, session.ComLanOpen());
+  in.binTxIst = ft.BinTxIst();
+  in.binTxMax = ft.BinTxMax();
+  in.binRxIst = ft.BinRxIst();
+  in.binRxMax = ft.BinRxMax();
+  in.trxQueued = hmDevice.TrxRecordsQueued();
+  in.running = bolRunning;
+  in.myCall = platform::FromCp1252(DeviceData.astrMyCall);
+  ApplyStatusView(StatusWidgets(), statusModel.UpdateStatus(in, con.conData.scdRx, QDateTime::currentDateTime()));
+}
+
+void TfrmMain::UpdateGpsStatus() { ApplyGpsLook(mpnlGps, mpnlGpsSpeed, mpnlGpsDir, GpsStatusLook()); }

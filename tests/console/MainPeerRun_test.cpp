@@ -1,0 +1,76 @@
+// The call controls, the status lamps and a connection against the modem
+// emulator, once end to end over TCP: the lamps follow the modem's status,
+// an incoming connection shows and is answered with the handshake, the
+// peer's text reaches the duplex view, and DISCONNECT reaches the modem.
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include "console/Forms.h"
+#include "console/Main.h"
+#include "foundation/controls/GlowColors.h"
+#include "platform/RichView.h"
+#include "support/ModemFixture.h"
+
+namespace {
+
+class MainPeerRun : public ModemFormsFixture {};
+
+QString ViewText(const TRichView* view) {
+  QString out;
+  for (int i = 0; i < view->Doc().ItemCount(); ++i) out += view->Doc().GetItemText(i);
+  return out;
+}
+
+TEST_F(MainPeerRun, LampsConnectionChatAndDisconnect) {
+  StartWithEmulator(ModemEmulator::Transport::Tcp);
+  frmMain->mbtnConKvxClick();
+  ASSERT_TRUE(frmMain->bolRunning);
+  // Running and idle: the call controls and the connection panel show.
+  EXPECT_TRUE(frmMain->mbtnCall->isVisibleTo(frmMain));
+  EXPECT_TRUE(frmMain->mpnlHisCall->isVisibleTo(frmMain));
+  EXPECT_TRUE(frmMain->aedtHisCall->isVisibleTo(frmMain));
+  EXPECT_TRUE(frmMain->mpnlMirbakCon->isVisibleTo(frmMain));
+  EXPECT_EQ(frmMain->mpnlMirbakCon->Color(), GlowColorsOf(gsWhiteOn).Upper);
+
+  // MIRBAK ARQ, receiving, traffic, level 3, speed level 5.
+  emu_->Host().SetStatus(QByteArray("\xB2\x03\x05\x00", 4));
+  ASSERT_TRUE(WaitUntil([] { return frmMain->mpnlTraffic->Caption() == QStringLiteral("TRAFFIC"); }, 10000));
+  EXPECT_EQ(frmMain->mpnlTraffic->Color(), GlowColorsOf(gsGreen).Upper);
+  EXPECT_EQ(frmMain->mpnlSend->Caption(), QStringLiteral("IRS"));
+  EXPECT_EQ(frmMain->mpnlPL->Caption(), QStringLiteral("3"));
+  EXPECT_EQ(frmMain->mpnlSL->Caption(), QStringLiteral("6"));
+  // Sending, with a repeat request.
+  emu_->Host().SetStatus(QByteArray("\xA9\x02\x01\xFB", 4));
+  ASSERT_TRUE(WaitUntil([] { return frmMain->mpnlSend->Caption() == QStringLiteral("ISS"); }, 10000));
+  EXPECT_EQ(frmMain->mpnlSend->Color(), GlowColorsOf(gsRed).Upper);
+  EXPECT_EQ(frmMain->mpnlTraffic->Color(), GlowColorsOf(gsRed).Upper);
+
+  emu_->Host().QueueLinkStatusText(4, "*** CONNECTED to DK2XY");
+  ASSERT_TRUE(WaitUntil([] { return frmMain->con.conData.bolConnected; }, 10000));
+  EXPECT_EQ(frmMain->mpnlMirbakCon->Color(), GlowColorsOf(gsRed).Upper);
+  EXPECT_EQ(frmMain->mpnlHisCall->Caption(), QStringLiteral("DK2XY"));
+  EXPECT_FALSE(frmMain->aedtHisCall->isVisibleTo(frmMain));
+  EXPECT_TRUE(frmMain->mbtnSendFile->isVisibleTo(frmMain));
+  const QString handshake =
+      QStringLiteral("D4:---[Brenmoravik %1_RC3]---[00000000]---\r").arg(QStringLiteral(BREN_VERSION));
+  ASSERT_TRUE(WaitUntil([&] { return emu_->Host().ExecutedTexts().contains(handshake); }, 10000))
+      << emu_->Host().ExecutedTexts().join(' ').toStdString();
+
+  emu_->Host().QueueReceivedData(4, "good morning\r");
+  ASSERT_TRUE(
+      WaitUntil([] { return ViewText(frmMain->rvDuplex).contains(QStringLiteral("good morning")); }, 10000));
+
+  Q_EMIT frmMain->mbtnDisconnect->OnClick();
+  ASSERT_TRUE(WaitUntil([&] { return emu_->Host().ExecutedTexts().contains(QStringLiteral("4:D")); }, 10000))
+      << emu_->Host().ExecutedTexts().join(' ').toStdString();
+  emu_->Host().QueueLinkStatusText(4, "*** DISCONNECTED from DK2XY ");
+  ASSERT_TRUE(WaitUntil([] { return !frmMain->con.conData.bolConnected; }, 10000));
+  EXPECT_EQ(frmMain->con.mainProStep, psIdle);
+  EXPECT_TRUE(frmMain->mbtnCall->isVisibleTo(frmMain));
+  EXPECT_EQ(frmMain->mpnlMirbakCon->Color(), GlowColorsOf(gsWhiteOn).Upper);
+
+  frmMain->mbtnConKvxClick();
+  EXPECT_TRUE(WaitStopped());
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+// The main window's wiring of the connection: the call controls, the chat
+// both ways, the disconnect, the file transfer and the status lamps, driven
+// through the window's controls and the modem's answers fed into the
+// host-mode engine.
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include "console/Forms.h"
+#include "console/Main.h"
+#include "foundation/controls/GlowColors.h"
+#include "foundation/controls/MyProgressBar.h"
+#include "foundation/controls/SpeedDisplay.h"
+#include "support/AppFixture.h"
+#include "foundation/MyRvTools.h"
+#include "platform/RichView.h"
+#include "support/HostModeModemCore.h"
+
+namespace {
+
+class MainPeer : public FormsFixture {
+ protected:
+  void SetUp() override {
+    FormsFixture::SetUp();
+    CreateForms();
+    frmMain->session.dmMain = dmNormal;  // host mode runs
+    frmMain->hm.proto.bolProtocolGo = true;
+    Forget();
+  }
+  void Forget() {
+    frmMain->hm.queues.strlTxCmd.clear();
+    frmMain->hm.queues.strlTxData.clear();
+  }
+  // One answer of the modem on a channel, after a poll frame.
+  void Answer(std::uint8_t chn, std::uint8_t code, const QByteArray& payload, const QByteArray& cmd = "G") {
+    frmMain->hm.SendHmFrame(chn, true, cmd);
+    frmMain->hm.DoModemRx(HostModeModemCore::EncodeAnswer(chn, code, payload));
+  }
+  // The data queue's items on channel 4, decoded and joined.
+  QByteArray QueuedData() const {
+    QByteArray out;
+    for (const QString& item : frmMain->hm.queues.strlTxData)
+      if (item.startsWith(QLatin1String("04"))) out += QByteArray::fromHex(item.mid(2).toLatin1());
+    return out;
+  }
+  static QString ViewText(const TRichView* view) {
+    QString out;
+    for (int i = 0; i < view->Doc().ItemCount(); ++i) out += view->Doc().GetItemText(i);
+    return out;
+  }
+  void Call(const QString& call) {
+    frmMain->aedtHisCall->setText(call);
+    Q_EMIT frmMain->mbtnCall->OnClick();
+  }
+  void CallAndConnect() {
+    Call(QStringLiteral("DL1ABC"));
+    Answer(4, 3, "*** CONNECTED to DL1ABC ");
+    Forget();
+  }
+};
+
+TEST_F(MainPeer, ConnectStationQueuesTheCallAndShowsThePeer) {
+  Call(QStringLiteral("  dl1abc "));
+  EXPECT_EQ(frmMain->hm.queues.strlTxCmd, QStringList{"0104c %dl1abc"});
+  EXPECT_EQ(frmMain->con.mainProStep, psCalling);
+  EXPECT_EQ(frmMain->mpnlHisCall->Caption(), QStringLiteral("dl1abc"));
+  EXPECT_FALSE(frmMain->aedtHisCall->isVisibleTo(frmMain));
+  EXPECT_TRUE(frmMain->mbtnDisconnect->isVisibleTo(frmMain));
+  EXPECT_FALSE(frmMain->mbtnCall->isVisibleTo(frmMain));
+}
+
+TEST_F(MainPeer, ConnectStationWithoutACallAsksForOne) {
+  Call(QStringLiteral("   "));
+  EXPECT_TRUE(frmMain->hm.queues.strlTxCmd.isEmpty());
+  EXPECT_EQ(frmMain->con.mainProStep, psIdle);
+  ASSERT_EQ(msgDialogs_.size(), 1);
+  EXPECT_EQ(msgDialogs_[0].text, QStringLiteral("Please enter a callsign first!"));
+}
+
+// The modem's CONNECTED report: the connected controls show, and the
+// handshake line with the window's own version goes out.
+TEST_F(MainPeer, ConnectedReportShowsTheConnectionAndSendsTheHandshake) {
+  Call(QStringLiteral("DL1ABC"));
+  Forget();
+  Answer(4, 3, "*** CONNECTED to DL1ABC ");
+  EXPECT_TRUE(frmMain->con.conData.bolConnected);
+  EXPECT_EQ(frmMain->con.conData.ctDir, ctOutMirbak);
+  EXPECT_EQ(frmMain->con.mainProStep, psConnect);
+  EXPECT_TRUE(frmMain->mbtnSendFile->isVisibleTo(frmMain));
+  EXPECT_TRUE(frmMain->mbtnDisconnect->isVisibleTo(frmMain));
+  EXPECT_TRUE(frmMain->mbtnChov->isEnabled());
+  EXPECT_EQ(frmMain->mpnlMirbakCon->Color(), GlowColorsOf(gsRed).Upper);
+  EXPECT_EQ(QueuedData(),
+            QStringLiteral("---[Brenmoravik %1_RC3]---[00000000]---\r").arg(QStringLiteral(BREN_VERSION)).toLatin1());
+}
+
+// welcome.txt of the program folder follows the handshake, its macros
+// filled from the settings and the connection.
+TEST_F(MainPeer, WelcomeTextFollowsTheHandshake) {
+  {
+    QFile f(frmMain->strAppDir + QStringLiteral("welcome.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%mycallonly% welcomes %hiscall%\r\n");
+  }
+  frmMain->Settings.strMyCall = QStringLiteral("DL1ABC");
+  Answer(4, 3, "*** CONNECTED to DK2XY");
+  const QByteArray data = QueuedData();
+  EXPECT_TRUE(data.startsWith("---[Brenmoravik ")) << data.toStdString();
+  EXPECT_TRUE(data.endsWith("]---\rDL1ABC welcomes DK2XY\r")) << data.toStdString();
+}
+
+TEST_F(MainPeer, IncomingConnectionWithoutACall) {
+  Answer(4, 3, "*** CONNECTED to DK2XY");
+  EXPECT_EQ(frmMain->con.conData.ctDir, ctInMirbak);
+  EXPECT_EQ(frmMain->con.conData.strHisCallOnly, QByteArray("DK2XY"));
+  EXPECT_EQ(frmMain->mpnlHisCall->Caption(), QStringLiteral("DK2XY"));
+  EXPECT_TRUE(QueuedData().startsWith("---[Brenmoravik "));
+}
+
+// A broadcast received shows its note above the pages.
+TEST_F(MainPeer, BroadcastShowsTheUserInfo) {
+  Answer(4, 3, "*** CONNECTED to PEER5 BCAST");
+  EXPECT_TRUE(frmMain->mpnlUserInfo->isVisibleTo(frmMain));
+  EXPECT_EQ(frmMain->mpnlUserInfo->Caption(), QStringLiteral("RECEIVING BROADCAST..."));
+  EXPECT_EQ(frmMain->mpnlUserInfo->Color(), GlowColorsOf(gsGreen).Upper);
+}
+
+// A double click on the receive performance label restarts the measurement.
+TEST_F(MainPeer, DoubleClickOnPerformRxRestartsTheReceiveSpeed) {
+  frmMain->con.conData.scdRx.intBytes = 5000;
+  frmMain->con.conData.scdRx.intSpeed = 1200;
+  QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(frmMain->lblPerformRx, &click);
+  EXPECT_EQ(frmMain->con.conData.scdRx.intBytes, 0);
+  EXPECT_EQ(frmMain->con.conData.scdRx.intSpeed, 0);
+}
+
+// Typed text reaches the data queue in Windows-1252; received text shows in
+// the duplex view.
+TEST_F(MainPeer, ChatBothWays) {
+  CallAndConnect();
+  for (char16_t c : std::u16string(u"hi \u00E4\r")) frmMain->mimMain->TypeChar(c);
+  EXPECT_EQ(QueuedData(), QByteArray("hi \xE4\n\r"));  // the editor ends a line with LF CR
+  Answer(4, 7, "hello from DL1ABC\r");
+  EXPECT_TRUE(ViewText(frmMain->rvDuplex).contains(QStringLiteral("hello from DL1ABC")));
+  EXPECT_EQ(frmMain->con.conData.intRxIst, 18);
+}
+
+// DISCONNECT escalates: the first press sends the goodbye and the
+// disconnect, the fourth forces the link down and the window shows it.
+TEST_F(MainPeer, DisconnectFourTimes) {
+  CallAndConnect();
+  for (int press = 1; press <= 3; ++press) {
+    Q_EMIT frmMain->mbtnDisconnect->OnClick();
+    EXPECT_TRUE(frmMain->con.conData.bolConnected) << press;
+  }
+  EXPECT_TRUE(frmMain->hm.queues.strlTxCmd.contains("0104D"));
+  EXPECT_FALSE(frmMain->hm.queues.strlTxCmd.contains("0004#DD"));
+  Q_EMIT frmMain->mbtnDisconnect->OnClick();
+  EXPECT_TRUE(frmMain->hm.queues.strlTxCmd.contains("0004#DD"));
+  EXPECT_FALSE(frmMain->con.conData.bolConnected);
+  EXPECT_EQ(frmMain->con.conData.ctDir, ctNil);
+  EXPECT_EQ(frmMain->con.mainProStep, psIdle);
+  EXPECT_TRUE(ViewText(frmMain->rvKvx).contains(QStringLiteral("DISCONNECTED fm DL1ABC")));
+  EXPECT_FALSE(frmMain->mbtnSendFile->isVisibleTo(frmMain));
+  EXPECT_FALSE(frmMain->mbtnDisconnect->isVisibleTo(frmMain));
+  EXPECT_EQ(frmMain->mpnlMirbakCon->Color(), GlowColorsOf(gsWhiteOn).Upper);
+}
+
+// SEND FILE with a picked file: the header line and the file's bytes go
+// into the data queue; the modem's echo of the header starts the progress
+// bar (the file's size, red) and the speed panel, the echo of the rest ends
+// the transfer.
+TEST_F(MainPeer, SendFileQueuesTheFile) {
+  CallAndConnect();
+  const QString path = frmMain->strAppDir + QStringLiteral("note.txt");
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("file body\r\n");
+  }
+  int para = -1;
+  RvAddText(frmMain->rvKvx, QStringLiteral("before\r\r\r\r"), rvsNormal, para);
+  frmMain->OpenFileDialog = [path] { return path; };
+  Q_EMIT frmMain->mbtnSendFile->OnClick();
+  const QByteArray data = QueuedData();
+  EXPECT_TRUE(data.startsWith("##bin##1|0|11|")) << data.toStdString();
+  EXPECT_TRUE(data.contains("|note.txt\rfile body\r\n\r##end##\r")) << data.toStdString();
+  const qsizetype headerEnd = data.indexOf('\r') + 1;
+  Answer(4, 8, data.left(headerEnd));
+  EXPECT_EQ(frmMain->mpbMain->Max(), 11);
+  EXPECT_EQ(frmMain->mpbMain->ColorFillBar(), GlowColorsOf(gsRed).Upper);
+  EXPECT_TRUE(frmMain->pnlSpeed->isVisibleTo(frmMain));
+  EXPECT_TRUE(frmMain->spdTransfer->isVisibleTo(frmMain));
+  EXPECT_TRUE(frmMain->speedView->timSpeed.isActive());
+  EXPECT_TRUE(frmMain->ft.TxRunning());
+  // The empty lines under the last text went before the file's lines
+  // were shown, all but the current line.
+  const TRvDocument& doc = frmMain->rvKvx->Doc();
+  int at = doc.ItemCount() - 1;
+  while (at >= 0 && doc.GetItemText(at) != QStringLiteral("before")) --at;
+  ASSERT_GE(at, 0);
+  int empty = 0;
+  while (at + 1 + empty < doc.ItemCount() && doc.GetItemText(at + 1 + empty).isEmpty()) ++empty;
+  EXPECT_EQ(empty, 1);
+  Answer(4, 8, data.mid(headerEnd));
+  EXPECT_FALSE(frmMain->ft.TxRunning());
+  EXPECT_EQ(frmMain->mpbMain->Position(), 11);
+  EXPECT_FALSE(frmMain->pnlSpeed->isVisibleTo(frmMain));
+  EXPECT_FALSE(frmMain->spdTransfer->isVisibleTo(frmMain));
+  EXPECT_FALSE(frmMain->speedView->timSpeed.isActive());
+}
+
+TEST_F(MainPeer, SendFileCancelledSendsNothing) {
+  CallAndConnect();
+  frmMain->OpenFileDialog = [] { return QString(); };
+  Q_EMIT frmMain->mbtnSendFile->OnClick();
+  EXPECT_TRUE(QueuedData().isEmpty());
+}
+
+}  // namespace
