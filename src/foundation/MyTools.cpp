@@ -303,3 +303,19 @@ void DeleteAutostart(const QString& valueName) {
     throw platform::PlatformError("Failed to delete '" + valueName.toStdString() + "': " +
                                   file.errorString().toStdString());
 }
+
+QByteArray TrimAnsi(const QByteArray& bytes) {
+  qsizetype from = 0;
+  qsizetype to = bytes.size();
+  while (from < to && static_cast<std::uint8_t>(bytes[from]) <= ' ') ++from;
+  while (to > from && static_cast<std::uint8_t>(bytes[to - 1]) <= ' ') --to;
+  return bytes.mid(from, to - from);
+}
+
+QString TrimText(const QString& text) {
+  qsizetype from = 0;
+  qsizetype to = text.size();
+  while (from < to && text[from].unicode() <= ' ') ++from;
+  while (to > from && text[to - 1].unicode() <= ' ') --to;
+  return text.mid(from, to - from);
+}

@@ -59,6 +59,10 @@ void DeleteAllSubStr(QString& text, const QString& piece);
 QString TextAfterNthChar(const QString& text, QChar c, int n);
 int FindLinePrefix(const QString& prefix, const QStringList& lines);
 bool IsBitSetByte(std::uint8_t value, int bit);
+// Trimming as the design's run-time library does it: every character up to
+// the blank (controls included) counts as white space at either end.
+QByteArray TrimAnsi(const QByteArray& bytes);
+QString TrimText(const QString& text);
 
 // Hexadecimal and display encodings.
 QByteArray AnsiToHex(const QByteArray& bytes);

@@ -281,3 +281,24 @@ TEST_F(Autostart, UnwritableFolderRaises) {
 }
 
 }  // namespace
+
+// Trimming takes every control character and the blank off both ends, and
+// nothing else: bytes above 0x7F (accented letters in Windows-1252) stay.
+TEST(MyToolsTrim, ControlsAndBlanksAtTheEndsOnly) {
+  struct Case {
+    QByteArray in;
+    QByteArray out;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {" \t\r\n", ""},
+      {"\x01" "AB1CD" "\x1f", "AB1CD"},
+      {"  AB1CD XY  ", "AB1CD XY"},
+      {"\xe9t\xe9 ", "\xe9t\xe9"},
+      {"\xa0x\xa0", "\xa0x\xa0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TrimAnsi(c.in), c.out) << c.in.toHex().toStdString();
+    EXPECT_EQ(TrimText(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in.toHex().toStdString();
+  }
+}

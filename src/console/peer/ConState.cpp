@@ -5,6 +5,7 @@
 #include "console/hostmode/HmQueues.h"
 #include "console/peer/PeerProtocol.h"
 #include "console/peer/SpeedCalc.h"
+#include "foundation/MyTools.h"
 #include "platform/Cp1252.h"
 
 namespace peer {
@@ -14,24 +15,6 @@ const QString kWelcomeFile = QStringLiteral("welcome.txt");
 const QString kGoodbyeFile = QStringLiteral("goodbye.txt");
 constexpr int kFooterMin = 60;
 constexpr int kIdlePollsAfterDisc = 10;
-
-// Characters up to the blank count as white space, as the run-time
-// library's trimming does.
-QByteArray TrimBytes(const QByteArray& b) {
-  qsizetype from = 0;
-  qsizetype to = b.size();
-  while (from < to && static_cast<std::uint8_t>(b[from]) <= ' ') ++from;
-  while (to > from && static_cast<std::uint8_t>(b[to - 1]) <= ' ') --to;
-  return b.mid(from, to - from);
-}
-
-QString TrimText(const QString& s) {
-  qsizetype from = 0;
-  qsizetype to = s.size();
-  while (from < to && s[from].unicode() <= ' ') ++from;
-  while (to > from && s[to - 1].unicode() <= ' ') --to;
-  return s.mid(from, to - from);
-}
 
 // "hh:mm:ss" of a duration; hours are not wrapped at a day.
 QString Duration(qint64 secs) {
@@ -154,7 +137,7 @@ void TConState::mbtnCallClick() {
   conData.strHisCallPath = call;
   const qsizetype blank = call.indexOf(' ');
   conData.strHisCallOnly = blank >= 0 ? call.left(blank) : call;
-  p_.controls.SetHisCallCaption(platform::FromCp1252(TrimBytes(conData.strHisCallOnly)));
+  p_.controls.SetHisCallCaption(platform::FromCp1252(TrimAnsi(conData.strHisCallOnly)));
   ChangeStatePro(psCalling);
   DoProStep();
   p_.notices.ShowSmartConMsg(conData.bolBCast ? QStringLiteral("broadcast...") : QStringLiteral("calling..."),

@@ -9,6 +9,7 @@
 #include "console/peer/ConState.h"
 #include "console/peer/PeerProtocol.h"
 #include "foundation/MyCrc.h"
+#include "foundation/MyTools.h"
 #include "platform/Cp1252.h"
 
 namespace peer {
@@ -20,17 +21,9 @@ const QString kCaptureError = QStringLiteral("Capture File konnte nicht erstellt
 const QString kComplete = QStringLiteral("data transfer complete...");
 const QString kChartComplete = QStringLiteral("sea chart transfer complete...");
 
-QByteArray TrimBytes(const QByteArray& b) {
-  qsizetype from = 0;
-  qsizetype to = b.size();
-  while (from < to && static_cast<std::uint8_t>(b[from]) <= ' ') ++from;
-  while (to > from && static_cast<std::uint8_t>(b[to - 1]) <= ' ') --to;
-  return b.mid(from, to - from);
-}
-
 // A whole decimal number with an optional sign; nothing else in the field.
 bool ReadNumber(const QByteArray& field, qint64& value) {
-  const QByteArray t = TrimBytes(field);
+  const QByteArray t = TrimAnsi(field);
   if (t.isEmpty()) return false;
   qsizetype i = (t[0] == '-' || t[0] == '+') ? 1 : 0;
   if (i == t.size() || t.size() - i > 18) return false;
@@ -54,7 +47,7 @@ const char kHex[] = "0123456789ABCDEF";
 }  // namespace
 
 bool ReadBinHeader(const QByteArray& line, TBinHeader& header, QString& error) {
-  const QByteArray rest = TrimBytes(line).mid(kBinTag.size());
+  const QByteArray rest = TrimAnsi(line).mid(kBinTag.size());
   QList<QByteArray> fields;
   qsizetype from = 0;
   while (fields.size() < 4) {

@@ -3,28 +3,13 @@
 #include <QRegularExpression>
 #include <exception>
 
+#include "foundation/MyTools.h"
 #include "platform/Cp1252.h"
 
 namespace peer {
 
 namespace {
 constexpr char kRs = 30;  // record separator: removed with the byte after it
-
-QByteArray TrimBytes(const QByteArray& b) {
-  qsizetype from = 0;
-  qsizetype to = b.size();
-  while (from < to && static_cast<std::uint8_t>(b[from]) <= ' ') ++from;
-  while (to > from && static_cast<std::uint8_t>(b[to - 1]) <= ' ') --to;
-  return b.mid(from, to - from);
-}
-
-QString TrimText(const QString& s) {
-  qsizetype from = 0;
-  qsizetype to = s.size();
-  while (from < to && s[from].unicode() <= ' ') ++from;
-  while (to > from && s[to - 1].unicode() <= ' ') --to;
-  return s.mid(from, to - from);
-}
 
 // A whole decimal number with an optional sign, within 32 bits.
 bool ReadCode(const QByteArray& text, int& code) {
@@ -173,7 +158,7 @@ void TPeerProtocol::ProcessAnswer(const QByteArray& line) {
   // A code that is not a whole number is no code of the table: it is read
   // as 0 and reported as an unknown code.
   int code = 0;
-  if (!ReadCode(TrimBytes(TrimBytes(line).toLower().mid(4)), code)) code = 0;
+  if (!ReadCode(TrimAnsi(TrimAnsi(line).toLower().mid(4)), code)) code = 0;
   // Answers move the step machine only while a connection is up; in the
   // closing step the goodbye is on its way and the link status ends it.
   const bool stepping = con_.conData.bolConnected && con_.mainProStep != psDiscMsg;
