@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -35,6 +36,26 @@ QImage WindowScreenGlyph() {
   p.fillRect(0, d, w - d, h - d, Qt::white);
   p.drawRect(0, d, w - d - 1, h - d - 1);
   p.drawLine(0, d + 1, w - d - 1, d + 1);
+  return img;
+}
+
+// The program icon of the title bar: the red "Q" of the product line on a
+// white face with a grey rim.
+QImage ProgramIconImage() {
+  QImage img(22, 22, QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
+  p.setBrush(Qt::white);
+  p.drawRoundedRect(QRectF(0.5, 0.5, 21, 21), 4, 4);
+  QFont f(QStringLiteral("Arial"));
+  f.setBold(true);
+  f.setItalic(true);
+  f.setPixelSize(16);
+  p.setFont(f);
+  p.setPen(QColor(0xFF, 0, 0));
+  p.drawText(QRect(0, 0, 22, 22), Qt::AlignCenter, QStringLiteral("Q"));
   return img;
 }
 
@@ -138,10 +159,10 @@ void TfrmMain::BuildFrame() {
   imgFrameRight = FrameEdge(this, "imgFrameRight", Qt::SizeHorCursor);
   imgFrameBottomR->setObjectName(QStringLiteral("imgFrameBottomR"));
   imgMainIcon->setObjectName(QStringLiteral("imgMainIcon"));
-  if (imgMainIcon->pixmap().isNull()) {
-    const QIcon icon = windowIcon();
-    if (!icon.isNull()) imgMainIcon->setPixmap(icon.pixmap(16, 16));
-  }
+  imgMainIcon->setPixmap(QPixmap::fromImage(ProgramIconImage()));
+  imgMainIcon->setToolTip(QString());
+  imgMainIcon->setCursor(Qt::PointingHandCursor);
+  setWindowIcon(QIcon(imgMainIcon->pixmap()));
 
   auto* filter = new TFrameFilter(*this);
   for (QObject* o : std::initializer_list<QObject*>{this, imgFrameTop, imgFrameBottom, imgFrameLeft, imgFrameRight,

@@ -15,7 +15,9 @@
 #include "console/Main.h"
 #include "console/ProgramEntry.h"
 #include "platform/RichView.h"
+#include "console/views/Info.h"
 #include "support/AppFixture.h"
+#include "support/VirtualTimers.h"
 
 namespace {
 
@@ -103,6 +105,38 @@ TEST_F(MainCommands, FrameEdgesLineTheWindowAndFollowItsSize) {
   EXPECT_EQ(frmMain->imgFrameTop->cursor().shape(), Qt::SizeVerCursor);
   EXPECT_EQ(frmMain->imgFrameLeft->cursor().shape(), Qt::SizeHorCursor);
   EXPECT_EQ(frmMain->imgFrameBottomR->cursor().shape(), Qt::SizeFDiagCursor);
+}
+
+TEST_F(MainCommands, ProgramIconShowsTheSplashAgainUntilItIsClicked) {
+  CreateForms();
+  frmMain->show();
+  ASSERT_FALSE(frmMain->imgMainIcon->pixmap().isNull());
+  // A splash on a virtual clock whose start display is over.
+  VirtualTimers clock;
+  delete frmInfo;
+  frmInfo = new TfrmInfo(nullptr, clock.Source());
+  frmInfo->show();
+  clock.Advance(5000);
+  ASSERT_FALSE(frmInfo->isVisible());
+
+  QTest::mouseClick(frmMain->imgMainIcon, Qt::LeftButton);
+  EXPECT_TRUE(frmInfo->isVisible());
+  clock.Advance(60000);
+  EXPECT_TRUE(frmInfo->isVisible());
+  // Its lower right corner on the main window's.
+  EXPECT_EQ(frmInfo->frameGeometry().bottomRight(), frmMain->frameGeometry().bottomRight());
+  QTest::mouseClick(frmInfo->lblNotice, Qt::LeftButton);
+  EXPECT_FALSE(frmInfo->isVisible());
+}
+
+TEST_F(MainCommands, DoubleClickOnTheProgramIconClosesLikeTheCloseButton) {
+  CreateForms();
+  frmMain->show();
+  frmMain->conData.bolConnected = true;
+  msgAnswer_ = mrNo;
+  QTest::mouseDClick(frmMain->imgMainIcon, Qt::LeftButton);
+  ASSERT_EQ(msgDialogs_.size(), 1);
+  EXPECT_TRUE(frmMain->isVisible());
 }
 
 // ---- closing ----
