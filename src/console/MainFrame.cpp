@@ -22,20 +22,26 @@ namespace {
 
 constexpr int kEdge = 3;  // thickness of the sizing edges in pixels
 
-// The "back to the window" glyph: two overlapping window outlines.
+// The "back to the window" glyph in the title glyphs' form (marks in pure
+// green on white): two overlapping window outlines, the front one whole.
 QImage WindowScreenGlyph() {
-  const QImage like = TitleGlyph(TitleGlyphKind::FullScreen);
-  QImage img(like.isNull() ? QSize(10, 10) : like.size(), QImage::Format_ARGB32);
-  img.fill(Qt::transparent);
-  QPainter p(&img);
-  p.setPen(QPen(Qt::black, 1));
-  const int w = img.width();
-  const int h = img.height();
-  const int d = qMax(2, w / 4);
-  p.drawRect(d, 0, w - d - 1, h - d - 1);
-  p.fillRect(0, d, w - d, h - d, Qt::white);
-  p.drawRect(0, d, w - d - 1, h - d - 1);
-  p.drawLine(0, d + 1, w - d - 1, d + 1);
+  // The lower left pixel is the background's (the button reads its colour
+  // there), so the outlines keep off the bottom row.
+  QImage img(10, 10, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  const QRgb g = qRgb(0, 255, 0);
+  for (int x = 3; x <= 9; ++x) img.setPixel(x, 0, g);  // back window: top bar
+  for (int y = 0; y <= 5; ++y) img.setPixel(9, y, g);  // its right edge
+  for (int y = 0; y <= 2; ++y) img.setPixel(3, y, g);  // its left edge above the front one
+  for (int x = 0; x <= 6; ++x) {                       // front window
+    img.setPixel(x, 3, g);
+    img.setPixel(x, 4, g);
+    img.setPixel(x, 8, g);
+  }
+  for (int y = 3; y <= 8; ++y) {
+    img.setPixel(0, y, g);
+    img.setPixel(6, y, g);
+  }
   return img;
 }
 

@@ -53,6 +53,11 @@ TEST_F(MainCommands, FullScreenFillsTheWorkAreaAndBackRestoresTheGeometry) {
   const QRect before(37, 41, 700, 520);
   frmMain->setGeometry(before);
   const QRect work = frmMain->screen()->availableGeometry();
+  // The two buttons show different pictures; the glyph's lower left pixel
+  // is its background, which the button leaves out.
+  const QImage back = frmMain->mbtnWindowScreen->CaptionBitmap();
+  EXPECT_NE(back, frmMain->mbtnFullScreen->CaptionBitmap());
+  EXPECT_EQ(back.pixel(0, back.height() - 1), qRgb(255, 255, 255));
 
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
