@@ -154,7 +154,7 @@ void TfrmMain::BuildComponents() {
   mbtnClose->SetCaptionBitmap(TitleGlyph(TitleGlyphKind::Close));
   for (TMyButton* b : {mbtnMinimize, mbtnFullScreen, mbtnClose}) title->addWidget(b);
   connect(mbtnMinimize, &TMyButton::OnClick, this, [this] { showMinimized(); });
-  connect(mbtnClose, &TMyButton::OnClick, this, [this] { close(); });
+  connect(mbtnClose, &TMyButton::OnClick, this, [this] { mbtnCloseClick(); });
   root->addWidget(mpnlTitle);
 
   // Command bar; it drags the window too where no control covers it.
@@ -278,6 +278,8 @@ void TfrmMain::BuildComponents() {
   BuildStatusGroup();
   BuildCallControls();
   BuildSetupControls();
+  BuildFrame();
+  BuildCommands();
 }
 
 void TfrmMain::FormCreate() {
@@ -511,6 +513,7 @@ void TfrmMain::keyPressEvent(QKeyEvent* event) {
     frmCmd->ShowModal();
     return;
   }
+  if (CommandKey(event->key())) return;
   QWidget::keyPressEvent(event);
 }
 

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QList>
 #include <QPixmap>
+#include <QRect>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -30,7 +31,9 @@
 #include "foundation/controls/MyButton.h"
 #include "foundation/controls/MyPanel.h"
 
+class QAction;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -214,6 +217,54 @@ class TfrmMain : public QWidget, public ISettingsHost {
   QLabel* lblPerformRx = nullptr;
   // The program's hint window style, active from creation on.
   TMyHint* mhMain = nullptr;
+
+  // ---- window frame and title bar (MainFrame.cpp) ----
+  void BuildFrame();
+  void mbtnCloseClick();
+  void mbtnFullScreenClick();
+  bool FullScreen() const { return bolFullScreen; }
+  // "A station is connected" for the close question.
+  bool StationConnected() const;
+  void imgMainIconClick();
+  TMyButton* mbtnWindowScreen = nullptr;
+  QLabel* imgFrameTop = nullptr;
+  QLabel* imgFrameLeft = nullptr;
+  QLabel* imgFrameRight = nullptr;
+  QLabel* imgFrameBottom = nullptr;
+  bool bolFullScreen = false;
+  QRect rectWindow;  // the bounds before full screen
+
+  // ---- smaller operator commands (MainCommands.cpp) ----
+  void BuildCommands();
+  // Clipboard text pasted into the chat input.
+  void ChatPaste(const QString& text);
+  // Opens the chat popup menu for `control` (rvKvx, rvDuplex or mimMain).
+  void PrepareChatMenu(QWidget* control);
+  void ChatMenuCopy();
+  void ChatMenuPaste();
+  void ChatMenuClear();
+  void ChatMenuClearAll();
+  void mbtnRemoteClick();
+  void mbtnScanClick();
+  void timScanTimer();
+  // F11 and F12; true when the key was one of them.
+  bool CommandKey(int key);
+  void lblKvxTypDblClick();
+  QMenu* apmnuChat = nullptr;
+  QAction* mnuCopy = nullptr;
+  QAction* mnuPaste = nullptr;
+  QAction* mnuClear = nullptr;
+  QAction* mnuClearAll = nullptr;
+  QWidget* wChatMenuOn = nullptr;  // the control the menu was opened on
+  TMyButton* mbtnRemote = nullptr;
+  TMyButton* mbtnScan = nullptr;
+  QPushButton* mbtnMms = nullptr;
+  QPushButton* mbtnMmc = nullptr;
+  QPushButton* MyButton1 = nullptr;  // "qrg"
+  bool bolRemote = false;            // the radio control's remote flag
+  bool bolReadScanStop = false;
+  int intScanTimer = 0;
+  quint8 bytHidden = 0;
 
   // ---- public state ----
   QString strAppDir;

@@ -1,0 +1,244 @@
+// The main window's smaller operator commands: the chat popup menu, the
+// debug panel's buttons, the hidden REMOTE and SCAN switches behind F11 and
+// F12, and the double clicks that reset or reveal debug displays.
+#include <QApplication>
+#include <QBoxLayout>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDateTime>
+#include <QEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "console/Main.h"
+#include "foundation/MyTools.h"
+#include "foundation/controls/ProgramLooks.h"
+#include "platform/RichView.h"
+
+namespace {
+
+// Lines of a radio command file as a string list counts them: empty lines
+// count, a line break at the very end starts no further line.  A missing or
+// unreadable file has none.
+int CommandFileLines(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray data = f.readAll();
+  if (data.isEmpty()) return 0;
+  int lines = 0;
+  for (qsizetype i = 0; i < data.size(); ++i) {
+    if (data[i] == '\r') {
+      ++lines;
+      if (i + 1 < data.size() && data[i + 1] == '\n') ++i;
+    } else if (data[i] == '\n') {
+      ++lines;
+    }
+  }
+  const char last = data.back();
+  if (last != '\n' && last != '\r') ++lines;
+  return lines;
+}
+
+// Radio types of the ICOM NMEA family wait for the radio around remote.
+bool IcomNmea(int trxTyp) { return trxTyp >= 4 && trxTyp <= 8; }
+
+// Double clicks on the labels and clicks on the command bar's background.
+class TCommandFilter final : public QObject {
+ public:
+  explicit TCommandFilter(TfrmMain& m) : QObject(&m), m_(m) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+      if (watched == m_.lblKvxTyp) {
+        m_.lblKvxTypDblClick();
+        return true;
+      }
+    }
+    if (event->type() == QEvent::MouseButtonPress && watched == m_.mpnlCommandBar) m_.hmViews.UpdateStatus();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  TfrmMain& m_;
+};
+
+}  // namespace
+
+void TfrmMain::BuildCommands() {
+  // Chat popup menu of the input editor and the two chat views.
+  apmnuChat = new QMenu(this);
+  apmnuChat->setObjectName(QStringLiteral("apmnuChat"));
+  mnuCopy = apmnuChat->addAction(QStringLiteral("Copy"), this, [this] { ChatMenuCopy(); });
+  mnuPaste = apmnuChat->addAction(QStringLiteral("Paste"), this, [this] { ChatMenuPaste(); });
+  apmnuChat->addSeparator();
+  mnuClear = apmnuChat->addAction(QStringLiteral("Clear"), this, [this] { ChatMenuClear(); });
+  mnuClearAll = apmnuChat->addAction(QStringLiteral("Clear All"), this, [this] { ChatMenuClearAll(); });
+  for (QWidget* w : std::initializer_list<QWidget*>{mimMain, rvKvx, rvDuplex}) {
+    w->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint& pos) {
+      PrepareChatMenu(w);
+      apmnuChat->popup(w->mapToGlobal(pos));
+    });
+  }
+
+  // REMOTE and SCAN: hidden switches that F11 and F12 click.
+  mbtnRemote = new TMyButton(QStringLiteral("REMOTE"), mpnlCommandBar);
+  mbtnRemote->setObjectName(QStringLiteral("mbtnRemote"));
+  mbtnRemote->SetChecker(true);
+  mbtnRemote->setToolTip(QStringLiteral("Turn remote on/off [F11]"));
+  mbtnRemote->setVisible(false);
+  mbtnScan = new TMyButton(QStringLiteral("SCAN"), mpnlCommandBar);
+  mbtnScan->setObjectName(QStringLiteral("mbtnScan"));
+  mbtnScan->SetChecker(true);
+  mbtnScan->setToolTip(QStringLiteral("Turn scanner on/off [F12]"));
+  mbtnScan->setVisible(false);
+  connect(mbtnRemote, &TMyButton::OnClick, this, [this] { mbtnRemoteClick(); });
+  connect(mbtnScan, &TMyButton::OnClick, this, [this] { mbtnScanClick(); });
+  connect(&timScan, &QTimer::timeout, this, [this] {
+    try {
+      timScanTimer();
+    } catch (const std::exception& e) {
+      AddLogError(QString::fromLocal8Bit(e.what()));
+    }
+  });
+
+  // Debug panel buttons.
+  auto* dbg = static_cast<QBoxLayout*>(mpnlDesigner->layout());
+  mbtnMms = new QPushButton(QStringLiteral("MMS"), mpnlDesigner);
+  mbtnMms->setObjectName(QStringLiteral("mbtnMms"));
+  mbtnMmc = new QPushButton(QStringLiteral("MMC"), mpnlDesigner);
+  mbtnMmc->setObjectName(QStringLiteral("mbtnMmc"));
+  MyButton1 = new QPushButton(QStringLiteral("qrg"), mpnlDesigner);
+  MyButton1->setObjectName(QStringLiteral("MyButton1"));
+  for (QWidget* w : std::initializer_list<QWidget*>{mbtnMms, mbtnMmc, MyButton1}) dbg->addWidget(w);
+  dbg->addStretch(1);
+  // MMS and MMC have no action of their own.
+  connect(MyButton1, &QPushButton::clicked, this, [this] { ShowSmartMsg(QStringLiteral("connected")); });
+
+  auto* filter = new TCommandFilter(*this);
+  for (QObject* o : std::initializer_list<QObject*>{lblKvxTyp, mpnlCommandBar})
+    o->installEventFilter(filter);
+}
+
+// ---- chat popup menu ----
+
+void TfrmMain::PrepareChatMenu(QWidget* control) {
+  wChatMenuOn = control;
+  mnuPaste->setVisible(control == mimMain);
+}
+
+void TfrmMain::ChatMenuCopy() {
+  QString text;
+  if (wChatMenuOn == mimMain) {
+    text = mimMain->textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  } else if (auto* rv = qobject_cast<TRichView*>(wChatMenuOn)) {
+    text = rv->GetSelectedText();
+  } else {
+    return;
+  }
+  CopyToClipboard(text);
+}
+
+void TfrmMain::ChatMenuPaste() {
+  if (wChatMenuOn != mimMain) return;
+  const QClipboard* clip = QGuiApplication::clipboard();
+  if (clip == nullptr) return;
+  ChatPaste(clip->text());
+}
+
+void TfrmMain::ChatPaste(const QString& text) {
+  // Shown in the input editor; the connection's side of a paste belongs to
+  // the connection handling.
+  mimMain->moveCursor(QTextCursor::End);
+  mimMain->insertPlainText(text);
+  mimMain->ensureCursorVisible();
+}
+
+void TfrmMain::ChatMenuClear() {
+  if (wChatMenuOn == mimMain) {
+    mimMain->clear();
+  } else if (auto* rv = qobject_cast<TRichView*>(wChatMenuOn)) {
+    rv->Clear();
+    rv->update();
+  }
+}
+
+void TfrmMain::ChatMenuClearAll() {
+  mimMain->clear();
+  for (TRichView* rv : {rvKvx, rvDuplex}) {
+    rv->Clear();
+    rv->update();
+  }
+}
+
+// ---- REMOTE and SCAN ----
+
+bool TfrmMain::CommandKey(int key) {
+  if (key == Qt::Key_F11) {
+    mbtnRemote->Click();
+    return true;
+  }
+  if (key == Qt::Key_F12) {
+    mbtnScan->Click();
+    return true;
+  }
+  return false;
+}
+
+void TfrmMain::mbtnRemoteClick() {
+  if (mbtnRemote->Down()) {
+    AddLogInfo(QStringLiteral("Turned remote on..."));
+    // Radio access is off in this build: the commands reach no radio, only
+    // their count is told.
+    bolRemote = true;
+    if (IcomNmea(Settings.intTrxTyp)) WaitMs(1000);
+    const int lines = CommandFileLines(strAppDir + QStringLiteral("trxremgo.dat"));
+    if (lines > 0) AddLogInfo(QStringLiteral("Initialize %1 radio commands...").arg(lines));
+  } else {
+    if (mbtnScan->Down()) mbtnScan->Click();
+    AddLogInfo(QStringLiteral("Turned remote off..."));
+    if (IcomNmea(Settings.intTrxTyp)) WaitMs(250);
+    const int lines = CommandFileLines(strAppDir + QStringLiteral("trxremend.dat"));
+    if (lines > 0) AddLogInfo(QStringLiteral("Deinitialize %1 radio commands...").arg(lines));
+    bolRemote = false;
+  }
+}
+
+void TfrmMain::mbtnScanClick() {
+  if (mbtnScan->Down()) {
+    timScan.start();
+    if (!mbtnRemote->Down()) mbtnRemote->Click();
+    AddLogInfo(QStringLiteral("Turned scanner on..."));
+    intScanTimer = 0;
+    mbtnCall->setEnabled(false);
+    timScanTimer();
+  } else {
+    timScan.stop();
+    AddLogInfo(QStringLiteral("Turned scanner off..."));
+    bolReadScanStop = false;
+    mbtnCall->setEnabled(true);
+  }
+}
+
+void TfrmMain::timScanTimer() {
+  if (!mbtnScan->Down()) return;
+  // Nothing fills a scan list in this build: the scanner stops at once.
+  AddLogAdvice(QStringLiteral("No scan frequency defined!"));
+  mbtnScan->Click();
+}
+
+// ---- debug displays ----
+
+void TfrmMain::lblKvxTypDblClick() {
+  if (bytHidden < 255) ++bytHidden;
+  if (bytHidden < 3) return;
+  QApplication::beep();
+  for (QWidget* w : {static_cast<QWidget*>(mpnlKvxReq), static_cast<QWidget*>(mpnlPcReq),
+                     static_cast<QWidget*>(mpnlPcWd)})
+    w->setVisible(true);
+}
+

@@ -1,0 +1,220 @@
+// The main window's own frame: it has no window-manager border, so the
+// title bar, the edges, the size grip and the window buttons move, size,
+// minimise, fill the screen and close it.
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+#include "console/Forms.h"
+#include "console/Main.h"
+#include "console/views/Info.h"
+#include "foundation/MyMsgDialog.h"
+#include "foundation/controls/MyLabel.h"
+#include "foundation/controls/ProgramLooks.h"
+
+namespace {
+
+constexpr int kEdge = 3;  // thickness of the sizing edges in pixels
+
+// The "back to the window" glyph in the title glyphs' form (marks in pure
+// green on white): two overlapping window outlines, the front one whole.
+QImage WindowScreenGlyph() {
+  // The lower left pixel is the background's (the button reads its colour
+  // there), so the outlines keep off the bottom row.
+  QImage img(10, 10, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  const QRgb g = qRgb(0, 255, 0);
+  for (int x = 3; x <= 9; ++x) img.setPixel(x, 0, g);  // back window: top bar
+  for (int y = 0; y <= 5; ++y) img.setPixel(9, y, g);  // its right edge
+  for (int y = 0; y <= 2; ++y) img.setPixel(3, y, g);  // its left edge above the front one
+  for (int x = 0; x <= 6; ++x) {                       // front window
+    img.setPixel(x, 3, g);
+    img.setPixel(x, 4, g);
+    img.setPixel(x, 8, g);
+  }
+  for (int y = 3; y <= 8; ++y) {
+    img.setPixel(0, y, g);
+    img.setPixel(6, y, g);
+  }
+  return img;
+}
+
+// The program icon of the title bar: the red "Q" of the product line on a
+// white face with a grey rim.
+QImage ProgramIconImage() {
+  QImage img(22, 22, QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
+  p.setBrush(Qt::white);
+  p.drawRoundedRect(QRectF(0.5, 0.5, 21, 21), 4, 4);
+  QFont f(QStringLiteral("Arial"));
+  f.setBold(true);
+  f.setItalic(true);
+  f.setPixelSize(16);
+  p.setFont(f);
+  p.setPen(QColor(0xFF, 0, 0));
+  p.drawText(QRect(0, 0, 22, 22), Qt::AlignCenter, QStringLiteral("Q"));
+  return img;
+}
+
+// Mouse handling of the frame's parts: presses on the edges and the grip
+// start sizing, on the title start moving, double clicks on the title fill
+// the screen, clicks on the icon show the splash; the window's own resize
+// places the edges.
+class TFrameFilter final : public QObject {
+ public:
+  explicit TFrameFilter(TfrmMain& m) : QObject(&m), m_(m) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Resize:
+        if (watched == &m_) Place();
+        break;
+      case QEvent::MouseButtonPress: {
+        const Qt::Edges edges = EdgesOf(watched);
+        if (edges) {
+          StartResize(edges);
+          return true;
+        }
+        if (watched == m_.imgMainIcon && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+          m_.imgMainIconClick();
+          return true;
+        }
+        break;
+      }
+      case QEvent::MouseButtonDblClick:
+        if (watched == m_.mpnlTitle || watched == m_.htmLblPrgName) {
+          m_.mbtnFullScreenClick();
+          return true;
+        }
+        if (watched == m_.imgMainIcon) {
+          m_.mbtnCloseClick();
+          return true;
+        }
+        break;
+      default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+  void Place() {
+    const int w = m_.width();
+    const int h = m_.height();
+    m_.imgFrameTop->setGeometry(0, 0, w, kEdge);
+    m_.imgFrameBottom->setGeometry(0, h - kEdge, w, kEdge);
+    m_.imgFrameLeft->setGeometry(0, 0, kEdge, h);
+    m_.imgFrameRight->setGeometry(w - kEdge, 0, kEdge, h);
+    for (QWidget* e : {m_.imgFrameTop, m_.imgFrameBottom, m_.imgFrameLeft, m_.imgFrameRight, m_.imgFrameBottomR})
+      e->raise();
+  }
+
+ private:
+  Qt::Edges EdgesOf(QObject* o) const {
+    if (o == m_.imgFrameTop) return Qt::TopEdge;
+    if (o == m_.imgFrameLeft) return Qt::LeftEdge;
+    if (o == m_.imgFrameRight) return Qt::RightEdge;
+    if (o == m_.imgFrameBottom) return Qt::BottomEdge;
+    if (o == m_.imgFrameBottomR) return Qt::BottomEdge | Qt::RightEdge;
+    return {};
+  }
+
+  // The window system sizes the window (X11 and Wayland alike); where it
+  // cannot, nothing happens rather than a half-working drag of our own.
+  void StartResize(Qt::Edges edges) {
+    if (QWindow* handle = m_.windowHandle()) handle->startSystemResize(edges);
+  }
+
+  TfrmMain& m_;
+};
+
+QLabel* FrameEdge(QWidget* parent, const char* name, Qt::CursorShape cursor) {
+  auto* l = new QLabel(parent);
+  l->setObjectName(QLatin1String(name));
+  l->setCursor(cursor);
+  l->setAttribute(Qt::WA_TranslucentBackground);
+  return l;
+}
+
+}  // namespace
+
+void TfrmMain::BuildFrame() {
+  mbtnFullScreen->setToolTip(QString());
+  mbtnWindowScreen = new TMyButton(mpnlTitle);
+  mbtnWindowScreen->setObjectName(QStringLiteral("mbtnWindowScreen"));
+  StyleProgramButton(mbtnWindowScreen);
+  mbtnWindowScreen->setFixedSize(mbtnFullScreen->size());
+  mbtnWindowScreen->SetCaptionBitmap(WindowScreenGlyph());
+  mbtnWindowScreen->setVisible(false);
+  if (auto* bar = qobject_cast<QHBoxLayout*>(mpnlTitle->layout()))
+    bar->insertWidget(bar->indexOf(mbtnFullScreen) + 1, mbtnWindowScreen);
+  connect(mbtnFullScreen, &TMyButton::OnClick, this, [this] { mbtnFullScreenClick(); });
+  connect(mbtnWindowScreen, &TMyButton::OnClick, this, [this] { mbtnFullScreenClick(); });
+
+  imgFrameTop = FrameEdge(this, "imgFrameTop", Qt::SizeVerCursor);
+  imgFrameBottom = FrameEdge(this, "imgFrameBottom", Qt::SizeVerCursor);
+  imgFrameLeft = FrameEdge(this, "imgFrameLeft", Qt::SizeHorCursor);
+  imgFrameRight = FrameEdge(this, "imgFrameRight", Qt::SizeHorCursor);
+  imgFrameBottomR->setObjectName(QStringLiteral("imgFrameBottomR"));
+  imgMainIcon->setObjectName(QStringLiteral("imgMainIcon"));
+  imgMainIcon->setPixmap(QPixmap::fromImage(ProgramIconImage()));
+  imgMainIcon->setToolTip(QString());
+  imgMainIcon->setCursor(Qt::PointingHandCursor);
+  setWindowIcon(QIcon(imgMainIcon->pixmap()));
+
+  auto* filter = new TFrameFilter(*this);
+  for (QObject* o : std::initializer_list<QObject*>{this, imgFrameTop, imgFrameBottom, imgFrameLeft, imgFrameRight,
+                                                    imgFrameBottomR, mpnlTitle, htmLblPrgName, imgMainIcon})
+    o->installEventFilter(filter);
+  filter->Place();
+}
+
+bool TfrmMain::StationConnected() const { return conData.bolConnected; }
+
+void TfrmMain::mbtnCloseClick() {
+  if (StationConnected() && !bolShutDown) {
+    bolShutDown = MyMsgShow(QStringLiteral("You are already connected now.\n\rAre sure to exit the program?"),
+                            mmWarning) == mrYes;
+    if (bolShutDown) close();
+    return;
+  }
+  close();
+}
+
+void TfrmMain::mbtnFullScreenClick() {
+  bolFullScreen = !bolFullScreen;
+  if (bolFullScreen) {
+    rectWindow = geometry();
+    // The screen's work area: the taskbar or panels, wherever they stand,
+    // stay uncovered.
+    QScreen* s = screen();
+    if (s == nullptr) s = QGuiApplication::primaryScreen();
+    if (s != nullptr) setGeometry(s->availableGeometry());
+  } else {
+    setGeometry(rectWindow);
+  }
+  // In full screen the title bar no longer moves the window; its label does.
+  mpnlTitle->SetMove(!bolFullScreen);
+  mbtnWindowScreen->setVisible(bolFullScreen);
+  mbtnFullScreen->setVisible(!bolFullScreen);
+  for (QWidget* e : {imgFrameTop, imgFrameLeft, imgFrameRight, imgFrameBottom, imgFrameBottomR})
+    e->setVisible(!bolFullScreen);
+}
+
+void TfrmMain::imgMainIconClick() {
+  if (frmInfo == nullptr) return;
+  // Shown again after the start display, the splash stays until clicked;
+  // it aligns itself with this window whenever it is shown.
+  if (frmInfo->isVisible()) frmInfo->hide();
+  frmInfo->SetAlphaBlendValue(255);
+  frmInfo->show();
+  frmInfo->raise();
+}

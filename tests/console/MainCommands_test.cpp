@@ -1,0 +1,358 @@
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "console/Forms.h"
+#include "console/Main.h"
+#include "console/ProgramEntry.h"
+#include "platform/RichView.h"
+#include "console/views/Info.h"
+#include "support/AppFixture.h"
+#include "support/VirtualTimers.h"
+
+namespace {
+
+class MainCommands : public FormsFixture {
+ protected:
+  // The texts of the event list, without level code and stamp.
+  QStringList Events() const {
+    QStringList out;
+    for (int i = 0; i < frmMain->lbxEvents->count(); ++i) {
+      const QString t = frmMain->lbxEvents->item(i)->text();
+      const int at = t.indexOf(QLatin1String(") "));
+      out << (at >= 0 ? t.mid(at + 2) : t);
+    }
+    return out;
+  }
+  QStringList EventsSince(int from) const { return Events().mid(from); }
+  void WriteAppFile(const QString& name, const QByteArray& data) {
+    QFile f(AppDir() + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+  }
+  static void Put(TRichView* rv, const QString& text) {
+    rv->Doc().AddItem(text, 0, 0);
+    rv->Format();
+  }
+};
+
+// ---- title bar ----
+
+TEST_F(MainCommands, FullScreenFillsTheWorkAreaAndBackRestoresTheGeometry) {
+  CreateForms();
+  frmMain->show();
+  const QRect before(37, 41, 700, 520);
+  frmMain->setGeometry(before);
+  const QRect work = frmMain->screen()->availableGeometry();
+  // The two buttons show different pictures; the glyph's lower left pixel
+  // is its background, which the button leaves out.
+  const QImage back = frmMain->mbtnWindowScreen->CaptionBitmap();
+  EXPECT_NE(back, frmMain->mbtnFullScreen->CaptionBitmap());
+  EXPECT_EQ(back.pixel(0, back.height() - 1), qRgb(255, 255, 255));
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    frmMain->mbtnFullScreen->Click();
+    EXPECT_TRUE(frmMain->FullScreen());
+    EXPECT_EQ(frmMain->geometry(), work);
+    EXPECT_TRUE(frmMain->mbtnWindowScreen->isVisibleTo(frmMain));
+    EXPECT_FALSE(frmMain->mbtnFullScreen->isVisibleTo(frmMain));
+    for (QWidget* e : {frmMain->imgFrameTop, frmMain->imgFrameLeft, frmMain->imgFrameRight,
+                       frmMain->imgFrameBottom, frmMain->imgFrameBottomR})
+      EXPECT_FALSE(e->isVisibleTo(frmMain)) << e->objectName().toStdString();
+    // Only the title label still drags the window.
+    EXPECT_FALSE(frmMain->mpnlTitle->Move());
+
+    frmMain->mbtnWindowScreen->Click();
+    EXPECT_FALSE(frmMain->FullScreen());
+    EXPECT_EQ(frmMain->geometry(), before);
+    EXPECT_TRUE(frmMain->mbtnFullScreen->isVisibleTo(frmMain));
+    EXPECT_FALSE(frmMain->mbtnWindowScreen->isVisibleTo(frmMain));
+    EXPECT_TRUE(frmMain->imgFrameBottomR->isVisibleTo(frmMain));
+    EXPECT_TRUE(frmMain->mpnlTitle->Move());
+  }
+}
+
+TEST_F(MainCommands, DoubleClicksOnTheTitleToggleFullScreenAndBack) {
+  CreateForms();
+  frmMain->show();
+  const QRect before(20, 30, 660, 500);
+  frmMain->setGeometry(before);
+  for (QWidget* title : {static_cast<QWidget*>(frmMain->mpnlTitle), static_cast<QWidget*>(frmMain->htmLblPrgName)}) {
+    SCOPED_TRACE(title->objectName().toStdString());
+    QTest::mouseDClick(title, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(frmMain->FullScreen());
+    QTest::mouseDClick(title, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(frmMain->FullScreen());
+    EXPECT_EQ(frmMain->geometry(), before);
+  }
+}
+
+TEST_F(MainCommands, FrameEdgesLineTheWindowAndFollowItsSize) {
+  CreateForms();
+  frmMain->show();
+  frmMain->resize(720, 530);
+  EXPECT_EQ(frmMain->imgFrameTop->geometry().top(), 0);
+  EXPECT_EQ(frmMain->imgFrameTop->width(), 720);
+  EXPECT_EQ(frmMain->imgFrameBottom->geometry().bottom(), 529);
+  EXPECT_EQ(frmMain->imgFrameLeft->geometry().left(), 0);
+  EXPECT_EQ(frmMain->imgFrameRight->geometry().right(), 719);
+  EXPECT_EQ(frmMain->imgFrameBottomR->geometry().bottomRight(), QPoint(719, 529));
+  EXPECT_EQ(frmMain->imgFrameTop->cursor().shape(), Qt::SizeVerCursor);
+  EXPECT_EQ(frmMain->imgFrameLeft->cursor().shape(), Qt::SizeHorCursor);
+  EXPECT_EQ(frmMain->imgFrameBottomR->cursor().shape(), Qt::SizeFDiagCursor);
+}
+
+TEST_F(MainCommands, ProgramIconShowsTheSplashAgainUntilItIsClicked) {
+  CreateForms();
+  frmMain->show();
+  ASSERT_FALSE(frmMain->imgMainIcon->pixmap().isNull());
+  // A splash on a virtual clock whose start display is over.
+  VirtualTimers clock;
+  delete frmInfo;
+  frmInfo = new TfrmInfo(nullptr, clock.Source());
+  frmInfo->show();
+  clock.Advance(5000);
+  ASSERT_FALSE(frmInfo->isVisible());
+
+  QTest::mouseClick(frmMain->imgMainIcon, Qt::LeftButton);
+  EXPECT_TRUE(frmInfo->isVisible());
+  clock.Advance(60000);
+  EXPECT_TRUE(frmInfo->isVisible());
+  // Its lower right corner on the main window's.
+  EXPECT_EQ(frmInfo->frameGeometry().bottomRight(), frmMain->frameGeometry().bottomRight());
+  QTest::mouseClick(frmInfo->lblNotice, Qt::LeftButton);
+  EXPECT_FALSE(frmInfo->isVisible());
+}
+
+TEST_F(MainCommands, DoubleClickOnTheProgramIconClosesLikeTheCloseButton) {
+  CreateForms();
+  frmMain->show();
+  frmMain->conData.bolConnected = true;
+  msgAnswer_ = mrNo;
+  QTest::mouseDClick(frmMain->imgMainIcon, Qt::LeftButton);
+  ASSERT_EQ(msgDialogs_.size(), 1);
+  EXPECT_TRUE(frmMain->isVisible());
+}
+
+// ---- closing ----
+
+TEST_F(MainCommands, CloseAsksOnlyWhileAStationIsConnected) {
+  struct Case {
+    bool connected;
+    int answer;
+    bool asked;
+    bool closes;
+  };
+  const Case cases[] = {{false, mrNo, false, true}, {true, mrNo, true, false}, {true, mrYes, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "connected " << c.connected << " answer " << c.answer);
+    CreateForms();
+    frmMain->show();
+    frmMain->conData.bolConnected = c.connected;
+    msgAnswer_ = c.answer;
+    msgDialogs_.clear();
+    QSignalSpy closed(frmMain, &TfrmMain::closed);
+    frmMain->mbtnClose->Click();
+    ASSERT_EQ(msgDialogs_.size(), c.asked ? 1 : 0);
+    if (c.asked) {
+      EXPECT_EQ(msgDialogs_[0].text, QStringLiteral("You are already connected now.\n\rAre sure to exit the program?"));
+      EXPECT_EQ(msgDialogs_[0].type, mmWarning);
+      EXPECT_TRUE(msgDialogs_[0].yesNo);
+    }
+    EXPECT_EQ(closed.count(), c.closes ? 1 : 0);
+    EXPECT_EQ(frmMain->bolShutDown, c.connected && c.answer == mrYes);
+    DestroyForms();
+  }
+}
+
+TEST_F(MainCommands, CloseDuringAShutdownDoesNotAskAgain) {
+  CreateForms();
+  frmMain->show();
+  frmMain->conData.bolConnected = true;
+  frmMain->bolShutDown = true;
+  QSignalSpy closed(frmMain, &TfrmMain::closed);
+  frmMain->mbtnClose->Click();
+  EXPECT_TRUE(msgDialogs_.isEmpty());
+  EXPECT_EQ(closed.count(), 1);
+}
+
+// ---- chat popup menu ----
+
+TEST_F(MainCommands, PasteIsOfferedOnlyOnTheInputEditor) {
+  CreateForms();
+  const std::pair<QWidget*, bool> cases[] = {
+      {frmMain->mimMain, true}, {frmMain->rvKvx, false}, {frmMain->rvDuplex, false}};
+  for (auto [control, paste] : cases) {
+    SCOPED_TRACE(control->objectName().toStdString());
+    frmMain->PrepareChatMenu(control);
+    EXPECT_EQ(frmMain->mnuPaste->isVisible(), paste);
+    EXPECT_EQ(control->contextMenuPolicy(), Qt::CustomContextMenu);
+  }
+  QStringList items;
+  for (QAction* a : frmMain->apmnuChat->actions()) items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  EXPECT_EQ(items, (QStringList{"Copy", "Paste", "-", "Clear", "Clear All"}));
+}
+
+TEST_F(MainCommands, ClearEmptiesOnlyTheControlTheMenuWasOpenedOn) {
+  CreateForms();
+  struct Case {
+    QWidget* on;
+    bool inputCleared, chatCleared, duplexCleared;
+  };
+  const Case cases[] = {{frmMain->mimMain, true, false, false},
+                        {frmMain->rvKvx, false, true, false},
+                        {frmMain->rvDuplex, false, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.on->objectName().toStdString());
+    frmMain->mimMain->setPlainText(QStringLiteral("typed"));
+    frmMain->rvKvx->Clear();
+    frmMain->rvDuplex->Clear();
+    Put(frmMain->rvKvx, QStringLiteral("chat line"));
+    Put(frmMain->rvDuplex, QStringLiteral("duplex line"));
+    frmMain->PrepareChatMenu(c.on);
+    frmMain->mnuClear->trigger();
+    EXPECT_EQ(frmMain->mimMain->toPlainText().isEmpty(), c.inputCleared);
+    EXPECT_EQ(frmMain->rvKvx->Doc().ItemCount() == 0, c.chatCleared);
+    EXPECT_EQ(frmMain->rvDuplex->Doc().ItemCount() == 0, c.duplexCleared);
+  }
+  frmMain->mimMain->setPlainText(QStringLiteral("typed"));
+  Put(frmMain->rvKvx, QStringLiteral("chat line"));
+  Put(frmMain->rvDuplex, QStringLiteral("duplex line"));
+  frmMain->PrepareChatMenu(frmMain->rvKvx);
+  frmMain->mnuClearAll->trigger();
+  EXPECT_TRUE(frmMain->mimMain->toPlainText().isEmpty());
+  EXPECT_EQ(frmMain->rvKvx->Doc().ItemCount(), 0);
+  EXPECT_EQ(frmMain->rvDuplex->Doc().ItemCount(), 0);
+}
+
+TEST_F(MainCommands, CopyTakesTheSelectionOfTheControlTheMenuWasOpenedOn) {
+  CreateForms();
+  QClipboard* clip = QGuiApplication::clipboard();
+  frmMain->mimMain->setPlainText(QStringLiteral("first\nsecond"));
+  frmMain->mimMain->selectAll();
+  Put(frmMain->rvKvx, QStringLiteral("from the chat"));
+  frmMain->rvKvx->Doc().SetSelection(0, 0, 0, 13);
+  clip->setText(QStringLiteral("untouched"));
+
+  frmMain->PrepareChatMenu(frmMain->mimMain);
+  frmMain->mnuCopy->trigger();
+  EXPECT_EQ(clip->text(), QStringLiteral("first\nsecond"));
+  frmMain->PrepareChatMenu(frmMain->rvKvx);
+  frmMain->mnuCopy->trigger();
+  EXPECT_EQ(clip->text(), QStringLiteral("from the chat"));
+}
+
+TEST_F(MainCommands, PasteTypesTheClipboardIntoTheInputEditor) {
+  CreateForms();
+  QGuiApplication::clipboard()->setText(QStringLiteral("pasted text"));
+  frmMain->mimMain->setPlainText(QStringLiteral("ab "));
+  frmMain->PrepareChatMenu(frmMain->mimMain);
+  frmMain->mnuPaste->trigger();
+  EXPECT_EQ(frmMain->mimMain->toPlainText(), QStringLiteral("ab pasted text"));
+  // Opened on a view, the paste does nothing.
+  frmMain->PrepareChatMenu(frmMain->rvKvx);
+  frmMain->ChatMenuPaste();
+  EXPECT_EQ(frmMain->mimMain->toPlainText(), QStringLiteral("ab pasted text"));
+}
+
+// ---- F11 and F12 ----
+
+TEST_F(MainCommands, F12TurnsRemoteOnAndTheScannerOnAndOffForLackOfFrequencies) {
+  CreateForms();
+  frmMain->show();
+  WriteAppFile(QStringLiteral("trxremgo.dat"), "FA00\r\n\r\nFB01\r\n");
+  const int from = Events().size();
+  QTest::keyClick(frmMain, Qt::Key_F12);
+  EXPECT_EQ(EventsSince(from),
+            (QStringList{"Turned remote on...", "Initialize 3 radio commands...", "Turned scanner on...",
+                         "No scan frequency defined!", "Turned scanner off..."}));
+  EXPECT_TRUE(frmMain->mbtnRemote->Down());
+  EXPECT_FALSE(frmMain->mbtnScan->Down());
+  EXPECT_FALSE(frmMain->timScan.isActive());
+  EXPECT_TRUE(frmMain->mbtnCall->isEnabled());
+  EXPECT_FALSE(frmMain->mbtnRemote->isVisibleTo(frmMain));
+  EXPECT_FALSE(frmMain->mbtnScan->isVisibleTo(frmMain));
+
+  // REMOTE is on already: the second F12 leaves it alone.
+  const int second = Events().size();
+  QTest::keyClick(frmMain, Qt::Key_F12);
+  EXPECT_EQ(EventsSince(second),
+            (QStringList{"Turned scanner on...", "No scan frequency defined!", "Turned scanner off..."}));
+
+  // F11 turns REMOTE off; without trxremend.dat only its own line.
+  const int third = Events().size();
+  QTest::keyClick(frmMain, Qt::Key_F11);
+  EXPECT_EQ(EventsSince(third), QStringList{"Turned remote off..."});
+  EXPECT_FALSE(frmMain->mbtnRemote->Down());
+}
+
+TEST_F(MainCommands, F11CountsTheLinesOfTheRadioCommandFiles) {
+  struct Case {
+    QByteArray go, end;
+    QStringList on, off;
+  };
+  const Case cases[] = {
+      {"", "", {"Turned remote on..."}, {"Turned remote off..."}},
+      {"one", "a\nb\n", {"Turned remote on...", "Initialize 1 radio commands..."},
+       {"Turned remote off...", "Deinitialize 2 radio commands..."}},
+      {"\r\n", "x\r\n\r\ny", {"Turned remote on...", "Initialize 1 radio commands..."},
+       {"Turned remote off...", "Deinitialize 3 radio commands..."}},
+  };
+  CreateForms();
+  frmMain->show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.go.toStdString() + " / " + c.end.toStdString());
+    WriteAppFile(QStringLiteral("trxremgo.dat"), c.go);
+    WriteAppFile(QStringLiteral("trxremend.dat"), c.end);
+    int from = Events().size();
+    QTest::keyClick(frmMain, Qt::Key_F11);
+    EXPECT_EQ(EventsSince(from), c.on);
+    from = Events().size();
+    QTest::keyClick(frmMain, Qt::Key_F11);
+    EXPECT_EQ(EventsSince(from), c.off);
+  }
+}
+
+// ---- debug panel ----
+
+TEST_F(MainCommands, DebugButtons) {
+  CreateForms();
+  frmMain->show();
+  QSignalSpy notices(frmMain, &TfrmMain::smartMsgShown);
+  frmMain->MyButton1->click();
+  ASSERT_EQ(notices.count(), 1);
+  EXPECT_EQ(notices[0][0].toString(), TfrmMain::SmartMsgHtml(QStringLiteral("connected")));
+  const int from = Events().size();
+  frmMain->mbtnMms->click();
+  frmMain->mbtnMmc->click();
+  EXPECT_EQ(notices.count(), 1);
+  EXPECT_EQ(Events().size(), from);
+  for (QWidget* w : {static_cast<QWidget*>(frmMain->mbtnMms), static_cast<QWidget*>(frmMain->mbtnMmc),
+                     static_cast<QWidget*>(frmMain->MyButton1)})
+    EXPECT_EQ(w->parentWidget(), frmMain->mpnlDesigner);
+}
+
+TEST_F(MainCommands, ThirdDoubleClickOnTheModemTypeShowsTheDebugLamps) {
+  CreateForms();
+  frmMain->show();
+  for (int i = 1; i <= 3; ++i) {
+    SCOPED_TRACE(i);
+    QTest::mouseDClick(frmMain->lblKvxTyp, Qt::LeftButton);
+    const bool shown = i >= 3;
+    EXPECT_EQ(frmMain->mpnlKvxReq->isVisibleTo(frmMain), shown);
+    EXPECT_EQ(frmMain->mpnlPcReq->isVisibleTo(frmMain), shown);
+    EXPECT_EQ(frmMain->mpnlPcWd->isVisibleTo(frmMain), shown);
+  }
+}
+
+}  // namespace
