@@ -167,7 +167,6 @@ class TfrmMain : public QWidget, public ISettingsHost {
   // Text the input editor hands over: to the data queue in Windows-1252.
   void SendTypedText(const QString& text);
   // The chat pop-up's Paste: the clipboard text goes out and shows as typed.
-  void PasteToPeer();
   // SEND FILE: the operator picks the file (OpenFileDialog, when set,
   // stands in for the file dialog).
   void mbtnSendFileClick();

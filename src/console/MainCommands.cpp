@@ -150,14 +150,6 @@ void TfrmMain::ChatMenuPaste() {
   ChatPaste(clip->text());
 }
 
-void TfrmMain::ChatPaste(const QString& text) {
-  // Shown in the input editor; the connection's side of a paste belongs to
-  // the connection handling.
-  mimMain->moveCursor(QTextCursor::End);
-  mimMain->insertPlainText(text);
-  mimMain->ensureCursorVisible();
-}
-
 void TfrmMain::ChatMenuClear() {
   if (wChatMenuOn == mimMain) {
     mimMain->clear();

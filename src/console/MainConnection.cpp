@@ -132,14 +132,10 @@ void TfrmMain::BuildCallControls() {
   f.setPointSize(10);
   mimMain->setFont(f);
   mimMain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  mimMain->setContextMenuPolicy(Qt::CustomContextMenu);
+  // Its popup menu is the chat menu (MainCommands.cpp); Paste there goes
+  // through ChatPaste.
   connect(mimMain, &TMyInputMemo::OnNewTextInput, this,
           [this](const QString& text) { Guarded(this, [&] { SendTypedText(text); }); });
-  connect(mimMain, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-    QMenu menu(mimMain);
-    menu.addAction(QStringLiteral("Paste"), this, [this] { Guarded(this, [this] { PasteToPeer(); }); });
-    menu.exec(mimMain->mapToGlobal(pos));
-  });
   SetKeyTarget(mimMain);
 }
 
@@ -164,10 +160,11 @@ void TfrmMain::SendTypedText(const QString& text) {
   hm.AddKvxData(DeviceData.bytDatChn, platform::ToCp1252(text));
 }
 
-void TfrmMain::PasteToPeer() {
-  const QString text = QApplication::clipboard()->text();
+void TfrmMain::ChatPaste(const QString& text) {
+  // Pasted text goes to the peer as one piece (split into data items by the
+  // queue) and is shown in the editor without being handed over again.
   if (text.isEmpty()) return;
-  con.AddKvxConnectedStr(platform::ToCp1252(text + QLatin1Char('\r')));
+  con.AddKvxConnectedStr(platform::ToCp1252(text));  // it appends the CR
   mimMain->AddInputOnly(text);
 }
 

@@ -177,7 +177,7 @@ void TfrmMain::BuildFrame() {
   filter->Place();
 }
 
-bool TfrmMain::StationConnected() const { return conData.bolConnected; }
+bool TfrmMain::StationConnected() const { return KvxHfConnected(); }
 
 void TfrmMain::mbtnCloseClick() {
   if (StationConnected() && !bolShutDown) {

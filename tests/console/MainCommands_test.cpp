@@ -13,6 +13,7 @@
 
 #include "console/Forms.h"
 #include "console/Main.h"
+#include "foundation/MyTools.h"
 #include "console/ProgramEntry.h"
 #include "platform/RichView.h"
 #include "console/views/Info.h"
@@ -137,7 +138,7 @@ TEST_F(MainCommands, ProgramIconShowsTheSplashAgainUntilItIsClicked) {
 TEST_F(MainCommands, DoubleClickOnTheProgramIconClosesLikeTheCloseButton) {
   CreateForms();
   frmMain->show();
-  frmMain->conData.bolConnected = true;
+  frmMain->con.conData.ctDir = ctOutMirbak;
   msgAnswer_ = mrNo;
   QTest::mouseDClick(frmMain->imgMainIcon, Qt::LeftButton);
   ASSERT_EQ(msgDialogs_.size(), 1);
@@ -158,7 +159,7 @@ TEST_F(MainCommands, CloseAsksOnlyWhileAStationIsConnected) {
     SCOPED_TRACE(::testing::Message() << "connected " << c.connected << " answer " << c.answer);
     CreateForms();
     frmMain->show();
-    frmMain->conData.bolConnected = c.connected;
+    frmMain->con.conData.ctDir = c.connected ? ctOutMirbak : ctNil;
     msgAnswer_ = c.answer;
     msgDialogs_.clear();
     QSignalSpy closed(frmMain, &TfrmMain::closed);
@@ -178,7 +179,7 @@ TEST_F(MainCommands, CloseAsksOnlyWhileAStationIsConnected) {
 TEST_F(MainCommands, CloseDuringAShutdownDoesNotAskAgain) {
   CreateForms();
   frmMain->show();
-  frmMain->conData.bolConnected = true;
+  frmMain->con.conData.ctDir = ctOutMirbak;
   frmMain->bolShutDown = true;
   QSignalSpy closed(frmMain, &TfrmMain::closed);
   frmMain->mbtnClose->Click();
@@ -252,17 +253,28 @@ TEST_F(MainCommands, CopyTakesTheSelectionOfTheControlTheMenuWasOpenedOn) {
   EXPECT_EQ(clip->text(), QStringLiteral("from the chat"));
 }
 
-TEST_F(MainCommands, PasteTypesTheClipboardIntoTheInputEditor) {
+// Paste from the chat menu: the clipboard goes to the peer as one piece on
+// the data channel and is shown in the editor without being handed over a
+// second time; opened on a view, Paste does nothing.
+TEST_F(MainCommands, PasteGoesToThePeerAndIntoTheInputEditor) {
   CreateForms();
   QGuiApplication::clipboard()->setText(QStringLiteral("pasted text"));
-  frmMain->mimMain->setPlainText(QStringLiteral("ab "));
+  frmMain->con.conData.ctDir = ctOutMirbak;
+  frmMain->hm.queues.strlTxData.clear();
   frmMain->PrepareChatMenu(frmMain->mimMain);
   frmMain->mnuPaste->trigger();
-  EXPECT_EQ(frmMain->mimMain->toPlainText(), QStringLiteral("ab pasted text"));
-  // Opened on a view, the paste does nothing.
+  EXPECT_TRUE(frmMain->mimMain->toPlainText().endsWith(QStringLiteral("pasted text")));
+  ASSERT_EQ(frmMain->hm.queues.strlTxData.size(), 1);
+  const QByteArray item = frmMain->hm.queues.strlTxData.first().toLatin1();
+  EXPECT_EQ(item.left(2), QByteArray("04"));
+  EXPECT_EQ(HexToAnsi(item.mid(2)), QByteArray("pasted text\r"));
+
+  frmMain->hm.queues.strlTxData.clear();
+  const QString before = frmMain->mimMain->toPlainText();
   frmMain->PrepareChatMenu(frmMain->rvKvx);
   frmMain->ChatMenuPaste();
-  EXPECT_EQ(frmMain->mimMain->toPlainText(), QStringLiteral("ab pasted text"));
+  EXPECT_EQ(frmMain->mimMain->toPlainText(), before);
+  EXPECT_TRUE(frmMain->hm.queues.strlTxData.isEmpty());
 }
 
 // ---- F11 and F12 ----
