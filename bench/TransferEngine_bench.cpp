@@ -28,8 +28,12 @@
 // (255 data bytes per item: the transfer's items; a frame could carry 256.)
 //
 // Memory: peak and current resident size of the whole program from
-// /proc/self/status, before the transfer is started, once it is queued and
-// when it has completed.
+// /proc/self/status, before SEND FILE, after it (the file read), once its
+// items are in the engine's data queue and when the transfer has completed.
+// SEND FILE queues the whole file at once, and the engine's data queue
+// keeps each item as hex text in a QString (about 8 bytes per file byte),
+// so the queue is where the memory goes; it is given back item by item
+// while sending, and the peak does not grow during the transfer.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -118,6 +122,7 @@ void BM_EngineSend(benchmark::State& state) {
     const qint64 t0 = sa.nowMs;
     const qsizetype frame0 = sa.modem.Frames().size();
     a.ft.mbtnSendFileClick(a.MakeFile(QStringLiteral("bench.bin"), content));
+    Memory(state, "clicked");
     for (const PeerRig::Item& i : a.rig.queue) sa.engine.AddKvxData(static_cast<std::uint8_t>(i.port), i.bytes);
     a.rig.queue.clear();
     Memory(state, "queued");
