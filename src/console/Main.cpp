@@ -197,7 +197,10 @@ void TfrmMain::BuildComponents() {
   mpnlKvxInfoBack->setMinimumSize(330, 22);
   mpnlTrxInfoBack = new TMyPanel(mpnlCommandBar);
   StyleLamp(mpnlTrxInfoBack);
-  mpnlTrxInfoBack->setMinimumSize(60, 22);
+  // Wide enough for its longest caption, so "RADIO CONTROL NOT USED" is
+  // never cut; the bar wraps when the window is narrow.
+  mpnlTrxInfoBack->setMinimumSize(
+      mpnlTrxInfoBack->fontMetrics().horizontalAdvance(QStringLiteral("RADIO CONTROL NOT USED")) + 12, 22);
   lblTrxStatus = new QLabel(mpnlTrxInfoBack);
   MyPanel5 = new TMyPanel(mpnlCommandBar);
   MyPanel5->SetBevelOuter(bvNone);
