@@ -9,6 +9,8 @@
 // reaches the far station is printed; lines typed on standard input are the
 // far station's chat, and lines beginning with "/" script it (see --help).
 #include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTextStream>
@@ -31,7 +33,8 @@ const char kScriptHelp[] =
     "  /chov              it hands the turn over /break it takes the turn\n"
     "  /ale CALL          an ALE link with CALL /clear  the ALE link clears\n"
     "  /amd TEXT          an ALE message        /status TEXT  a raw link-status text\n"
-    "  /outcome connect|busy|fail|none           what becomes of the console's calls\n";
+    "  /outcome connect|busy|fail|none           what becomes of the console's calls\n"
+    "  /file PATH         it sends the file with the peer protocol's framing\n";
 
 QTextStream& Out() {
   static QTextStream out(stdout);
@@ -52,6 +55,32 @@ bool ParseOutcome(const QString& text, RemoteStation::Outcome& outcome) {
   else if (text == QLatin1String("none")) outcome = RemoteStation::Outcome::NoAnswer;
   else return false;
   return true;
+}
+
+// CRC-16/X.25 of a file, bit by bit: the test modem keeps its own.
+std::uint16_t FileCrc(const QByteArray& data) {
+  std::uint16_t crc = 0xFFFF;
+  for (char c : data) {
+    crc ^= static_cast<std::uint8_t>(c);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) != 0 ? static_cast<std::uint16_t>((crc >> 1) ^ 0x8408) : crc >> 1;
+  }
+  return static_cast<std::uint16_t>(~crc);
+}
+
+// The far station sends a file as a console would: header line, the bytes,
+// end line.
+void SendFile(RemoteStation& far, const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    Out() << "?? cannot read " << path << ": " << file.errorString() << "\n" << Qt::flush;
+    return;
+  }
+  const QByteArray data = file.readAll();
+  const QByteArray name = QFileInfo(path).fileName().toLatin1();
+  const QByteArray header = "##bin##1|0|" + QByteArray::number(data.size()) + '|' +
+                            QByteArray::number(data.isEmpty() ? 0 : FileCrc(data)) + '|' + name + '\r';
+  far.RemoteSends(header + data + "\r##end##\r");
+  Out() << "-- sending " << path << " (" << data.size() << " bytes)\n" << Qt::flush;
 }
 
 // One line of the far station's script from standard input.
@@ -83,6 +112,8 @@ void RunScriptLine(RemoteStation& far, const QByteArray& line, int okGapMs) {
     far.RemoteSendsAmd(rest);
   } else if (cmd == "/status") {
     far.LinkStatusText(rest);
+  } else if (cmd == "/file" && !rest.isEmpty()) {
+    SendFile(far, QString::fromLocal8Bit(rest));
   } else if (cmd == "/outcome" && ParseOutcome(QString::fromLatin1(words.value(1)), far.outcome)) {
   } else {
     Out() << "?? " << QString::fromLatin1(line) << "\n" << kScriptHelp << Qt::flush;
