@@ -185,11 +185,7 @@ void TfrmSetup::BuildComponents() {
   prgName->SetMove(true);
   htmLblPrgName = prgName;
   htmLblPrgName->setTextFormat(Qt::RichText);
-  mbtnClose = new TMyButton(mpnlTitle);
-  StyleProgramButton(mbtnClose);
-  mbtnClose->SetCaptionBitmap(TitleGlyph(TitleGlyphKind::Close));
-  mbtnClose->SetModalResult(kCancelResult);
-  mbtnClose->setFixedSize(24, 20);
+  mbtnClose = NewCloseCross(mpnlTitle, kCancelResult, QSize(24, 20));
   title->addWidget(htmLblPrgName, 1);
   title->addWidget(mbtnClose);
   root->addWidget(mpnlTitle);

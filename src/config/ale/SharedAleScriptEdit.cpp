@@ -42,11 +42,7 @@ TfrmSharedAleScriptEdit::TfrmSharedAleScriptEdit(QWidget* parent)
 
   // Header: icon, caption and the close cross; both the bar and the
   // caption drag the window.
-  mpnlHeader = new TMyPanel(this);
-  StyleBar(mpnlHeader, 0xFFFFFF, RGBColor(0xE1, 0xE1, 0xE1));
-  mpnlHeader->SetPaintBorder({bpTop, bpBottom, bpLeft, bpRight});
-  mpnlHeader->SetMove(true);
-  mpnlHeader->setFixedHeight(24);
+  mpnlHeader = NewHeaderBar(this);
   auto* head = new QHBoxLayout(mpnlHeader);
   head->setContentsMargins(6, 2, 2, 2);
   imgIcon = new QLabel(mpnlHeader);
@@ -58,11 +54,7 @@ TfrmSharedAleScriptEdit::TfrmSharedAleScriptEdit(QWidget* parent)
   QFont bold = mlblCaption->font();
   bold.setBold(true);
   mlblCaption->setFont(bold);
-  mbtnClose = new TMyButton(mpnlHeader);
-  StyleProgramButton(mbtnClose);
-  mbtnClose->SetCaptionBitmap(TitleGlyph(TitleGlyphKind::Close));
-  mbtnClose->SetModalResult(mrCancel);
-  mbtnClose->setFixedSize(24, 20);
+  mbtnClose = NewCloseCross(mpnlHeader, mrCancel, QSize(24, 20));
   mbtnClose->setToolTip(QStringLiteral("Close"));
   head->addWidget(imgIcon);
   head->addWidget(mlblCaption, 1);

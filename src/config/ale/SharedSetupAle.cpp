@@ -241,11 +241,7 @@ void TfrmSharedSetupAle::BuildComponents() {
 
   // Header: icon, product caption and the close cross; the bar and the
   // caption drag the window.
-  mpnlHeader = new TMyPanel(this);
-  StyleBar(mpnlHeader, 0xFFFFFF, RGBColor(0xE1, 0xE1, 0xE1));
-  mpnlHeader->SetPaintBorder({bpTop, bpBottom, bpLeft, bpRight});
-  mpnlHeader->SetMove(true);
-  mpnlHeader->setFixedHeight(24);
+  mpnlHeader = NewHeaderBar(this);
   auto* head = new QHBoxLayout(mpnlHeader);
   head->setContentsMargins(6, 1, 2, 1);
   imgIcon = new QLabel(mpnlHeader);
@@ -256,11 +252,7 @@ void TfrmSharedSetupAle::BuildComponents() {
   prgName->SetMove(true);
   prgName->setTextFormat(Qt::RichText);
   htmLblPrgName = prgName;
-  mbtnClose = new TMyButton(mpnlHeader);
-  StyleProgramButton(mbtnClose);
-  mbtnClose->SetCaptionBitmap(TitleGlyph(TitleGlyphKind::Close));
-  mbtnClose->SetModalResult(mrCancel);
-  mbtnClose->setFixedSize(24, 20);
+  mbtnClose = NewCloseCross(mpnlHeader, mrCancel, QSize(24, 20));
   mbtnClose->setToolTip(QStringLiteral("Close"));
   head->addWidget(imgIcon);
   head->addWidget(htmLblPrgName, 1);

@@ -44,3 +44,21 @@ QImage TitleGlyph(TitleGlyphKind kind) {
   }
   return img;
 }
+
+TMyPanel* NewHeaderBar(QWidget* parent) {
+  auto* bar = new TMyPanel(parent);
+  StyleBar(bar, 0xFFFFFF, RGBColor(0xE1, 0xE1, 0xE1));
+  bar->SetPaintBorder({bpTop, bpBottom, bpLeft, bpRight});
+  bar->SetMove(true);
+  bar->setFixedHeight(24);
+  return bar;
+}
+
+TMyButton* NewCloseCross(QWidget* parent, int modalResult, QSize size) {
+  auto* cross = new TMyButton(parent);
+  StyleProgramButton(cross);
+  cross->SetCaptionBitmap(TitleGlyph(TitleGlyphKind::Close));
+  cross->SetModalResult(modalResult);
+  cross->setFixedSize(size);
+  return cross;
+}

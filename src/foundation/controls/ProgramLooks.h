@@ -4,9 +4,11 @@
 // title-bar buttons of the borderless windows.
 
 #include <QImage>
+#include <QSize>
 
 #include "platform/Colors.h"
 
+class QWidget;
 class TMyButton;
 class TMyPanel;
 
@@ -24,3 +26,11 @@ void StyleBar(TMyPanel* panel, TColor upper, TColor lower);
 // in its text colour and leaves the white out.
 enum class TitleGlyphKind { Minimise, FullScreen, Close };
 QImage TitleGlyph(TitleGlyphKind kind);
+
+// The header bar of a borderless dialog: the two-tone bar with a frame line
+// all round, 24 pixels high; dragging it moves the window.
+TMyPanel* NewHeaderBar(QWidget* parent);
+
+// The close cross of a dialog's header or title bar: a program button with
+// the close glyph that ends the dialog with `modalResult`.
+TMyButton* NewCloseCross(QWidget* parent, int modalResult, QSize size);
