@@ -8,7 +8,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "console/Main.h"
 #include "foundation/controls/MyButton.h"
 #include "foundation/controls/MyLabel.h"
 #include "foundation/controls/MyPanel.h"

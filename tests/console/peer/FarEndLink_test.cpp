@@ -7,8 +7,7 @@
 #include <memory>
 
 #include "FarEndRig.h"
-#include "console/hostmode/KvxSerial.h"
-#include "console/hostmode/KvxTelnet.h"
+#include "console/hostmode/KvxLink.h"
 #include "support/ModemEmulator.h"
 
 namespace {
@@ -18,20 +17,19 @@ class FarEndLink : public ::testing::TestWithParam<ModemEmulator::Transport> {
   void SetUp() override {
     emu_ = std::make_unique<ModemEmulator>(GetParam());
     ASSERT_TRUE(emu_->Start()) << emu_->ErrorText().toStdString();
-    std::function<void(const QByteArray&)> write;
-    if (GetParam() == ModemEmulator::Transport::Tcp) {
-      tel_ = std::make_unique<TKvxTelnet>();
-      ASSERT_TRUE(tel_->Connect(QStringLiteral("127.0.0.1"), emu_->Port(), 5000)) << tel_->ErrorText().toStdString();
-      QObject::connect(tel_.get(), &TKvxTelnet::received, [this](const QByteArray& b) { st_->engine.DoModemRx(b); });
-      write = [this](const QByteArray& b) { tel_->Write(b); };
-    } else {
-      com_ = std::make_unique<TKvxSerial>();
-      com_->SetPortName(emu_->DevicePath());
-      com_->SetSoftwareHandshake(false);  // host mode: every byte value is data
-      ASSERT_TRUE(com_->Open()) << com_->ErrorText().toStdString();
-      QObject::connect(com_.get(), &TKvxSerial::received, [this](const QByteArray& b) { st_->engine.DoModemRx(b); });
-      write = [this](const QByteArray& b) { com_->Write(b); };
-    }
+    // The link as the program creates it; host mode: no handshake, every
+    // byte value is data.
+    TLinkConfig config;
+    const bool lan = GetParam() == ModemEmulator::Transport::Tcp;
+    config.kind = lan ? TLinkKind::Lan : TLinkKind::Serial;
+    config.host = QStringLiteral("127.0.0.1");
+    config.port = lan ? emu_->Port() : 0;
+    config.devicePath = lan ? QString() : emu_->DevicePath();
+    config.softwareHandshake = false;
+    link_ = CreateKvxLink(config.kind);
+    link_->OnReceived = [this](const QByteArray& b) { st_->engine.DoModemRx(b); };
+    ASSERT_TRUE(link_->Open(config)) << link_->ErrorText().toStdString();
+    const std::function<void(const QByteArray&)> write = [this](const QByteArray& b) { link_->Send(b); };
     st_ = std::make_unique<FarEndStation>(emu_->Host(), emu_->Remote(), write);
     st_->macros.files["welcome.txt"] = QStringList{"Welcome to MYCALL"};
     st_->macros.files["goodbye.txt"] = QStringList{"73 de MYCALL"};
@@ -43,13 +41,11 @@ class FarEndLink : public ::testing::TestWithParam<ModemEmulator::Transport> {
       EXPECT_TRUE(emu_->Host().Errors().isEmpty()) << emu_->Host().Errors().join('\n').toStdString();
     }
     st_.reset();  // the engine stops its pacer before the link goes
-    tel_.reset();
-    com_.reset();
+    link_.reset();
     emu_.reset();
   }
   std::unique_ptr<ModemEmulator> emu_;
-  std::unique_ptr<TKvxTelnet> tel_;
-  std::unique_ptr<TKvxSerial> com_;
+  std::unique_ptr<IKvxLink> link_;
   std::unique_ptr<FarEndStation> st_;
 };
 
