@@ -11,18 +11,10 @@
 
 #include "console/views/EventList.h"
 #include "console/views/LogFormat.h"
+#include "BenchMemory.h"
 #include "platform/Platform.h"
 
 namespace {
-
-// Resident set size of this process in KiB.
-long RssKiB() {
-  QFile f(QStringLiteral("/proc/self/statm"));
-  if (!f.open(QIODevice::ReadOnly)) return -1;
-  const QList<QByteArray> parts = f.readAll().split(' ');
-  if (parts.size() < 2) return -1;
-  return parts[1].toLong() * 4;  // pages of 4 KiB
-}
 
 // The event list as the main window sets it up, four rows high.
 struct ListUnderTest {

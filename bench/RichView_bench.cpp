@@ -5,19 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include "foundation/MyRvTools.h"
+#include "BenchMemory.h"
 #include "platform/Platform.h"
 #include "platform/RichView.h"
 
 namespace {
-
-// Resident set size of this process in KiB.
-long RssKiB() {
-  QFile f(QStringLiteral("/proc/self/statm"));
-  if (!f.open(QIODevice::ReadOnly)) return -1;
-  const QList<QByteArray> parts = f.readAll().split(' ');
-  if (parts.size() < 2) return -1;
-  return parts[1].toLong() * 4;  // pages of 4 KiB
-}
 
 struct ViewUnderTest {
   TRVStyle style;

@@ -40,6 +40,7 @@
 #include <QRegularExpression>
 #include <random>
 
+#include "BenchMemory.h"
 #include "TransferRig.h"
 #include "support/HmLoop.h"
 
@@ -72,16 +73,6 @@ class Station final : public HmLoop {
  private:
   TransferRig& rig_;
 };
-
-qint64 StatusKb(const char* key) {
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : f.readAll().split('\n')) {
-    if (!line.startsWith(key)) continue;
-    return line.mid(static_cast<qsizetype>(qstrlen(key))).trimmed().split(' ').first().toLongLong();
-  }
-  return -1;
-}
 
 QByteArray RandomFile() {
   std::mt19937 gen(12345);

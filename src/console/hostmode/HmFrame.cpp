@@ -9,6 +9,18 @@ std::uint8_t HmCodeByte(bool command, bool firstFrame, bool sequenceBit) {
   return code;
 }
 
+QByteArray HmWire(const QByteArray& plain) {
+  QByteArray wire;
+  wire.reserve(2 + 2 * plain.size());
+  wire.append('\xAA').append('\xAA');
+  for (char c : plain) {
+    wire.append(c);
+    if (static_cast<std::uint8_t>(c) == 0xAA) wire.append('\0');
+  }
+  return wire;
+}
+
+// One pass: the CRC is taken while the bytes are stuffed.
 QByteArray BuildHmFrame(std::uint8_t channel, bool command, const QByteArray& data, bool firstFrame,
                         bool sequenceBit) {
   if (data.isEmpty() || data.size() > kHmMaxData) return {};

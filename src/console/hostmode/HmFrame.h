@@ -16,3 +16,7 @@ std::uint8_t HmCodeByte(bool command, bool firstFrame, bool sequenceBit);
 // caller checks the length (an empty result means it was out of range).
 QByteArray BuildHmFrame(std::uint8_t channel, bool command, const QByteArray& data, bool firstFrame,
                         bool sequenceBit);
+
+// Bytes as they travel: the header 0xAA 0xAA, then `plain` with every 0xAA
+// stuffed as 0xAA 0x00.  Frames and answers share this form.
+QByteArray HmWire(const QByteArray& plain);

@@ -262,11 +262,7 @@ bool THmProtocol::CompleteAnswer() {
     if (answersDue_ > 0) {
       // More copies of the frame went out: their answers may follow.
       okAnswer_ = QByteArray(a, n);
-      okWire_ = QByteArray("\xAA\xAA", 2);
-      for (qsizetype k = 0; k < n; ++k) {
-        okWire_.append(a[k]);
-        if (static_cast<std::uint8_t>(a[k]) == 0xAA) okWire_.append('\0');
-      }
+      okWire_ = HmWire(okAnswer_);
     }
   } else if (lateDue_ == 0 && answersDue_ > 0) {
     --answersDue_;
