@@ -55,11 +55,11 @@ struct Station final : peer::IPeerModem,
   bool LinkOpen() const override { return true; }
   bool AleSupport() const override { return false; }
   void SetHfIdleSta(int) override {}
-  void AddLogLine(int kind, const QString&) override { errors += kind == peer::plError ? 1 : 0; }
+  void AddLogLine(logfmt::TLogKind kind, const QString&) override { errors += kind == logfmt::lkError ? 1 : 0; }
   bool AdvLogOn() const override { return false; }
   void SetLogWinOut(bool) override {}
-  void AddKvxText(const QByteArray& text, int) override { benchmark::DoNotOptimize(text.size()); }
-  void AddDuplexText(const QByteArray& text, int) override { benchmark::DoNotOptimize(text.size()); }
+  void AddKvxText(const QByteArray& text, TRvTextStyleNo) override { benchmark::DoNotOptimize(text.size()); }
+  void AddDuplexText(const QByteArray& text, TRvTextStyleNo) override { benchmark::DoNotOptimize(text.size()); }
   bool DuplexOn() const override { return true; }
   bool RecKvxAns() const override { return false; }
   void AddKvxAnswer(const QByteArray&) override {}

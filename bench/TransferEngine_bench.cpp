@@ -82,7 +82,7 @@ QByteArray RandomFile() {
 }
 
 bool Logged(const TransferRig& r, const QString& text) {
-  return !r.rig.LogTexts(peer::plOk).filter(text).isEmpty();
+  return !r.rig.LogTexts(logfmt::lkOk).filter(text).isEmpty();
 }
 
 void Start(TransferRig& r, Station& s) {

@@ -18,7 +18,6 @@
 #include "platform/Cp1252.h"
 #include "platform/Platform.h"
 
-extern TfrmSharedSetupAle* frmSharedSetupAle;
 
 peer::TPeerIdentity TfrmMain::PeerIdentity() {
   peer::TPeerIdentity id;
@@ -53,20 +52,20 @@ void TMainPeerDevice::SetHfIdleSta(int polls) { m_.hm.poll.intHfIdleSta = polls;
 
 // ---- logs and views ----
 
-void TMainPeerLog::AddLogLine(int kind, const QString& text) {
-  m_.AddLogLine(static_cast<logfmt::TLogKind>(kind), text, false);
+void TMainPeerLog::AddLogLine(logfmt::TLogKind kind, const QString& text) {
+  m_.AddLogLine(kind, text, false);
 }
 
 bool TMainPeerLog::AdvLogOn() const { return m_.Settings.bolAdvLogOn; }
 
 void TMainPeerLog::SetLogWinOut(bool on) { m_.bolLogWinOut = on; }
 
-void TMainPeerViews::AddKvxText(const QByteArray& text, int style) {
+void TMainPeerViews::AddKvxText(const QByteArray& text, TRvTextStyleNo style) {
   int para = -1;
   RvAddText(m_.rvKvx, text, style, para);
 }
 
-void TMainPeerViews::AddDuplexText(const QByteArray& text, int style) {
+void TMainPeerViews::AddDuplexText(const QByteArray& text, TRvTextStyleNo style) {
   int para = -1;
   RvAddText(m_.rvDuplex, text, style, para);
 }

@@ -36,7 +36,7 @@ class TMainPeerDevice final : public peer::IPeerDevice {
 class TMainPeerLog final : public peer::IPeerLog {
  public:
   explicit TMainPeerLog(TfrmMain& main) : m_(main) {}
-  void AddLogLine(int kind, const QString& text) override;
+  void AddLogLine(logfmt::TLogKind kind, const QString& text) override;
   bool AdvLogOn() const override;
   void SetLogWinOut(bool on) override;
 
@@ -48,8 +48,8 @@ class TMainPeerLog final : public peer::IPeerLog {
 class TMainPeerViews final : public peer::IPeerViews {
  public:
   explicit TMainPeerViews(TfrmMain& main) : m_(main) {}
-  void AddKvxText(const QByteArray& text, int style) override;
-  void AddDuplexText(const QByteArray& text, int style) override;
+  void AddKvxText(const QByteArray& text, TRvTextStyleNo style) override;
+  void AddDuplexText(const QByteArray& text, TRvTextStyleNo style) override;
   bool DuplexOn() const override;
 
  private:

@@ -24,7 +24,7 @@ TAleStatus::TAleStatus(TConState& con, IAleLamps& lamps) : con_(con), lamps_(lam
 
 void TAleStatus::CollectAleStatus(const QByteArray& text) { json_.CollectData(platform::FromCp1252(text)); }
 
-void TAleStatus::Info(const QString& text) { con_.Ports().log.AddLogLine(plInfo, text); }
+void TAleStatus::Info(const QString& text) { con_.Ports().log.AddLogLine(logfmt::lkInfo, text); }
 
 void TAleStatus::UpdateAleStatus() {
   const TPeerPorts& p = con_.Ports();
@@ -72,7 +72,7 @@ void TAleStatus::UpdateAleStatus() {
   } else if (type == kMessage && status == kAmd) {
     const QString header = QStringLiteral("New Message from %1 on channel %2: ").arg(call, QString::number(ch));
     Info(header + msg);
-    p.views.AddDuplexText(platform::ToCp1252(header) + '\r' + platform::ToCp1252(msg) + "\r\r", tsRx);
+    p.views.AddDuplexText(platform::ToCp1252(header) + '\r' + platform::ToCp1252(msg) + "\r\r", rvsRx);
   } else {
     Info(QStringLiteral("ALE STATUS: TYP:%1 STA:%2").arg(type, status));
   }

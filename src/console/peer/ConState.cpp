@@ -264,7 +264,7 @@ void TConState::HardMirbakDisconnect() {
   conData.intTxMax = conData.intTxIst;
   AdvOk(QStringLiteral("Add pseudo disconnet link status..."));
   p_.views.AddKvxText("\r(" + QByteArray::number(chn) + ") DISCONNECTED fm " + conData.strHisCallPath + '\r',
-                      tsLinkStatus);
+                      rvsLinkStatus);
   SetDiscDataMirbak();
   p_.controls.UpdateStatus();
 }

@@ -141,13 +141,13 @@ class TConState final : public IHmConnection {
   void PlaceCall();
   void HardMirbakDisconnect();
   void HardAleKill();
-  void LogInfo(const QString& text) { p_.log.AddLogLine(plInfo, text); }
-  void LogOk(const QString& text) { p_.log.AddLogLine(plOk, text); }
+  void LogInfo(const QString& text) { p_.log.AddLogLine(logfmt::lkInfo, text); }
+  void LogOk(const QString& text) { p_.log.AddLogLine(logfmt::lkOk, text); }
   void AdvInfo(const QString& text) {
-    if (p_.log.AdvLogOn()) p_.log.AddLogLine(plInfo, text);
+    if (p_.log.AdvLogOn()) p_.log.AddLogLine(logfmt::lkInfo, text);
   }
   void AdvOk(const QString& text) {
-    if (p_.log.AdvLogOn()) p_.log.AddLogLine(plOk, text);
+    if (p_.log.AdvLogOn()) p_.log.AddLogLine(logfmt::lkOk, text);
   }
   QString HisCallPathText() const;
 

@@ -122,7 +122,7 @@ bool TFileTransfer::Connected() const {
 
 void TFileTransfer::AdvInfo(const QString& text) {
   const TPeerPorts& p = con_->Ports();
-  if (p.log.AdvLogOn()) p.log.AddLogLine(plInfo, text);
+  if (p.log.AdvLogOn()) p.log.AddLogLine(logfmt::lkInfo, text);
 }
 
 // ---- sending ----
@@ -135,7 +135,7 @@ void TFileTransfer::SendBinFile(const QString& path, std::uint8_t mode) {
   const QFileInfo info(path);
   const QString name = info.fileName();
   if (!Connected()) {
-    p.log.AddLogLine(plError, QStringLiteral("File \"%1\" not sent: no station is connected.").arg(name));
+    p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: no station is connected.").arg(name));
     return;
   }
   if (!info.exists()) {
@@ -152,23 +152,23 @@ void TFileTransfer::SendBinFile(const QString& path, std::uint8_t mode) {
     win_.SetSendFileEnabled(true);
     sending_ = false;
     if (!Connected()) {
-      p.log.AddLogLine(plError, QStringLiteral("File \"%1\" not sent: the connection ended.").arg(name));
+      p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: the connection ended.").arg(name));
       return;
     }
   }
   if (!info.isFile()) {
-    p.log.AddLogLine(plError, QStringLiteral("File \"%1\" not sent: it is not a file.").arg(name));
+    p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: it is not a file.").arg(name));
     return;
   }
   constexpr qint64 kMaxSize = std::numeric_limits<qint32>::max();
   if (QFileInfo(path).size() > kMaxSize) {
-    p.log.AddLogLine(plError, QStringLiteral("File \"%1\" not sent: files over 2 GiB cannot be transferred.").arg(name));
+    p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: files over 2 GiB cannot be transferred.").arg(name));
     return;
   }
   const QByteArray astrName = platform::ToCp1252(name);
   for (const char c : astrName) {
     if (static_cast<std::uint8_t>(c) < ' ') {
-      p.log.AddLogLine(plError, QStringLiteral("File \"%1\" not sent: its name holds control characters.").arg(name));
+      p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: its name holds control characters.").arg(name));
       return;
     }
   }
@@ -176,7 +176,7 @@ void TFileTransfer::SendBinFile(const QString& path, std::uint8_t mode) {
   // when the file changes meanwhile.
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    p.log.AddLogLine(plError, QStringLiteral("File \"%1\" not sent: %2").arg(name, file.errorString()));
+    p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: %2").arg(name, file.errorString()));
     return;
   }
   const QByteArray data = file.readAll();
@@ -184,11 +184,11 @@ void TFileTransfer::SendBinFile(const QString& path, std::uint8_t mode) {
   const QString readErrorText = file.errorString();
   file.close();
   if (readError) {
-    p.log.AddLogLine(plError, QStringLiteral("File \"%1\" not sent: %2").arg(name, readErrorText));
+    p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: %2").arg(name, readErrorText));
     return;
   }
   if (data.size() > kMaxSize) {
-    p.log.AddLogLine(plError, QStringLiteral("File \"%1\" not sent: files over 2 GiB cannot be transferred.").arg(name));
+    p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: files over 2 GiB cannot be transferred.").arg(name));
     return;
   }
   const auto size = static_cast<qint32>(data.size());
@@ -196,14 +196,14 @@ void TFileTransfer::SendBinFile(const QString& path, std::uint8_t mode) {
   const QByteArray header = kBinTag + "1|" + QByteArray::number(mode) + '|' + QByteArray::number(size) + '|' +
                             QByteArray::number(crc) + '|' + astrName + '\r';
   if (header.size() > kFrameMax) {
-    p.log.AddLogLine(plError, QStringLiteral("File \"%1\" not sent: its name is too long for the header line.").arg(name));
+    p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: its name is too long for the header line.").arg(name));
     return;
   }
   const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
   if (mode < 4)
-    p.log.AddLogLine(plInfo, QStringLiteral("Transmit bin\u00e4r file: \"%1\"").arg(shown));
+    p.log.AddLogLine(logfmt::lkInfo, QStringLiteral("Transmit bin\u00e4r file: \"%1\"").arg(shown));
   else if (mode == kChartMode)
-    p.log.AddLogLine(plInfo, QStringLiteral("Transmit chart file: \"%1\"").arg(shown));
+    p.log.AddLogLine(logfmt::lkInfo, QStringLiteral("Transmit chart file: \"%1\"").arg(shown));
 
   const std::uint8_t chn = p.device.DataChannel();
   p.modem.AddKvxData(chn, header);
@@ -242,7 +242,7 @@ void TFileTransfer::OnTxLine(const QByteArray& line) {
     TBinHeader header;
     QString error;
     if (!ReadBinHeader(line, header, error)) {
-      con_->Ports().log.AddLogLine(plError, QStringLiteral("BIN TX header error: %1.").arg(error));
+      con_->Ports().log.AddLogLine(logfmt::lkError, QStringLiteral("BIN TX header error: %1.").arg(error));
       return;
     }
     StartTx(header);
@@ -335,7 +335,7 @@ void TFileTransfer::OnRxBinHeader(const QByteArray& line) {
   TBinHeader header;
   QString error;
   if (!ReadBinHeader(line, header, error)) {
-    con_->Ports().log.AddLogLine(plError, QStringLiteral("BIN RX header error: %1; the data is taken as text.").arg(error));
+    con_->Ports().log.AddLogLine(logfmt::lkError, QStringLiteral("BIN RX header error: %1; the data is taken as text.").arg(error));
     return;
   }
   StartRx(header);
@@ -389,12 +389,12 @@ void TFileTransfer::CompleteRx() {
     GetFileCrc(path, crc, errorCode);
   } catch (const std::exception& e) {
     crc = 0xFFFF;
-    p.log.AddLogLine(plError, QStringLiteral("The received file could not be read: %1").arg(QString::fromLocal8Bit(e.what())));
+    p.log.AddLogLine(logfmt::lkError, QStringLiteral("The received file could not be read: %1").arg(QString::fromLocal8Bit(e.what())));
   }
   if (win_.TakeErrBinRx()) crc = static_cast<std::uint16_t>(rxCrc_ - 1);
   const QString crcs = QStringLiteral("%1/%2").arg(rxCrc_).arg(crc);
   if (crc == rxCrc_) {
-    if (p.log.AdvLogOn()) p.log.AddLogLine(plOk, QStringLiteral("CRC Ok! ") + crcs);
+    if (p.log.AdvLogOn()) p.log.AddLogLine(logfmt::lkOk, QStringLiteral("CRC Ok! ") + crcs);
     const bool exists = QFileInfo::exists(path);
     if (exists) {
       p.notices.PlayWave(kWaveSuccess);
@@ -470,7 +470,7 @@ void TFileTransfer::CloseBinCapture() {
 }
 
 void TFileTransfer::CaptureError(const QString& logText) {
-  con_->Ports().log.AddLogLine(plError, logText);
+  con_->Ports().log.AddLogLine(logfmt::lkError, logText);
   if (captureErrorShown_) return;
   captureErrorShown_ = true;
   win_.ShowErrorBoxLater(kCaptureError);
@@ -492,13 +492,13 @@ void TFileTransfer::LogResult(const TDir& dir, bool sending) {
   const qint64 rate = TransferBitRate(dir.ist, secs);
   const QString time = Duration(secs);
   if (dir.ist == dir.max)
-    p.log.AddLogLine(plOk, QStringLiteral("BIN %1 complete... %2 b/s (%3 bytes in %4)")
+    p.log.AddLogLine(logfmt::lkOk, QStringLiteral("BIN %1 complete... %2 b/s (%3 bytes in %4)")
                                .arg(sending ? QStringLiteral("TX") : QStringLiteral("RX"))
                                .arg(rate)
                                .arg(dir.ist)
                                .arg(time));
   else
-    p.log.AddLogLine(plError, QStringLiteral("BIN-%1 unexpected interruption... %2 b/s (%3 of %4 bytes in %5)")
+    p.log.AddLogLine(logfmt::lkError, QStringLiteral("BIN-%1 unexpected interruption... %2 b/s (%3 of %4 bytes in %5)")
                                   .arg(sending ? QStringLiteral("TX") : QStringLiteral("RX"))
                                   .arg(rate)
                                   .arg(dir.ist)

@@ -45,28 +45,22 @@ class IPeerDevice {
   virtual void SetHfIdleSta(int polls) = 0;
 };
 
-// Log kinds of the central writer.
-enum TPeerLogKind { plInfo = 0, plError = 1, plAdvice = 2, plOk = 3 };
-
 class IPeerLog {
  public:
   virtual ~IPeerLog() = default;
-  virtual void AddLogLine(int kind, const QString& text) = 0;
+  virtual void AddLogLine(logfmt::TLogKind kind, const QString& text) = 0;
   // Advanced logging is on: the advanced lines are written only then.
   virtual bool AdvLogOn() const = 0;
   // While set, log lines also go to the log view.
   virtual void SetLogWinOut(bool on) = 0;
 };
 
-// Text styles of the views.
-enum TPeerTextStyle { tsNormal = 0, tsDebug = 1, tsLinkStatus = 2, tsTx = 3, tsRx = 4 };
-
 class IPeerViews {
  public:
   virtual ~IPeerViews() = default;
   // The chat view rvKvx and the duplex view rvDuplex; text in Windows-1252.
-  virtual void AddKvxText(const QByteArray& text, int style) = 0;
-  virtual void AddDuplexText(const QByteArray& text, int style) = 0;
+  virtual void AddKvxText(const QByteArray& text, TRvTextStyleNo style) = 0;
+  virtual void AddDuplexText(const QByteArray& text, TRvTextStyleNo style) = 0;
   // The DUPLEX button is down: received text goes to the duplex view.
   virtual bool DuplexOn() const = 0;
 };

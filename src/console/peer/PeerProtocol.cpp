@@ -70,7 +70,7 @@ void TPeerProtocol::AddKvxAnsErr(int intErrorCode, const QString& strAdd, bool b
   const QStringList lines = detail.split(lineEnd);
   for (const QString& line : lines) {
     const QString out = intErrorCode == 2 ? line : QStringLiteral("ERROR %1: %2 %3").arg(intErrorCode).arg(message, line);
-    p_.log.AddLogLine(plError, out);
+    p_.log.AddLogLine(logfmt::lkError, out);
     if (bolHfTx) con_.AddKvxConnectedStr(platform::ToCp1252(out));
   }
   if (bolHfTx && intErrorCode != 2) con_.AddKvxConnectedStr("ans:" + QByteArray::number(intErrorCode));
@@ -116,16 +116,16 @@ void TPeerProtocol::DoDataChnRx(const QByteArray& data) {
     if (con_.dmMain != dmTerminal) ShowRx(display);
     p_.controls.UpdateStatus();
   } catch (const std::exception& e) {
-    p_.log.AddLogLine(plError, QStringLiteral("Error while processing received data: %1").arg(QString::fromLocal8Bit(e.what())));
+    p_.log.AddLogLine(logfmt::lkError, QStringLiteral("Error while processing received data: %1").arg(QString::fromLocal8Bit(e.what())));
   }
 }
 
 void TPeerProtocol::ShowRx(const QByteArray& display) {
   if (display.isEmpty()) return;
   if (p_.views.DuplexOn())
-    p_.views.AddDuplexText(display, tsRx);
+    p_.views.AddDuplexText(display, rvsRx);
   else
-    p_.views.AddKvxText(display, tsRx);
+    p_.views.AddKvxText(display, rvsRx);
 }
 
 void TPeerProtocol::ProcessRxLine(const QByteArray& line) {
@@ -151,7 +151,7 @@ void TPeerProtocol::ProcessRxLine(const QByteArray& line) {
   if (shown.startsWith("*** ")) shown.remove(0, 4);
   const qsizetype rs = shown.indexOf(kRs);
   if (rs >= 0) shown.remove(rs, 2);
-  if (!shown.isEmpty() && shown != "cmd: " && !p_.terminal.HideKvxAns()) p_.views.AddKvxText(shown + '\r', tsNormal);
+  if (!shown.isEmpty() && shown != "cmd: " && !p_.terminal.HideKvxAns()) p_.views.AddKvxText(shown + '\r', rvsNormal);
 }
 
 void TPeerProtocol::ProcessAnswer(const QByteArray& line) {
@@ -164,7 +164,7 @@ void TPeerProtocol::ProcessAnswer(const QByteArray& line) {
   const bool stepping = con_.conData.bolConnected && con_.mainProStep != psDiscMsg;
   const QString prg = con_.Identity().prgName;
   if (code == kAnsOk) {
-    if (p_.log.AdvLogOn()) p_.log.AddLogLine(plOk, QStringLiteral("Ok from %1 received.").arg(prg));
+    if (p_.log.AdvLogOn()) p_.log.AddLogLine(logfmt::lkOk, QStringLiteral("Ok from %1 received.").arg(prg));
     if (stepping) {
       con_.NextProStep();
       con_.DoProStep();
@@ -213,10 +213,10 @@ void TPeerProtocol::DoBinTx(const QByteArray& data) {
     cd.intTxIst = static_cast<qint32>(sent < cd.intTxMax ? sent : cd.intTxMax);
     con_.intCntConTimeOutTimer = 0;
     p_.transfer.FlushTxBin();
-    if (!display.isEmpty()) p_.views.AddKvxText(display, tsTx);
+    if (!display.isEmpty()) p_.views.AddKvxText(display, rvsTx);
     p_.controls.UpdateStatus();
   } catch (const std::exception& e) {
-    p_.log.AddLogLine(plError, QStringLiteral("Error while processing the transmit echo: %1").arg(QString::fromLocal8Bit(e.what())));
+    p_.log.AddLogLine(logfmt::lkError, QStringLiteral("Error while processing the transmit echo: %1").arg(QString::fromLocal8Bit(e.what())));
   }
 }
 

@@ -65,7 +65,7 @@ TEST_F(AleStatus, EveryReportLeavesItsLogLine) {
     a.CollectAleStatus(c.object);
     EXPECT_EQ(r.LogTexts(), c.lines) << c.name;
     for (const PeerRig::Log& log : r.logs) {
-      EXPECT_EQ(log.kind, plInfo) << c.name;
+      EXPECT_EQ(log.kind, logfmt::lkInfo) << c.name;
       EXPECT_TRUE(log.winOut) << c.name << ": ALE lines go to the log view too";
     }
     EXPECT_FALSE(r.winOut) << c.name;
@@ -128,7 +128,7 @@ TEST_F(AleStatus, AmdMessageGoesToTheDuplexView) {
   ale.CollectAleStatus(R"({"TYPE":"MESSAGE","STATUS":"AMD","CALL":"PEER1","CH":3,"MSG":"HELLO"})");
   ASSERT_EQ(rig.texts.size(), 1);
   EXPECT_TRUE(rig.texts[0].duplex);
-  EXPECT_EQ(rig.texts[0].style, tsRx);
+  EXPECT_EQ(rig.texts[0].style, rvsRx);
   EXPECT_EQ(rig.texts[0].text, "New Message from PEER1 on channel 3: \rHELLO\r\r");
   EXPECT_EQ(rig.con.mainProStep, psIdle);
 }

@@ -58,8 +58,8 @@ TEST_F(ConState, OutgoingCallThenConnectedSendsHandshakeAsOneItemAndWelcome) {
   EXPECT_EQ(rig.Queue(), QStringList{"C4:c %AB1CD {hello}"});
   EXPECT_TRUE(rig.queue[0].echo);
   EXPECT_FALSE(rig.queue[0].answerWindow);
-  EXPECT_TRUE(rig.LogTexts(peer::plInfo).contains("Calling AB1CD"));
-  EXPECT_TRUE(rig.LogTexts(peer::plInfo).contains("mbtnCall.Click..."));
+  EXPECT_TRUE(rig.LogTexts(logfmt::lkInfo).contains("Calling AB1CD"));
+  EXPECT_TRUE(rig.LogTexts(logfmt::lkInfo).contains("mbtnCall.Click..."));
   EXPECT_EQ(rig.notices.last(), "conmsg calling...|AB1CD|");
   EXPECT_EQ(rig.hisCallCaption, "AB1CD");
   // Calling shows DISCONNECT and hides CONNECT STATION and the call edit.
@@ -232,7 +232,7 @@ TEST_F(ConState, DisconnectPressedFourTimesOnAnAleMirbakConnection) {
   EXPECT_FALSE(rig.sent[0].echo);
   EXPECT_FALSE(rig.sent[1].echo);
   EXPECT_TRUE(rig.sent[2].echo);
-  EXPECT_EQ(rig.Kvx(peer::tsLinkStatus), "\r(4) DISCONNECTED fm AB1CD\r");
+  EXPECT_EQ(rig.Kvx(rvsLinkStatus), "\r(4) DISCONNECTED fm AB1CD\r");
   const QStringList logs = rig.LogTexts();
   EXPECT_TRUE(logs.contains("Hard MIRBAK disconnet carried out!"));
   EXPECT_TRUE(logs.contains("Add pseudo disconnet link status..."));
@@ -314,7 +314,7 @@ TEST_F(ConState, DisconnectReportsEndTheConnectionOnce) {
   con.RefreshProState();
   con.SetDiscDataMirbak();  // a second report (LINK FAILURE after DISCONNECTED)
   con.RefreshProState();
-  const QStringList info = rig.LogTexts(peer::plInfo);
+  const QStringList info = rig.LogTexts(logfmt::lkInfo);
   EXPECT_EQ(info.count("Disconnected from AB1CD (TX: 120 bytes / RX: 56 bytes / 03:04:05)"), 1);
   for (const auto& l : rig.logs) {
     if (l.text.startsWith("Disconnected")) {
@@ -337,7 +337,7 @@ TEST_F(ConState, CallWithoutAnswerEndsAsNotAvailable) {
   Call("AB1CD");
   rig.Forget();
   con.SetDiscDataMirbak();  // " BUSY " or " LINK FAILURE " before a connection
-  EXPECT_EQ(rig.LogTexts(peer::plInfo).count("Called station AB1CD not available."), 1);
+  EXPECT_EQ(rig.LogTexts(logfmt::lkInfo).count("Called station AB1CD not available."), 1);
   EXPECT_TRUE(rig.notices.contains("wave 24"));
   EXPECT_TRUE(rig.notices.contains("conmsg no response from|AB1CD|"));
   EXPECT_EQ(rig.transferResults, 1);
@@ -380,7 +380,7 @@ TEST_F(ConState, NoOperationTimeoutAfter300Seconds) {
   EXPECT_EQ(rig.Queue(), (QStringList{"D4:No operation time out...\r", "D4:Automatically disconnected now!\r",
                                       "D4:73 de MYCALL\r", "D14:D"}));
   EXPECT_EQ(con.mainProStep, psDiscMsg);
-  EXPECT_EQ(rig.LogTexts(peer::plError), (QStringList{"No operation time out...", "Automatically disconnected now!"}));
+  EXPECT_EQ(rig.LogTexts(logfmt::lkError), (QStringList{"No operation time out...", "Automatically disconnected now!"}));
   // It fires once, not at every later second.
   rig.Tick(600);
   EXPECT_EQ(rig.queue.size(), 4);
@@ -463,7 +463,7 @@ TEST_F(ConState, UnlinkOfAFailedAleCall) {
   Call("AB1CD");
   rig.Forget();
   con.SetUnlinkData();
-  EXPECT_EQ(rig.LogTexts(peer::plInfo).count("Called station AB1CD not available."), 1);
+  EXPECT_EQ(rig.LogTexts(logfmt::lkInfo).count("Called station AB1CD not available."), 1);
   EXPECT_TRUE(rig.notices.contains("wave 24"));
   EXPECT_TRUE(rig.notices.contains("conmsg no response from|AB1CD|"));
   EXPECT_EQ(con.mainProStep, psIdle);

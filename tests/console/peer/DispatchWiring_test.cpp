@@ -92,7 +92,7 @@ TEST_F(DispatchWiring, OutgoingCallConnectsChatsAndEndsOnce) {
   rig.now = rig.now.addSecs(42);
   host.LinkStatus("(4) DISCONNECTED fm AB1CD");
   host.LinkStatus("(4) LINK FAILURE ");  // a late second report
-  EXPECT_EQ(rig.LogTexts(peer::plInfo).count("Disconnected from AB1CD (TX: 0 bytes / RX: 15 bytes / 00:00:42)"), 1);
+  EXPECT_EQ(rig.LogTexts(logfmt::lkInfo).count("Disconnected from AB1CD (TX: 0 bytes / RX: 15 bytes / 00:00:42)"), 1);
   EXPECT_FALSE(rig.con.conData.bolConnected);
   EXPECT_EQ(rig.con.mainProStep, psIdle);
   // The dispatcher's refresh after the end shows no connection any more.
@@ -125,7 +125,7 @@ TEST_F(DispatchWiring, EchoOfSentDataCountsAndShows) {
   host.LinkStatus("*** CONNECTED to PEER1");
   rig.con.AddTxMax(100);
   host.Answer(4, 8, "my text\r");
-  EXPECT_EQ(rig.Kvx(peer::tsTx), "my text\r");
+  EXPECT_EQ(rig.Kvx(rvsTx), "my text\r");
   EXPECT_EQ(rig.con.conData.intTxIst, 8);
 }
 
@@ -196,7 +196,7 @@ TEST_F(DispatchWiring, AleReportsThroughLinkStatusTexts) {
   host.LinkStatus(R"("CALL":"PEER1","CH":5,"FREQUENCY":7100000})");
   EXPECT_EQ(rig.con.mainProStep, psAleLinked);
   EXPECT_EQ(rig.con.conData.ctDir, ctInAleOnly);
-  EXPECT_TRUE(rig.LogTexts(peer::plInfo).contains("ALE linked with PEER1 on channel 5 (7100000 Hz)"));
+  EXPECT_TRUE(rig.LogTexts(logfmt::lkInfo).contains("ALE linked with PEER1 on channel 5 (7100000 Hz)"));
   host.LinkStatus(R"({"TYPE":"STATUS","STATUS":"*** ALE: CLEARED WITH:","CALL":"PEER1"})");
   EXPECT_EQ(rig.con.mainProStep, psIdle);
   EXPECT_FALSE(rig.con.conData.bolAleLinked);

@@ -58,11 +58,11 @@ TEST_F(FarEnd, OutgoingCallSendsTheHandshakeAsOneFrame) {
   EXPECT_TRUE(st.AllLogs().contains("MIRBAK connected to AB1CD"));
   EXPECT_TRUE(st.rec.notices.contains("conmsg connected to|AB1CD|"));
   // The modem's echo of both lines reached the chat view and the counters.
-  EXPECT_EQ(st.rec.Kvx(peer::tsTx), kHandshake + "Welcome to MYCALL\r");
+  EXPECT_EQ(st.rec.Kvx(rvsTx), kHandshake + "Welcome to MYCALL\r");
   EXPECT_EQ(st.con.conData.intTxIst, kHandshake.size() + 18);
   EXPECT_EQ(st.con.conData.intTxMax, st.con.conData.intTxIst);
   // The link-status text shows in the chat view.
-  EXPECT_TRUE(st.rec.Kvx(peer::tsLinkStatus).contains("(4) CONNECTED to AB1CD"));
+  EXPECT_TRUE(st.rec.Kvx(rvsLinkStatus).contains("(4) CONNECTED to AB1CD"));
   // Our modem sends first: the status the engine decoded says so.
   EXPECT_TRUE(far.LocalIsSending());
   EXPECT_EQ(st.engine.disp.KvxStatus.Dir, sdISS);
@@ -120,7 +120,7 @@ TEST_F(FarEnd, ChatBothWays) {
   EXPECT_EQ(far.Lines(), (QList<QByteArray>{"GM OM", "fb, 73"}));
   EXPECT_EQ(far.Transmitted(), "GM OM\n\rfb, 73\n\r");
   EXPECT_EQ(DuplexLines(), (QList<QByteArray>{"GM, how copy?", "all fine"}));
-  EXPECT_EQ(st.rec.Kvx(peer::tsTx), "GM OM\n\rfb, 73\n\r");
+  EXPECT_EQ(st.rec.Kvx(rvsTx), "GM OM\n\rfb, 73\n\r");
   EXPECT_EQ(st.con.conData.intRxIst, 15 + 4 + 5);
   EXPECT_EQ(st.con.conData.intTxIst, kHandshake.size() + 18 + 7 + 8);
   // The turn went to whoever had something to say.
@@ -148,7 +148,7 @@ TEST_F(FarEnd, HeldDataLeavesAfterTheChangeover) {
   // which says so in its link status, and nothing is echoed yet.
   EXPECT_EQ(far.Buffered(), 2);
   EXPECT_TRUE(far.Lines().isEmpty());
-  EXPECT_TRUE(st.rec.Kvx(peer::tsTx).isEmpty());
+  EXPECT_TRUE(st.rec.Kvx(rvsTx).isEmpty());
   EXPECT_EQ(st.engine.disp.bytLS[2], 2) << st.engine.disp.astrSavLS.toStdString() << " / " << st.engine.poll.ansTyp;
   EXPECT_EQ(st.engine.disp.KvxStatus.Dir, sdIRS);
   // CHOV on our side breaks in; the held lines go out.
@@ -157,7 +157,7 @@ TEST_F(FarEnd, HeldDataLeavesAfterTheChangeover) {
   EXPECT_EQ(far.Commands().last(), "%O");
   EXPECT_EQ(far.Lines(), (QList<QByteArray>{kHandshake.chopped(1), "Welcome to MYCALL"}));
   EXPECT_EQ(far.Buffered(), 0);
-  EXPECT_EQ(st.rec.Kvx(peer::tsTx), kHandshake + "Welcome to MYCALL\r");
+  EXPECT_EQ(st.rec.Kvx(rvsTx), kHandshake + "Welcome to MYCALL\r");
 }
 
 TEST_F(FarEnd, TenOkWalkChangesOverAfterTheSeventhAndDisconnectsAfterTheTenth) {
@@ -174,7 +174,7 @@ TEST_F(FarEnd, TenOkWalkChangesOverAfterTheSeventhAndDisconnectsAfterTheTenth) {
   EXPECT_EQ(far.Reports(), QList<QByteArray>{"(4) DISCONNECTED fm AB1CD"});
   EXPECT_EQ(st.con.mainProStep, psIdle);
   EXPECT_FALSE(st.con.conData.bolConnected);
-  EXPECT_EQ(st.rec.LogTexts(peer::plOk).count("Ok from Brenmoravik received."), 10);
+  EXPECT_EQ(st.rec.LogTexts(logfmt::lkOk).count("Ok from Brenmoravik received."), 10);
   EXPECT_EQ(st.AllLogs().filter(QStringLiteral("Disconnected from AB1CD (TX: ")).size(), 1);
 }
 
@@ -202,7 +202,7 @@ TEST_F(FarEnd, DisconnectPressedFourTimes) {
   EXPECT_FALSE(far.Connected());
   // The console's own pseudo link status ended the connection; the modem's
   // report that follows finds it idle.
-  EXPECT_TRUE(st.rec.Kvx(peer::tsLinkStatus).contains("(4) DISCONNECTED fm AB1CD"));
+  EXPECT_TRUE(st.rec.Kvx(rvsLinkStatus).contains("(4) DISCONNECTED fm AB1CD"));
   EXPECT_EQ(far.Reports().last(), "(4) DISCONNECTED fm AB1CD");
   EXPECT_EQ(st.AllLogs().filter(QStringLiteral("Disconnected from AB1CD (TX: ")).size(), 1);
   EXPECT_EQ(st.con.mainProStep, psIdle);
@@ -410,7 +410,7 @@ TEST_F(FarEnd, GarbledPeerLinesAreShownAndIgnored) {
   EXPECT_EQ(st.rec.Duplex(), binary + QByteArray(300, 'x') + "\r" + "ans:abc\rANS:9001\rans:9001\r");
   EXPECT_TRUE(far.Sends().isEmpty()) << far.SendTexts().join('\n').toStdString();
   // Only the real answer code is logged as an error from the peer.
-  EXPECT_EQ(st.rec.LogTexts(peer::plError).filter(QStringLiteral("ERROR 9001: ")).size(), 1);
+  EXPECT_EQ(st.rec.LogTexts(logfmt::lkError).filter(QStringLiteral("ERROR 9001: ")).size(), 1);
 }
 
 TEST_F(FarEnd, LongTextBothWaysArrivesWhole) {

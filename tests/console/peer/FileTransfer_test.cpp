@@ -82,7 +82,7 @@ TEST_F(FileTransfer, SendFileQueuesHeaderItemsEndLineFooterAndChangeover) {
     EXPECT_EQ(tx.ft.BinTxIst(), 0);
     EXPECT_FALSE(tx.ft.TxRunning());  // nothing is counted at queue time
     EXPECT_TRUE(tx.positions.isEmpty());
-    EXPECT_EQ(tx.rig.LogTexts(peer::plInfo).last(),
+    EXPECT_EQ(tx.rig.LogTexts(logfmt::lkInfo).last(),
               QStringLiteral("Transmit bin\u00e4r file: \"%1\"").arg(QDir::toNativeSeparators(tx.MakeFile("f.bin", content))));
   }
 }
@@ -119,13 +119,13 @@ TEST_F(FileTransfer, SenderProgressFollowsTheEchoOnly) {
   EXPECT_FALSE(tx.ft.TxRunning());
   EXPECT_EQ(tx.con.dmMain, dmNormal);
   // Five seconds from the header's echo to the last byte's.
-  EXPECT_EQ(tx.rig.LogTexts(peer::plOk), QStringList{"BIN TX complete... 1640 b/s (1025 bytes in 00:00:05)"});
+  EXPECT_EQ(tx.rig.LogTexts(logfmt::lkOk), QStringList{"BIN TX complete... 1640 b/s (1025 bytes in 00:00:05)"});
   EXPECT_TRUE(tx.rig.notices.contains("wave 15"));
   EXPECT_TRUE(tx.events.contains("smart data transfer complete..."));
   EXPECT_EQ(tx.speed, (QStringList{"start tx 1025", "stop", "final 1025", "end"}));
   // The echo shows the header, not the file, and the end line without the
   // CR in front of it.
-  EXPECT_EQ(tx.rig.Kvx(peer::tsTx), items[0] + "##end##\r" + kFooter);
+  EXPECT_EQ(tx.rig.Kvx(rvsTx), items[0] + "##end##\r" + kFooter);
   EXPECT_TRUE(tx.con.astrSavTxLine.isEmpty());
 }
 
@@ -137,7 +137,7 @@ TEST_F(FileTransfer, SendFileOperatorPaths) {
 
   // A vanished file: peer error 9040 with the bare name, sent to the peer.
   tx.ft.mbtnSendFileClick(QDir(tx.dir.path()).filePath(QStringLiteral("gone.txt")));
-  EXPECT_EQ(tx.rig.LogTexts(peer::plError), QStringList{"ERROR 9040: Unknown error code. gone.txt"});
+  EXPECT_EQ(tx.rig.LogTexts(logfmt::lkError), QStringList{"ERROR 9040: Unknown error code. gone.txt"});
   EXPECT_EQ(tx.rig.Queue(), (QStringList{"D4:ERROR 9040: Unknown error code. gone.txt\r", "D4:ans:9040\r"}));
 
   // A typed line leaves first: Enter, the button off during the 2 s wait.
@@ -156,14 +156,14 @@ TEST_F(FileTransfer, SendFileOperatorPaths) {
   tx.onWait = [this](int) { tx.con.conData.bolConnected = false; };
   tx.ft.mbtnSendFileClick(tx.MakeFile(QStringLiteral("a.txt"), "ABC"));
   EXPECT_TRUE(tx.rig.queue.isEmpty());
-  EXPECT_EQ(tx.rig.LogTexts(peer::plError), QStringList{"File \"a.txt\" not sent: the connection ended."});
+  EXPECT_EQ(tx.rig.LogTexts(logfmt::lkError), QStringList{"File \"a.txt\" not sent: the connection ended."});
   EXPECT_TRUE(tx.sendFileEnabled);
 
   // No connection at all.
   tx.rig.Forget();
   tx.ft.mbtnSendFileClick(tx.MakeFile(QStringLiteral("a.txt"), "ABC"));
   EXPECT_TRUE(tx.rig.queue.isEmpty());
-  EXPECT_EQ(tx.rig.LogTexts(peer::plError).size(), 1);
+  EXPECT_EQ(tx.rig.LogTexts(logfmt::lkError).size(), 1);
 }
 
 TEST_F(FileTransfer, SendFileRefusesWhatTheHeaderCannotCarry) {
@@ -171,12 +171,12 @@ TEST_F(FileTransfer, SendFileRefusesWhatTheHeaderCannotCarry) {
   const QString longName = QString(250, QLatin1Char('n'));
   tx.ft.mbtnSendFileClick(tx.MakeFile(longName, "x"));
   EXPECT_TRUE(tx.rig.queue.isEmpty());
-  EXPECT_EQ(tx.rig.LogTexts(peer::plError).size(), 1);
+  EXPECT_EQ(tx.rig.LogTexts(logfmt::lkError).size(), 1);
   // A folder is no file.
   tx.rig.Forget();
   tx.ft.mbtnSendFileClick(tx.dir.path());
   EXPECT_TRUE(tx.rig.queue.isEmpty());
-  EXPECT_EQ(tx.rig.LogTexts(peer::plError).size(), 1);
+  EXPECT_EQ(tx.rig.LogTexts(logfmt::lkError).size(), 1);
 }
 
 // ---- both ways ----
@@ -201,11 +201,11 @@ TEST_P(FileRoundTrip, ArrivesByteIdenticalWithTheRightAnswers) {
   EXPECT_EQ(rx.ft.BinRxIst(), p.size);
   EXPECT_FALSE(rx.ft.RxRunning());
   EXPECT_EQ(rx.con.dmMain, dmNormal);
-  EXPECT_EQ(rx.rig.LogTexts(peer::plError), QStringList{});
-  ASSERT_EQ(rx.rig.LogTexts(peer::plOk).size(), 2);
-  EXPECT_EQ(rx.rig.LogTexts(peer::plOk)[0],
+  EXPECT_EQ(rx.rig.LogTexts(logfmt::lkError), QStringList{});
+  ASSERT_EQ(rx.rig.LogTexts(logfmt::lkOk).size(), 2);
+  EXPECT_EQ(rx.rig.LogTexts(logfmt::lkOk)[0],
             QStringLiteral("BIN RX complete... %1 b/s (%2 bytes in 00:00:01)").arg(p.size * 8).arg(p.size));
-  EXPECT_EQ(rx.rig.LogTexts(peer::plOk)[1], QStringLiteral("CRC Ok! %1/%1").arg(p.size == 0 ? 0 : Crc(content)));
+  EXPECT_EQ(rx.rig.LogTexts(logfmt::lkOk)[1], QStringLiteral("CRC Ok! %1/%1").arg(p.size == 0 ? 0 : Crc(content)));
   EXPECT_TRUE(rx.rig.queue.isEmpty());  // no answer outside the mail steps
   EXPECT_TRUE(rx.events.contains("smart data transfer complete..."));
   // The header is shown as text, the file is not, nor the CR before the end
@@ -220,7 +220,7 @@ TEST_P(FileRoundTrip, ArrivesByteIdenticalWithTheRightAnswers) {
   tx.Echo(stream);
   EXPECT_EQ(tx.ft.BinTxIst(), p.size);
   EXPECT_FALSE(tx.ft.TxRunning());
-  EXPECT_EQ(tx.rig.LogTexts(peer::plOk),
+  EXPECT_EQ(tx.rig.LogTexts(logfmt::lkOk),
             QStringList{QStringLiteral("BIN TX complete... %1 b/s (%2 bytes in 00:00:01)").arg(p.size * 8).arg(p.size)});
 }
 
@@ -243,7 +243,7 @@ TEST_F(FileTransfer, ReceiverCountsProgressPerChunk) {
   EXPECT_EQ(rx.progressStarts, QStringList{"600 green"});
   EXPECT_EQ(rx.positions, (QList<qint32>{100, 500, 600}));
   EXPECT_EQ(rx.speedBytes, (QList<qint64>{100, 500, 600}));
-  EXPECT_EQ(rx.rig.LogTexts(peer::plOk).first(), "BIN RX complete... 1600 b/s (600 bytes in 00:00:03)");
+  EXPECT_EQ(rx.rig.LogTexts(logfmt::lkOk).first(), "BIN RX complete... 1600 b/s (600 bytes in 00:00:03)");
 }
 
 // ---- the CRC check ----
@@ -255,7 +255,7 @@ TEST_F(FileTransfer, CrcMismatchAnswersError9000AndChangesOver) {
   rx.rig.iss = true;
   rx.Rx(stream);
   const QString crcs = QStringLiteral("%1/%2").arg(Crc(content)).arg(Crc("aBCDEFGH"));
-  EXPECT_EQ(rx.rig.LogTexts(peer::plError), QStringList{"ERROR 9000: BIN transfer CRC error. Try again now... " + crcs});
+  EXPECT_EQ(rx.rig.LogTexts(logfmt::lkError), QStringList{"ERROR 9000: BIN transfer CRC error. Try again now... " + crcs});
   EXPECT_EQ(rx.rig.Queue(),
             (QStringList{"D4:ERROR 9000: BIN transfer CRC error. Try again now... " + crcs + "\r", "D4:ans:9000\r", "D14:%O"}));
   EXPECT_EQ(ReadAll(rx.ReceivePath("c.txt")), "aBCDEFGH");  // the file stays as received
@@ -263,7 +263,7 @@ TEST_F(FileTransfer, CrcMismatchAnswersError9000AndChangesOver) {
 
   // The sender only logs the answer.
   tx.Rx("ans:9000\r");
-  EXPECT_EQ(tx.rig.LogTexts(peer::plError),
+  EXPECT_EQ(tx.rig.LogTexts(logfmt::lkError),
             QStringList{"ERROR 9000: BIN transfer CRC error. Try again now... Answer from Brenmoravik - AB1CD."});
   EXPECT_TRUE(tx.rig.queue.isEmpty());
 }
@@ -273,13 +273,13 @@ TEST_F(FileTransfer, ErrBinRxSwitchForcesOneFailure) {
   rx.errBinRx = true;
   rx.Rx(Header(3, Crc(content), "e.txt") + content);
   EXPECT_FALSE(rx.errBinRx);  // released
-  EXPECT_EQ(rx.rig.LogTexts(peer::plError),
+  EXPECT_EQ(rx.rig.LogTexts(logfmt::lkError),
             QStringList{QStringLiteral("ERROR 9000: BIN transfer CRC error. Try again now... %1/%2")
                             .arg(Crc(content))
                             .arg(static_cast<std::uint16_t>(Crc(content) - 1))});
   rx.rig.Forget();
   rx.Rx(Header(3, Crc(content), "e.txt") + content);
-  EXPECT_TRUE(rx.rig.LogTexts(peer::plError).isEmpty());
+  EXPECT_TRUE(rx.rig.LogTexts(logfmt::lkError).isEmpty());
 }
 
 TEST_F(FileTransfer, InTheMailStepAReceivedFileIsAnsweredOk) {
@@ -320,7 +320,7 @@ TEST_F(FileTransfer, HeaderNamesLandInsideTheReceiveFolder) {
     else
       EXPECT_EQ(QFileInfo(path).fileName(), "received_" + rx.rig.now.toString("yyMMddHHmmss") + ".bin");
     EXPECT_EQ(ReadAll(path), content);
-    EXPECT_TRUE(rx.rig.LogTexts(peer::plError).isEmpty());
+    EXPECT_TRUE(rx.rig.LogTexts(logfmt::lkError).isEmpty());
   }
   // Nothing was written beside the receive folder.
   EXPECT_EQ(QDir(rx.dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"receive"});
@@ -349,7 +349,7 @@ TEST_F(FileTransfer, HexDumpRowsBothWays) {
   tx.binSwitch = true;
   tx.ft.mbtnSendFileClick(tx.MakeFile("h.bin", content));
   tx.Echo(tx.DataStream());
-  EXPECT_EQ(tx.rig.Kvx(peer::tsTx), header + dump + "\r##end##\r");
+  EXPECT_EQ(tx.rig.Kvx(rvsTx), header + dump + "\r##end##\r");
 }
 
 // ---- bad input ----
@@ -363,8 +363,8 @@ TEST_F(FileTransfer, MalformedHeadersAreTextAndTheModeStaysNormal) {
     rx.Rx(line + "abc\r");
     EXPECT_EQ(rx.con.dmMain, dmNormal);
     EXPECT_FALSE(rx.ft.RxRunning());
-    EXPECT_EQ(rx.rig.LogTexts(peer::plError).size(), 1);
-    EXPECT_TRUE(rx.rig.LogTexts(peer::plError).first().startsWith("BIN RX header error: "));
+    EXPECT_EQ(rx.rig.LogTexts(logfmt::lkError).size(), 1);
+    EXPECT_TRUE(rx.rig.LogTexts(logfmt::lkError).first().startsWith("BIN RX header error: "));
     EXPECT_EQ(rx.rig.Duplex(), line + "abc\r");
   }
   EXPECT_EQ(QDir(rx.dir.path()).filePath("receive"), rx.ft.ReceiveFolder());
@@ -377,14 +377,14 @@ TEST_F(FileTransfer, FileBytesAreNeverTakenForProtocolLines) {
   rx.Rx(Header(content.size(), Crc(content), "look.txt") + content + "ans:9001\r");
   EXPECT_EQ(ReadAll(rx.ReceivePath("look.txt")), content);
   EXPECT_FALSE(QFile::exists(rx.ReceivePath("inner.txt")));
-  EXPECT_EQ(rx.rig.LogTexts(peer::plError),
+  EXPECT_EQ(rx.rig.LogTexts(logfmt::lkError),
             QStringList{"ERROR 9001: Client to client access denied. Answer from Brenmoravik - AB1CD."});
 
   // The same on the sending side's echo.
   tx.ft.mbtnSendFileClick(tx.MakeFile("look.txt", content));
   tx.Echo(tx.DataStream());
   EXPECT_EQ(tx.ft.BinTxIst(), content.size());
-  EXPECT_EQ(tx.rig.LogTexts(peer::plOk).size(), 1);
+  EXPECT_EQ(tx.rig.LogTexts(logfmt::lkOk).size(), 1);
   EXPECT_FALSE(tx.ft.TxRunning());
 }
 
@@ -395,7 +395,7 @@ TEST_F(FileTransfer, MoreBytesThanAnnouncedAreText) {
   // The first CR after the file is taken for the one in front of the end
   // line and not shown; the text is.
   EXPECT_EQ(rx.rig.Duplex(), Header(4, Crc(content), "b.bin") + "extra");
-  EXPECT_TRUE(rx.rig.LogTexts(peer::plError).isEmpty());
+  EXPECT_TRUE(rx.rig.LogTexts(logfmt::lkError).isEmpty());
 }
 
 TEST_F(FileTransfer, ACutTransferKeepsItsPartAndLogsOneResult) {
@@ -403,7 +403,7 @@ TEST_F(FileTransfer, ACutTransferKeepsItsPartAndLogsOneResult) {
   rx.rig.now = rx.rig.now.addSecs(4);
   rx.con.SetDiscDataMirbak();
   EXPECT_EQ(ReadAll(rx.ReceivePath("cut.bin")), QByteArray(300, 'z'));
-  EXPECT_EQ(rx.rig.LogTexts(peer::plError),
+  EXPECT_EQ(rx.rig.LogTexts(logfmt::lkError),
             QStringList{"BIN-RX unexpected interruption... 600 b/s (300 of 1000 bytes in 00:00:04)"});
   EXPECT_FALSE(rx.ft.RxRunning());
   EXPECT_FALSE(rx.ft.CaptureOn());
@@ -414,7 +414,7 @@ TEST_F(FileTransfer, ACutTransferKeepsItsPartAndLogsOneResult) {
   const QList<QByteArray> items = tx.DataItems();
   tx.Echo(items[0] + items[1]);
   tx.con.SetDiscDataMirbak();
-  EXPECT_EQ(tx.rig.LogTexts(peer::plError),
+  EXPECT_EQ(tx.rig.LogTexts(logfmt::lkError),
             QStringList{"BIN-TX unexpected interruption... 2040 b/s (255 of 1000 bytes in 00:00:01)"});
   EXPECT_FALSE(tx.ft.TxRunning());
 }
@@ -429,7 +429,7 @@ TEST_F(FileTransfer, CaptureErrorIsLoggedShownOnceAndCountingGoesOn) {
   EXPECT_EQ(rx.ft.BinRxIst(), content.size());
   EXPECT_FALSE(rx.ft.RxRunning());
   EXPECT_TRUE(rx.rig.Duplex().endsWith("after"));
-  const QStringList errors = rx.rig.LogTexts(peer::plError);
+  const QStringList errors = rx.rig.LogTexts(logfmt::lkError);
   ASSERT_EQ(errors.size(), 2);
   EXPECT_TRUE(errors[0].startsWith("Capture File konnte nicht erstellt werden. ("));
   // A file that could not be stored fails the check (CRC start value).
@@ -453,8 +453,8 @@ TEST_F(FileTransfer, AFileArrivesWhileOursIsStillEchoed) {
   EXPECT_EQ(tx.con.dmMain, dmNormal);
   EXPECT_EQ(ReadAll(tx.ReceivePath("theirs.bin")), theirs);
   EXPECT_EQ(tx.ft.BinTxIst(), 700);
-  EXPECT_EQ(tx.rig.LogTexts(peer::plOk).filter("complete").size(), 2);
-  EXPECT_TRUE(tx.rig.LogTexts(peer::plError).isEmpty());
+  EXPECT_EQ(tx.rig.LogTexts(logfmt::lkOk).filter("complete").size(), 2);
+  EXPECT_TRUE(tx.rig.LogTexts(logfmt::lkError).isEmpty());
 }
 
 // ---- parsing and arithmetic ----
@@ -496,7 +496,7 @@ TEST_F(FileTransfer, ChartFilesGoToTheChartFolderWithATimeStamp) {
   // fails and the sender hears of it.
   rx.Rx("##bin##1|100|3|" + QByteArray::number(Crc("map")) + "|sea.kap\rmap");
   EXPECT_EQ(rx.events.filter("errorbox").size(), 1);
-  EXPECT_EQ(rx.rig.LogTexts(peer::plError).filter("ERROR 9000").size(), 1);
+  EXPECT_EQ(rx.rig.LogTexts(logfmt::lkError).filter("ERROR 9000").size(), 1);
 
   QDir(rx.dir.path()).mkdir("receive_chart");
   rx.Connect();
@@ -505,7 +505,7 @@ TEST_F(FileTransfer, ChartFilesGoToTheChartFolderWithATimeStamp) {
   EXPECT_EQ(rx.ft.LastRxChartFile(), expected);
   EXPECT_EQ(ReadAll(expected), "map");
   EXPECT_TRUE(rx.events.contains("smart sea chart transfer complete..."));
-  EXPECT_TRUE(rx.rig.LogTexts(peer::plError).isEmpty());
+  EXPECT_TRUE(rx.rig.LogTexts(logfmt::lkError).isEmpty());
 }
 
 TEST_F(FileTransfer, AHeaderLongerThanALineArrivesWithItsNameShortened) {
@@ -529,7 +529,7 @@ TEST_F(FileTransfer, AReceiveEndedByAnUnlinkGetsItsResultBeforeTheNextFile) {
   rx.con.ResetAleLinkData();  // the ALE link ends: the data mode is normal again
   EXPECT_EQ(rx.con.dmMain, dmNormal);
   rx.Rx(Header(2, Crc("ok"), "second.bin") + "ok");
-  EXPECT_EQ(rx.rig.LogTexts(peer::plError), QStringList{"BIN-RX unexpected interruption... 320 b/s (40 of 100 bytes in 00:00:01)"});
+  EXPECT_EQ(rx.rig.LogTexts(logfmt::lkError), QStringList{"BIN-RX unexpected interruption... 320 b/s (40 of 100 bytes in 00:00:01)"});
   EXPECT_EQ(ReadAll(rx.ReceivePath("first.bin")), QByteArray(40, 'f'));
   EXPECT_EQ(ReadAll(rx.ReceivePath("second.bin")), "ok");
 }
@@ -560,7 +560,7 @@ TEST_F(FileTransfer, FilesOver2GiBAreRefusedBeforeAnythingIsQueued) {
   f.close();
   tx.ft.mbtnSendFileClick(path);
   EXPECT_TRUE(tx.rig.queue.isEmpty());
-  EXPECT_EQ(tx.rig.LogTexts(peer::plError),
+  EXPECT_EQ(tx.rig.LogTexts(logfmt::lkError),
             QStringList{"File \"huge.bin\" not sent: files over 2 GiB cannot be transferred."});
   QFile::remove(path);
 }

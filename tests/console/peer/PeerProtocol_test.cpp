@@ -33,7 +33,7 @@ TEST_F(PeerProtocol, ChatBothWaysWithTheirLineEnds) {
   rig.Rx("hello\r\n");
   rig.Rx("over\n\r");
   EXPECT_EQ(rig.Duplex(), "hello\r\nover\n\r");
-  for (const auto& t : rig.texts) EXPECT_EQ(t.style, peer::tsRx);
+  for (const auto& t : rig.texts) EXPECT_EQ(t.style, rvsRx);
   EXPECT_TRUE(rig.queue.isEmpty());  // plain lines carry no protocol action
   EXPECT_TRUE(con.astrSavRxLine.isEmpty());
   EXPECT_EQ(con.conData.intRxIst, 13);
@@ -43,12 +43,12 @@ TEST_F(PeerProtocol, ChatBothWaysWithTheirLineEnds) {
   // Without DUPLEX the received text goes to the chat view.
   rig.duplexOn = false;
   rig.Rx("x");
-  EXPECT_EQ(rig.Kvx(peer::tsRx), "x");
+  EXPECT_EQ(rig.Kvx(rvsRx), "x");
 
   // Our own text comes back as the modem's echo, shown as sent text.
   con.AddTxMax(20);
   rig.session.Receiver().OnDataEcho("hi there\n\r");
-  EXPECT_EQ(rig.Kvx(peer::tsTx), "hi there\n\r");
+  EXPECT_EQ(rig.Kvx(rvsTx), "hi there\n\r");
   EXPECT_EQ(con.conData.intTxIst, 10);
   rig.session.Receiver().OnDataEcho(QByteArray(50, 'a'));
   EXPECT_EQ(con.conData.intTxIst, 20);  // never more than was handed over
@@ -80,7 +80,7 @@ TEST_F(PeerProtocol, LinesAreAssembledAcrossChunksAndCutAt80) {
   const QByteArray longLine = "ans:9001" + QByteArray(72, ' ') + "trailing text beyond eighty";
   rig.Rx(longLine + "\r");
   EXPECT_EQ(rig.Duplex(), longLine + "\r");
-  EXPECT_EQ(rig.LogTexts(peer::plError),
+  EXPECT_EQ(rig.LogTexts(logfmt::lkError),
             QStringList{"ERROR 9001: Client to client access denied. Answer from Brenmoravik - AB1CD."});
 
   // A flood without line end keeps the buffer at 80.
@@ -106,7 +106,7 @@ TEST_F(PeerProtocol, TenOkWalk) {
       EXPECT_TRUE(rig.queue.isEmpty()) << n;
     }
   }
-  EXPECT_EQ(rig.LogTexts(peer::plOk).count("Ok from Brenmoravik received."), 10);
+  EXPECT_EQ(rig.LogTexts(logfmt::lkOk).count("Ok from Brenmoravik received."), 10);
 
   // A flood of further OKs: the step stays, nothing more is sent, one line each.
   rig.Forget();
@@ -169,7 +169,7 @@ TEST_F(PeerProtocol, ReceivedAnswerCodes) {
     r.con.ConnectionEstablished();
     r.Forget();
     r.Rx(c.line + "\r");
-    EXPECT_EQ(r.LogTexts(peer::plError), c.errors) << c.line.constData();
+    EXPECT_EQ(r.LogTexts(logfmt::lkError), c.errors) << c.line.constData();
     EXPECT_TRUE(r.queue.isEmpty()) << c.line.constData();  // received codes are only logged
     EXPECT_EQ(r.con.mainProStep, psConnect) << c.line.constData();
     EXPECT_EQ(r.Duplex(), c.line + "\r");  // and shown like any text
@@ -221,12 +221,12 @@ TEST_F(PeerProtocol, ErrorTable) {
 TEST_F(PeerProtocol, LocalErrorsAreSentOnlyOnMirbakConnections) {
   Connect(ctInMirbak);
   proto.AddKvxAnsErr(9000, "4660/4661", true);
-  EXPECT_EQ(rig.LogTexts(peer::plError), QStringList{"ERROR 9000: BIN transfer CRC error. Try again now... 4660/4661"});
+  EXPECT_EQ(rig.LogTexts(logfmt::lkError), QStringList{"ERROR 9000: BIN transfer CRC error. Try again now... 4660/4661"});
   EXPECT_EQ(rig.Queue(), (QStringList{"D4:ERROR 9000: BIN transfer CRC error. Try again now... 4660/4661\r", "D4:ans:9000\r"}));
 
   rig.Forget();
   proto.AddKvxAnsErr(9040, "a\rb", true);
-  EXPECT_EQ(rig.LogTexts(peer::plError),
+  EXPECT_EQ(rig.LogTexts(logfmt::lkError),
             (QStringList{"ERROR 9040: Unknown error code. a", "ERROR 9040: Unknown error code. b"}));
   EXPECT_EQ(rig.Queue(), (QStringList{"D4:ERROR 9040: Unknown error code. a\r", "D4:ERROR 9040: Unknown error code. b\r",
                                       "D4:ans:9040\r"}));
@@ -237,11 +237,11 @@ TEST_F(PeerProtocol, LocalErrorsAreSentOnlyOnMirbakConnections) {
 
   rig.Forget();
   proto.AddKvxAnsErr(9020, "  \r ", true);
-  EXPECT_EQ(rig.LogTexts(peer::plError), QStringList{"ERROR 9020: MTC mail package not found. No details available."});
+  EXPECT_EQ(rig.LogTexts(logfmt::lkError), QStringList{"ERROR 9020: MTC mail package not found. No details available."});
 
   rig.Forget();
   proto.AddKvxAnsErr(9000, "x", false);  // transmission off: logged only
-  EXPECT_EQ(rig.LogTexts(peer::plError).size(), 1);
+  EXPECT_EQ(rig.LogTexts(logfmt::lkError).size(), 1);
   EXPECT_TRUE(rig.queue.isEmpty());
 
   // An ALE-only link gets nothing; the OK answer goes out whatever the kind.
@@ -249,7 +249,7 @@ TEST_F(PeerProtocol, LocalErrorsAreSentOnlyOnMirbakConnections) {
     rig.Forget();
     con.conData.ctDir = kind;
     proto.AddKvxAnsErr(9000, "x", true);
-    EXPECT_EQ(rig.LogTexts(peer::plError).size(), 1);
+    EXPECT_EQ(rig.LogTexts(logfmt::lkError).size(), 1);
     EXPECT_TRUE(rig.queue.isEmpty()) << kind;
     proto.AddKvxAnsOk();
     EXPECT_EQ(rig.Queue(), QStringList{"D4:ans:100\r"}) << kind;
@@ -305,7 +305,7 @@ TEST_F(PeerProtocol, BadInputLeavesTheReceiverConsistent) {
   EXPECT_EQ(con.mainProStep, psConnect);
   EXPECT_TRUE(con.conData.bolConnected);
   EXPECT_EQ(con.dmMain, dmNormal);
-  EXPECT_EQ(rig.LogTexts(peer::plError), QStringList{"ERROR 0: Unknown error code. Answer from Brenmoravik - AB1CD."});
+  EXPECT_EQ(rig.LogTexts(logfmt::lkError), QStringList{"ERROR 0: Unknown error code. Answer from Brenmoravik - AB1CD."});
   EXPECT_TRUE(rig.queue.isEmpty());
   QByteArray all;
   for (const QByteArray& in : inputs) all += in;
@@ -317,7 +317,7 @@ TEST_F(PeerProtocol, TerminalModeLines) {
   rig.recKvxAns = true;
   rig.Rx("*** VER 7\r\nA\x1E" "BC\rcmd: \r\r");
   EXPECT_EQ(rig.kvxAnswers, (QList<QByteArray>{"*** VER 7", "A\x1E" "BC", "cmd: ", ""}));
-  EXPECT_EQ(rig.Kvx(peer::tsNormal), "VER 7\rAC\r");
+  EXPECT_EQ(rig.Kvx(rvsNormal), "VER 7\rAC\r");
   EXPECT_TRUE(rig.Duplex().isEmpty());
   rig.texts.clear();
   rig.hideKvxAns = true;
@@ -330,7 +330,7 @@ TEST_F(PeerProtocol, BinaryModesHideTheBytes) {
   con.dmMain = dmBinTx;
   rig.Rx("while sending\rans:9001\r");
   EXPECT_TRUE(rig.Duplex().isEmpty());
-  EXPECT_EQ(rig.LogTexts(peer::plError).size(), 1);  // lines are still tested
+  EXPECT_EQ(rig.LogTexts(logfmt::lkError).size(), 1);  // lines are still tested
   con.dmMain = dmBinRx;
   rig.Rx("file bytes\r");
   EXPECT_TRUE(rig.Duplex().isEmpty());

@@ -159,12 +159,12 @@ struct PeerRig : peer::IPeerModem,
   bool AleSupport() const override { return aleSupport; }
   void SetHfIdleSta(int polls) override { hfIdleSta = polls; }
   // ---- IPeerLog ----
-  void AddLogLine(int kind, const QString& text) override { logs << Log{kind, text, winOut}; }
+  void AddLogLine(logfmt::TLogKind kind, const QString& text) override { logs << Log{kind, text, winOut}; }
   bool AdvLogOn() const override { return advLog; }
   void SetLogWinOut(bool on) override { winOut = on; }
   // ---- IPeerViews ----
-  void AddKvxText(const QByteArray& text, int style) override { texts << Text{false, text, style}; }
-  void AddDuplexText(const QByteArray& text, int style) override { texts << Text{true, text, style}; }
+  void AddKvxText(const QByteArray& text, TRvTextStyleNo style) override { texts << Text{false, text, style}; }
+  void AddDuplexText(const QByteArray& text, TRvTextStyleNo style) override { texts << Text{true, text, style}; }
   bool DuplexOn() const override { return duplexOn; }
   // ---- IPeerTerminal ----
   bool RecKvxAns() const override { return recKvxAns; }

@@ -76,7 +76,7 @@ TEST_P(TransferLink, FileArrivesByteIdentical) {
   const QString sent = QStringLiteral("BIN TX complete...");
   const QString got = QStringLiteral("BIN RX complete...");
   const auto done = [&]() {
-    return a.rig.LogTexts(peer::plOk).filter(sent).size() == 1 && b.rig.LogTexts(peer::plOk).filter(got).size() == 1 &&
+    return a.rig.LogTexts(logfmt::lkOk).filter(sent).size() == 1 && b.rig.LogTexts(logfmt::lkOk).filter(got).size() == 1 &&
            sb.engine.queues.strlTxData.isEmpty();
   };
   // Bounded: even the largest file needs far less virtual time than this.
@@ -102,8 +102,8 @@ TEST_P(TransferLink, FileArrivesByteIdentical) {
   QFile f(b.ReceivePath(QStringLiteral("link.bin")));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_TRUE(f.readAll() == content);
-  EXPECT_TRUE(a.rig.LogTexts(peer::plError).isEmpty());
-  EXPECT_TRUE(b.rig.LogTexts(peer::plError).isEmpty());
+  EXPECT_TRUE(a.rig.LogTexts(logfmt::lkError).isEmpty());
+  EXPECT_TRUE(b.rig.LogTexts(logfmt::lkError).isEmpty());
   EXPECT_TRUE(sa.modem.Errors().isEmpty());
   EXPECT_TRUE(sb.modem.Errors().isEmpty());
   // The changeover went out behind the file.
