@@ -157,11 +157,11 @@ void TfrmMain::BuildComponents() {
   connect(mbtnClose, &TMyButton::OnClick, this, [this] { mbtnCloseClick(); });
   root->addWidget(mpnlTitle);
 
-  // Command bar; it drags the window too where no control covers it.
+  // Command bar; a click on its background refreshes the status display
+  // and nothing else (it does not drag the window).
   mpnlCommandBar = new TMyPanel(this);
   StyleBar(mpnlCommandBar, RGBColor(0xF7, 0xF7, 0xF7), RGBColor(0xE6, 0xE6, 0xE6));
   mpnlCommandBar->SetPaintBorder({bpTop, bpBottom, bpLeft, bpRight});
-  mpnlCommandBar->SetMove(true);
   // The bar wraps onto a second row where the window is too narrow for one,
   // so that no control is laid over another (640 pixels hold about two
   // thirds of it).
@@ -511,12 +511,16 @@ void TfrmMain::FinishRunSequence() {
   }
 }
 
-void TfrmMain::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && frmCmd != nullptr) {
+bool TfrmMain::FormKey(int key) {
+  if (key == Qt::Key_Escape && frmCmd != nullptr) {
     frmCmd->ShowModal();
-    return;
+    return true;
   }
-  if (CommandKey(event->key())) return;
+  return CommandKey(key);
+}
+
+void TfrmMain::keyPressEvent(QKeyEvent* event) {
+  if (FormKey(event->key())) return;
   QWidget::keyPressEvent(event);
 }
 

@@ -248,6 +248,10 @@ class TfrmMain : public QWidget, public ISettingsHost {
   void timScanTimer();
   // F11 and F12; true when the key was one of them.
   bool CommandKey(int key);
+  // The window's own keys, seen before the control that has the focus
+  // (Esc opens the command window, F11 and F12); true when the key was
+  // one of them and is used up.
+  bool FormKey(int key);
   void lblKvxTypDblClick();
   QMenu* apmnuChat = nullptr;
   QAction* mnuCopy = nullptr;

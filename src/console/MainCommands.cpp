@@ -9,8 +9,10 @@
 #include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -57,8 +59,30 @@ class TCommandFilter final : public QObject {
         return true;
       }
     }
-    if (event->type() == QEvent::MouseButtonPress && watched == m_.mpnlCommandBar) m_.hmViews.UpdateStatus();
+    // The bar's background only: a press that a control passed on to its
+    // parent is not a click on the bar.
+    if (event->type() == QEvent::MouseButtonPress && watched == m_.mpnlCommandBar &&
+        m_.mpnlCommandBar->childAt(static_cast<QMouseEvent*>(event)->position().toPoint()) == nullptr)
+      m_.hmViews.UpdateStatus();
     return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  TfrmMain& m_;
+};
+
+// Key preview: the window's keys work in every one of its controls, the
+// input editor included, and do not reach the control.  Other windows (the
+// command window, menus, dialogs) keep their keys.
+class TKeyPreview final : public QObject {
+ public:
+  explicit TKeyPreview(TfrmMain& m) : QObject(&m), m_(m) { qApp->installEventFilter(this); }
+  ~TKeyPreview() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w == nullptr || w->window() != &m_) return false;
+    return m_.FormKey(static_cast<QKeyEvent*>(event)->key());
   }
 
  private:
@@ -85,6 +109,7 @@ void TfrmMain::BuildCommands() {
   }
 
   // REMOTE and SCAN: hidden switches that F11 and F12 click.
+  new TKeyPreview(*this);
   mbtnRemote = new TMyButton(QStringLiteral("REMOTE"), mpnlCommandBar);
   mbtnRemote->setObjectName(QStringLiteral("mbtnRemote"));
   mbtnRemote->SetChecker(true);

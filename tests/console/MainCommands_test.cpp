@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "console/Forms.h"
@@ -16,6 +17,7 @@
 #include "foundation/MyTools.h"
 #include "console/ProgramEntry.h"
 #include "platform/RichView.h"
+#include "console/views/Cmd.h"
 #include "console/views/Info.h"
 #include "support/AppFixture.h"
 #include "support/VirtualTimers.h"
@@ -306,6 +308,47 @@ TEST_F(MainCommands, F12TurnsRemoteOnAndTheScannerOnAndOffForLackOfFrequencies) 
   QTest::keyClick(frmMain, Qt::Key_F11);
   EXPECT_EQ(EventsSince(third), QStringList{"Turned remote off..."});
   EXPECT_FALSE(frmMain->mbtnRemote->Down());
+}
+
+// Key preview: the window's keys work in every control, the input editor
+// included, where the operator types.  Esc there opens the command window
+// and is not typed: no control code reaches the editor or the peer.
+TEST_F(MainCommands, EscInTheInputEditorOpensTheCommandWindowAndTypesNothing) {
+  CreateForms();
+  frmMain->show();
+  frmMain->hm.queues.strlTxData.clear();
+  QList<char16_t> ctrlKeys;
+  QStringList handedOver;
+  QObject::connect(frmMain->mimMain, &TMyInputMemo::OnCtrlKeyPress, frmMain,
+                   [&](char16_t key) { ctrlKeys << key; });
+  QObject::connect(frmMain->mimMain, &TMyInputMemo::OnNewTextInput, frmMain, [&](const QString& text) {
+    if (!text.isEmpty()) handedOver << text;
+  });
+  frmMain->mimMain->setFocus();
+  QTest::keyClicks(frmMain->mimMain, QStringLiteral("ab"));  // a word not handed over yet
+  bool cmdShown = false;
+  QTimer closeCmd;  // ends the modal call (and dies with the test if it never runs)
+  closeCmd.setSingleShot(true);
+  QObject::connect(&closeCmd, &QTimer::timeout, frmCmd, [&] {
+    cmdShown = frmCmd->isVisible() && frmCmd->isModal();
+    frmCmd->mbtnClose->Click();
+  });
+  closeCmd.start(0);
+  QTest::keyClick(frmMain->mimMain, Qt::Key_Escape);
+  EXPECT_TRUE(cmdShown);
+  EXPECT_FALSE(frmCmd->isVisible());
+  EXPECT_TRUE(ctrlKeys.isEmpty());
+  EXPECT_TRUE(handedOver.isEmpty());
+  EXPECT_TRUE(frmMain->hm.queues.strlTxData.isEmpty());
+  EXPECT_EQ(frmMain->mimMain->toPlainText(), QStringLiteral("ab"));
+  EXPECT_TRUE(frmMain->mimMain->BufferAktive());
+
+  // The function keys reach the window from the editor too.
+  const int from = Events().size();
+  QTest::keyClick(frmMain->mimMain, Qt::Key_F11);
+  EXPECT_EQ(EventsSince(from), QStringList{"Turned remote on..."});
+  EXPECT_TRUE(frmMain->mbtnRemote->Down());
+  EXPECT_EQ(frmMain->mimMain->toPlainText(), QStringLiteral("ab"));
 }
 
 TEST_F(MainCommands, F11CountsTheLinesOfTheRadioCommandFiles) {

@@ -42,7 +42,7 @@ TEST_F(MainControls, CommandBarButtonsAreOwnButtonsWithTheirLooks) {
     EXPECT_EQ(b->parentWidget(), frmMain->mpnlTitle);
   }
   EXPECT_TRUE(frmMain->mpnlTitle->Move());
-  EXPECT_TRUE(frmMain->mpnlCommandBar->Move());
+  EXPECT_FALSE(frmMain->mpnlCommandBar->Move());  // a click there refreshes the status only
   EXPECT_EQ(frmMain->pnlSpeed->parentWidget(), frmMain->MyPanel5);
   EXPECT_EQ(frmMain->pnlSpeed->pos(), QPoint(0, 0));
   EXPECT_FALSE(frmMain->pnlSpeed->isVisibleTo(frmMain));
@@ -221,33 +221,56 @@ TEST_F(MainControls, CloseButtonClosesTheWindow) {
   EXPECT_EQ(closed.count(), 1);
 }
 
-TEST_F(MainControls, TitleBarTitleLabelAndCommandBarDragTheWindow) {
+// Presses and moves as the window system sends them: to the control under
+// the mouse.  Returns how far the window moved.
+QPoint PressMoveRelease(QWidget* control, QPoint local, Qt::MouseButton button) {
+  const QPoint start = control->window()->pos();
+  const QPoint global = control->mapToGlobal(local);
+  const QPoint by(25, 15);
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
+  QApplication::sendEvent(control, &press);
+  QMouseEvent move(QEvent::MouseMove, local + by, global + by, Qt::NoButton, button, Qt::NoModifier);
+  QApplication::sendEvent(control, &move);
+  QMouseEvent release(QEvent::MouseButtonRelease, local + by, global + by, button, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(control, &release);
+  return control->window()->pos() - start;
+}
+
+TEST_F(MainControls, TitleBarAndTitleLabelDragTheWindowWithTheLeftButtonOnly) {
   CreateForms();
   frmMain->setGeometry(50, 60, 900, 600);
   frmMain->show();
-  auto drag = [](QWidget* control, QPoint local, Qt::MouseButton button) {
-    const QPoint start = frmMain->pos();
-    const QPoint global = control->mapToGlobal(local);
-    const QPoint by(25, 15);
-    // The events go to the control under the mouse, as the window system
-    // sends them.
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
-    QApplication::sendEvent(control, &press);
-    QMouseEvent move(QEvent::MouseMove, local + by, global + by, Qt::NoButton, button, Qt::NoModifier);
-    QApplication::sendEvent(control, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, local + by, global + by, button, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(control, &release);
-    return frmMain->pos() - start;
+  struct Case {
+    QWidget* control;
+    QPoint at;
   };
-  EXPECT_EQ(drag(frmMain->mpnlTitle, {300, 5}, Qt::LeftButton), QPoint(25, 15));
-  EXPECT_EQ(drag(frmMain->mpnlTitle, {300, 5}, Qt::RightButton), QPoint(0, 0));
-  EXPECT_EQ(drag(frmMain->htmLblPrgName, {3, 3}, Qt::LeftButton), QPoint(25, 15));
-  EXPECT_EQ(drag(frmMain->mpnlCommandBar, {frmMain->mpnlCommandBar->width() - 3, 3}, Qt::LeftButton),
-            QPoint(25, 15));
-  // A button on the bar clicks; it does not drag.  (DISCONNECT: SETUP would
+  for (const Case& c : {Case{frmMain->mpnlTitle, {300, 5}}, Case{frmMain->htmLblPrgName, {3, 3}}}) {
+    SCOPED_TRACE(c.control->metaObject()->className());
+    EXPECT_EQ(PressMoveRelease(c.control, c.at, Qt::LeftButton), QPoint(25, 15));
+    EXPECT_EQ(PressMoveRelease(c.control, c.at, Qt::RightButton), QPoint(0, 0));
+    EXPECT_EQ(PressMoveRelease(c.control, c.at, Qt::MiddleButton), QPoint(0, 0));
+  }
+  // A button on the bars clicks; it does not drag.  (DISCONNECT: SETUP would
   // open its modal window.)
-  EXPECT_EQ(drag(frmMain->mbtnDisconnect, {5, 5}, Qt::LeftButton), QPoint(0, 0));
+  EXPECT_EQ(PressMoveRelease(frmMain->mbtnDisconnect, {5, 5}, Qt::LeftButton), QPoint(0, 0));
+}
+
+// The command bar's background refreshes the status display, and does
+// nothing else: the window stays where it is.
+TEST_F(MainControls, CommandBarBackgroundRefreshesTheStatusAndDoesNotMoveTheWindow) {
+  CreateForms();
+  frmMain->setGeometry(50, 60, 900, 600);
+  frmMain->show();
+  frmMain->layout()->activate();
+  const QPoint background(frmMain->mpnlCommandBar->width() - 3, 3);
+  ASSERT_EQ(frmMain->mpnlCommandBar->childAt(background), nullptr);
+  // A command queued behind the display's back shows only after a refresh.
+  frmMain->hm.queues.strlTxCmd.append(QStringLiteral("0204%V"));
+  const QString count = QString::number(frmMain->hm.queues.strlTxCmd.size());
+  ASSERT_NE(frmMain->lblCmdCount->text(), count);
+  EXPECT_EQ(PressMoveRelease(frmMain->mpnlCommandBar, background, Qt::LeftButton), QPoint(0, 0));
+  EXPECT_EQ(frmMain->lblCmdCount->text(), count);
 }
 
 }  // namespace
