@@ -24,8 +24,9 @@ void CreateForms(const QStringList& args) {
   };
   frmSharedAleScriptEdit = new TfrmSharedAleScriptEdit();
   frmSharedAleScriptEdit->wndAnchor = frmMain;
+  // The application title.  Only the name: a display name of its own would
+  // be appended by the desktop to every window's caption.
   QApplication::setApplicationName(GetPrgName());
-  QApplication::setApplicationDisplayName(GetPrgName());
   frmCmdAns = new TfrmCmdAns();
   frmInfo = new TfrmInfo();
 }

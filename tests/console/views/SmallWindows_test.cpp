@@ -1,7 +1,9 @@
 // The command, answer and splash windows: a typed command through the
 // engine's queue to the modem and its answer into the answer window, and
 // the windows' timing on a virtual clock.
+#include <QApplication>
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -114,6 +116,39 @@ TEST_F(ProgramCommandWindow, EscOnTheMainWindowOpensItAndEnterQueuesForTheAnswer
   EXPECT_FALSE(frmCmd->isVisible());
   // Answer-window flag on, echo off, channel 4.
   EXPECT_EQ(queued, QStringList{QStringLiteral("0204%V")});
+}
+
+// The title a window shows on the desktop.  Qt's window-system layer
+// appends " \u2014 " and the application display name to every title when
+// the program has set a display name of its own; left unset, the display
+// name is only the application name and nothing is appended.  An empty
+// title shows the display name either way.
+QString DesktopTitle(const QWidget* w) {
+  const QString appName = QGuiApplication::applicationName();
+  QGuiApplication::setApplicationName(QStringLiteral("display-name-probe"));
+  const QString probed = QGuiApplication::applicationDisplayName();
+  QGuiApplication::setApplicationName(appName);
+  const bool ownDisplayName = probed != QStringLiteral("display-name-probe");
+  const QString displayName = QGuiApplication::applicationDisplayName();
+  const QString title = w->windowTitle();
+  if (title.isEmpty()) return displayName;
+  if (ownDisplayName && !title.endsWith(displayName)) return title + QStringLiteral(" \u2014 ") + displayName;
+  return title;
+}
+
+TEST_F(ProgramCommandWindow, EveryWindowShowsItsOwnCaptionWithNothingAppended) {
+  CreateForms();
+  EXPECT_EQ(QGuiApplication::applicationName(), QStringLiteral("Brenmoravik"));
+  EXPECT_EQ(DesktopTitle(frmCmdAns), QStringLiteral("KVX - Answer"));
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  ASSERT_TRUE(windows.contains(frmMain));
+  ASSERT_TRUE(windows.contains(frmCmd));
+  ASSERT_TRUE(windows.contains(frmInfo));
+  for (const QWidget* w : windows) {
+    SCOPED_TRACE(w->objectName().toStdString());
+    // Untitled (borderless) windows show the application title.
+    EXPECT_EQ(DesktopTitle(w), w->windowTitle().isEmpty() ? QStringLiteral("Brenmoravik") : w->windowTitle());
+  }
 }
 
 TEST(AnswerWindow, ClosesThreeSecondsAfterItAppearedWhateverArrivesMeanwhile) {
