@@ -10,6 +10,7 @@
 #include <QSerialPortInfo>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "config/SettingsHost.h"
@@ -460,6 +461,21 @@ void TfrmSetup::done(int result) {
   }
   pendingDone.reset();
   QDialog::done(result);
+}
+
+void TfrmSetup::CloseForShutdown(std::function<void()> then) {
+  if (!isVisible()) {
+    if (then) then();
+    return;
+  }
+  // After the close (the modal call, if any, unwinds first).
+  connect(
+      this, &QDialog::finished, this,
+      [then = std::move(then)] {
+        if (then) QTimer::singleShot(0, then);
+      },
+      Qt::SingleShotConnection);
+  done(mrCancel);
 }
 
 namespace {

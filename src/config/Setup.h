@@ -5,6 +5,7 @@
 // window), which applies it.  Nothing outside reads its controls.
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -52,6 +53,10 @@ class TfrmSetup : public QDialog {
   // OK, Cancel and the close cross: a tool's start waits, a running test
   // is ended before the window closes.
   void done(int result) override;
+  // The program is shutting down: a shown window closes as with Cancel (a
+  // running test ends with it, a tool that is starting first finishes its
+  // start), then `then` runs; hidden, `then` runs at once.
+  void CloseForShutdown(std::function<void()> then);
 
   QString SettingsFileName() const;
   // The record of the last load.

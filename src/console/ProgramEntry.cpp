@@ -44,6 +44,33 @@ void DestroyForms() {
   delete frmMain;   // clears frmMain; writes the shutdown line
 }
 
+TProgramShutdown::TProgramShutdown(QObject* parent) : QObject(parent) {
+  hardStop_.setSingleShot(true);
+  hardStop_.setInterval(11000);
+  connect(&hardStop_, &QTimer::timeout, qApp, &QCoreApplication::quit);
+  connect(&signals_, &platform::ShutdownSignals::shutdownRequested, this, [this] { Request(); });
+}
+
+bool TProgramShutdown::Install() { return signals_.Install(); }
+
+void TProgramShutdown::Request() {
+  // Like the desktop's shutdown message: close without asking and
+  // de-initialise; the close gives the modem at most ten seconds, and the
+  // program ends at the latest a little after that.
+  if (!hardStop_.isActive()) hardStop_.start();
+  auto closeMain = [] {
+    if (frmMain != nullptr) frmMain->QueryEndSession();
+  };
+  // The settings window's modem tools hold the link while they run: they
+  // end first, a test transmission at once with its "DD" and the
+  // de-initialisation (nothing of RUN's stop, which waits for a poll loop
+  // that does not run then).  The main window closes after them.
+  if (frmSetup != nullptr)
+    frmSetup->CloseForShutdown(closeMain);
+  else
+    closeMain();
+}
+
 int RunProgram(int argc, char** argv) {
   platform::PreferXcbOnWayland();
   QApplication app(argc, argv);
@@ -55,18 +82,8 @@ int RunProgram(int argc, char** argv) {
   CreateForms(QApplication::arguments().mid(1));
   QObject::connect(frmMain, &TfrmMain::closed, &app, &QCoreApplication::quit);
 
-  platform::ShutdownSignals shutdown;
+  TProgramShutdown shutdown;
   shutdown.Install();
-  QTimer hardStop;
-  hardStop.setSingleShot(true);
-  QObject::connect(&hardStop, &QTimer::timeout, &app, &QCoreApplication::quit);
-  QObject::connect(&shutdown, &platform::ShutdownSignals::shutdownRequested, &app, [&] {
-    // Like the desktop's shutdown message: close without asking and
-    // de-initialise; the close gives the modem at most ten seconds, and the
-    // program ends at the latest a little after that.
-    if (!hardStop.isActive()) hardStop.start(11000);
-    if (frmMain != nullptr) frmMain->QueryEndSession();
-  });
 
   if (!frmMain->Settings.bolLoadInTray) frmMain->show();
   frmMain->SetRunState(false);

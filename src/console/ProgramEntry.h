@@ -2,7 +2,11 @@
 // The program entry: creates the windows in their fixed order, runs the
 // message loop and frees the windows in reverse order.
 
+#include <QObject>
 #include <QStringList>
+#include <QTimer>
+
+#include "platform/ShutdownSignals.h"
 
 // Creates every window in the program's fixed order (main, settings,
 // command, ALE script editor, answer, splash).  `args` are the command-line
@@ -10,6 +14,23 @@
 void CreateForms(const QStringList& args);
 // Frees the windows in reverse order; the main window last.
 void DestroyForms();
+
+// The desktop's shutdown or the user's logoff in its Linux form (SIGTERM,
+// SIGINT, SIGHUP, the session's end): the program closes without asking,
+// de-initialising the modem on the way, and ends at the latest a little
+// after the ten seconds the close gives the modem.
+class TProgramShutdown : public QObject {
+ public:
+  explicit TProgramShutdown(QObject* parent = nullptr);
+  // Installs the process signal handlers; false when another instance has.
+  bool Install();
+  // What a shutdown request does.
+  void Request();
+
+ private:
+  platform::ShutdownSignals signals_;
+  QTimer hardStop_;  // ends the message loop whatever still waits
+};
 
 // The whole program: application object, windows, message loop.
 int RunProgram(int argc, char** argv);

@@ -1,15 +1,20 @@
 // The modem tab's tools in the program: the settings window's switches and
 // button, the main window's session and the test modem over a real link.
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTimer>
+#include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include "config/Setup.h"
 #include "console/Forms.h"
 #include "console/Main.h"
+#include "console/ProgramEntry.h"
 #include "support/ModemFixture.h"
 
 namespace {
@@ -84,6 +89,55 @@ TEST_P(ModemTab, ACloseDuringTheStartWaitsForItThenEndsTheTest) {
   // The start ran whole: nothing of a de-initialisation before "U 3".
   EXPECT_LT(CommandIndex("ST 2"), u3);
   EXPECT_FALSE(frmMain->session.ComLanOpen());
+}
+
+// A shutdown signal while a test transmission keys the transmitter: the
+// test ends at once with "DD" and the de-initialisation, the settings
+// window closes, and the program closes without waiting for anything.
+TEST_P(ModemTab, AShutdownSignalDuringATestEndsItAtOnceThenTheProgramCloses) {
+  StartWithEmulator(GetParam());
+  TProgramShutdown shutdown;  // the program's signal-to-shutdown path
+  ASSERT_TRUE(shutdown.Install());
+  QSignalSpy closed(frmMain, &TfrmMain::closed);
+  struct AtClose {
+    int dd = -1, txMode = -1, closeTicks = -1;
+    bool linkOpen = true, setupVisible = true;
+  } atClose;
+  QObject::connect(frmMain, &TfrmMain::closed, frmMain, [&] {
+    atClose = {CommandIndex("DD", CommandIndex("U 1")), emu_->txMode, frmMain->intCanClose,
+               frmMain->session.ComLanOpen(), frmSetup->isVisible()};
+  });
+  bool keyed = false;
+  QElapsedTimer sinceSignal;
+  QTimer operatorSide;  // runs inside the settings window's modal loop
+  operatorSide.setSingleShot(true);
+  QObject::connect(&operatorSide, &QTimer::timeout, frmSetup, [&] {
+    PointWindowAtEmulator();
+    frmSetup->asedtFska->setValue(75);
+    frmSetup->mbtnFskaTx->Click();
+    keyed = WaitUntil([this] { return emu_->txMode == 1 && CommandIndex("FSKA 75") > 0; }, 3000);
+    sinceSignal.start();
+    ::raise(SIGTERM);
+  });
+  // Should the shutdown pass the modal window by, nothing holds it forever.
+  QTimer rescue;
+  rescue.setSingleShot(true);
+  QObject::connect(&rescue, &QTimer::timeout, frmSetup, [] { frmSetup->done(3); });
+  operatorSide.start(0);
+  rescue.start(20000);
+  frmMain->mbtnSetup->Click();  // SETUP shows the settings window modally
+  ASSERT_TRUE(keyed);
+  ASSERT_TRUE(closed.count() == 1 || closed.wait(15000));
+  std::printf("shutdown signal to closed window: %lld ms\n", static_cast<long long>(sinceSignal.elapsed()));
+  // At the moment the program closed the test had ended, by "DD", and the
+  // link was closed; the close timer never had to tick.
+  EXPECT_GT(atClose.dd, 0);
+  EXPECT_EQ(atClose.txMode, 0);
+  EXPECT_FALSE(atClose.linkOpen);
+  EXPECT_FALSE(atClose.setupVisible);
+  EXPECT_EQ(atClose.closeTicks, 0);
+  EXPECT_TRUE(LogLines().contains(QStringLiteral("-     Ok > KVX deinitialization OK!")));
+  EXPECT_FALSE(frmSetup->mbtnFskaTx->Down());
 }
 
 TEST_P(ModemTab, ModemInformationGoesToFileAndClipboard) {
