@@ -66,7 +66,7 @@ QImage ProgramIconImage() {
 }
 
 // Mouse handling of the frame's parts: presses on the edges and the grip
-// start sizing, on the title start moving, double clicks on the title fill
+// start sizing, on the title start moving (left button), double clicks on the title fill
 // the screen, clicks on the icon show the splash; the window's own resize
 // places the edges.
 class TFrameFilter final : public QObject {
@@ -91,6 +91,8 @@ class TFrameFilter final : public QObject {
         break;
       }
       case QEvent::MouseButtonDblClick:
+        // A double click is the left button's, as a single click is.
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) break;
         if (watched == m_.mpnlTitle || watched == m_.htmLblPrgName) {
           m_.mbtnFullScreenClick();
           return true;

@@ -97,6 +97,11 @@ TEST_F(MainCommands, DoubleClicksOnTheTitleToggleFullScreenAndBack) {
     QTest::mouseDClick(title, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_FALSE(frmMain->FullScreen());
     EXPECT_EQ(frmMain->geometry(), before);
+    // Only the left button double-clicks.
+    for (Qt::MouseButton other : {Qt::RightButton, Qt::MiddleButton}) {
+      QTest::mouseDClick(title, other, {}, QPoint(5, 5));
+      EXPECT_FALSE(frmMain->FullScreen());
+    }
   }
 }
 
@@ -142,6 +147,8 @@ TEST_F(MainCommands, DoubleClickOnTheProgramIconClosesLikeTheCloseButton) {
   frmMain->show();
   frmMain->con.conData.ctDir = ctOutMirbak;
   msgAnswer_ = mrNo;
+  QTest::mouseDClick(frmMain->imgMainIcon, Qt::RightButton);
+  EXPECT_TRUE(msgDialogs_.isEmpty());
   QTest::mouseDClick(frmMain->imgMainIcon, Qt::LeftButton);
   ASSERT_EQ(msgDialogs_.size(), 1);
   EXPECT_TRUE(frmMain->isVisible());
