@@ -8,7 +8,6 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <csignal>
-#include <cstdio>
 #include <gtest/gtest.h>
 
 #include "config/Setup.h"
@@ -128,7 +127,7 @@ TEST_P(ModemTab, AShutdownSignalDuringATestEndsItAtOnceThenTheProgramCloses) {
   frmMain->mbtnSetup->Click();  // SETUP shows the settings window modally
   ASSERT_TRUE(keyed);
   ASSERT_TRUE(closed.count() == 1 || closed.wait(15000));
-  std::printf("shutdown signal to closed window: %lld ms\n", static_cast<long long>(sinceSignal.elapsed()));
+  RecordProperty("signal_to_close_ms", static_cast<int>(sinceSignal.elapsed()));
   // At the moment the program closed the test had ended, by "DD", and the
   // link was closed; the close timer never had to tick.
   EXPECT_GT(atClose.dd, 0);
