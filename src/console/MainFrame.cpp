@@ -17,6 +17,7 @@
 #include "foundation/MyMsgDialog.h"
 #include "foundation/controls/MyLabel.h"
 #include "foundation/controls/ProgramLooks.h"
+#include "foundation/controls/WindowDrag.h"
 
 namespace {
 
@@ -66,9 +67,10 @@ QImage ProgramIconImage() {
 }
 
 // Mouse handling of the frame's parts: presses on the edges and the grip
-// start sizing, on the title start moving (left button), double clicks on the title fill
-// the screen, clicks on the icon show the splash; the window's own resize
-// places the edges.
+// start sizing, on the title start moving (any button: the title panel and
+// label move the window themselves for the left one, the other buttons are
+// taken here), double clicks on the title fill the screen, clicks on the
+// icon show the splash; the window's own resize places the edges.
 class TFrameFilter final : public QObject {
  public:
   explicit TFrameFilter(TfrmMain& m) : QObject(&m), m_(m) {}
@@ -84,12 +86,30 @@ class TFrameFilter final : public QObject {
           StartResize(edges);
           return true;
         }
-        if (watched == m_.imgMainIcon && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (watched == m_.imgMainIcon && mouse->button() == Qt::LeftButton) {
           m_.imgMainIconClick();
+          return true;
+        }
+        if (QWidget* title = TitleMover(watched); title != nullptr && mouse->button() != Qt::LeftButton) {
+          otherButton_ = mouse->button();
+          drag_.Begin(title, mouse->globalPosition().toPoint());
           return true;
         }
         break;
       }
+      case QEvent::MouseMove:
+        if (drag_.Active() && (static_cast<QMouseEvent*>(event)->buttons() & otherButton_)) {
+          drag_.Follow(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+          return true;
+        }
+        break;
+      case QEvent::MouseButtonRelease:
+        if (drag_.Active() && static_cast<QMouseEvent*>(event)->button() == otherButton_) {
+          drag_.End();
+          return true;
+        }
+        break;
       case QEvent::MouseButtonDblClick:
         // A double click is the left button's, as a single click is.
         if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) break;
@@ -135,7 +155,17 @@ class TFrameFilter final : public QObject {
     if (QWindow* handle = m_.windowHandle()) handle->startSystemResize(edges);
   }
 
+  // The title picture moves the window only while it is not full screen (it
+  // follows its own Move switch); the title label always does.
+  QWidget* TitleMover(QObject* o) const {
+    if (o == m_.htmLblPrgName) return m_.htmLblPrgName;
+    if (o == m_.mpnlTitle && m_.mpnlTitle->Move()) return m_.mpnlTitle;
+    return nullptr;
+  }
+
   TfrmMain& m_;
+  TWindowDrag drag_;  // a move started by a button other than the left one
+  Qt::MouseButton otherButton_ = Qt::NoButton;
 };
 
 QLabel* FrameEdge(QWidget* parent, const char* name, Qt::CursorShape cursor) {

@@ -237,7 +237,7 @@ QPoint PressMoveRelease(QWidget* control, QPoint local, Qt::MouseButton button) 
   return control->window()->pos() - start;
 }
 
-TEST_F(MainControls, TitleBarAndTitleLabelDragTheWindowWithTheLeftButtonOnly) {
+TEST_F(MainControls, TitleBarAndTitleLabelDragTheWindowWithAnyButton) {
   CreateForms();
   frmMain->setGeometry(50, 60, 900, 600);
   frmMain->show();
@@ -247,13 +247,30 @@ TEST_F(MainControls, TitleBarAndTitleLabelDragTheWindowWithTheLeftButtonOnly) {
   };
   for (const Case& c : {Case{frmMain->mpnlTitle, {300, 5}}, Case{frmMain->htmLblPrgName, {3, 3}}}) {
     SCOPED_TRACE(c.control->metaObject()->className());
-    EXPECT_EQ(PressMoveRelease(c.control, c.at, Qt::LeftButton), QPoint(25, 15));
-    EXPECT_EQ(PressMoveRelease(c.control, c.at, Qt::RightButton), QPoint(0, 0));
-    EXPECT_EQ(PressMoveRelease(c.control, c.at, Qt::MiddleButton), QPoint(0, 0));
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+      SCOPED_TRACE(int(b));
+      EXPECT_EQ(PressMoveRelease(c.control, c.at, b), QPoint(25, 15));
+    }
   }
   // A button on the bars clicks; it does not drag.  (DISCONNECT: SETUP would
   // open its modal window.)
   EXPECT_EQ(PressMoveRelease(frmMain->mbtnDisconnect, {5, 5}, Qt::LeftButton), QPoint(0, 0));
+  EXPECT_EQ(PressMoveRelease(frmMain->mbtnDisconnect, {5, 5}, Qt::RightButton), QPoint(0, 0));
+}
+
+// In full screen the title picture holds the window with every button; the
+// title label still moves it.
+TEST_F(MainControls, InFullScreenOnlyTheTitleLabelMovesTheWindow) {
+  CreateForms();
+  frmMain->setGeometry(50, 60, 900, 600);
+  frmMain->show();
+  frmMain->mbtnFullScreenClick();
+  ASSERT_TRUE(frmMain->bolFullScreen);
+  for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton}) {
+    SCOPED_TRACE(int(b));
+    EXPECT_EQ(PressMoveRelease(frmMain->mpnlTitle, {300, 5}, b), QPoint(0, 0));
+    EXPECT_EQ(PressMoveRelease(frmMain->htmLblPrgName, {3, 3}, b), QPoint(25, 15));
+  }
 }
 
 // The command bar's background refreshes the status display, and does
