@@ -45,6 +45,21 @@ void BM_LampRepaintCaptionCounts(benchmark::State& state) {
 }
 BENCHMARK(BM_LampRepaintCaptionCounts)->Unit(benchmark::kMicrosecond);
 
+// A lamp that changes its colour state with every repaint: the whole
+// picture, bevels and fill included, is built each time.
+void BM_LampRepaintColourChanges(benchmark::State& state) {
+  TMyPanel lamp;
+  MakeLamp(lamp);
+  lamp.show();
+  QApplication::processEvents();
+  int n = 0;
+  for (auto _ : state) {
+    SetGlowColor(&lamp, ++n % 2 == 0 ? gsGreen : gsRed);
+    lamp.repaint();
+  }
+}
+BENCHMARK(BM_LampRepaintColourChanges)->Unit(benchmark::kMicrosecond);
+
 // The strip: a 640 x 80 panel without bevel (its inside flood-filled) that
 // holds the lamps and a counter label.
 struct Strip {
@@ -87,6 +102,18 @@ void BM_StripUnderCountingLabel(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StripUnderCountingLabel)->Unit(benchmark::kMicrosecond);
+
+// The strip changing its colour with every repaint: its picture and the
+// flood fill of its inside are built each time.
+void BM_StripRepaintColourChanges(benchmark::State& state) {
+  Strip s;
+  int n = 0;
+  for (auto _ : state) {
+    s.panel.SetColor(++n % 2 == 0 ? 0xF0F0F0 : 0xE0E0E0);
+    s.panel.repaint();
+  }
+}
+BENCHMARK(BM_StripRepaintColourChanges)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
