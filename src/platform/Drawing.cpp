@@ -62,6 +62,18 @@ void FrameRectEx(QPainter& canvas, const TRect& rect, TColor color) {
 
 void LineEx(QPainter& canvas, int x1, int y1, int x2, int y2, TColor color) {
   const QColor c = ToQColor(color);
+  // Level and upright lines are one span: a single fill from the start
+  // point up to (not including) the end point.
+  if (y1 == y2) {
+    if (x1 < x2) canvas.fillRect(x1, y1, x2 - x1, 1, c);
+    else if (x1 > x2) canvas.fillRect(x2 + 1, y1, x1 - x2, 1, c);
+    return;
+  }
+  if (x1 == x2) {
+    if (y1 < y2) canvas.fillRect(x1, y1, 1, y2 - y1, c);
+    else canvas.fillRect(x1, y2 + 1, 1, y1 - y2, c);
+    return;
+  }
   const int dx = std::abs(x2 - x1);
   const int dy = -std::abs(y2 - y1);
   const int sx = x1 < x2 ? 1 : -1;
@@ -108,27 +120,34 @@ void RoundRectEx(QPainter& canvas, const TRect& rect, int cornerW, int cornerH, 
   if (rect.Right <= rect.Left || rect.Bottom <= rect.Top) return;
   const double rx = std::min(cornerW, rect.Width()) / 2.0;
   const double ry = std::min(cornerH, rect.Height()) / 2.0;
-  std::vector<RowSpan> rows;
-  rows.reserve(static_cast<size_t>(rect.Height()));
-  for (int y = rect.Top; y < rect.Bottom; ++y) rows.push_back(RoundRowSpan(rect, rx, ry, y));
-  auto inside = [&](int x, int y) {
-    if (y < rect.Top || y >= rect.Bottom) return false;
-    const RowSpan& s = rows[static_cast<size_t>(y - rect.Top)];
-    return x >= s.from && x < s.to;
-  };
+  // One span per row, with an empty row above and below the shape.
+  const int rowsInside = rect.Height();
+  std::vector<RowSpan> rows(static_cast<size_t>(rowsInside) + 2);
+  for (int y = rect.Top; y < rect.Bottom; ++y)
+    rows[static_cast<size_t>(y - rect.Top) + 1] = RoundRowSpan(rect, rx, ry, y);
   const QColor penColor = ToQColor(pen);
   const QColor brushColor = ToQColor(brush);
+  auto fill = [&](int from, int to, int y, const QColor& c) {
+    if (to > from && c.isValid()) canvas.fillRect(from, y, to - from, 1, c);
+  };
   for (int y = rect.Top; y < rect.Bottom; ++y) {
-    const RowSpan& s = rows[static_cast<size_t>(y - rect.Top)];
-    for (int x = s.from; x < s.to; ++x) {
-      // The outline: pixels of the shape next to a pixel outside it.
-      const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
-      if (edge) {
-        if (penColor.isValid()) Pixel(canvas, x, y, penColor);
-      } else if (brushColor.isValid()) {
-        Pixel(canvas, x, y, brushColor);
-      }
+    const size_t k = static_cast<size_t>(y - rect.Top) + 1;
+    const RowSpan& s = rows[k];
+    if (s.to <= s.from) continue;
+    // The outline is every pixel of the shape with a side neighbour outside
+    // it; the rest of the row (inside its own ends and inside the rows
+    // above and below) takes the brush.
+    const RowSpan& up = rows[k - 1];
+    const RowSpan& down = rows[k + 1];
+    const int innerFrom = std::max({s.from + 1, up.from, down.from});
+    const int innerTo = std::min({s.to - 1, up.to, down.to});
+    if (innerTo <= innerFrom) {
+      fill(s.from, s.to, y, penColor);
+      continue;
     }
+    fill(s.from, innerFrom, y, penColor);
+    fill(innerFrom, innerTo, y, brushColor);
+    fill(innerTo, s.to, y, penColor);
   }
 }
 
@@ -138,19 +157,24 @@ void FloodFillEx(QImage& image, int x, int y, const TBrushEx& brush) {
     image = image.convertToFormat(QImage::Format_RGB32);
   const int w = image.width();
   const int h = image.height();
-  const QRgb target = image.pixel(x, y) & 0x00FFFFFFu;
+  // Both formats hold one 32-bit value a pixel: rows are read and written
+  // in place.
+  uchar* const bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  auto row = [&](int py) { return reinterpret_cast<QRgb*>(bits + py * stride); };
+  const QRgb target = row(y)[x] & 0x00FFFFFFu;
   const bool tiled = !brush.Pattern.isNull();
   const QImage pattern = tiled ? brush.Pattern.convertToFormat(QImage::Format_RGB32) : QImage();
   const QRgb solid = RgbOf(brush.Color);
   auto fillColour = [&](int px, int py) {
     if (!tiled) return solid;
-    return pattern.pixel(px % pattern.width(), py % pattern.height());
+    return reinterpret_cast<const QRgb*>(pattern.constScanLine(py % pattern.height()))[px % pattern.width()];
   };
   // The fill may paint the target colour again (a pattern that contains
   // it), so visited pixels are tracked apart from their colour.
   std::vector<char> seen(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
   auto matches = [&](int px, int py) {
-    return !seen[static_cast<size_t>(py) * w + px] && (image.pixel(px, py) & 0x00FFFFFFu) == target;
+    return !seen[static_cast<size_t>(py) * w + px] && (row(py)[px] & 0x00FFFFFFu) == target;
   };
   std::vector<QPoint> stack{{x, y}};
   while (!stack.empty()) {
@@ -161,9 +185,10 @@ void FloodFillEx(QImage& image, int x, int y, const TBrushEx& brush) {
     if (!matches(lx, py)) continue;
     while (lx > 0 && matches(lx - 1, py)) --lx;
     int rx = lx;
+    QRgb* const line = row(py);
     while (rx < w && matches(rx, py)) {
       seen[static_cast<size_t>(py) * w + rx] = 1;
-      image.setPixel(rx, py, fillColour(rx, py) | 0xFF000000u);
+      line[rx] = fillColour(rx, py) | 0xFF000000u;
       ++rx;
     }
     for (int ny : {py - 1, py + 1}) {

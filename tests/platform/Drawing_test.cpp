@@ -3,7 +3,10 @@
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -238,6 +241,168 @@ TEST(Drawing, StretchDrawUsesNearestPixels) {
             "......\n"
             ".rrbb.\n"
             ".rrbb.\n");
+}
+
+
+// The shapes are drawn by row spans.  These references set one pixel at a
+// time by the definitions (a pixel of a rounded rectangle belongs to it when
+// its centre lies inside; the outline is every pixel of the shape with a
+// side neighbour outside it; a line steps from its start towards its end
+// point and leaves the end point out), and the drawing must match them
+// pixel for pixel.
+namespace reference {
+
+struct Span {
+  int from = 0;
+  int to = 0;
+};
+
+Span RoundRow(const TRect& r, double rx, double ry, int y) {
+  const double cy = y + 0.5;
+  double dy = 0;
+  if (cy < r.Top + ry) dy = r.Top + ry - cy;
+  else if (cy > r.Bottom - ry) dy = cy - (r.Bottom - ry);
+  double inset = 0;
+  if (dy > 0 && ry > 0) {
+    const double t = 1.0 - (dy * dy) / (ry * ry);
+    if (t < 0) return {0, 0};
+    inset = rx - rx * std::sqrt(t);
+  }
+  const int from = static_cast<int>(std::ceil(r.Left + inset - 0.5));
+  const int to = static_cast<int>(std::floor(r.Right - inset - 0.5)) + 1;
+  return {std::max(from, r.Left), std::min(to, r.Right)};
+}
+
+void RoundRect(QImage& img, const TRect& r, int cw, int ch, TColor pen, TColor brush) {
+  if (r.Right <= r.Left || r.Bottom <= r.Top) return;
+  const double rx = std::min(cw, r.Width()) / 2.0;
+  const double ry = std::min(ch, r.Height()) / 2.0;
+  auto inside = [&](int x, int y) {
+    if (y < r.Top || y >= r.Bottom) return false;
+    const Span s = RoundRow(r, rx, ry, y);
+    return x >= s.from && x < s.to;
+  };
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x) {
+      if (!inside(x, y) || !img.valid(x, y)) continue;
+      const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+      const TColor c = edge ? pen : brush;
+      if (c != clNone) img.setPixel(x, y, ToQColor(c).rgb());
+    }
+}
+
+void Line(QImage& img, int x1, int y1, int x2, int y2, TColor color) {
+  const int dx = std::abs(x2 - x1);
+  const int dy = -std::abs(y2 - y1);
+  const int sx = x1 < x2 ? 1 : -1;
+  const int sy = y1 < y2 ? 1 : -1;
+  int err = dx + dy;
+  while (x1 != x2 || y1 != y2) {
+    if (img.valid(x1, y1)) img.setPixel(x1, y1, ToQColor(color).rgb());
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x1 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y1 += sy;
+    }
+  }
+}
+
+}  // namespace reference
+
+// The first differing pixel, or "" when the images are equal.
+std::string FirstDifference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return "sizes differ";
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (PixelColor(a, x, y) != PixelColor(b, x, y))
+        return "at " + std::to_string(x) + "," + std::to_string(y);
+  return {};
+}
+
+TEST(Drawing, RoundRectMatchesThePixelDefinitionForEverySizeAndCorner) {
+  struct Colours {
+    TColor pen, brush;
+  };
+  const Colours colours[] = {{clRed, clWhite}, {clRed, clRed}, {clRed, clNone}};
+  const TRect rects[] = {{0, 0, 1, 1},   {0, 0, 2, 2},    {0, 0, 3, 3},     {1, 1, 6, 4},   {0, 0, 17, 17},
+                         {0, 0, 80, 17}, {2, 2, 78, 15},  {0, 0, 34, 17},   {3, 1, 30, 40}, {0, 0, 11, 10},
+                         {0, 0, 10, 11}, {5, 5, 4, 9},    {-4, -3, 20, 12}, {10, 10, 60, 45}};
+  const int corners[] = {0, 1, 3, 9, 10, 21};
+  int compared = 0;
+  for (const TRect& r : rects)
+    for (int corner : corners)
+      for (const Colours& c : colours) {
+        QImage expected = Canvas(64, 48);
+        reference::RoundRect(expected, r, corner, corner, c.pen, c.brush);
+        QImage drawn = Canvas(64, 48);
+        {
+          QPainter p(&drawn);
+          PrepareCanvas(p);
+          RoundRectEx(p, r, corner, corner, c.pen, c.brush);
+        }
+        ASSERT_EQ(FirstDifference(drawn, expected), "")
+            << "rect " << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom << " corner " << corner
+            << " brush " << c.brush;
+        ++compared;
+      }
+  // Uneven corners too.
+  for (auto [cw, ch] : {std::pair{10, 4}, {4, 10}, {30, 2}}) {
+    QImage expected = Canvas(40, 30);
+    reference::RoundRect(expected, {1, 2, 37, 27}, cw, ch, clBlue, clLime);
+    QImage drawn = Canvas(40, 30);
+    {
+      QPainter p(&drawn);
+      RoundRectEx(p, {1, 2, 37, 27}, cw, ch, clBlue, clLime);
+    }
+    EXPECT_EQ(FirstDifference(drawn, expected), "") << cw << "x" << ch;
+  }
+  EXPECT_GT(compared, 0);
+}
+
+TEST(Drawing, LinesAndFramesMatchThePixelDefinition) {
+  struct Seg {
+    int x1, y1, x2, y2;
+  };
+  const Seg lines[] = {{0, 0, 10, 0}, {10, 0, 0, 0}, {3, 2, 3, 9}, {3, 9, 3, 2},  {5, 5, 5, 5},
+                       {0, 0, 7, 3},  {7, 3, 0, 0},  {2, 8, 9, 1}, {-3, 4, 30, 4}, {4, -2, 4, 25},
+                       {1, 1, 1, 2},  {1, 1, 2, 1},  {6, 6, 5, 6}};
+  for (const Seg& s : lines) {
+    QImage expected = Canvas(20, 12);
+    reference::Line(expected, s.x1, s.y1, s.x2, s.y2, clRed);
+    QImage drawn = Canvas(20, 12);
+    {
+      QPainter p(&drawn);
+      LineEx(p, s.x1, s.y1, s.x2, s.y2, clRed);
+    }
+    EXPECT_EQ(FirstDifference(drawn, expected), "") << s.x1 << "," << s.y1 << " to " << s.x2 << "," << s.y2;
+  }
+  // The 3-D frame is four lines a ring, as the button and the square bevels
+  // draw it.
+  for (int width : {1, 2, 3, 9}) {
+    const TRect r{1, 2, 18, 11};
+    QImage expected = Canvas(20, 12);
+    {
+      TRect ring{r.Left, r.Top, r.Right - 1, r.Bottom - 1};
+      for (int k = 0; k < width; ++k) {
+        reference::Line(expected, ring.Left, ring.Bottom, ring.Left, ring.Top, clWhite);
+        reference::Line(expected, ring.Left, ring.Top, ring.Right, ring.Top, clWhite);
+        reference::Line(expected, ring.Right, ring.Top, ring.Right, ring.Bottom, clGray);
+        reference::Line(expected, ring.Right, ring.Bottom, ring.Left - 1, ring.Bottom, clGray);
+        ++ring.Left, ++ring.Top, --ring.Right, --ring.Bottom;
+      }
+    }
+    QImage drawn = Canvas(20, 12);
+    {
+      QPainter p(&drawn);
+      TRect inside = r;
+      Frame3D(p, inside, clWhite, clGray, width);
+    }
+    EXPECT_EQ(FirstDifference(drawn, expected), "") << "width " << width;
+  }
 }
 
 }  // namespace

@@ -14,7 +14,17 @@ TMyPanel::TMyPanel(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);  // every pixel is painted here
 }
 
-void TMyPanel::Changed() { update(); }
+void TMyPanel::Changed(bool body) {
+  if (body) bodyValid_ = false;
+  pictureValid_ = false;
+  update();
+}
+
+void TMyPanel::SetGlowPaint(bool glow) {
+  if (glow == FbolGlow) return;
+  FbolGlow = glow;
+  bodyValid_ = pictureValid_ = false;  // no repaint of its own
+}
 
 void TMyPanel::SetBackground(const QImage& picture) {
   if (picture.isNull()) {
@@ -65,7 +75,7 @@ void TMyPanel::SetStretchDraw(bool stretch) {
 void TMyPanel::SetPaintBorder(const TMyBorder& border) {
   if (border == FPaintBorder) return;
   FPaintBorder = border;
-  update();
+  Changed(false);
 }
 void TMyPanel::SetColor(TColor color) {
   if (color == FcolColor) return;
@@ -75,12 +85,12 @@ void TMyPanel::SetColor(TColor color) {
 void TMyPanel::SetFontColor(TColor color) {
   if (color == FcolFont) return;
   FcolFont = color;
-  Changed();
+  Changed(false);
 }
 void TMyPanel::SetCaption(const QString& caption) {
   if (caption == FstrCaption) return;
   FstrCaption = caption;
-  Changed();
+  Changed(false);
 }
 void TMyPanel::SetBevelOuter(TBevelCut bevel) {
   if (bevel == FBevelOuter) return;
@@ -107,7 +117,7 @@ void TMyPanel::SetBorderWidth(int width) {
 void TMyPanel::SetAlignment(TAlignment alignment) {
   if (alignment == FAlignment) return;
   FAlignment = alignment;
-  Changed();
+  Changed(false);
 }
 
 void TMyPanel::PaintBevel(QPainter& canvas, const TRect& r, TBevelCut kind) {
@@ -125,15 +135,19 @@ void TMyPanel::PaintBevel(QPainter& canvas, const TRect& r, TBevelCut kind) {
   else Frame3D(canvas, ring, Fcol3DLight, Fcol3DDark, FintBevelWidth);
 }
 
-QImage TMyPanel::PaintImage() {
-  const int w = width();
-  const int h = height();
-  if (w <= 0 || h <= 0) return {};
-  if (FbmpDraw.size() != QSize(w, h)) FbmpDraw = QImage(w, h, QImage::Format_RGB32);
+int TMyPanel::Inset() const {
+  int i = 0;
+  if (FBevelOuter != bvNone) i += FintBevelWidth;
+  if (FBevelInner != bvNone) i += FintBevelWidth;
+  return i + FintBorderWidth;
+}
+
+void TMyPanel::BuildBody(int w, int h) {
+  if (FbmpBody.size() != QSize(w, h)) FbmpBody = QImage(w, h, QImage::Format_RGB32);
   int i = 0;
   bool flood = false;
   {
-    QPainter canvas(&FbmpDraw);
+    QPainter canvas(&FbmpBody);
     PrepareCanvas(canvas);
     FillRectEx(canvas, {0, 0, w, h}, FcolColor);
     if (FBevelOuter != bvNone) {
@@ -158,9 +172,27 @@ QImage TMyPanel::PaintImage() {
     TBrushEx brush;
     brush.Color = FcolFill;
     brush.Pattern = FBitmapBrush;  // tiled when there is a background
-    FloodFillEx(FbmpDraw, i + kCorner, i + kCorner, brush);
+    FloodFillEx(FbmpBody, i + kCorner, i + kCorner, brush);
   }
+  bodyValid_ = true;
+  ++bodiesBuilt_;
+}
+
+QImage TMyPanel::PaintImage() {
+  const int w = width();
+  const int h = height();
+  if (w <= 0 || h <= 0) return {};
+  const QSize size(w, h);
+  if (!bodyValid_ || FbmpBody.size() != size) {
+    BuildBody(w, h);
+    pictureValid_ = false;
+  }
+  if (pictureValid_ && FbmpDraw.size() == size) return FbmpDraw;
+  // The caption and the border lines over a copy of the kept bevels and
+  // fill.
+  FbmpDraw = FbmpBody.copy();
   {
+    const int i = Inset();
     QPainter canvas(&FbmpDraw);
     PrepareCanvas(canvas);
     const TCanvasFont canvasFont{font(), FcolFont};
@@ -175,6 +207,8 @@ QImage TMyPanel::PaintImage() {
     if (FPaintBorder.Has(bpLeft)) LineEx(canvas, 0, 0, 0, h, clBlack);
     if (FPaintBorder.Has(bpRight)) LineEx(canvas, w - 1, 0, w - 1, h, clBlack);
   }
+  pictureValid_ = true;
+  ++picturesBuilt_;
   return FbmpDraw;
 }
 
@@ -214,5 +248,5 @@ void TMyPanel::leaveEvent(QEvent* event) {
 
 void TMyPanel::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::FontChange) update();
+  if (event->type() == QEvent::FontChange) Changed(false);
 }

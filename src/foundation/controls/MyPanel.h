@@ -3,7 +3,10 @@
 // plain fill or a background picture, single border lines per side, a
 // caption, and optionally dragging its window.  It paints off-screen and
 // shows the finished picture in one step, so lamps that change colour often
-// do not flicker.
+// do not flicker.  The picture is kept between repaints and built again
+// only when a property that shows in it or the size changes: a label that
+// counts on top of a panel repaints the panel behind it many times a
+// second.
 
 #include <QImage>
 #include <QString>
@@ -59,9 +62,10 @@ class TMyPanel : public QWidget {
   void SetStretchDraw(bool stretch);
   TMyBorder PaintBorder() const { return FPaintBorder; }
   void SetPaintBorder(const TMyBorder& border);
-  // A plain switch: changing it does not repaint by itself.
+  // A plain switch: changing it does not repaint by itself (the next
+  // repaint shows it).
   bool GlowPaint() const { return FbolGlow; }
-  void SetGlowPaint(bool glow) { FbolGlow = glow; }
+  void SetGlowPaint(bool glow);
 
   // The panel properties its painting uses.
   TColor Color() const { return FcolColor; }
@@ -83,6 +87,11 @@ class TMyPanel : public QWidget {
 
   // The picture exactly as painted (also what a test inspects).
   QImage PaintImage();
+  // How often the whole picture, and how often its bevels and fill (all
+  // but the caption and the border lines), were built: repaints without a
+  // change build nothing.
+  int PictureBuilds() const { return picturesBuilt_; }
+  int BodyBuilds() const { return bodiesBuilt_; }
 
  Q_SIGNALS:
   void OnMouseEnter();
@@ -100,9 +109,21 @@ class TMyPanel : public QWidget {
  private:
   // One bevel on `r`, as the outer and the inner bevel are drawn alike.
   void PaintBevel(QPainter& canvas, const TRect& r, TBevelCut kind);
-  void Changed();
+  // Inset of the interior from the edge: bevels and border width.
+  int Inset() const;
+  // The bevels and the interior fill, into FbmpBody.
+  void BuildBody(int w, int h);
+  // A property changed: the kept picture is dropped (with its bevels and
+  // fill unless only the caption or the border lines are concerned) and
+  // the panel repaints.
+  void Changed(bool body = true);
 
-  QImage FbmpDraw;
+  QImage FbmpBody;  // bevels and fill, kept while valid
+  bool bodyValid_ = false;
+  int bodiesBuilt_ = 0;
+  QImage FbmpDraw;  // the finished picture, kept while valid
+  bool pictureValid_ = false;
+  int picturesBuilt_ = 0;
   QImage FBitmapBrush;
   TColor FcolColor2 = clBlack;
   TColor Fcol3DLight = 0xFFFFFF;

@@ -5,6 +5,15 @@
 // horizontal bar when it fits.  It paints off-screen and shows the finished
 // picture in one step.
 //
+// The glowing background is split across the direction the bar grows
+// (upper and lower half of a horizontal bar, left and right half of an
+// upright one), as the bar itself is: a split along it would read as a bar
+// standing at one half when nothing has moved yet.
+//
+// The picture is kept until a property, the size or what the position
+// shows (the bar's pixel length, the percentage) changes; a position that
+// moves within one pixel and one per cent does not repaint.
+//
 // Users keep Min at 0: a transfer sets Max to its size and moves Position.
 
 #include <QImage>
@@ -48,7 +57,7 @@ class TMyProgressBar : public QWidget {
   void SetColor3DLight(TColor color);
   TColor Color3DDark() const { return Fcol3DDark; }
   void SetColor3DDark(TColor color);
-  // Background; its left half when glowing.
+  // Background; its upper half when glowing (left half upright).
   TColor ColorFillBack() const { return FcolFillBack; }
   void SetColorFillBack(TColor color);
   TColor ColorFillBack2() const { return FcolFillBack2; }
@@ -58,11 +67,18 @@ class TMyProgressBar : public QWidget {
   void SetColorFillBar(TColor color);
   TColor ColorFillBar2() const { return FcolFillBar2; }
   void SetColorFillBar2(TColor color);
-  // Plain switches: changing them does not repaint by themselves.
+  // Plain switches: changing them does not repaint by themselves (the next
+  // repaint shows them).
   bool GlowPaint() const { return FbolGlow; }
-  void SetGlowPaint(bool glow) { FbolGlow = glow; }
+  void SetGlowPaint(bool glow) {
+    FbolGlow = glow;
+    pictureValid_ = false;
+  }
   bool ShowPercent() const { return FbolShowPercent; }
-  void SetShowPercent(bool show) { FbolShowPercent = show; }
+  void SetShowPercent(bool show) {
+    FbolShowPercent = show;
+    pictureValid_ = false;
+  }
   TMyProgressBarDirection Orientation() const { return FOrientation; }
   void SetOrientation(TMyProgressBarDirection orientation);
   // Colour of the percentage text (the font's colour).
@@ -71,6 +87,9 @@ class TMyProgressBar : public QWidget {
 
   // The picture exactly as painted.
   QImage PaintImage() const;
+  // How often the picture was built: repaints that show the same thing
+  // build nothing.
+  int PictureBuilds() const { return picturesBuilt_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -82,8 +101,27 @@ class TMyProgressBar : public QWidget {
   void Store(T& field, T value) {
     if (field == value) return;
     field = value;
+    Changed();
+  }
+  void Changed() {
+    pictureValid_ = false;
     update();
   }
+  // What the position shows at a size: the bar's length in pixels, whether
+  // it is drawn at all, and the percentage.
+  struct TShown {
+    int length = 0;
+    bool drawn = false;
+    long long percent = 0;
+    bool operator==(const TShown&) const = default;
+  };
+  TShown Shown(int w, int h) const;
+  QImage BuildImage(int w, int h, const TShown& shown) const;
+
+  mutable QImage picture_;
+  mutable TShown pictureShown_;
+  mutable bool pictureValid_ = false;
+  mutable int picturesBuilt_ = 0;
 
   int FintMin = 0;
   int FintMax = 100;

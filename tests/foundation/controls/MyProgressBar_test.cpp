@@ -1,10 +1,13 @@
 #include "foundation/controls/MyProgressBar.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QSet>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <limits>
+#include <random>
 
 #include "foundation/controls/GlowColors.h"
 #include "platform/Drawing.h"
@@ -114,11 +117,13 @@ TEST(ProgressBar, Orientations) {
 }
 
 // Both halvings split at the rectangle's own right or bottom div 2, which
-// for an inset bar is not its middle.
+// for an inset bar is not its middle.  The background splits across the
+// direction of growth like the bar: upper and lower half when horizontal.
 TEST(ProgressBar, GlowHalves) {
   auto bar = Bar(100, 40, 10, 100, 0);
   bar->SetGlowPaint(true);
-  ExpectPixels(Shot(*bar), {{10, 20, kBack}, {49, 20, kBack}, {50, 20, kBack2}, {90, 20, kBack2}});
+  ExpectPixels(Shot(*bar), {{10, 19, kBack}, {49, 19, kBack}, {50, 19, kBack}, {90, 5, kBack},
+                            {10, 20, kBack2}, {50, 20, kBack2}, {90, 35, kBack2}});
 
   // Horizontal bar (10, 10, 50, 30): upper part to row 14, lower from 15.
   bar->SetPosition(50);
@@ -265,6 +270,162 @@ TEST(ProgressBar, Pictures) {
   ExpectPixels(img, {{10, 10, tile(barPic, 10, 10)}, {30, 20, tile(barPic, 30, 20)}, {2, 20, kLight},
                      {49, 20, kDark}, {70, 30, tile(pic, 70, 30)}});
   platform::SetShowMessageHandler({});
+}
+
+// An empty bar must look empty: with the glow on, its unfilled area shows
+// no edge along the direction of growth (a split there reads as a bar
+// standing at one half), while a bar that has grown stands out from it.
+// Colours and size as the main window gives its transfer and modem-buffer
+// bars.
+TEST(ProgressBar, AnEmptyGlowingBarDoesNotLookHalfFull) {
+  const TColor back = 0xFFFFFF, back2 = RGBColor(0xE1, 0xE1, 0xE1);
+  const TGlowColors green = GlowColorsOf(gsGreen);
+  struct Case {
+    TMyProgressBarDirection orientation;
+    int w, h;
+  };
+  for (const Case c : {Case{mpbHorizontalLeftRight, 160, 17}, Case{mpbHorizontalLeftRight, 90, 17},
+                       Case{mpbHorizontalRightLeft, 160, 17}, Case{mpbVerticalBottomTop, 17, 90},
+                       Case{mpbVerticalTopBottom, 17, 90}}) {
+    SCOPED_TRACE(c.orientation);
+    const bool horizontal = c.w > c.h;
+    TMyProgressBar bar;
+    bar.resize(c.w, c.h);
+    bar.SetGlowPaint(true);
+    bar.SetColorFillBack(back);
+    bar.SetColorFillBack2(back2);
+    bar.SetColorFillBar(green.Upper);
+    bar.SetColorFillBar2(green.Lower);
+    bar.SetOrientation(c.orientation);
+    bar.SetMax(5000);
+    const QImage empty = bar.PaintImage();
+    // Every line along the growth direction is one colour inside the frame.
+    const int across = horizontal ? c.h : c.w;
+    const int along = horizontal ? c.w : c.h;
+    for (int k = 1; k < across - 1; ++k) {
+      auto at = [&](int t) { return horizontal ? PixelColor(empty, t, k) : PixelColor(empty, k, t); };
+      for (int t = 2; t < along - 2; ++t) ASSERT_EQ(at(t), at(1)) << "line " << k << " at " << t;
+      const TColor quarter = at(along / 4);
+      const TColor threeQuarters = at(along * 3 / 4);
+      EXPECT_EQ(quarter, threeQuarters) << "line " << k;
+    }
+    // Both colours of the background still show (across the bar).
+    const TColor first = horizontal ? PixelColor(empty, c.w / 4, 2) : PixelColor(empty, 2, c.h / 4);
+    const TColor second =
+        horizontal ? PixelColor(empty, c.w / 4, c.h - 3) : PixelColor(empty, c.w - 3, c.h / 4);
+    EXPECT_EQ(first, back);
+    EXPECT_EQ(second, back2);
+
+    // Two fifths of the way: the grown part (near its start, clear of the
+    // percentage) differs from the rest on every line across.
+    bar.SetPosition(2000);
+    const QImage third = bar.PaintImage();
+    const bool fromStart = c.orientation == mpbHorizontalLeftRight || c.orientation == mpbVerticalTopBottom;
+    const int inBar = fromStart ? 4 : along - 5;
+    const int inRest = fromStart ? along - 1 - along / 5 : along / 5;
+    for (int k = 2; k < across - 2; ++k) {
+      const TColor grown = horizontal ? PixelColor(third, inBar, k) : PixelColor(third, k, inBar);
+      const TColor rest = horizontal ? PixelColor(third, inRest, k) : PixelColor(third, k, inRest);
+      EXPECT_TRUE(grown == green.Upper || grown == green.Lower) << "line " << k;
+      EXPECT_NE(grown, rest) << "line " << k;
+      EXPECT_TRUE(rest == back || rest == back2) << "line " << k;
+    }
+  }
+}
+
+// The bar keeps its picture while what it shows stays the same: a
+// position that moves less than a pixel and a per cent neither builds the
+// picture nor asks for a repaint; anything that shows builds it again.
+TEST(ProgressBar, KeepsItsPictureWhileItShowsTheSame) {
+  QWidget window;
+  window.resize(300, 40);
+  auto* bar = new TMyProgressBar(&window);
+  bar->setGeometry(5, 5, 160, 17);  // 158 pixels for 100,000 bytes: 633 bytes a pixel
+  bar->SetGlowPaint(true);
+  bar->SetMax(100000);
+  bar->SetPosition(1);
+  window.show();
+  QApplication::processEvents();
+  bar->repaint();
+  int builds = bar->PictureBuilds();
+  for (int pos = 2; pos < 300; ++pos) {
+    bar->SetPosition(pos);
+    bar->repaint();
+  }
+  EXPECT_EQ(bar->PictureBuilds(), builds);
+  bar->SetPosition(700);  // one pixel
+  bar->repaint();
+  EXPECT_EQ(bar->PictureBuilds(), ++builds);
+
+  // No update is even asked for: the panel behind the bar is not touched.
+  int paints = 0;
+  struct Counter : QObject {
+    int* n;
+    explicit Counter(int* count) : n(count) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++*n;
+      return false;
+    }
+  } counter(&paints);
+  bar->installEventFilter(&counter);
+  bar->SetPosition(701);
+  QApplication::processEvents();
+  EXPECT_EQ(paints, 0);
+  bar->SetPosition(2000);
+  QApplication::processEvents();
+  EXPECT_EQ(paints, 1);
+  bar->removeEventFilter(&counter);
+}
+
+// A bar taken through a run of changes shows after each what a new bar
+// with the same properties shows.
+TEST(ProgressBar, AKeptPictureFollowsEveryChange) {
+  std::mt19937 rng(1106);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const TColor colours[] = {0xFFFFFF, 0xE1E1E1, 0x65FF65, 0x00FF00, 0x4646FF, 0x808080, 0x000000};
+  const TMyProgressBarDirection directions[] = {mpbHorizontalLeftRight, mpbHorizontalRightLeft,
+                                                mpbVerticalBottomTop, mpbVerticalTopBottom};
+  QImage tile(8, 8, QImage::Format_RGB32);
+  tile.fill(Qt::darkCyan);
+  tile.setPixel(3, 3, qRgb(200, 10, 10));
+  TMyProgressBar kept;
+  kept.resize(160, 17);
+  for (int n = 0; n < 400; ++n) {
+    switch (pick(16)) {
+      case 0: kept.resize(QSize(40 + pick(200), 10 + pick(40))); break;
+      case 1: kept.SetMax(pick(3) == 0 ? 0 : 1 + pick(20000)); break;
+      case 2: case 3: case 4: kept.SetPosition(pick(22000) - 100); break;
+      case 5: kept.SetBorder(pick(4)); break;
+      case 6: kept.SetColorFillBack(colours[pick(7)]); break;
+      case 7: kept.SetColorFillBack2(colours[pick(7)]); break;
+      case 8: kept.SetColorFillBar(colours[pick(7)]); break;
+      case 9: kept.SetColorFillBar2(colours[pick(7)]); break;
+      case 10: kept.SetGlowPaint(pick(2) != 0); break;
+      case 11: kept.SetShowPercent(pick(2) != 0); break;
+      case 12: kept.SetOrientation(directions[pick(4)]); break;
+      case 13: kept.SetFontColor(colours[pick(7)]); break;
+      case 14: kept.SetBitmapBack(pick(2) != 0 ? tile : QImage()); break;
+      default: kept.SetBitmapBar(pick(2) != 0 ? tile : QImage()); break;
+    }
+    const QImage shown = kept.PaintImage();
+    TMyProgressBar fresh;
+    fresh.resize(kept.size());
+    fresh.SetMax(std::numeric_limits<int>::max());  // a lowered Max leaves the position as it is
+    fresh.SetPosition(kept.Position());
+    fresh.SetMax(kept.Max());
+    fresh.SetBorder(kept.Border());
+    fresh.SetColorFillBack(kept.ColorFillBack());
+    fresh.SetColorFillBack2(kept.ColorFillBack2());
+    fresh.SetColorFillBar(kept.ColorFillBar());
+    fresh.SetColorFillBar2(kept.ColorFillBar2());
+    fresh.SetGlowPaint(kept.GlowPaint());
+    fresh.SetShowPercent(kept.ShowPercent());
+    fresh.SetOrientation(kept.Orientation());
+    fresh.SetFontColor(kept.FontColor());
+    fresh.SetBitmapBack(kept.BitmapBack());
+    fresh.SetBitmapBar(kept.BitmapBar());
+    ASSERT_TRUE(shown == fresh.PaintImage()) << "change " << n;
+  }
 }
 
 TEST(GlowColors, StatesInThePlatformForm) {

@@ -1,0 +1,97 @@
+// The processor time the main window spends showing a file that moves: the
+// window at its first-start size, the status group refreshed 30 times a
+// second for 10 seconds (byte counters, transmit buffer bar, transfer bar and
+// percentage, lamps), the event loop painting as it would on screen.
+// Reported as per cent of one core (process user + system time over wall
+// time).
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include "console/Forms.h"
+#include "console/Main.h"
+#include "console/ProgramEntry.h"
+#include "console/views/StatusPanels.h"
+#include "foundation/MyMsgDialog.h"
+#include "platform/Platform.h"
+
+namespace {
+
+double CpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+void BM_TransferStatusCpu(benchmark::State& state) {
+  QTemporaryDir dir;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path() + QStringLiteral("/xdg-config")));
+  platform::SetApplicationDirOverride(dir.path());
+  platform::SetErrorBoxHandler([](const QString&) { return 1; });
+  SetMyMsgHandler([](TMyMsgType, const QString&, bool) { return mrOk; });
+  CreateForms({});
+  frmMain->resize(640, 480);
+  frmMain->show();
+  for (int i = 0; i < 20; ++i) QApplication::processEvents();
+
+  const TStatusWidgets widgets = frmMain->StatusWidgets();
+  const int seconds = static_cast<int>(state.range(0));
+  const bool refresh = state.range(1) != 0;  // 0: the idle window, for comparison
+  for (auto _ : state) {
+    int tick = 0;
+    qint64 tx = 0;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      ++tick;
+      tx += 97;
+      TStatusView v;
+      v.traffic = {QStringLiteral("SENDING"), gsGreen};
+      v.send = {QStringLiteral("TX"), gsRed};
+      v.pl = {QStringLiteral("PL"), gsWhiteOn};
+      v.sl = {QStringLiteral("SL"), gsWhiteOn};
+      v.kvxReq = {QString::number(tick % 3), gsWhiteOff};
+      v.pcReq = {QString::number(tick % 2), gsWhiteOff};
+      v.pcWd = {QStringLiteral("0"), gsWhiteOff};
+      v.byteTxCount = QStringLiteral("TX: %1").arg(tx);
+      v.byteRxCount = QStringLiteral("RX: %1").arg(tx / 7);
+      v.txBufPosition = static_cast<int>(tx % 8192);
+      v.transfer = TTransferLook{static_cast<int>(tx % 5000), QStringLiteral("(%1%)").arg(tick % 100)};
+      v.myCall = QStringLiteral("OE3XYZ");
+      ApplyStatusView(widgets, v);
+    });
+    QElapsedTimer wall;
+    const double cpu0 = CpuSeconds();
+    wall.start();
+    if (refresh) timer.start(33);
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    timer.stop();
+    const double cpu = CpuSeconds() - cpu0;
+    state.counters["refreshes"] = tick;
+    state.counters["cpu_percent_of_a_core"] = 100.0 * cpu / (static_cast<double>(wall.elapsed()) / 1000.0);
+  }
+  DestroyForms();
+  platform::SetApplicationDirOverride({});
+}
+BENCHMARK(BM_TransferStatusCpu)->Args({10, 0})->Args({10, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  platform::InstallFontSubstitutes();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
