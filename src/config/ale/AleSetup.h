@@ -140,8 +140,10 @@ class TAleSetup {
   void SaveSetup(const QString& fileName) const;
   // The file's contents as SaveSetup writes them.
   QByteArray SetupFileBytes() const;
-  // Sets [SETUP] ID and SAP = 1 and keeps every other byte of the file.
-  // Raises platform::PlatformError when the file cannot be read or written.
+  // Sets [SETUP] ID and SAP = 1 and keeps every other line of the file,
+  // in the file's own encoding (Windows-1252, or UTF-8 / UTF-16 with a
+  // byte-order mark); lines end in CR LF afterwards.  Raises
+  // platform::PlatformError when the file cannot be read or written.
   void SaveSetupId(const QString& fileName, quint16 id);
 
   // ---- messages and refreshes of bulk operations ----
