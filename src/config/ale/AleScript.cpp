@@ -34,20 +34,24 @@ void GenerateAleInitial(const TAleSetup& s, bool full, const TAleLineSink& sink)
     for (int i = 0; i < kAleChannels; ++i) {
       const TAleChannel c = s.AleChannel(i);
       if (c.intFreq <= 0) continue;
-      sink.Line(QStringLiteral("ale ch %1 %2").arg(i).arg(c.intFreq));
-      if (c.bytGroupId != 1) sink.Line(QStringLiteral("ale ch %1 g %2").arg(i).arg(c.bytGroupId));
+      sink.Line(QStringLiteral("ale ch %1 %2").arg(QString::number(i), QString::number(c.intFreq)));
+      if (c.bytGroupId != 1)
+        sink.Line(QStringLiteral("ale ch %1 g %2").arg(QString::number(i), QString::number(c.bytGroupId)));
     }
     for (int slot = 0; slot < kAleOwnCalls; ++slot) {
       const QString call = s.OwnCall(slot);
-      if (!call.isEmpty()) sink.Line(QStringLiteral("ale own %1 %2").arg(slot).arg(call));
+      if (!call.isEmpty()) sink.Line(QStringLiteral("ale own ") + QString::number(slot) + QLatin1Char(' ') + call);
     }
     sink.Line(QStringLiteral("ale my ") + s.GetSelectedMyCall());
     if (s.Group() != 1) sink.Line(QStringLiteral("ale group %1").arg(s.Group()));
     const int others = s.GetOtherCallCount();
     for (int j = 0; j < others; ++j) {
       const TAleOther o = s.OtherCall(j);
+      // The call is the operator's text: it is put in as it is, never
+      // scanned for place markers.
       if (o.intTT > 0 || o.intWRT > 0)
-        sink.Line(QStringLiteral("ale other + %1 %2 %3").arg(o.Call).arg(o.intTT).arg(o.intWRT));
+        sink.Line(QStringLiteral("ale other + %1 %2 %3")
+                      .arg(o.Call, QString::number(o.intTT), QString::number(o.intWRT)));
       else
         sink.Line(QStringLiteral("ale other + ") + o.Call);
     }

@@ -363,7 +363,8 @@ bool TAleSetup::SwapNetMembers(int net, int a, int b) {
 
 QStringList TAleSetup::NetMemberLines(int net) const {
   QStringList lines;
-  for (int i = 0; i < kAleNetMembers; ++i) lines << QStringLiteral("(%1) %2").arg(i).arg(NetMember(net, i));
+  for (int i = 0; i < kAleNetMembers; ++i)
+    lines << QLatin1Char('(') + QString::number(i) + QStringLiteral(") ") + NetMember(net, i);
   return lines;
 }
 

@@ -883,8 +883,8 @@ void TfrmSharedSetupAle::MyButton1Click() {
   for (int net = 0; net < kAleNetsShown; ++net) {
     const QString def = model.BuildNetDefinition(net);
     platform::ShowMessage(QStringLiteral("Net Index %1 = \"%2\"")
-                              .arg(net)
-                              .arg(def.isEmpty() ? QStringLiteral("NOT DEFINED") : QStringLiteral("ale net ") + def));
+                              .arg(QString::number(net),
+                                   def.isEmpty() ? QStringLiteral("NOT DEFINED") : QStringLiteral("ale net ") + def));
   }
 }
 
