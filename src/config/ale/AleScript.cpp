@@ -153,6 +153,43 @@ void ApplyOwn(TAleSetup& s, const QString& v) {
   s.SetOwnCall(Number(v.left(p), -1), v.mid(p + 1));
 }
 
+QString FirstWord(const QString& text) {
+  const qsizetype blank = text.indexOf(QLatin1Char(' '));
+  return blank < 0 ? text : text.left(blank);
+}
+
+// Each net line goes to the net that has its name already (letter case
+// ignored, the spelling kept), the others in their order to the nets left
+// over, so that a script that leaves a net out does not move the nets
+// after it.
+void ApplyNets(TAleSetup& s, const QStringList& oldNames, const QStringList& netLines) {
+  const int nets = static_cast<int>(oldNames.size());
+  QList<int> target(netLines.size(), -1);
+  QList<bool> taken(nets, false);
+  for (int k = 0; k < netLines.size(); ++k)
+    for (int i = 0; i < nets; ++i)
+      if (!taken[i] && AleSameText(oldNames[i], FirstWord(netLines[k]))) {
+        target[k] = i;
+        taken[i] = true;
+        break;
+      }
+  for (int k = 0; k < netLines.size(); ++k) {
+    if (target[k] >= 0) continue;
+    for (int i = 0; i < nets; ++i)
+      if (!taken[i]) {
+        target[k] = i;
+        taken[i] = true;
+        break;
+      }
+  }
+  for (int k = 0; k < netLines.size(); ++k) {
+    const int net = target[k];
+    if (net < 0) continue;
+    s.ParseNetDefinition(net, netLines[k]);
+    if (AleSameText(s.GetAleNetName(net), oldNames[net])) s.SetAleNetName(net, oldNames[net]);
+  }
+}
+
 }  // namespace
 
 void ScriptToSetup(TAleSetup& s, const QStringList& script) {
@@ -167,13 +204,20 @@ void ScriptToSetup(TAleSetup& s, const QStringList& script) {
   static const QString kNet = QStringLiteral("ALE NET ");
 
   s.BeginBulk();
+  // The names the nets have now: a net line that names one of them goes
+  // back to that net, and a net the script does not define keeps its name.
+  QStringList oldNames;
+  for (int i = 0; i < kAleNetsShown; ++i) oldNames << s.GetAleNetName(i);
   s.ClearAleChannels();
   s.ClearOwnCalls();
   s.ClearOtherCalls();
   s.ClearAleNets();
+  for (int i = 0; i < kAleNetsShown; ++i) s.SetAleNetName(i, oldNames[i]);
   s.AdvLines.clear();
 
-  int net = 0;
+  // Net lines are applied after the whole script is read: their members
+  // must be the MyCall or other calls, wherever the script names those.
+  QStringList netLines;
   bool netsNoted = false;
   Section section = Section::None;
   for (const QString& raw : script) {
@@ -212,8 +256,14 @@ void ScriptToSetup(TAleSetup& s, const QStringList& script) {
         if (line.contains(kOwn)) ApplyOwn(s, ValueOf(line, kOwn));
         if (line.contains(kMy)) s.SelectMyCall(ValueOf(line, kMy));
         if (line.contains(kNet)) {
-          if (net < kAleNetsShown) {
-            s.ParseNetDefinition(net++, ValueOf(line, kNet));
+          // The name is the first word right after the keyword; a blank
+          // there leaves the net without one, and its first member would
+          // be taken for it.
+          const QString definition = line.mid(kNet.size());
+          if (!TAleSetup::NamesANet(definition)) {
+            s.Report(QStringLiteral("ALE NET line without a net name ignored: ") + AleTrim(raw));
+          } else if (netLines.size() < kAleNetsShown) {
+            netLines << AleTrim(definition);
           } else if (!netsNoted) {
             netsNoted = true;
             s.Report(QStringLiteral("No more than %1 ALE nets accepted, further ALE NET lines ignored!")
@@ -223,5 +273,6 @@ void ScriptToSetup(TAleSetup& s, const QStringList& script) {
         break;
     }
   }
+  ApplyNets(s, oldNames, netLines);
   s.EndBulk();
 }

@@ -92,9 +92,19 @@ class TAleSetup {
   QStringList OtherCallLines() const;  // "(%2.2d) %s" for every used entry
 
   // ---- nets ----
+  // Empties every member slot; the shown nets get their first names back
+  // ("Net0" to "Net2"), the others none.  A shown net always has a name:
+  // the modem and the file know a net only by it.
   void ClearAleNets();
   QString GetAleNetName(int net) const;
-  void SetAleNetName(int net, const QString& name);
+  // Refuses (false, nothing changes) a name that is empty, holds a blank
+  // or a control character, or is the empty-slot word "@@@".
+  bool SetAleNetName(int net, const QString& name);
+  static bool IsNetName(const QString& name);
+  // Whether a definition text starts with a net name: its first word (the
+  // text up to the first blank, untrimmed) is one.  " OE3AAA" is a net
+  // without a name.
+  static bool NamesANet(const QString& definition);
   // The calls that may join a shown net: the MyCall first, then the other
   // calls in list order.  Nets 3..9 have none.
   QStringList NetAvaCalls(int net) const;
@@ -106,8 +116,12 @@ class TAleSetup {
   QString NetMember(int net, int slot) const;
   bool SwapNetMembers(int net, int a, int b);
   QStringList NetMemberLines(int net) const;  // "(%1.1d) %s", 10 lines
+  // Empty for a net without members, and for one without a name.
   QString BuildNetDefinition(int net) const;
-  void ParseNetDefinition(int net, const QString& text);
+  // The trimmed text's first word is the name, the others fill the member
+  // slots.  A text whose first word is no net name changes nothing and
+  // gives false.
+  bool ParseNetDefinition(int net, const QString& text);
 
   // ---- switches, radio, advanced lines ----
   bool bolAleOn = false;        // "Start ALE Mode in RUN mode"

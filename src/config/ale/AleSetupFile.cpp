@@ -121,7 +121,15 @@ void TAleSetup::LoadSetup(const QString& fileName, const QString& mirbakMyCall) 
   for (int net = 0; net < kAleNetsShown; ++net)
     for (QString& member : arrNetData[static_cast<size_t>(net)].NetCalls) member.clear();
   const int netLast = std::min(ini.ReadInteger(kPara, QStringLiteral("NetCnt"), -1), kAleNetsShown - 1);
-  for (int i = 0; i <= netLast; ++i) ParseNetDefinition(i, ini.ReadString(kPara, Key("NetPara_", i), QString()));
+  for (int i = 0; i <= netLast; ++i) {
+    const QString definition = ini.ReadString(kPara, Key("NetPara_", i), QString());
+    // A definition without its name (" OE3AAA") holds members only: they
+    // stay in the net under the name it has.
+    if (!definition.trimmed().isEmpty() && !NamesANet(definition))
+      ParseNetDefinition(i, GetAleNetName(i) + QLatin1Char(' ') + definition.trimmed());
+    else
+      ParseNetDefinition(i, definition);
+  }
 
   AdvLines.clear();
   const int advCnt = Bounded(ini.ReadInteger(kPara, QStringLiteral("AdvCnt"), 0), ends, "AdvLine_");

@@ -891,10 +891,16 @@ void TfrmSharedSetupAle::MyButton1Click() {
 void TfrmSharedSetupAle::MyButton2Click() {
   if (!CommitGroup()) return;  // the script shows the group id in the edit
   TfrmSharedAleScriptEdit* editor = ScriptEditor();
-  editor->memScript->setPlainText(SetupToScript(model).join(QLatin1Char('\n')));
+  const QString script = SetupToScript(model).join(QLatin1Char('\n'));
+  editor->memScript->setPlainText(script);
   strlSetupScript.clear();
   if (editor->ShowModal() != mrOk) return;
-  strlSetupScript = editor->memScript->toPlainText().split(QLatin1Char('\n'));
+  const QString edited = editor->memScript->toPlainText();
+  strlSetupScript = edited.split(QLatin1Char('\n'));
+  // The script cannot carry everything the setup holds (comment lines,
+  // letter case, unused channels' group ids): OK on the script as it was
+  // shown gives back the setup exactly as it was.
+  if (edited == script) return;
   ScriptToSetup(model, strlSetupScript);
   ShowReloaded();
 }

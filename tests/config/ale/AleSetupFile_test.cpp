@@ -149,6 +149,21 @@ QByteArray Repeat(const char* pattern, int count) {
   return out;
 }
 
+// A net saved without its name (" OE3AAA", as a faulty writer left it)
+// keeps its members under the name the net has; it is saved with it.
+TEST_F(AleFile, NetWithoutItsNameKeepsItsMembers) {
+  WriteFile(
+      "[PARA]\r\nOthCnt=2\r\nOthCall_0=OE3AAA\r\nOthCall_1=OK2BBB\r\n"
+      "NetCnt=2\r\nNetPara_0=ALPHA OK2BBB\r\nNetPara_1=\" OE3AAA\"\r\nNetPara_2=\" @@@ OK2BBB OE3AAA\"\r\n");
+  setup.LoadSetup(Path(), QStringLiteral("ME"));
+  EXPECT_EQ(setup.BuildNetDefinition(0), QStringLiteral("ALPHA OK2BBB"));
+  EXPECT_EQ(setup.BuildNetDefinition(1), QStringLiteral("Net1 OE3AAA"));
+  EXPECT_EQ(setup.BuildNetDefinition(2), QStringLiteral("Net2 @@@ OK2BBB OE3AAA"));
+  setup.SaveSetup(Path());
+  EXPECT_TRUE(ReadFile().contains("NetPara_1=Net1 OE3AAA\r\nNetPara_2=Net2 @@@ OK2BBB OE3AAA\r\n"));
+  EXPECT_TRUE(errors.isEmpty());
+}
+
 TEST_F(AleFile, HostileContentsLoadBoundedAndWithinRange) {
   const HostileCase cases[] = {
       {"counts of a thousand million",

@@ -585,15 +585,24 @@ TEST_F(AleScriptEditor, OkWithoutEditingGivesBackTheSetup) {
   });
   EXPECT_EQ(shownScript, SetupToScript(w->Setup()).join('\n'));
   EXPECT_TRUE(shownScript.contains(QStringLiteral("\nale net ALPHA DL1XYZ @@@ OK2BBB\n")));
-  // Comment lines of the advanced lines do not come back, and the lines
-  // come back in lower case; the rest is as it was.
-  QByteArray expected = before;
-  expected.replace("AdvCnt=2\r\nAdvLine_0=; keep\r\nAdvLine_1=ale timeout 30\r\n",
-                   "AdvCnt=1\r\nAdvLine_0=ale timeout 30\r\n");
-  EXPECT_EQ(w->Setup().SetupFileBytes(), expected);
-  EXPECT_EQ(w->memAdvPara->toPlainText(), "ale timeout 30");
+  // Exactly the setup it was, the comment line of the advanced lines and
+  // the names of the nets without members included.
+  EXPECT_EQ(w->Setup().SetupFileBytes(), before);
+  EXPECT_EQ(w->memAdvPara->toPlainText(), "; keep\nale timeout 30");
+  EXPECT_EQ(w->apctrlDynNet->tabText(1), "Net1");
   EXPECT_EQ(w->strlSetupScript, shownScript.split('\n'));
   EXPECT_TRUE(msgDialogs_.isEmpty());
+
+  // A member added to net 1 afterwards goes out and is saved with the name.
+  NetList("lbxAleDymNetAva", 1)->setCurrentRow(1);  // OE3AAA
+  Click(NetButton("mbtnAleDymMove", 1));
+  QList<QByteArray> sent;
+  w->InitialAle(QByteArray(), true, [&](const QByteArray& line) { sent << line; }, [](int) {});
+  EXPECT_TRUE(sent.contains(QByteArray("\x1b" "ale net Net1 OE3AAA\r")));
+  w->SaveSetup(File());
+  EXPECT_EQ(Saved("PARA", "NetPara_1"), "Net1 OE3AAA");
+  w->LoadSetup(File(), QStringLiteral("QOVKVX"));
+  EXPECT_EQ(w->Setup().BuildNetDefinition(1), "Net1 OE3AAA");
 }
 
 TEST_F(AleScriptEditor, CancelLeavesTheSetupAlone) {
