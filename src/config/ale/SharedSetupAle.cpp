@@ -28,6 +28,7 @@
 #include "foundation/controls/MyLabel.h"
 #include "foundation/controls/MyPanel.h"
 #include "foundation/controls/ProgramLooks.h"
+#include "platform/Cp1252.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -98,13 +99,26 @@ QLineEdit* NumericEdit(QWidget* parent, const QString& name) {
   return e;
 }
 
-// A call: capitals as typed, at most 8 characters, no blanks (the modem
-// splits its command lines at blanks).
+// What a call may hold: no blank or control character (the modem splits
+// its command lines at blanks), and only characters that Windows-1252, the
+// text of the modem line and of settings_ale.ini, can carry.  Anything else
+// is refused as it is typed or pasted, instead of turning into "?" later.
+class TAleCallValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& /*pos*/) const override {
+    for (const QChar c : input)
+      if (c.isSpace() || c.category() == QChar::Other_Control) return Invalid;
+    return platform::FromCp1252(platform::ToCp1252(input)) == input ? Acceptable : Invalid;
+  }
+};
+
+// A call: capitals as typed, at most 8 characters, no blanks.
 QLineEdit* CallEdit(QWidget* parent, const QString& name) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(name);
   e->setMaxLength(8);
-  e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\S*")), e));
+  e->setValidator(new TAleCallValidator(e));
   QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
     const QString upper = AleUpper(t);
     if (upper == t) return;

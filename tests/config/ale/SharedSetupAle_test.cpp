@@ -1,5 +1,6 @@
 #include "config/ale/SharedSetupAle.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -282,6 +283,27 @@ TEST_F(AleWindow, RefusedValuesChangeNothingAndSaySo) {
     EXPECT_EQ(w->Setup().SetupFileBytes(), before);
   }
   EXPECT_EQ(w->aedtGroup->text(), "5");  // the edit shows the group id that stands
+}
+
+// What Windows-1252 cannot hold (the text of the modem line and of the
+// file) is refused as it is typed or pasted; its own letters are taken.
+TEST_F(AleWindow, CallEditsRefuseWhatWindows1252CannotHold) {
+  for (QLineEdit* edit : {w->aedtOwnCall, w->aedtOthCall}) {
+    SCOPED_TRACE(edit->objectName().toStdString());
+    edit->clear();
+    // Key presses that carry the characters, as a keyboard layout gives them.
+    for (const QChar c : QString::fromUtf8("dl\u03a91\u4e2d\u00e4")) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(edit, &press);
+    }
+    EXPECT_EQ(edit->text(), QString::fromUtf8("DL1\u00e4"));
+    edit->insert(QString::fromUtf8("\u0416"));
+    edit->insert(QStringLiteral("A\u2603"));
+    edit->insert(QStringLiteral("\x01"));
+    EXPECT_EQ(edit->text(), QString::fromUtf8("DL1\u00e4"));
+    edit->insert(QString::fromUtf8("\u20ac"));  // the euro sign is one of its characters
+    EXPECT_EQ(edit->text(), QString::fromUtf8("DL1\u00e4\u20ac"));
+  }
 }
 
 TEST_F(AleWindow, TypedCallsAreCapitalsWithoutBlanks) {
