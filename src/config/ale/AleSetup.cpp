@@ -410,8 +410,11 @@ bool TAleSetup::ParseNetDefinition(int net, const QString& text) {
 
 void TAleSetup::SetTrxTyp(int row) {
   intTrxTyp = row;
-  // ALE scanning needs a radio the modem can tune.
-  if (row == 0) bolAleScanOn = false;
+  SwitchScanOffWithoutRadio();
+}
+
+void TAleSetup::SwitchScanOffWithoutRadio() {
+  if (intTrxTyp == 0) bolAleScanOn = false;
 }
 
 int TAleSetup::TrxBaudRate() const {

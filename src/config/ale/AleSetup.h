@@ -133,6 +133,9 @@ class TAleSetup {
   int TrxTyp() const { return intTrxTyp; }
   // Row of the radio list; row 0 (no radio control) switches scanning off.
   void SetTrxTyp(int row);
+  // ALE scanning needs a radio the modem can tune: without radio control
+  // (row 0) scanning is switched off.
+  void SwitchScanOffWithoutRadio();
   int intTrxBaud = 0;      // index into AleTrxBaudRates()
   int intTrxCiv = 0x70;    // radio address 1..255
   int intTrxVfo = 0;       // 0 = A, 1 = B

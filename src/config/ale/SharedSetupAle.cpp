@@ -176,7 +176,7 @@ void FillList(QListWidget* list, const QStringList& lines) {
 class TNarrowTabStyle : public QProxyStyle {
  public:
   int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
-    if (metric == PM_TabBarTabHSpace) return 12;
+    if (metric == PM_TabBarTabHSpace) return 8;
     return QProxyStyle::pixelMetric(metric, option, widget);
   }
 };
@@ -248,7 +248,9 @@ QWidget* TfrmSharedSetupAle::BuildListTab(const QString& title, QListWidget* lis
 }
 
 void TfrmSharedSetupAle::BuildComponents() {
-  resize(348, 349);
+  // The client area is fixed; what does not fit in it is cut or scrolled,
+  // never allowed to widen the window.
+  setFixedSize(348, 349);
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(2, 2, 2, 4);
   root->setSpacing(3);
@@ -259,12 +261,13 @@ void TfrmSharedSetupAle::BuildComponents() {
   auto* head = new QHBoxLayout(mpnlHeader);
   head->setContentsMargins(6, 1, 2, 1);
   imgIcon = new QLabel(mpnlHeader);
-  const QIcon icon = QApplication::windowIcon();
-  if (!icon.isNull()) imgIcon->setPixmap(icon.pixmap(16, 16));
-  imgIcon->setVisible(!icon.isNull());
+  imgIcon->setObjectName(QStringLiteral("imgIcon"));
+  imgIcon->setFixedSize(16, 16);
+  imgIcon->hide();  // until the window is shown with the program's icon
   auto* prgName = new TMyLabel(mpnlHeader);
   prgName->SetMove(true);
   prgName->setTextFormat(Qt::RichText);
+  prgName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // a long caption is cut
   htmLblPrgName = prgName;
   mbtnClose = NewCloseCross(mpnlHeader, mrCancel, QSize(24, 20));
   mbtnClose->setToolTip(QStringLiteral("Close"));
@@ -275,7 +278,9 @@ void TfrmSharedSetupAle::BuildComponents() {
 
   apctrlMain = new QTabWidget(this);
   apctrlMain->setObjectName(QStringLiteral("apctrlMain"));
-  apctrlMain->setUsesScrollButtons(false);
+  // With a wide system font the captions may not all fit: the tab bar
+  // scrolls then rather than widen the window.
+  apctrlMain->setUsesScrollButtons(true);
   auto* tabStyle = new TNarrowTabStyle;
   tabStyle->setParent(apctrlMain);
   apctrlMain->tabBar()->setStyle(tabStyle);
@@ -633,7 +638,14 @@ void TfrmSharedSetupAle::SetTitleHtml(const QString& html) { htmLblPrgName->setT
 int TfrmSharedSetupAle::ShowModal() { return exec(); }
 
 void TfrmSharedSetupAle::done(int result) {
-  if (result == mrOk && !CommitGroup()) return;
+  if (result == mrOk) {
+    if (!CommitGroup()) return;
+  } else {
+    // Cancel takes nothing over and checks nothing: a group id typed but
+    // not taken over is dropped before the edit loses the focus with the
+    // window, which would check it once the window is gone.
+    aedtGroup->setText(QString::number(model.Group()));
+  }
   QDialog::done(result);
 }
 
@@ -884,7 +896,9 @@ void TfrmSharedSetupAle::mfcbxTrxTypChange() {
   frmTrx->setRowVisible(mfcbxTrxLevel, c.level);
   frmTrx->setRowVisible(mfcbxTrxVfo, c.vfo);
   Label10Click();
-  // Choosing no radio control may have switched scanning off.
+  // ALE scanning needs radio control; the rule runs on every change of the
+  // radio row and of the MyCall, and after every load.
+  model.SwitchScanOffWithoutRadio();
   mbtnAleScanOn->SetDown(model.bolAleScanOn);
 }
 
@@ -951,6 +965,15 @@ void TfrmSharedSetupAle::AdvParaChange() {
   if (!text.isEmpty()) lines = text.split(QLatin1Char('\n'));
   if (lines.size() > 1 && lines.back().isEmpty()) lines.removeLast();
   model.AdvLines = lines;
+}
+
+// The header shows the program's icon: the main window's, which this
+// window takes over as its parent's, or the application's.
+void TfrmSharedSetupAle::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  const QIcon icon = windowIcon();
+  if (!icon.isNull()) imgIcon->setPixmap(icon.pixmap(16, 16));
+  imgIcon->setVisible(!icon.isNull());
 }
 
 // A borderless window over the main window needs an edge of its own.

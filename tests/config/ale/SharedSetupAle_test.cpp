@@ -204,6 +204,25 @@ TEST_F(AleWindow, EditsThroughTheControlsReachTheFileWithOk) {
   EXPECT_TRUE(errorBoxes_.isEmpty());
 }
 
+// Cancel and the close cross take nothing over and check nothing: a group
+// id out of range typed before them gives no message, then or later.
+TEST_F(AleWindow, CancelWithAGroupOutOfRangeClosesWithoutAMessage) {
+  LoadReference();
+  for (TMyButton* closer : {w->mbtnAbort, w->mbtnClose}) {
+    const int result = RunModal([&] {
+      w->apctrlMain->setCurrentWidget(w->atabOwn);
+      w->aedtGroup->setFocus();
+      Type(w->aedtGroup, QStringLiteral("300"));
+      Click(closer);
+    });
+    QApplication::processEvents();
+    EXPECT_EQ(result, mrCancel);
+    EXPECT_TRUE(ErrorDialogs().isEmpty()) << ErrorDialogs().join('|').toStdString();
+    EXPECT_EQ(w->Setup().Group(), 5);
+    EXPECT_EQ(w->aedtGroup->text(), "5");
+  }
+}
+
 TEST_F(AleWindow, CancelAndTheCloseCrossKeepTheEditsInMemoryOnly) {
   LoadReference();
   for (TMyButton* closer : {w->mbtnAbort, w->mbtnClose}) {
@@ -569,6 +588,38 @@ TEST_F(AleWindow, NoRadioControlSwitchesScanningOff) {
   w->mfcbxTrxTyp->setCurrentIndex(0);
   EXPECT_FALSE(w->mbtnAleScanOn->Down());
   EXPECT_FALSE(w->Setup().bolAleScanOn);
+}
+
+// The rule also runs when the MyCall changes: without radio control no
+// scanning, even when the switch was clicked on meanwhile.
+TEST_F(AleWindow, MyCallChangeSwitchesScanningOffWithoutRadio) {
+  LoadReference();
+  w->mfcbxTrxTyp->setCurrentIndex(0);
+  Click(w->mbtnAleScanOn);
+  ASSERT_TRUE(w->Setup().bolAleScanOn);
+  w->mfcbxMyCalls->setCurrentIndex(w->mfcbxMyCalls->findText(QStringLiteral("DL1ABC")));
+  EXPECT_FALSE(w->mbtnAleScanOn->Down());
+  EXPECT_FALSE(w->Setup().bolAleScanOn);
+}
+
+// The window's client area, and the program's icon in the headers of the
+// window and of the script editor.
+TEST_F(AleWindow, SizeAndHeaderIcon) {
+  QWidget mainWindow;
+  QPixmap pix(22, 22);
+  pix.fill(Qt::red);
+  mainWindow.setWindowIcon(QIcon(pix));
+  TfrmSharedSetupAle ale(&mainWindow);
+  ale.show();
+  EXPECT_EQ(ale.size(), QSize(348, 349));
+  EXPECT_TRUE(ale.imgIcon->isVisible());
+  EXPECT_FALSE(ale.imgIcon->pixmap().isNull());
+
+  TfrmSharedAleScriptEdit editor;
+  editor.wndAnchor = &mainWindow;
+  editor.show();
+  EXPECT_TRUE(editor.imgIcon->isVisible());
+  EXPECT_FALSE(editor.imgIcon->pixmap().isNull());
 }
 
 TEST_F(AleWindow, DebugNetLines) {
