@@ -34,20 +34,24 @@ void GenerateAleInitial(const TAleSetup& s, bool full, const TAleLineSink& sink)
     for (int i = 0; i < kAleChannels; ++i) {
       const TAleChannel c = s.AleChannel(i);
       if (c.intFreq <= 0) continue;
-      sink.Line(QStringLiteral("ale ch %1 %2").arg(i).arg(c.intFreq));
-      if (c.bytGroupId != 1) sink.Line(QStringLiteral("ale ch %1 g %2").arg(i).arg(c.bytGroupId));
+      sink.Line(QStringLiteral("ale ch %1 %2").arg(QString::number(i), QString::number(c.intFreq)));
+      if (c.bytGroupId != 1)
+        sink.Line(QStringLiteral("ale ch %1 g %2").arg(QString::number(i), QString::number(c.bytGroupId)));
     }
     for (int slot = 0; slot < kAleOwnCalls; ++slot) {
       const QString call = s.OwnCall(slot);
-      if (!call.isEmpty()) sink.Line(QStringLiteral("ale own %1 %2").arg(slot).arg(call));
+      if (!call.isEmpty()) sink.Line(QStringLiteral("ale own ") + QString::number(slot) + QLatin1Char(' ') + call);
     }
     sink.Line(QStringLiteral("ale my ") + s.GetSelectedMyCall());
     if (s.Group() != 1) sink.Line(QStringLiteral("ale group %1").arg(s.Group()));
     const int others = s.GetOtherCallCount();
     for (int j = 0; j < others; ++j) {
       const TAleOther o = s.OtherCall(j);
+      // The call is the operator's text: it is put in as it is, never
+      // scanned for place markers.
       if (o.intTT > 0 || o.intWRT > 0)
-        sink.Line(QStringLiteral("ale other + %1 %2 %3").arg(o.Call).arg(o.intTT).arg(o.intWRT));
+        sink.Line(QStringLiteral("ale other + %1 %2 %3")
+                      .arg(o.Call, QString::number(o.intTT), QString::number(o.intWRT)));
       else
         sink.Line(QStringLiteral("ale other + ") + o.Call);
     }
@@ -149,6 +153,43 @@ void ApplyOwn(TAleSetup& s, const QString& v) {
   s.SetOwnCall(Number(v.left(p), -1), v.mid(p + 1));
 }
 
+QString FirstWord(const QString& text) {
+  const qsizetype blank = text.indexOf(QLatin1Char(' '));
+  return blank < 0 ? text : text.left(blank);
+}
+
+// Each net line goes to the net that has its name already (letter case
+// ignored, the spelling kept), the others in their order to the nets left
+// over, so that a script that leaves a net out does not move the nets
+// after it.
+void ApplyNets(TAleSetup& s, const QStringList& oldNames, const QStringList& netLines) {
+  const int nets = static_cast<int>(oldNames.size());
+  QList<int> target(netLines.size(), -1);
+  QList<bool> taken(nets, false);
+  for (int k = 0; k < netLines.size(); ++k)
+    for (int i = 0; i < nets; ++i)
+      if (!taken[i] && AleSameText(oldNames[i], FirstWord(netLines[k]))) {
+        target[k] = i;
+        taken[i] = true;
+        break;
+      }
+  for (int k = 0; k < netLines.size(); ++k) {
+    if (target[k] >= 0) continue;
+    for (int i = 0; i < nets; ++i)
+      if (!taken[i]) {
+        target[k] = i;
+        taken[i] = true;
+        break;
+      }
+  }
+  for (int k = 0; k < netLines.size(); ++k) {
+    const int net = target[k];
+    if (net < 0) continue;
+    s.ParseNetDefinition(net, netLines[k]);
+    if (AleSameText(s.GetAleNetName(net), oldNames[net])) s.SetAleNetName(net, oldNames[net]);
+  }
+}
+
 }  // namespace
 
 void ScriptToSetup(TAleSetup& s, const QStringList& script) {
@@ -163,13 +204,20 @@ void ScriptToSetup(TAleSetup& s, const QStringList& script) {
   static const QString kNet = QStringLiteral("ALE NET ");
 
   s.BeginBulk();
+  // The names the nets have now: a net line that names one of them goes
+  // back to that net, and a net the script does not define keeps its name.
+  QStringList oldNames;
+  for (int i = 0; i < kAleNetsShown; ++i) oldNames << s.GetAleNetName(i);
   s.ClearAleChannels();
   s.ClearOwnCalls();
   s.ClearOtherCalls();
   s.ClearAleNets();
+  for (int i = 0; i < kAleNetsShown; ++i) s.SetAleNetName(i, oldNames[i]);
   s.AdvLines.clear();
 
-  int net = 0;
+  // Net lines are applied after the whole script is read: their members
+  // must be the MyCall or other calls, wherever the script names those.
+  QStringList netLines;
   bool netsNoted = false;
   Section section = Section::None;
   for (const QString& raw : script) {
@@ -194,7 +242,8 @@ void ScriptToSetup(TAleSetup& s, const QStringList& script) {
         if (!line.isEmpty() && line != kAleHdrIniAdv) s.AdvLines << AleLower(line);
         break;
       case Section::Deini:
-        if (line.contains(kMode)) s.bolAleOff = ValueOf(line, kMode) != QLatin1String("1");
+        // Only "ale mode 0" stops ALE mode when the program ends.
+        if (line.contains(kMode)) s.bolAleOff = ValueOf(line, kMode) == QLatin1String("0");
         break;
       case Section::Ini:
         if (line.contains(kMode)) s.bolAleOn = ValueOf(line, kMode) == QLatin1String("1");
@@ -208,8 +257,14 @@ void ScriptToSetup(TAleSetup& s, const QStringList& script) {
         if (line.contains(kOwn)) ApplyOwn(s, ValueOf(line, kOwn));
         if (line.contains(kMy)) s.SelectMyCall(ValueOf(line, kMy));
         if (line.contains(kNet)) {
-          if (net < kAleNetsShown) {
-            s.ParseNetDefinition(net++, ValueOf(line, kNet));
+          // The name is the first word right after the keyword; a blank
+          // there leaves the net without one, and its first member would
+          // be taken for it.
+          const QString definition = line.mid(kNet.size());
+          if (!TAleSetup::NamesANet(definition)) {
+            s.Report(QStringLiteral("ALE NET line without a net name ignored: ") + AleTrim(raw));
+          } else if (netLines.size() < kAleNetsShown) {
+            netLines << AleTrim(definition);
           } else if (!netsNoted) {
             netsNoted = true;
             s.Report(QStringLiteral("No more than %1 ALE nets accepted, further ALE NET lines ignored!")
@@ -219,5 +274,6 @@ void ScriptToSetup(TAleSetup& s, const QStringList& script) {
         break;
     }
   }
+  ApplyNets(s, oldNames, netLines);
   s.EndBulk();
 }

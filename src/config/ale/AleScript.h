@@ -35,7 +35,11 @@ void GenerateAleDeInitial(const TAleSetup& setup, const TAleLineSink& sink);
 QStringList SetupToScript(const TAleSetup& setup);
 // Replaces channels, own calls, MyCall, group id, other calls, nets and
 // advanced lines (and the switches the script sets) by what the script
-// holds.  Radio settings are never read back.  Bad lines are reported
+// holds.  Radio settings are never read back.  A net line goes to the net
+// that has its name, a new name to the first net the script leaves free;
+// a net the script does not define keeps its name and has no members; a
+// net line without a name is refused.  In the de-initialisation, only
+// "ale mode 0" sets "Stop ALE Mode on Exit".  Bad lines are reported
 // together, once, through the setup's error output.
 void ScriptToSetup(TAleSetup& setup, const QStringList& script);
 

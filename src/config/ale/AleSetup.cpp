@@ -41,9 +41,7 @@ QString AleLower(const QString& text) {
   return s;
 }
 
-TAleSetup::TAleSetup() {
-  for (int i = 0; i < kAleNetsShown; ++i) arrNetData[static_cast<size_t>(i)].NetName = QStringLiteral("Net%1").arg(i);
-}
+TAleSetup::TAleSetup() { ClearAleNets(); }
 
 // ---- messages and refreshes ----
 
@@ -301,6 +299,8 @@ QStringList TAleSetup::OtherCallLines() const {
 
 void TAleSetup::ClearAleNets() {
   arrNetData.fill(TAleNet{});
+  for (int i = 0; i < kAleNetsShown; ++i)
+    arrNetData[static_cast<size_t>(i)].NetName = QStringLiteral("Net") + QString::number(i);
   Changed(TList::Nets);
 }
 
@@ -308,10 +308,23 @@ QString TAleSetup::GetAleNetName(int net) const {
   return InRange(net, 0, kAleNets - 1) ? arrNetData[static_cast<size_t>(net)].NetName : QString();
 }
 
-void TAleSetup::SetAleNetName(int net, const QString& name) {
-  if (!InRange(net, 0, kAleNets - 1)) return;
+bool TAleSetup::IsNetName(const QString& name) {
+  if (name.isEmpty() || name == QLatin1String("@@@")) return false;
+  for (const QChar c : name)
+    if (c <= QLatin1Char(' ') || c == QChar(0x7F)) return false;
+  return true;
+}
+
+bool TAleSetup::NamesANet(const QString& definition) {
+  const qsizetype blank = definition.indexOf(QLatin1Char(' '));
+  return IsNetName(blank < 0 ? definition : definition.left(blank));
+}
+
+bool TAleSetup::SetAleNetName(int net, const QString& name) {
+  if (!InRange(net, 0, kAleNets - 1) || !IsNetName(name)) return false;
   arrNetData[static_cast<size_t>(net)].NetName = name;
   Changed(TList::Nets);
+  return true;
 }
 
 QStringList TAleSetup::NetAvaCalls(int net) const {
@@ -363,7 +376,8 @@ bool TAleSetup::SwapNetMembers(int net, int a, int b) {
 
 QStringList TAleSetup::NetMemberLines(int net) const {
   QStringList lines;
-  for (int i = 0; i < kAleNetMembers; ++i) lines << QStringLiteral("(%1) %2").arg(i).arg(NetMember(net, i));
+  for (int i = 0; i < kAleNetMembers; ++i)
+    lines << QLatin1Char('(') + QString::number(i) + QStringLiteral(") ") + NetMember(net, i);
   return lines;
 }
 
@@ -375,26 +389,32 @@ QString TAleSetup::BuildNetDefinition(int net) const {
   while (!text.isEmpty() && text.back() <= QLatin1Char(' ')) text.chop(1);
   while (text.endsWith(QStringLiteral(" @@@"))) text.chop(4);
   text = text.trimmed();
-  return text.isEmpty() ? text : n.NetName + QLatin1Char(' ') + text;
+  // Without its name the first member would be taken for it.
+  if (text.isEmpty() || !IsNetName(n.NetName)) return {};
+  return n.NetName + QLatin1Char(' ') + text;
 }
 
-void TAleSetup::ParseNetDefinition(int net, const QString& text) {
-  if (!InRange(net, 0, kAleNets - 1)) return;
+bool TAleSetup::ParseNetDefinition(int net, const QString& text) {
+  if (!InRange(net, 0, kAleNets - 1)) return false;
   const QString trimmed = text.trimmed();
-  if (trimmed.isEmpty()) return;
+  if (trimmed.isEmpty()) return false;
   const QStringList words = (trimmed + QLatin1Char(' ')).split(QLatin1Char(' '));
   // split leaves an empty string after the appended blank; it is no word.
   const int wordCount = static_cast<int>(words.size()) - 1;
-  SetAleNetName(net, words[0]);
+  if (!SetAleNetName(net, words[0])) return false;
   for (int k = 1; k < wordCount && k <= kAleNetMembers; ++k) SetNetMember(net, k - 1, words[k]);
+  return true;
 }
 
 // ---- radio ----
 
 void TAleSetup::SetTrxTyp(int row) {
   intTrxTyp = row;
-  // ALE scanning needs a radio the modem can tune.
-  if (row == 0) bolAleScanOn = false;
+  SwitchScanOffWithoutRadio();
+}
+
+void TAleSetup::SwitchScanOffWithoutRadio() {
+  if (intTrxTyp == 0) bolAleScanOn = false;
 }
 
 int TAleSetup::TrxBaudRate() const {

@@ -92,9 +92,19 @@ class TAleSetup {
   QStringList OtherCallLines() const;  // "(%2.2d) %s" for every used entry
 
   // ---- nets ----
+  // Empties every member slot; the shown nets get their first names back
+  // ("Net0" to "Net2"), the others none.  A shown net always has a name:
+  // the modem and the file know a net only by it.
   void ClearAleNets();
   QString GetAleNetName(int net) const;
-  void SetAleNetName(int net, const QString& name);
+  // Refuses (false, nothing changes) a name that is empty, holds a blank
+  // or a control character, or is the empty-slot word "@@@".
+  bool SetAleNetName(int net, const QString& name);
+  static bool IsNetName(const QString& name);
+  // Whether a definition text starts with a net name: its first word (the
+  // text up to the first blank, untrimmed) is one.  " OE3AAA" is a net
+  // without a name.
+  static bool NamesANet(const QString& definition);
   // The calls that may join a shown net: the MyCall first, then the other
   // calls in list order.  Nets 3..9 have none.
   QStringList NetAvaCalls(int net) const;
@@ -106,8 +116,12 @@ class TAleSetup {
   QString NetMember(int net, int slot) const;
   bool SwapNetMembers(int net, int a, int b);
   QStringList NetMemberLines(int net) const;  // "(%1.1d) %s", 10 lines
+  // Empty for a net without members, and for one without a name.
   QString BuildNetDefinition(int net) const;
-  void ParseNetDefinition(int net, const QString& text);
+  // The trimmed text's first word is the name, the others fill the member
+  // slots.  A text whose first word is no net name changes nothing and
+  // gives false.
+  bool ParseNetDefinition(int net, const QString& text);
 
   // ---- switches, radio, advanced lines ----
   bool bolAleOn = false;        // "Start ALE Mode in RUN mode"
@@ -119,6 +133,9 @@ class TAleSetup {
   int TrxTyp() const { return intTrxTyp; }
   // Row of the radio list; row 0 (no radio control) switches scanning off.
   void SetTrxTyp(int row);
+  // ALE scanning needs a radio the modem can tune: without radio control
+  // (row 0) scanning is switched off.
+  void SwitchScanOffWithoutRadio();
   int intTrxBaud = 0;      // index into AleTrxBaudRates()
   int intTrxCiv = 0x70;    // radio address 1..255
   int intTrxVfo = 0;       // 0 = A, 1 = B
@@ -140,8 +157,10 @@ class TAleSetup {
   void SaveSetup(const QString& fileName) const;
   // The file's contents as SaveSetup writes them.
   QByteArray SetupFileBytes() const;
-  // Sets [SETUP] ID and SAP = 1 and keeps every other byte of the file.
-  // Raises platform::PlatformError when the file cannot be read or written.
+  // Sets [SETUP] ID and SAP = 1 and keeps every other line of the file,
+  // in the file's own encoding (Windows-1252, or UTF-8 / UTF-16 with a
+  // byte-order mark); lines end in CR LF afterwards.  Raises
+  // platform::PlatformError when the file cannot be read or written.
   void SaveSetupId(const QString& fileName, quint16 id);
 
   // ---- messages and refreshes of bulk operations ----

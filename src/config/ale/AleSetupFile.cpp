@@ -1,15 +1,12 @@
 // settings_ale.ini: the reader, the writer of a complete new file and the
 // recording of a completed transfer.
 
-#include <QFile>
 #include <QHash>
 #include <algorithm>
-#include <QFileInfo>
 #include <QSaveFile>
 
 #include "config/ale/AleSetup.h"
 #include "config/ale/MyQovAleTrx.h"
-#include "platform/Cp1252.h"
 #include "platform/IniFile.h"
 #include "platform/Platform.h"
 
@@ -18,9 +15,6 @@ namespace {
 const QString kSetup = QStringLiteral("SETUP");
 const QString kPara = QStringLiteral("PARA");
 const QString kTrx = QStringLiteral("TRX");
-
-// A settings file is a few kilobytes; far beyond that it is not ours.
-constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
 
 QString Key(const char* name, int n) { return QString::fromLatin1(name) + QString::number(n); }
 
@@ -127,7 +121,15 @@ void TAleSetup::LoadSetup(const QString& fileName, const QString& mirbakMyCall) 
   for (int net = 0; net < kAleNetsShown; ++net)
     for (QString& member : arrNetData[static_cast<size_t>(net)].NetCalls) member.clear();
   const int netLast = std::min(ini.ReadInteger(kPara, QStringLiteral("NetCnt"), -1), kAleNetsShown - 1);
-  for (int i = 0; i <= netLast; ++i) ParseNetDefinition(i, ini.ReadString(kPara, Key("NetPara_", i), QString()));
+  for (int i = 0; i <= netLast; ++i) {
+    const QString definition = ini.ReadString(kPara, Key("NetPara_", i), QString());
+    // A definition without its name (" OE3AAA") holds members only: they
+    // stay in the net under the name it has.
+    if (!definition.trimmed().isEmpty() && !NamesANet(definition))
+      ParseNetDefinition(i, GetAleNetName(i) + QLatin1Char(' ') + definition.trimmed());
+    else
+      ParseNetDefinition(i, definition);
+  }
 
   AdvLines.clear();
   const int advCnt = Bounded(ini.ReadInteger(kPara, QStringLiteral("AdvCnt"), 0), ends, "AdvLine_");
@@ -222,126 +224,14 @@ void TAleSetup::SaveSetup(const QString& fileName) const {
 
 // ---- SaveSetupId ----
 
-namespace {
-
-struct RawLine {
-  QByteArray text;  // without its line end
-  QByteArray end;   // "\r\n", "\n" or "" (last line without one)
-};
-
-QList<RawLine> SplitLines(const QByteArray& bytes) {
-  QList<RawLine> lines;
-  qsizetype start = 0;
-  while (start < bytes.size()) {
-    qsizetype nl = bytes.indexOf('\n', start);
-    RawLine l;
-    if (nl < 0) {
-      l.text = bytes.mid(start);
-      start = bytes.size();
-    } else {
-      l.text = bytes.mid(start, nl - start);
-      l.end = "\n";
-      if (l.text.endsWith('\r')) {
-        l.text.chop(1);
-        l.end = "\r\n";
-      }
-      start = nl + 1;
-    }
-    lines << l;
-  }
-  return lines;
-}
-
-QString LineText(const RawLine& l, bool first) {
-  QByteArray b = l.text;
-  if (first && b.startsWith("\xEF\xBB\xBF")) b.remove(0, 3);
-  return platform::FromCp1252(b).trimmed();
-}
-
-bool IsSection(const QString& t) { return t.startsWith(QLatin1Char('[')); }
-
-QString SectionOf(const QString& t) {
-  const qsizetype close = t.indexOf(QLatin1Char(']'), 1);
-  return (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
-}
-
-QString KeyOf(const QString& t) {
-  const qsizetype eq = t.indexOf(QLatin1Char('='));
-  return eq <= 0 ? QString() : t.left(eq).trimmed();
-}
-
-}  // namespace
-
 void TAleSetup::SaveSetupId(const QString& fileName, quint16 id) {
-  QByteArray bytes;
-  const QFileInfo info(fileName);
-  if (info.exists()) {
-    QFile file(fileName);
-    if (info.isDir() || info.size() > kMaxFileSize || !file.open(QIODevice::ReadOnly))
-      throw platform::PlatformError(QStringLiteral("Unable to read %1: %2")
-                                        .arg(fileName, info.isDir() ? QStringLiteral("is a folder")
-                                                                    : info.size() > kMaxFileSize
-                                                                          ? QStringLiteral("file too large")
-                                                                          : file.errorString())
-                                        .toStdString());
-    bytes = file.readAll();
-  }
-
-  QList<RawLine> lines = SplitLines(bytes);
-  QByteArray eol = "\r\n";
-  for (const RawLine& l : lines)
-    if (!l.end.isEmpty()) {
-      eol = l.end;
-      break;
-    }
-
-  // The first [SETUP] section counts, and in it the first ID and SAP key,
-  // as for every reader of the file.
-  int header = -1, last = -1, idLine = -1, sapLine = -1;
-  for (int i = 0; i < lines.size(); ++i) {
-    const QString t = LineText(lines[i], i == 0);
-    if (IsSection(t)) {
-      if (header >= 0) break;
-      if (SectionOf(t).compare(kSetup, Qt::CaseInsensitive) == 0) header = last = i;
-      continue;
-    }
-    if (header < 0 || t.isEmpty()) continue;
-    last = i;
-    const QString key = KeyOf(t);
-    if (idLine < 0 && key.compare(QStringLiteral("ID"), Qt::CaseInsensitive) == 0) idLine = i;
-    if (sapLine < 0 && key.compare(QStringLiteral("SAP"), Qt::CaseInsensitive) == 0) sapLine = i;
-  }
-
-  // A key that stands is changed in place: its name and everything before
-  // the "=" stay as written.
-  auto setValue = [&](int line, const QByteArray& value) {
-    RawLine& l = lines[line];
-    l.text = l.text.left(l.text.indexOf('=') + 1) + value;
-  };
-  const QByteArray idValue = QByteArray::number(id);
-  if (header < 0) {
-    if (!lines.isEmpty() && lines.back().end.isEmpty()) lines.back().end = eol;
-    if (!lines.isEmpty() && !LineText(lines.back(), lines.size() == 1).isEmpty()) lines << RawLine{{}, eol};
-    lines << RawLine{"[SETUP]", eol} << RawLine{"SAP=1", eol} << RawLine{"ID=" + idValue, eol};
-  } else {
-    QList<RawLine> added;
-    if (sapLine >= 0)
-      setValue(sapLine, "1");
-    else
-      added << RawLine{"SAP=1", eol};
-    if (idLine >= 0)
-      setValue(idLine, idValue);
-    else
-      added << RawLine{"ID=" + idValue, eol};
-    if (!added.isEmpty()) {
-      if (lines[last].end.isEmpty()) lines[last].end = eol;
-      for (int k = 0; k < added.size(); ++k) lines.insert(last + 1 + k, added[k]);
-    }
-  }
-
-  QByteArray out;
-  for (const RawLine& l : lines) out += l.text + l.end;
-  WriteFileAtomically(fileName, out);
+  // Through the INI layer: the file keeps its encoding (a Unicode file
+  // with its byte-order mark stays one), every other line stays, and the
+  // two keys change where they stand.
+  platform::TIniFile ini(fileName);
+  ini.WriteBool(kSetup, QStringLiteral("SAP"), true);
+  ini.WriteInteger(kSetup, QStringLiteral("ID"), id);
+  ini.UpdateFile();
   worAleSetupId = id;
   bolAleSap = true;
 }

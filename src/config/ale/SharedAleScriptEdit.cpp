@@ -45,9 +45,9 @@ TfrmSharedAleScriptEdit::TfrmSharedAleScriptEdit(QWidget* parent)
   auto* head = new QHBoxLayout(mpnlHeader);
   head->setContentsMargins(6, 2, 2, 2);
   imgIcon = new QLabel(mpnlHeader);
-  const QIcon icon = QApplication::windowIcon();
-  if (!icon.isNull()) imgIcon->setPixmap(icon.pixmap(16, 16));
-  imgIcon->setVisible(!icon.isNull());
+  imgIcon->setObjectName(QStringLiteral("imgIcon"));
+  imgIcon->setFixedSize(16, 16);
+  imgIcon->hide();  // until the window is shown with the program's icon
   mlblCaption = new TMyLabel(QStringLiteral("ALE Setup - Script Editor"), mpnlHeader);
   mlblCaption->SetMove(true);
   QFont bold = mlblCaption->font();
@@ -87,6 +87,11 @@ int TfrmSharedAleScriptEdit::ShowModal() { return exec(); }
 void TfrmSharedAleScriptEdit::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   const QWidget* anchor = wndAnchor != nullptr ? wndAnchor : parentWidget();
+  // The header shows the program's icon: the main window's (the window
+  // stands on its own, so the icon is not inherited), or the application's.
+  const QIcon icon = anchor != nullptr && !anchor->windowIcon().isNull() ? anchor->windowIcon() : windowIcon();
+  if (!icon.isNull()) imgIcon->setPixmap(icon.pixmap(16, 16));
+  imgIcon->setVisible(!icon.isNull());
   QRect area;
   if (anchor != nullptr && anchor->isVisible())
     area = anchor->frameGeometry();

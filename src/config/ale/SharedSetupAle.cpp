@@ -28,6 +28,7 @@
 #include "foundation/controls/MyLabel.h"
 #include "foundation/controls/MyPanel.h"
 #include "foundation/controls/ProgramLooks.h"
+#include "platform/Cp1252.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -98,13 +99,26 @@ QLineEdit* NumericEdit(QWidget* parent, const QString& name) {
   return e;
 }
 
-// A call: capitals as typed, at most 8 characters, no blanks (the modem
-// splits its command lines at blanks).
+// What a call may hold: no blank or control character (the modem splits
+// its command lines at blanks), and only characters that Windows-1252, the
+// text of the modem line and of settings_ale.ini, can carry.  Anything else
+// is refused as it is typed or pasted, instead of turning into "?" later.
+class TAleCallValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& /*pos*/) const override {
+    for (const QChar c : input)
+      if (c.isSpace() || c.category() == QChar::Other_Control) return Invalid;
+    return platform::FromCp1252(platform::ToCp1252(input)) == input ? Acceptable : Invalid;
+  }
+};
+
+// A call: capitals as typed, at most 8 characters, no blanks.
 QLineEdit* CallEdit(QWidget* parent, const QString& name) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(name);
   e->setMaxLength(8);
-  e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\S*")), e));
+  e->setValidator(new TAleCallValidator(e));
   QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
     const QString upper = AleUpper(t);
     if (upper == t) return;
@@ -162,7 +176,7 @@ void FillList(QListWidget* list, const QStringList& lines) {
 class TNarrowTabStyle : public QProxyStyle {
  public:
   int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
-    if (metric == PM_TabBarTabHSpace) return 12;
+    if (metric == PM_TabBarTabHSpace) return 8;
     return QProxyStyle::pixelMetric(metric, option, widget);
   }
 };
@@ -234,7 +248,9 @@ QWidget* TfrmSharedSetupAle::BuildListTab(const QString& title, QListWidget* lis
 }
 
 void TfrmSharedSetupAle::BuildComponents() {
-  resize(348, 349);
+  // The client area is fixed; what does not fit in it is cut or scrolled,
+  // never allowed to widen the window.
+  setFixedSize(348, 349);
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(2, 2, 2, 4);
   root->setSpacing(3);
@@ -245,12 +261,13 @@ void TfrmSharedSetupAle::BuildComponents() {
   auto* head = new QHBoxLayout(mpnlHeader);
   head->setContentsMargins(6, 1, 2, 1);
   imgIcon = new QLabel(mpnlHeader);
-  const QIcon icon = QApplication::windowIcon();
-  if (!icon.isNull()) imgIcon->setPixmap(icon.pixmap(16, 16));
-  imgIcon->setVisible(!icon.isNull());
+  imgIcon->setObjectName(QStringLiteral("imgIcon"));
+  imgIcon->setFixedSize(16, 16);
+  imgIcon->hide();  // until the window is shown with the program's icon
   auto* prgName = new TMyLabel(mpnlHeader);
   prgName->SetMove(true);
   prgName->setTextFormat(Qt::RichText);
+  prgName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // a long caption is cut
   htmLblPrgName = prgName;
   mbtnClose = NewCloseCross(mpnlHeader, mrCancel, QSize(24, 20));
   mbtnClose->setToolTip(QStringLiteral("Close"));
@@ -261,7 +278,9 @@ void TfrmSharedSetupAle::BuildComponents() {
 
   apctrlMain = new QTabWidget(this);
   apctrlMain->setObjectName(QStringLiteral("apctrlMain"));
-  apctrlMain->setUsesScrollButtons(false);
+  // With a wide system font the captions may not all fit: the tab bar
+  // scrolls then rather than widen the window.
+  apctrlMain->setUsesScrollButtons(true);
   auto* tabStyle = new TNarrowTabStyle;
   tabStyle->setParent(apctrlMain);
   apctrlMain->tabBar()->setStyle(tabStyle);
@@ -619,7 +638,14 @@ void TfrmSharedSetupAle::SetTitleHtml(const QString& html) { htmLblPrgName->setT
 int TfrmSharedSetupAle::ShowModal() { return exec(); }
 
 void TfrmSharedSetupAle::done(int result) {
-  if (result == mrOk && !CommitGroup()) return;
+  if (result == mrOk) {
+    if (!CommitGroup()) return;
+  } else {
+    // Cancel takes nothing over and checks nothing: a group id typed but
+    // not taken over is dropped before the edit loses the focus with the
+    // window, which would check it once the window is gone.
+    aedtGroup->setText(QString::number(model.Group()));
+  }
   QDialog::done(result);
 }
 
@@ -870,7 +896,9 @@ void TfrmSharedSetupAle::mfcbxTrxTypChange() {
   frmTrx->setRowVisible(mfcbxTrxLevel, c.level);
   frmTrx->setRowVisible(mfcbxTrxVfo, c.vfo);
   Label10Click();
-  // Choosing no radio control may have switched scanning off.
+  // ALE scanning needs radio control; the rule runs on every change of the
+  // radio row and of the MyCall, and after every load.
+  model.SwitchScanOffWithoutRadio();
   mbtnAleScanOn->SetDown(model.bolAleScanOn);
 }
 
@@ -883,18 +911,24 @@ void TfrmSharedSetupAle::MyButton1Click() {
   for (int net = 0; net < kAleNetsShown; ++net) {
     const QString def = model.BuildNetDefinition(net);
     platform::ShowMessage(QStringLiteral("Net Index %1 = \"%2\"")
-                              .arg(net)
-                              .arg(def.isEmpty() ? QStringLiteral("NOT DEFINED") : QStringLiteral("ale net ") + def));
+                              .arg(QString::number(net),
+                                   def.isEmpty() ? QStringLiteral("NOT DEFINED") : QStringLiteral("ale net ") + def));
   }
 }
 
 void TfrmSharedSetupAle::MyButton2Click() {
   if (!CommitGroup()) return;  // the script shows the group id in the edit
   TfrmSharedAleScriptEdit* editor = ScriptEditor();
-  editor->memScript->setPlainText(SetupToScript(model).join(QLatin1Char('\n')));
+  const QString script = SetupToScript(model).join(QLatin1Char('\n'));
+  editor->memScript->setPlainText(script);
   strlSetupScript.clear();
   if (editor->ShowModal() != mrOk) return;
-  strlSetupScript = editor->memScript->toPlainText().split(QLatin1Char('\n'));
+  const QString edited = editor->memScript->toPlainText();
+  strlSetupScript = edited.split(QLatin1Char('\n'));
+  // The script cannot carry everything the setup holds (comment lines,
+  // letter case, unused channels' group ids): OK on the script as it was
+  // shown gives back the setup exactly as it was.
+  if (edited == script) return;
   ScriptToSetup(model, strlSetupScript);
   ShowReloaded();
 }
@@ -931,6 +965,15 @@ void TfrmSharedSetupAle::AdvParaChange() {
   if (!text.isEmpty()) lines = text.split(QLatin1Char('\n'));
   if (lines.size() > 1 && lines.back().isEmpty()) lines.removeLast();
   model.AdvLines = lines;
+}
+
+// The header shows the program's icon: the main window's, which this
+// window takes over as its parent's, or the application's.
+void TfrmSharedSetupAle::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  const QIcon icon = windowIcon();
+  if (!icon.isNull()) imgIcon->setPixmap(icon.pixmap(16, 16));
+  imgIcon->setVisible(!icon.isNull());
 }
 
 // A borderless window over the main window needs an edge of its own.

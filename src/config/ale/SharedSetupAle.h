@@ -158,6 +158,7 @@ class TfrmSharedSetupAle : public QDialog, public IAleSetupAccess {
   void MyButton2Click();
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  public Q_SLOTS:

@@ -136,8 +136,32 @@ TEST_F(AleScript, ParserCases) {
          EXPECT_EQ(s.GetAleNetName(3), QString());
        },
        {"No more than 3 ALE nets accepted, further ALE NET lines ignored!"}},
-      {"nets not in the script lose their names",
-       {ini}, [](const TAleSetup& s) { EXPECT_EQ(s.GetAleNetName(0), QString()); }, {}},
+      {"nets not in the script keep their names",
+       {ini},
+       [](const TAleSetup& s) {
+         EXPECT_EQ(s.GetAleNetName(0), QStringLiteral("ALPHA"));
+         EXPECT_EQ(s.GetAleNetName(1), QStringLiteral("Net1"));
+         EXPECT_EQ(s.NetMember(0, 0), QString());
+       },
+       {}},
+      {"a net line goes back to the net of its name, members named later included",
+       {ini, "ale net net2 Y", "ale net ALPHA ME", "ale net NEW Y", "ale own 0 ME", "ale my ME", "ale other + Y"},
+       [](const TAleSetup& s) {
+         EXPECT_EQ(s.BuildNetDefinition(0), QStringLiteral("ALPHA ME"));
+         EXPECT_EQ(s.BuildNetDefinition(1), QStringLiteral("NEW Y"));
+         EXPECT_EQ(s.BuildNetDefinition(2), QStringLiteral("Net2 Y"));  // its spelling kept
+       },
+       {}},
+      {"a net line without a name is refused",
+       {ini, "ale own 0 ME", "ale my ME", "ale other + X", "ale net  X", "ale net @@@ X", "ale net K X"},
+       [](const TAleSetup& s) {
+         EXPECT_EQ(s.BuildNetDefinition(0), QStringLiteral("K X"));
+         EXPECT_EQ(s.GetAleNetName(1), QStringLiteral("Net1"));
+         EXPECT_EQ(s.GetAleNetName(2), QStringLiteral("Net2"));
+         for (int net = 1; net < 3; ++net) EXPECT_EQ(s.BuildNetDefinition(net), QString());
+       },
+       {"ALE NET line without a net name ignored: ale net  X",
+        "ALE NET line without a net name ignored: ale net @@@ X"}},
       {"lines outside {ALE-INI} set nothing",
        {"ale ch 1 7000", "{ALE-PRG-CTRL}", "ale ch 2 7000", "{ALE-INI-TRX}", "ale ch 3 7000", "trx it 2"},
        [](const TAleSetup& s) {
@@ -155,6 +179,10 @@ TEST_F(AleScript, ParserCases) {
        [](const TAleSetup& s) { EXPECT_FALSE(s.bolAleOff); }, {}},
       {"de-initialisation with ale mode 0", {"{ALE-DEINI}", "ale mode 0"},
        [](const TAleSetup& s) { EXPECT_TRUE(s.bolAleOff); }, {}},
+      {"de-initialisation with another value stops nothing", {"{ALE-DEINI}", "ale mode 2"},
+       [](const TAleSetup& s) { EXPECT_FALSE(s.bolAleOff); }, {}},
+      {"de-initialisation with no number stops nothing", {"{ALE-DEINI}", "ale mode x"},
+       [](const TAleSetup& s) { EXPECT_FALSE(s.bolAleOff); }, {}},
       {"no de-initialisation section leaves the switch", {ini, "ale mode 1"},
        [](const TAleSetup& s) {
          EXPECT_TRUE(s.bolAleOff);
@@ -251,9 +279,69 @@ TEST_F(AleScript, GenerateParseGenerateIsStable) {
   const QStringList second = SetupToScript(setup);
   ScriptToSetup(setup, second);
   EXPECT_EQ(SetupToScript(setup), second);
-  EXPECT_TRUE(second.contains(QStringLiteral("ale net LOW OE3AAA @@@ DL1ABC")));
+  // The net keeps the spelling of its name; its members come back upper case.
+  EXPECT_TRUE(second.contains(QStringLiteral("ale net low OE3AAA @@@ DL1ABC")));
   EXPECT_TRUE(second.contains(QStringLiteral("ale x 1")));
   EXPECT_EQ(first.size(), second.size());
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
+}
+
+// Everything the script carries comes back as it was: the file's keys, and
+// the names of the nets the file holds no definition for.
+QByteArray Snapshot(const TAleSetup& s) {
+  QByteArray b = s.SetupFileBytes();
+  for (int net = 0; net < kAleNetsShown; ++net) b += "\nname " + s.GetAleNetName(net).toUtf8();
+  return b;
+}
+
+TEST_F(AleScript, ScriptOfASetupParsesBackIntoTheSameSetup) {
+  const struct {
+    const char* name;
+    std::function<void(TAleSetup&)> fill;
+  } cases[] = {
+      {"nothing set", [](TAleSetup&) {}},
+      {"reference", [](TAleSetup& s) { AleFixture::FillReference(s); }},
+      {"net in the middle tab only, first names",
+       [](TAleSetup& s) {
+         AleFixture::FillReference(s);
+         s.ClearAleNets();
+         s.SetNetMember(1, 2, QStringLiteral("OE3AAA"));
+       }},
+      {"nets in the outer tabs, a named one without members between",
+       [](TAleSetup& s) {
+         AleFixture::FillReference(s);
+         s.ClearAleNets();
+         s.ParseNetDefinition(0, QStringLiteral("Alpha OE3AAA"));
+         s.SetAleNetName(1, QStringLiteral("BRAVO"));
+         s.ParseNetDefinition(2, QStringLiteral("CHARLIE @@@ HB9CCC DL1XYZ"));
+       }},
+      {"nets with the same name",
+       [](TAleSetup& s) {
+         AleFixture::FillReference(s);
+         s.ParseNetDefinition(1, QStringLiteral("ALPHA HB9CCC"));
+       }},
+      {"switches, groups, times and an empty MyCall",
+       [](TAleSetup& s) {
+         s.SetAleChannel(0, 1800000, 0);
+         s.SetAleChannel(99, 29000000, 255);
+         s.SetOwnCall(19, QStringLiteral("DL1ABC"));
+         s.SetGroup(0);
+         s.AddOtherCall(QStringLiteral("X%2"), 10, 20);
+         s.AddOtherCall(QStringLiteral("Y"), 0, 20000);
+         s.AdvLines = QStringList{QStringLiteral("ale dwell 3")};
+         s.bolAleOn = s.bolAleScanOn = s.bolAleSounding = s.bolAleOff = true;
+         s.SetTrxTyp(4);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TAleSetup given;
+    given.OnError = setup.OnError;
+    c.fill(given);
+    const QByteArray before = Snapshot(given);
+    ScriptToSetup(given, SetupToScript(given));
+    EXPECT_EQ(Snapshot(given), before);
+  }
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
 }
 

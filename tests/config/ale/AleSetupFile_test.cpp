@@ -8,6 +8,7 @@
 
 #include "AleFixture.h"
 #include "config/ale/AleSetup.h"
+#include "platform/IniFile.h"
 #include "platform/Platform.h"
 #include "support/QtPrinters.h"
 #include "support/ReadOnlyDir.h"
@@ -148,6 +149,21 @@ QByteArray Repeat(const char* pattern, int count) {
   return out;
 }
 
+// A net saved without its name (" OE3AAA", as a faulty writer left it)
+// keeps its members under the name the net has; it is saved with it.
+TEST_F(AleFile, NetWithoutItsNameKeepsItsMembers) {
+  WriteFile(
+      "[PARA]\r\nOthCnt=2\r\nOthCall_0=OE3AAA\r\nOthCall_1=OK2BBB\r\n"
+      "NetCnt=2\r\nNetPara_0=ALPHA OK2BBB\r\nNetPara_1=\" OE3AAA\"\r\nNetPara_2=\" @@@ OK2BBB OE3AAA\"\r\n");
+  setup.LoadSetup(Path(), QStringLiteral("ME"));
+  EXPECT_EQ(setup.BuildNetDefinition(0), QStringLiteral("ALPHA OK2BBB"));
+  EXPECT_EQ(setup.BuildNetDefinition(1), QStringLiteral("Net1 OE3AAA"));
+  EXPECT_EQ(setup.BuildNetDefinition(2), QStringLiteral("Net2 @@@ OK2BBB OE3AAA"));
+  setup.SaveSetup(Path());
+  EXPECT_TRUE(ReadFile().contains("NetPara_1=Net1 OE3AAA\r\nNetPara_2=Net2 @@@ OK2BBB OE3AAA\r\n"));
+  EXPECT_TRUE(errors.isEmpty());
+}
+
 TEST_F(AleFile, HostileContentsLoadBoundedAndWithinRange) {
   const HostileCase cases[] = {
       {"counts of a thousand million",
@@ -283,7 +299,9 @@ TEST_F(AleFile, SaveSetupIdAfterSave) {
   EXPECT_TRUE(again.bolAleSap);
 }
 
-TEST_F(AleFile, SaveSetupIdKeepsEveryOtherByte) {
+// The two keys change where they stand; every other line stays, and the
+// lines end in CR LF as in every file the program writes.
+TEST_F(AleFile, SaveSetupIdKeepsEveryOtherLine) {
   const struct {
     const char* name;
     QByteArray before;
@@ -291,14 +309,15 @@ TEST_F(AleFile, SaveSetupIdKeepsEveryOtherByte) {
   } cases[] = {
       {"hand-edited, LF line ends",
        "; my setup\n[PARA]\nAleOn=1\n\n[setup]\n  sap = 0 \nId=5\n\n[TRX]\nTyp=4",
-       "; my setup\n[PARA]\nAleOn=1\n\n[setup]\n  sap =1\nId=77\n\n[TRX]\nTyp=4"},
+       "; my setup\r\n[PARA]\r\nAleOn=1\r\n\r\n[setup]\r\nSAP=1\r\nID=77\r\n\r\n[TRX]\r\nTyp=4\r\n"},
       {"no ID yet", "[SETUP]\r\nSAP=0\r\n\r\n[PARA]\r\n", "[SETUP]\r\nSAP=1\r\nID=77\r\n\r\n[PARA]\r\n"},
       {"only the first section and key count",
        "[SETUP]\r\nID=1\r\nID=2\r\n[SETUP]\r\nSAP=0\r\n", "[SETUP]\r\nID=77\r\nID=2\r\nSAP=1\r\n[SETUP]\r\nSAP=0\r\n"},
-      {"no SETUP section, no last line end", "[PARA]\nAleOn=1", "[PARA]\nAleOn=1\n\n[SETUP]\nSAP=1\nID=77\n"},
+      {"no SETUP section, no last line end", "[PARA]\nAleOn=1",
+       "[PARA]\r\nAleOn=1\r\n\r\n[SETUP]\r\nSAP=1\r\nID=77\r\n"},
       {"empty file", "", "[SETUP]\r\nSAP=1\r\nID=77\r\n"},
       {"Windows-1252 text stays", "[PARA]\r\nMyCall=\xc4\xd6\r\n[SETUP]\r\nSAP=0\r\nID=3",
-       "[PARA]\r\nMyCall=\xc4\xd6\r\n[SETUP]\r\nSAP=1\r\nID=77"},
+       "[PARA]\r\nMyCall=\xc4\xd6\r\n[SETUP]\r\nSAP=1\r\nID=77\r\n"},
   };
   for (const auto& c : cases) {
     WriteFile(c.before);
@@ -308,6 +327,44 @@ TEST_F(AleFile, SaveSetupIdKeepsEveryOtherByte) {
   QFile::remove(Path());
   setup.SaveSetupId(Path(), 9);
   EXPECT_EQ(ReadFile(), QByteArray("[SETUP]\r\nSAP=1\r\nID=9\r\n"));
+}
+
+// A file in a Unicode encoding stays in it: the id written is read back and
+// the other lines, text beyond Windows-1252 included, are intact.
+TEST_F(AleFile, SaveSetupIdWritesInTheFilesEncoding) {
+  const QString text = QString::fromUtf8(
+      "; Stationsbuch \u00c4\u00d6 \u03a9 \u20ac\r\n[SETUP]\r\nSAP=0\r\nID=12\r\n\r\n"
+      "[PARA]\r\nOwnPos_0=0\r\nOwnCall_0=DL\u00c4\r\nOwnCnt=1\r\nMyCall=DL\u00c4\r\nAleOn=1\r\n"
+      "\r\n[TRX]\r\nTyp=4\r\n");
+  const struct {
+    const char* name;
+    platform::TTextEncoding encoding;
+  } cases[] = {
+      {"UTF-16LE", platform::TTextEncoding::Utf16LeBom},
+      {"UTF-16BE", platform::TTextEncoding::Utf16BeBom},
+      {"UTF-8 with mark", platform::TTextEncoding::Utf8Bom},
+      {"Windows-1252", platform::TTextEncoding::Cp1252},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Windows-1252 cannot hold the Greek letter: that file has a "?" there.
+    const QString before = c.encoding == platform::TTextEncoding::Cp1252
+                               ? platform::DecodeText(platform::EncodeText(text, c.encoding))
+                               : text;
+    QString after = before;
+    after.replace(QStringLiteral("SAP=0\r\nID=12"), QStringLiteral("SAP=1\r\nID=40000"));
+    WriteFile(platform::EncodeText(before, c.encoding));
+    setup.SaveSetupId(Path(), 40000);
+    EXPECT_EQ(ReadFile(), platform::EncodeText(after, c.encoding));
+
+    TAleSetup again;
+    again.LoadSetup(Path(), QStringLiteral("UNUSED"));
+    EXPECT_EQ(again.worAleSetupId, 40000);
+    EXPECT_TRUE(again.bolAleSap);
+    EXPECT_EQ(again.GetSelectedMyCall(), QString::fromUtf8("DL\u00c4"));
+    EXPECT_TRUE(again.bolAleOn);
+    EXPECT_EQ(again.TrxTyp(), 4);
+  }
 }
 
 TEST_F(AleFile, FailedWritesLeaveTheOldFile) {

@@ -157,6 +157,33 @@ TEST_F(AleModel, NetDefinitionText) {
   EXPECT_EQ(setup.BuildNetDefinition(11), QString());
 }
 
+// The modem and the file know a net only by its name: a shown net never
+// loses it, and a definition never goes out without it.
+TEST_F(AleModel, ShownNetsAlwaysHaveAName) {
+  setup.AddOtherCall(QStringLiteral("OE3AAA"), 0, 0);
+  setup.ParseNetDefinition(1, QStringLiteral("BRAVO OE3AAA"));
+  setup.ClearAleNets();
+  for (int net = 0; net < 3; ++net) EXPECT_EQ(setup.GetAleNetName(net), QStringLiteral("Net%1").arg(net));
+  EXPECT_EQ(setup.GetAleNetName(3), QString());
+  EXPECT_EQ(setup.NetMember(1, 0), QString());
+
+  for (const char* bad : {"", " ", "TWO WORDS", "@@@", "TAB\tX", " LEAD"}) {
+    EXPECT_FALSE(setup.SetAleNetName(1, QString::fromLatin1(bad))) << bad;
+    EXPECT_EQ(setup.GetAleNetName(1), QStringLiteral("Net1")) << bad;
+  }
+  EXPECT_FALSE(setup.ParseNetDefinition(1, QStringLiteral("@@@ OE3AAA")));
+  EXPECT_EQ(setup.NetMember(1, 1), QString());
+  setup.SetNetMember(1, 0, QStringLiteral("OE3AAA"));
+  EXPECT_EQ(setup.BuildNetDefinition(1), QStringLiteral("Net1 OE3AAA"));
+
+  EXPECT_TRUE(TAleSetup::NamesANet(QStringLiteral("N1 @@@ X")));
+  EXPECT_TRUE(TAleSetup::NamesANet(QStringLiteral("N1")));
+  EXPECT_FALSE(TAleSetup::NamesANet(QStringLiteral(" OE3AAA")));
+  EXPECT_FALSE(TAleSetup::NamesANet(QStringLiteral("@@@ OE3AAA")));
+  EXPECT_FALSE(TAleSetup::NamesANet(QString()));
+  EXPECT_TRUE(errors.isEmpty());
+}
+
 TEST_F(AleModel, BulkOperationsRefreshEachListOnceAndReportOnce) {
   QList<TAleSetup::TList> refreshed;
   setup.OnChanged = [&](TAleSetup::TList l) { refreshed << l; };

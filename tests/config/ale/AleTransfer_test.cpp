@@ -2,6 +2,8 @@
 // the pause counter that runs on across calls.
 #include "config/ale/AleTransfer.h"
 
+#include "config/ale/AleScript.h"
+
 #include <gtest/gtest.h>
 
 #include "AleFixture.h"
@@ -81,6 +83,39 @@ TEST_F(AleTransfer, TextsLeaveAsWindows1252) {
   raw.clear();
   access.InitialAle({}, true, [&](const QByteArray& l) { raw << l; }, [](int) {});
   EXPECT_TRUE(raw.contains(QByteArray("\x1b" "ale my \r")));
+}
+
+// Calls are the operator's text: a "%" in them is a character like any
+// other, on the modem line, in the script and in the file.
+TEST_F(AleTransfer, PercentSignsInCallsStayAsTyped) {
+  const struct {
+    const char* call;
+    int tt, wrt;
+    const char* line;
+  } cases[] = {
+      {"X%2", 10, 20, "ale other + X%2 10 20"},
+      {"%1%3", 30, 40, "ale other + %1%3 30 40"},
+      {"Z%1", 0, 0, "ale other + Z%1"},
+  };
+  setup.SetOwnCall(2, QStringLiteral("A%1B"));
+  for (const auto& c : cases) setup.AddOtherCall(QString::fromLatin1(c.call), c.tt, c.wrt);
+  access.InitialAle({}, true, Out(), Wait());
+  const QStringList script = SetupToScript(setup);
+  EXPECT_TRUE(sent.contains(QStringLiteral("ale own 2 A%1B")));
+  for (const auto& c : cases) {
+    EXPECT_TRUE(sent.contains(QString::fromLatin1(c.line))) << c.line;
+    EXPECT_TRUE(script.contains(QString::fromLatin1(c.line))) << c.line;
+  }
+  setup.SaveSetup(Path());
+  TAleSetup again;
+  again.LoadSetup(Path(), QString());
+  ASSERT_EQ(again.GetOtherCallCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(again.OtherCall(i).Call, QString::fromLatin1(cases[i].call));
+    EXPECT_EQ(again.OtherCall(i).intTT, cases[i].tt);
+    EXPECT_EQ(again.OtherCall(i).intWRT, cases[i].wrt);
+  }
+  EXPECT_EQ(again.OwnCall(2), QStringLiteral("A%1B"));
 }
 
 TEST_F(AleTransfer, DeInitialisation) {

@@ -1,5 +1,6 @@
 #include "config/ale/SharedSetupAle.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -203,6 +204,25 @@ TEST_F(AleWindow, EditsThroughTheControlsReachTheFileWithOk) {
   EXPECT_TRUE(errorBoxes_.isEmpty());
 }
 
+// Cancel and the close cross take nothing over and check nothing: a group
+// id out of range typed before them gives no message, then or later.
+TEST_F(AleWindow, CancelWithAGroupOutOfRangeClosesWithoutAMessage) {
+  LoadReference();
+  for (TMyButton* closer : {w->mbtnAbort, w->mbtnClose}) {
+    const int result = RunModal([&] {
+      w->apctrlMain->setCurrentWidget(w->atabOwn);
+      w->aedtGroup->setFocus();
+      Type(w->aedtGroup, QStringLiteral("300"));
+      Click(closer);
+    });
+    QApplication::processEvents();
+    EXPECT_EQ(result, mrCancel);
+    EXPECT_TRUE(ErrorDialogs().isEmpty()) << ErrorDialogs().join('|').toStdString();
+    EXPECT_EQ(w->Setup().Group(), 5);
+    EXPECT_EQ(w->aedtGroup->text(), "5");
+  }
+}
+
 TEST_F(AleWindow, CancelAndTheCloseCrossKeepTheEditsInMemoryOnly) {
   LoadReference();
   for (TMyButton* closer : {w->mbtnAbort, w->mbtnClose}) {
@@ -282,6 +302,27 @@ TEST_F(AleWindow, RefusedValuesChangeNothingAndSaySo) {
     EXPECT_EQ(w->Setup().SetupFileBytes(), before);
   }
   EXPECT_EQ(w->aedtGroup->text(), "5");  // the edit shows the group id that stands
+}
+
+// What Windows-1252 cannot hold (the text of the modem line and of the
+// file) is refused as it is typed or pasted; its own letters are taken.
+TEST_F(AleWindow, CallEditsRefuseWhatWindows1252CannotHold) {
+  for (QLineEdit* edit : {w->aedtOwnCall, w->aedtOthCall}) {
+    SCOPED_TRACE(edit->objectName().toStdString());
+    edit->clear();
+    // Key presses that carry the characters, as a keyboard layout gives them.
+    for (const QChar c : QString::fromUtf8("dl\u03a91\u4e2d\u00e4")) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(edit, &press);
+    }
+    EXPECT_EQ(edit->text(), QString::fromUtf8("DL1\u00e4"));
+    edit->insert(QString::fromUtf8("\u0416"));
+    edit->insert(QStringLiteral("A\u2603"));
+    edit->insert(QStringLiteral("\x01"));
+    EXPECT_EQ(edit->text(), QString::fromUtf8("DL1\u00e4"));
+    edit->insert(QString::fromUtf8("\u20ac"));  // the euro sign is one of its characters
+    EXPECT_EQ(edit->text(), QString::fromUtf8("DL1\u00e4\u20ac"));
+  }
 }
 
 TEST_F(AleWindow, TypedCallsAreCapitalsWithoutBlanks) {
@@ -549,6 +590,38 @@ TEST_F(AleWindow, NoRadioControlSwitchesScanningOff) {
   EXPECT_FALSE(w->Setup().bolAleScanOn);
 }
 
+// The rule also runs when the MyCall changes: without radio control no
+// scanning, even when the switch was clicked on meanwhile.
+TEST_F(AleWindow, MyCallChangeSwitchesScanningOffWithoutRadio) {
+  LoadReference();
+  w->mfcbxTrxTyp->setCurrentIndex(0);
+  Click(w->mbtnAleScanOn);
+  ASSERT_TRUE(w->Setup().bolAleScanOn);
+  w->mfcbxMyCalls->setCurrentIndex(w->mfcbxMyCalls->findText(QStringLiteral("DL1ABC")));
+  EXPECT_FALSE(w->mbtnAleScanOn->Down());
+  EXPECT_FALSE(w->Setup().bolAleScanOn);
+}
+
+// The window's client area, and the program's icon in the headers of the
+// window and of the script editor.
+TEST_F(AleWindow, SizeAndHeaderIcon) {
+  QWidget mainWindow;
+  QPixmap pix(22, 22);
+  pix.fill(Qt::red);
+  mainWindow.setWindowIcon(QIcon(pix));
+  TfrmSharedSetupAle ale(&mainWindow);
+  ale.show();
+  EXPECT_EQ(ale.size(), QSize(348, 349));
+  EXPECT_TRUE(ale.imgIcon->isVisible());
+  EXPECT_FALSE(ale.imgIcon->pixmap().isNull());
+
+  TfrmSharedAleScriptEdit editor;
+  editor.wndAnchor = &mainWindow;
+  editor.show();
+  EXPECT_TRUE(editor.imgIcon->isVisible());
+  EXPECT_FALSE(editor.imgIcon->pixmap().isNull());
+}
+
 TEST_F(AleWindow, DebugNetLines) {
   LoadReference();
   Click(w->MyButton1);
@@ -585,15 +658,24 @@ TEST_F(AleScriptEditor, OkWithoutEditingGivesBackTheSetup) {
   });
   EXPECT_EQ(shownScript, SetupToScript(w->Setup()).join('\n'));
   EXPECT_TRUE(shownScript.contains(QStringLiteral("\nale net ALPHA DL1XYZ @@@ OK2BBB\n")));
-  // Comment lines of the advanced lines do not come back, and the lines
-  // come back in lower case; the rest is as it was.
-  QByteArray expected = before;
-  expected.replace("AdvCnt=2\r\nAdvLine_0=; keep\r\nAdvLine_1=ale timeout 30\r\n",
-                   "AdvCnt=1\r\nAdvLine_0=ale timeout 30\r\n");
-  EXPECT_EQ(w->Setup().SetupFileBytes(), expected);
-  EXPECT_EQ(w->memAdvPara->toPlainText(), "ale timeout 30");
+  // Exactly the setup it was, the comment line of the advanced lines and
+  // the names of the nets without members included.
+  EXPECT_EQ(w->Setup().SetupFileBytes(), before);
+  EXPECT_EQ(w->memAdvPara->toPlainText(), "; keep\nale timeout 30");
+  EXPECT_EQ(w->apctrlDynNet->tabText(1), "Net1");
   EXPECT_EQ(w->strlSetupScript, shownScript.split('\n'));
   EXPECT_TRUE(msgDialogs_.isEmpty());
+
+  // A member added to net 1 afterwards goes out and is saved with the name.
+  NetList("lbxAleDymNetAva", 1)->setCurrentRow(1);  // OE3AAA
+  Click(NetButton("mbtnAleDymMove", 1));
+  QList<QByteArray> sent;
+  w->InitialAle(QByteArray(), true, [&](const QByteArray& line) { sent << line; }, [](int) {});
+  EXPECT_TRUE(sent.contains(QByteArray("\x1b" "ale net Net1 OE3AAA\r")));
+  w->SaveSetup(File());
+  EXPECT_EQ(Saved("PARA", "NetPara_1"), "Net1 OE3AAA");
+  w->LoadSetup(File(), QStringLiteral("QOVKVX"));
+  EXPECT_EQ(w->Setup().BuildNetDefinition(1), "Net1 OE3AAA");
 }
 
 TEST_F(AleScriptEditor, CancelLeavesTheSetupAlone) {
