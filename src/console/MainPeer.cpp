@@ -40,7 +40,7 @@ void TMainPeerModem::AddKvxDataItems(std::uint8_t port, const QList<QByteArray>&
   m_.hm.queues.AddKvxDataItems(port, items);
 }
 
-void TMainPeerModem::ClearTxData() { m_.hm.queues.strlTxData.clear(); }
+void TMainPeerModem::ClearTxData() { m_.hm.queues.ClearData(); }
 
 std::uint8_t TMainPeerDevice::DataChannel() const { return m_.DeviceData.bytDatChn; }
 

@@ -123,13 +123,13 @@ void THmQueues::RemoveFirstData() {
   strlTxData.removeFirst();
   // A large file leaves a large list behind; its room is given back once
   // everything has gone out.
-  if (strlTxData.isEmpty() && strlTxData.capacity() > kKeepCapacity) strlTxData = QList<THmDataItem>();
+  if (strlTxData.isEmpty() && strlTxData.capacity() > kKeepCapacity) ClearData();
 }
 
 qsizetype THmQueues::DropAllData() {
   qsizetype bytes = 0;
   for (const THmDataItem& item : strlTxData) bytes += item.data.size();
-  strlTxData = QList<THmDataItem>();
+  ClearData();
   roles_.views.UpdateStatus();
   return bytes;
 }

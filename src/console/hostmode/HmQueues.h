@@ -50,6 +50,9 @@ class THmQueues {
 
   // Empties the data queue; the number of bytes that were waiting.
   qsizetype DropAllData();
+  // Empties the data queue quietly (no status refresh) and gives its room
+  // back, which after a large file is sizeable.
+  void ClearData() { strlTxData = QList<THmDataItem>(); }
 
   // A data item as text: channel (2 upper-case hex digits) and the data,
   // 2 upper-case hex digits per byte.

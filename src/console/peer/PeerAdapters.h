@@ -21,7 +21,7 @@ class TPeerQueuesModem final : public IPeerModem {
   void AddKvxDataItems(std::uint8_t port, const QList<QByteArray>& items) override {
     queues_.AddKvxDataItems(port, items);
   }
-  void ClearTxData() override { queues_.strlTxData.clear(); }
+  void ClearTxData() override { queues_.ClearData(); }
 
  private:
   THmQueues& queues_;

@@ -81,6 +81,17 @@ TEST_F(HmQueues, DataItemsInOneBatch) {
   EXPECT_TRUE(q.strlTxData.isEmpty());
 }
 
+// The room a large file took is given back when the queue is emptied.
+TEST_F(HmQueues, AnEmptiedDataQueueGivesItsRoomBack) {
+  q.AddKvxDataItems(4, QList<QByteArray>(20000, "x"));
+  EXPECT_GE(q.strlTxData.capacity(), 20000);
+  EXPECT_EQ(q.DropAllData(), 20000);
+  EXPECT_EQ(q.strlTxData.capacity(), 0);
+  q.AddKvxDataItems(4, QList<QByteArray>(20000, "y"));
+  q.ClearData();
+  EXPECT_EQ(q.strlTxData.capacity(), 0);
+}
+
 TEST_F(HmQueues, CommandFlagsEchoAndAnswerWindow) {
   q.AddKvxCmd(0, "MN", true, false);
   q.AddKvxCmd(4, "%W0", false, true);

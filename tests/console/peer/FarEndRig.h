@@ -35,7 +35,7 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
     void AddKvxDataItems(std::uint8_t port, const QList<QByteArray>& items) override {
       engine->queues.AddKvxDataItems(port, items);
     }
-    void ClearTxData() override { engine->queues.strlTxData.clear(); }
+    void ClearTxData() override { engine->queues.ClearData(); }
   };
   // The modem as the engine last heard of it.
   struct Device final : peer::IPeerDevice {
