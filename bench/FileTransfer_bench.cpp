@@ -48,6 +48,9 @@ struct Station final : peer::IPeerModem,
   void AddKvxData(std::uint8_t port, const QByteArray& data) override {
     if (port == 4) stream += data;
   }
+  void AddKvxDataItems(std::uint8_t port, const QList<QByteArray>& items) override {
+    for (const QByteArray& item : items) AddKvxData(port, item);
+  }
   void ClearTxData() override {}
   std::uint8_t DataChannel() const override { return 4; }
   bool ModemIsSending() const override { return true; }
@@ -88,6 +91,7 @@ struct Station final : peer::IPeerModem,
   void PressEnterInEditor() override {}
   void SetSendFileEnabled(bool) override {}
   void WaitMs(int) override {}
+  void ProcessMessages() override {}
   void ShowSmartMsg(const QString&) override {}
   void ShowErrorBoxLater(const QString&) override {}
   void ProgressStart(qint32, THmGlow) override {}

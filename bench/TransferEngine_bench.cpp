@@ -30,15 +30,21 @@
 // Memory: peak and current resident size of the whole program from
 // /proc/self/status, before SEND FILE, after it (the file read), once its
 // items are in the engine's data queue and when the transfer has completed.
-// SEND FILE queues the whole file at once, and the engine's data queue
-// keeps each item as hex text in a QString (about 8 bytes per file byte),
-// so the queue is where the memory goes; it is given back item by item
-// while sending, and the peak does not grow during the transfer.
+// SEND FILE queues the whole file at once; the engine's data queue keeps
+// each item's bytes (about 1.26 bytes per file byte with the item and list
+// overhead), so the queue is where the memory goes; it is given back item
+// by item while sending, and the peak does not grow during the transfer.
+// BM_SendFileMemory measures this for a 50 MiB file against the idle
+// figure, with the time the window goes without its messages.
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 #include <random>
+
+#include "console/peer/PeerAdapters.h"
 
 #include "BenchMemory.h"
 #include "TransferRig.h"
@@ -227,8 +233,84 @@ void BM_EngineReceive(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kFileSize);
 }
 
+// Starts a new peak: VmHWM is set back to the current resident size.
+void ResetPeak() {
+  QFile f(QStringLiteral("/proc/self/clear_refs"));
+  if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+// A random file of `size` bytes written in 1 MiB pieces, so that making it
+// leaves no large buffer behind.
+QString MakeBigFile(TransferRig& r, qsizetype size) {
+  const QString path = r.MakeFile(QStringLiteral("big.bin"), QByteArray());
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return QString();
+  std::mt19937 gen(777);
+  QByteArray piece(1 << 20, '\0');
+  for (qsizetype done = 0; done < size; done += piece.size()) {
+    for (char& ch : piece) ch = static_cast<char>(gen() & 0xFF);
+    f.write(piece.constData(), std::min<qsizetype>(piece.size(), size - done));
+  }
+  return path;
+}
+
+// SEND FILE of a large file (state.range(0) MiB) straight into the engine's
+// data queue, then 60 virtual seconds of sending.  Memory in MiB above the
+// idle resident size: once the file is queued and the peak from the click
+// to the end of the run.  The times are wall-clock: the whole click, and
+// the longest stretch in it without window messages being processed.
+void BM_SendFileMemory(benchmark::State& state) {
+  const qsizetype size = state.range(0) << 20;
+  for (auto _ : state) {
+    TransferRig a;
+    Station sa{a};
+    Start(a, sa);
+    a.rig.iss = true;
+    peer::TPeerQueuesModem toEngine(sa.engine.queues);
+    a.rig.modemTarget = &toEngine;
+    const QString path = MakeBigFile(a, size);
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    a.onMessages = [&] {
+      const qint64 t = clock.elapsed();
+      longest = std::max(longest, t - last);
+      last = t;
+    };
+    ResetPeak();
+    const double idle = static_cast<double>(StatusKb("VmRSS:"));
+    clock.start();
+    a.ft.mbtnSendFileClick(path);
+    const qint64 click = clock.elapsed();
+    longest = std::max(longest, click - last);
+    const double queued = static_cast<double>(StatusKb("VmRSS:"));
+    const double clickPeak = static_cast<double>(StatusKb("VmHWM:"));
+    const qsizetype items = sa.engine.queues.strlTxData.size();
+    for (int step = 0; step < 6000; ++step) {
+      sa.Advance(10);
+      sa.Forget();
+    }
+    const double peak = static_cast<double>(StatusKb("VmHWM:"));
+    if (items < size / 255 || a.ft.BinTxIst() <= 0) {
+      state.SkipWithError("the file was not queued and sent");
+      return;
+    }
+    state.SetIterationTime(click / 1000.0);
+    state.counters["file_MiB"] = static_cast<double>(size >> 20);
+    state.counters["idle_MiB"] = idle / 1024;
+    state.counters["queued_plus_MiB"] = (queued - idle) / 1024;
+    state.counters["click_peak_plus_MiB"] = (clickPeak - idle) / 1024;
+    state.counters["peak_plus_MiB"] = (peak - idle) / 1024;
+    state.counters["peak_per_file_byte"] = (peak - idle) * 1024 / static_cast<double>(size);
+    state.counters["click_ms"] = static_cast<double>(click);
+    state.counters["longest_no_msgs_ms"] = static_cast<double>(longest);
+    state.counters["sent_bytes"] = a.ft.BinTxIst();
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_SendFileMemory)->Arg(50)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_EngineSend)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_EngineReceive)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_MAIN();

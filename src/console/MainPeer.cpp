@@ -36,7 +36,11 @@ void TMainPeerModem::AddKvxCmd(std::uint8_t port, const QByteArray& cmd, bool ec
 
 void TMainPeerModem::AddKvxData(std::uint8_t port, const QByteArray& data) { m_.hm.AddKvxData(port, data); }
 
-void TMainPeerModem::ClearTxData() { m_.hm.queues.strlTxData.clear(); }
+void TMainPeerModem::AddKvxDataItems(std::uint8_t port, const QList<QByteArray>& items) {
+  m_.hm.queues.AddKvxDataItems(port, items);
+}
+
+void TMainPeerModem::ClearTxData() { m_.hm.queues.ClearData(); }
 
 std::uint8_t TMainPeerDevice::DataChannel() const { return m_.DeviceData.bytDatChn; }
 

@@ -13,6 +13,7 @@ class TMainPeerModem final : public peer::IPeerModem {
   explicit TMainPeerModem(TfrmMain& main) : m_(main) {}
   void AddKvxCmd(std::uint8_t port, const QByteArray& cmd, bool echo, bool answerWindow) override;
   void AddKvxData(std::uint8_t port, const QByteArray& data) override;
+  void AddKvxDataItems(std::uint8_t port, const QList<QByteArray>& items) override;
   void ClearTxData() override;
 
  private:

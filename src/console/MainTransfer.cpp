@@ -12,6 +12,7 @@
 #include "foundation/controls/GlowPaint.h"
 #include "foundation/controls/MyProgressBar.h"
 #include "foundation/controls/SpeedDisplay.h"
+#include "platform/Platform.h"
 #include "platform/RichView.h"
 
 // ---- window ----
@@ -35,6 +36,8 @@ void TMainTransferWindow::PressEnterInEditor() {
 void TMainTransferWindow::SetSendFileEnabled(bool enabled) { m_.mbtnSendFile->setEnabled(enabled); }
 
 void TMainTransferWindow::WaitMs(int ms) { ::WaitMs(ms); }
+
+void TMainTransferWindow::ProcessMessages() { platform::ProcessPendingEvents(); }
 
 void TMainTransferWindow::ShowSmartMsg(const QString& message) { m_.ShowSmartMsg(message); }
 

@@ -17,6 +17,7 @@ class TMainTransferWindow final : public peer::ITransferWindow {
   void PressEnterInEditor() override;
   void SetSendFileEnabled(bool enabled) override;
   void WaitMs(int ms) override;
+  void ProcessMessages() override;
   void ShowSmartMsg(const QString& message) override;
   void ShowErrorBoxLater(const QString& message) override;
 

@@ -274,7 +274,7 @@ TEST_F(MainCommands, PasteGoesToThePeerAndIntoTheInputEditor) {
   frmMain->mnuPaste->trigger();
   EXPECT_TRUE(frmMain->mimMain->toPlainText().endsWith(QStringLiteral("pasted text")));
   ASSERT_EQ(frmMain->hm.queues.strlTxData.size(), 1);
-  const QByteArray item = frmMain->hm.queues.strlTxData.first().toLatin1();
+  const QByteArray item = frmMain->hm.queues.DataItemsText().first().toLatin1();
   EXPECT_EQ(item.left(2), QByteArray("04"));
   EXPECT_EQ(HexToAnsi(item.mid(2)), QByteArray("pasted text\r"));
 

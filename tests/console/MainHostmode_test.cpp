@@ -19,7 +19,7 @@ TEST_F(Queues, ItemFormats) {
   frmMain->hm.AddKvxData(4, QByteArray("\xAA\x01", 2));
   frmMain->hm.AddKvxData(4, QByteArray());  // empty: ignored
   frmMain->hm.AddKvxStr("hi");
-  EXPECT_EQ(frmMain->hm.queues.strlTxData, (QStringList{"04AA01", "0468690D"}));
+  EXPECT_EQ(frmMain->hm.queues.DataItemsText(), (QStringList{"04AA01", "0468690D"}));
 }
 
 TEST_F(Queues, LongDataIsSplitNeverLost) {
@@ -27,8 +27,8 @@ TEST_F(Queues, LongDataIsSplitNeverLost) {
   const QByteArray data(600, 'x');
   frmMain->hm.AddKvxData(4, data);
   ASSERT_EQ(frmMain->hm.queues.strlTxData.size(), 3);
-  EXPECT_EQ(frmMain->hm.queues.strlTxData[0].size(), 2 + 512);
-  EXPECT_EQ(frmMain->hm.queues.strlTxData[2].size(), 2 + 2 * 88);
+  EXPECT_EQ(frmMain->hm.queues.strlTxData[0].data.size(), 256);
+  EXPECT_EQ(frmMain->hm.queues.strlTxData[2].data.size(), 88);
 }
 
 TEST_F(Queues, FrameSequenceBitsAndOverlongData) {

@@ -42,8 +42,8 @@ class MainPeer : public FormsFixture {
   // The data queue's items on channel 4, decoded and joined.
   QByteArray QueuedData() const {
     QByteArray out;
-    for (const QString& item : frmMain->hm.queues.strlTxData)
-      if (item.startsWith(QLatin1String("04"))) out += QByteArray::fromHex(item.mid(2).toLatin1());
+    for (const THmDataItem& item : frmMain->hm.queues.strlTxData)
+      if (item.chn == 4) out += item.data;
     return out;
   }
   static QString ViewText(const TRichView* view) {

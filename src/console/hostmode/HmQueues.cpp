@@ -30,8 +30,35 @@ void THmQueues::AddKvxData(std::uint8_t bytPort, const QByteArray& astrData) {
   if (astrData.isEmpty()) return;
   // Frames carry at most 256 bytes: longer data becomes several items, so
   // typed or pasted text is never lost.
-  for (qsizetype pos = 0; pos < astrData.size(); pos += 256)
-    strlTxData << hex2(bytPort) + QString::fromLatin1(AnsiToHex(astrData.mid(pos, 256)));
+  if (astrData.size() <= kFrameData) {
+    strlTxData.append(THmDataItem{bytPort, astrData});
+  } else {
+    for (qsizetype pos = 0; pos < astrData.size(); pos += kFrameData)
+      strlTxData.append(THmDataItem{bytPort, astrData.mid(pos, kFrameData)});
+  }
+  roles_.views.UpdateStatus();
+}
+
+void THmQueues::AddKvxDataItems(std::uint8_t bytPort, const QList<QByteArray>& items) {
+  qsizetype count = 0;
+  for (const QByteArray& item : items) count += (item.size() + kFrameData - 1) / kFrameData;
+  const qsizetype before = strlTxData.size();
+  try {
+    // With the room reserved, appending an item of a frame or less only
+    // shares its bytes and cannot fail.
+    strlTxData.reserve(before + count);
+    for (const QByteArray& item : items) {
+      if (item.size() <= kFrameData) {
+        if (!item.isEmpty()) strlTxData.append(THmDataItem{bytPort, item});
+        continue;
+      }
+      for (qsizetype pos = 0; pos < item.size(); pos += kFrameData)
+        strlTxData.append(THmDataItem{bytPort, item.mid(pos, kFrameData)});
+    }
+  } catch (...) {
+    strlTxData.resize(before);
+    throw;
+  }
   roles_.views.UpdateStatus();
 }
 
@@ -71,20 +98,12 @@ bool THmQueues::SendNextHmCmd() {
 
 bool THmQueues::SendNextHmData() {
   if (strlTxData.isEmpty()) return false;
-  const QString item = strlTxData.first();
-  const int chn = readHex2(item, 0);
-  QByteArray data;
-  bool valid = chn >= 0;
-  if (valid) {
-    try {
-      data = HexToAnsi(item.mid(2).toLatin1());
-    } catch (const std::exception&) {
-      valid = false;
-    }
-  }
-  if (!valid || data.isEmpty()) {
-    strlTxData.removeFirst();
-    proto_.log.AddLogError(QStringLiteral("Invalid data queue item dropped: %1").arg(item.left(64)));
+  const THmDataItem item = strlTxData.first();
+  const int chn = item.chn;
+  const QByteArray data = item.data;
+  if (data.isEmpty()) {
+    RemoveFirstData();
+    proto_.log.AddLogError(QStringLiteral("Invalid data queue item dropped: %1").arg(DataItemText(item)));
     roles_.views.UpdateStatus();
     return false;
   }
@@ -96,17 +115,34 @@ bool THmQueues::SendNextHmData() {
     if (sent && chn == roles_.device.DataChannel()) roles_.conn.AddTxMax(static_cast<int>(data.size()));
     roles_.views.UpdateStatus();
   }
-  strlTxData.removeFirst();
+  RemoveFirstData();
   return sent;
+}
+
+void THmQueues::RemoveFirstData() {
+  strlTxData.removeFirst();
+  // A large file leaves a large list behind; its room is given back once
+  // everything has gone out.
+  if (strlTxData.isEmpty() && strlTxData.capacity() > kKeepCapacity) ClearData();
 }
 
 qsizetype THmQueues::DropAllData() {
   qsizetype bytes = 0;
-  // Each item is the channel (two hex digits) and two hex digits per byte.
-  for (const QString& item : strlTxData) bytes += qMax<qsizetype>(0, item.size() - 2) / 2;
-  strlTxData.clear();
+  for (const THmDataItem& item : strlTxData) bytes += item.data.size();
+  ClearData();
   roles_.views.UpdateStatus();
   return bytes;
+}
+
+QString THmQueues::DataItemText(const THmDataItem& item) {
+  return hex2(item.chn) + QString::fromLatin1(AnsiToHex(item.data));
+}
+
+QStringList THmQueues::DataItemsText() const {
+  QStringList out;
+  out.reserve(strlTxData.size());
+  for (const THmDataItem& item : strlTxData) out << DataItemText(item);
+  return out;
 }
 
 void THmQueues::OutPrgDbgInfo(const QString& strDbg, bool bolTimeStamp) {

@@ -1,13 +1,17 @@
 #pragma once
 // The command and data queues: everything the program says to the modem in
-// host mode waits here until the poll loop turns it into a frame.  Items are
-// text so that they can be counted and shown:
-//   command item: flags (2 hex digits: bit 0 echo, bit 1 answer window),
-//                 channel (2 hex digits), command text;
-//   data item:    channel (2 hex digits), data in hex.
+// host mode waits here until the poll loop turns it into a frame.
+//   command item: text, flags (2 hex digits: bit 0 echo, bit 1 answer
+//                 window), channel (2 hex digits), command text;
+//   data item:    the channel and the bytes of one frame.  Data items are
+//                 kept as bytes, not as hex text: a file queued for sending
+//                 takes little more memory than the file itself.  They are
+//                 counted like the commands and shown as text on demand
+//                 (DataItemText: channel and data in hex).
 // Channel 14 stands for the data channel addressed with a command frame.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -15,6 +19,13 @@
 #include "console/hostmode/HmHost.h"
 
 class THmProtocol;
+
+// One data item: the channel and the bytes of one frame (at most 256).
+struct THmDataItem {
+  std::uint8_t chn = 0;
+  QByteArray data;
+  bool operator==(const THmDataItem&) const = default;
+};
 
 class THmQueues {
  public:
@@ -26,6 +37,10 @@ class THmQueues {
   // Data longer than one frame (256 bytes) becomes several items.
   void AddKvxData(std::uint8_t bytPort, const QByteArray& astrData);
   void AddKvxStr(const QByteArray& astrData);
+  // Several data items at once, in order, each split like AddKvxData; all
+  // or none: when memory runs out (std::bad_alloc, passed on) the queue is
+  // left as it was.  The bytes are shared with `items`, not copied.
+  void AddKvxDataItems(std::uint8_t bytPort, const QList<QByteArray>& items);
 
   // Sends the head of a queue.  True when a frame went to the modem; false
   // when the queue was empty or the item produced no frame (a channel-14
@@ -35,6 +50,14 @@ class THmQueues {
 
   // Empties the data queue; the number of bytes that were waiting.
   qsizetype DropAllData();
+  // Empties the data queue quietly (no status refresh) and gives its room
+  // back, which after a large file is sizeable.
+  void ClearData() { strlTxData = QList<THmDataItem>(); }
+
+  // A data item as text: channel (2 upper-case hex digits) and the data,
+  // 2 upper-case hex digits per byte.
+  static QString DataItemText(const THmDataItem& item);
+  QStringList DataItemsText() const;
 
   // Program debug output into the terminal view (debug text style).
   void OutPrgDbgInfo(const QString& strDbg, bool bolTimeStamp);
@@ -43,11 +66,15 @@ class THmQueues {
   void ScanAcceptRelease();
 
   QStringList strlTxCmd;
-  QStringList strlTxData;
+  QList<THmDataItem> strlTxData;
   bool bolIniHost = false;  // host-mode initialisation commands still going out
   int intCntIniCmd = 0;
 
  private:
+  static constexpr qsizetype kFrameData = 256;     // bytes of one frame at most
+  static constexpr qsizetype kKeepCapacity = 4096;  // items of room kept when empty
+  void RemoveFirstData();
+
   THmRoles roles_;
   THmProtocol& proto_;
 };

@@ -326,6 +326,8 @@ void TConState::ResetAleLinkData() {
   conData.bolAleLinked = false;
   p_.controls.ResetProgress(false);
   if (mainProStep != psAleLinked) ChangeStatePro(psIdle);
+  // A file being received over the link has ended with it.
+  p_.transfer.EndReceive();
   dmMain = dmNormal;
   p_.controls.SetHisCallCaption(QString());
   p_.controls.UpdateStatus();

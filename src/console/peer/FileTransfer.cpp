@@ -2,8 +2,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <limits>
+#include <new>
 
 #include "console/hostmode/HmProtocol.h"
 #include "console/peer/ConState.h"
@@ -11,6 +16,10 @@
 #include "foundation/MyCrc.h"
 #include "foundation/MyTools.h"
 #include "platform/Cp1252.h"
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace peer {
 
@@ -44,6 +53,18 @@ QString Duration(qint64 secs) {
 }
 
 const char kHex[] = "0123456789ABCDEF";
+
+// Hands what the system holds of an open file to the disk; the reason when
+// that fails, else empty.
+QString SyncToDisk(QFile& file) {
+#ifdef Q_OS_UNIX
+  const int fd = file.handle();
+  if (fd >= 0 && ::fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS) return QString::fromLocal8Bit(std::strerror(errno));
+#else
+  Q_UNUSED(file);
+#endif
+  return {};
+}
 }  // namespace
 
 bool ReadBinHeader(const QByteArray& line, TBinHeader& header, QString& error) {
@@ -161,7 +182,8 @@ void TFileTransfer::SendBinFile(const QString& path, std::uint8_t mode) {
     return;
   }
   constexpr qint64 kMaxSize = std::numeric_limits<qint32>::max();
-  if (QFileInfo(path).size() > kMaxSize) {
+  const qint64 fileSize = QFileInfo(path).size();  // after the wait
+  if (fileSize > kMaxSize) {
     p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: files over 2 GiB cannot be transferred.").arg(name));
     return;
   }
@@ -172,45 +194,123 @@ void TFileTransfer::SendBinFile(const QString& path, std::uint8_t mode) {
       return;
     }
   }
+  // A header that cannot fit one data item whatever the CRC is refused
+  // before the file is read; the exact one is checked after.
+  const auto headerFor = [&](qint64 size, std::uint16_t crc) {
+    return kBinTag + "1|" + QByteArray::number(mode) + '|' + QByteArray::number(size) + '|' + QByteArray::number(crc) +
+           '|' + astrName + '\r';
+  };
+  if (headerFor(fileSize, 0).size() > kFrameMax) {
+    p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: its name is too long for the header line.").arg(name));
+    return;
+  }
   // Size, CRC and data come from one read of the file, so they agree even
-  // when the file changes meanwhile.
+  // when the file changes meanwhile.  Every item is prepared before the
+  // first is queued: a file that cannot be read or held completely sends
+  // nothing, not even its header.
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: %2").arg(name, file.errorString()));
     return;
   }
-  const QByteArray data = file.readAll();
-  const bool readError = file.error() != QFileDevice::NoError;
-  const QString readErrorText = file.errorString();
-  file.close();
-  if (readError) {
-    p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: %2").arg(name, readErrorText));
+  const TConData before = con_->conData;
+  const bool large = fileSize > qint64(kItemSize) * kItemsPerPump;
+  QList<QByteArray> items;
+  std::uint16_t crc = 0;
+  qint64 size = 0;
+  bool read = false;
+  {
+    // A large file takes a while: SEND FILE stays off meanwhile.
+    sending_ = true;
+    if (large) win_.SetSendFileEnabled(false);
+    const auto done = qScopeGuard([&] {
+      if (large) win_.SetSendFileEnabled(true);
+      sending_ = false;
+    });
+    read = ReadForSending(file, name, items, crc, size);
+    file.close();
+  }
+  if (!read) return;
+  // Window messages were processed while the file was read.
+  if (!Connected() || con_->conData.timGo != before.timGo || con_->conData.strHisCallPath != before.strHisCallPath) {
+    p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: the connection ended.").arg(name));
     return;
   }
-  if (data.size() > kMaxSize) {
-    p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: files over 2 GiB cannot be transferred.").arg(name));
-    return;
-  }
-  const auto size = static_cast<qint32>(data.size());
-  const std::uint16_t crc = size == 0 ? 0 : Crc16X25(data);
-  const QByteArray header = kBinTag + "1|" + QByteArray::number(mode) + '|' + QByteArray::number(size) + '|' +
-                            QByteArray::number(crc) + '|' + astrName + '\r';
+  const QByteArray header = headerFor(size, crc);
   if (header.size() > kFrameMax) {
     p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: its name is too long for the header line.").arg(name));
     return;
   }
+  const std::uint8_t chn = p.device.DataChannel();
+  try {
+    items.first() = header;
+    items << "\r" + kEndTag + '\r';
+    if (size > kFooterAbove) items << con_->GetSessionFooter();
+    p.modem.AddKvxDataItems(chn, items);
+  } catch (const std::bad_alloc&) {
+    items = QList<QByteArray>();
+    p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: not enough memory to queue it.").arg(name));
+    return;
+  }
+  items = QList<QByteArray>();  // the queue holds the bytes now
+  // Logged once the file is queued whole; nothing has gone out meanwhile.
   const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
   if (mode < 4)
     p.log.AddLogLine(logfmt::lkInfo, QStringLiteral("Transmit bin\u00e4r file: \"%1\"").arg(shown));
   else if (mode == kChartMode)
     p.log.AddLogLine(logfmt::lkInfo, QStringLiteral("Transmit chart file: \"%1\"").arg(shown));
-
-  const std::uint8_t chn = p.device.DataChannel();
-  p.modem.AddKvxData(chn, header);
-  for (qint32 pos = 0; pos < size; pos += kItemSize) p.modem.AddKvxData(chn, data.mid(pos, kItemSize));
-  p.modem.AddKvxData(chn, "\r" + kEndTag + '\r');
-  if (size > kFooterAbove) p.modem.AddKvxData(chn, con_->GetSessionFooter());
   con_->AddKvxChov();
+}
+
+// Reads the file in items of kItemSize bytes behind a free first item (the
+// header's place) and computes its CRC; window messages are processed every
+// kItemsPerPump items.  False, with the reason logged and `items` empty,
+// when the file cannot be read or held in memory or grows beyond 2 GiB.
+bool TFileTransfer::ReadForSending(QFile& file, const QString& name, QList<QByteArray>& items, std::uint16_t& crc,
+                                   qint64& size) {
+  const TPeerPorts& p = con_->Ports();
+  constexpr qint64 kMaxSize = std::numeric_limits<qint32>::max();
+  QString failure;
+  std::uint16_t running = 0xFFFF;
+  qint64 total = 0;
+  try {
+    items.reserve(static_cast<qsizetype>(std::min(file.size(), kMaxSize) / kItemSize + 4));
+    items.append(QByteArray());
+    for (int sinceMessages = 0;; ++sinceMessages) {
+      if (sinceMessages == kItemsPerPump) {
+        win_.ProcessMessages();
+        sinceMessages = 0;
+      }
+      QByteArray block(kItemSize, Qt::Uninitialized);
+      const qint64 n = file.read(block.data(), kItemSize);
+      if (n < 0) {
+        failure = file.errorString();
+        break;
+      }
+      if (n == 0) break;
+      total += n;
+      if (total > kMaxSize) {
+        failure = QStringLiteral("files over 2 GiB cannot be transferred.");
+        break;
+      }
+      block.truncate(n);
+      for (const char c : block) Crc16Update(static_cast<std::uint8_t>(c), running);
+      items.append(std::move(block));
+    }
+  } catch (const std::bad_alloc&) {
+    failure = QStringLiteral("not enough memory to queue it.");
+  } catch (const std::exception& e) {
+    failure = QString::fromLocal8Bit(e.what());
+  }
+  if (failure.isEmpty() && file.error() != QFileDevice::NoError) failure = file.errorString();
+  if (!failure.isEmpty()) {
+    items = QList<QByteArray>();
+    p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: %2").arg(name, failure));
+    return false;
+  }
+  crc = total == 0 ? 0 : static_cast<std::uint16_t>(~running);
+  size = total;
+  return true;
 }
 
 // ---- hex dump ----
@@ -325,13 +425,9 @@ void TFileTransfer::OnRxBinHeader(const QByteArray& line) {
   if (con_ == nullptr) return;
   // Only a connection carries files; modem lines in terminal mode are text.
   if (con_->dmMain == dmTerminal || con_->dmMain == dmNone) return;
-  // A receive that something else has switched out of its data mode (the
-  // end of an ALE link) has ended: it gets its result line before the next.
-  if (rx_.active) {
-    prog_.SpeedStop();
-    CutRx();
-    prog_.SpeedEnd();
-  }
+  // A receive that something else has switched out of its data mode has
+  // ended: it gets its result line before the next.
+  EndCutRx();
   TBinHeader header;
   QString error;
   if (!ReadBinHeader(line, header, error)) {
@@ -437,14 +533,31 @@ bool TFileTransfer::HideRxCr() {
 void TFileTransfer::OnRxBinEnd(const QByteArray&) {
   if (con_ == nullptr || con_->dmMain == dmTerminal || con_->dmMain == dmNone) return;
   AdvInfo(QStringLiteral("BIN RX END (header)"));
+  // Lines are read only outside the receive's data mode: a receive still
+  // running here was cut, and an end line never brings it back.
+  EndCutRx();
   rx_.hideGo = rx_.hideEnd = false;
   UpdateMode();
+}
+
+void TFileTransfer::EndReceive() { EndCutRx(); }
+
+// A receive cut before its last byte: what arrived stays in the file, the
+// result line is logged once and the transfer display ends.
+void TFileTransfer::EndCutRx() {
+  if (!rx_.active) return;
+  WriteBinCapture(rxPending_);
+  rxPending_.clear();
+  CloseBinCapture();
+  ReportProgress(rx_);
+  EndDirection(rx_, false);
 }
 
 // ---- capture file ----
 
 bool TFileTransfer::OpenBinCapture(const QString& fileName) {
   if (capture_.isOpen()) capture_.close();
+  captureSynced_ = QDateTime();
   capture_.setFileName(fileName);
   captureOn_ = capture_.open(QIODevice::WriteOnly | QIODevice::Truncate);
   if (!captureOn_)
@@ -454,19 +567,35 @@ bool TFileTransfer::OpenBinCapture(const QString& fileName) {
 
 void TFileTransfer::WriteBinCapture(const QByteArray& bytes) {
   if (!captureOn_ || bytes.isEmpty()) return;
-  if (capture_.write(bytes) != bytes.size()) {
-    const QString why = capture_.errorString();
-    capture_.close();
-    captureOn_ = false;
-    CaptureError(QStringLiteral("Capture file write error (%1: %2); the rest of the file is not stored.")
-                     .arg(QDir::toNativeSeparators(capture_.fileName()), why));
+  // Each received item goes to the system at once, so a crash of the
+  // program loses nothing that arrived; the disk is synced at most once a
+  // second (and at the close), which bounds a power cut's loss without
+  // holding up the receive path on slow media.
+  QString why;
+  if (capture_.write(bytes) != bytes.size() || !capture_.flush()) {
+    why = capture_.errorString();
+  } else {
+    const QDateTime now = con_->Ports().clock.Now();
+    if (!captureSynced_.isValid() || captureSynced_.msecsTo(now) >= kCaptureSyncMs || now < captureSynced_) {
+      captureSynced_ = now;
+      why = SyncToDisk(capture_);
+    }
   }
+  if (why.isEmpty()) return;
+  capture_.close();
+  captureOn_ = false;
+  CaptureError(QStringLiteral("Capture file write error (%1: %2); the rest of the file is not stored.")
+                   .arg(QDir::toNativeSeparators(capture_.fileName()), why));
 }
 
 void TFileTransfer::CloseBinCapture() {
   if (!captureOn_) return;
+  const QString why = SyncToDisk(capture_);
   capture_.close();
   captureOn_ = false;
+  if (!why.isEmpty())
+    CaptureError(QStringLiteral("Capture file write error (%1: %2); the rest of the file is not stored.")
+                     .arg(QDir::toNativeSeparators(capture_.fileName()), why));
 }
 
 void TFileTransfer::CaptureError(const QString& logText) {

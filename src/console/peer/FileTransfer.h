@@ -53,6 +53,10 @@ class ITransferWindow {
   // Waits the given time while window messages are processed; the virtual
   // clock of the tests advances here.
   virtual void WaitMs(int ms) = 0;
+  // Processes the window messages that are waiting, without waiting: SEND
+  // FILE does so between the blocks it reads, so the window stays alive
+  // while a large file is prepared.
+  virtual void ProcessMessages() = 0;
   // Plain pop-up notice.
   virtual void ShowSmartMsg(const QString& message) = 0;
   // An error box shown after the current handler has returned (never a
@@ -104,11 +108,16 @@ qint64 TransferBitRate(qint64 bytes, qint64 seconds);
 class TFileTransfer final : public IPeerFileTransfer {
  public:
   static constexpr int kItemSize = 255;       // file bytes per data item
+  // Items read between two rounds of window messages (about 1 MB).
+  static constexpr int kItemsPerPump = 4096;
   static constexpr int kFrameMax = 256;       // one data item at most
   static constexpr qint32 kFooterAbove = 1024;
   static constexpr int kSendWaitMs = 2000;
   static constexpr std::uint8_t kChartMode = 100;
   static constexpr int kWaveSuccess = 15;
+  // The capture file goes to the disk at most this often while it is
+  // written (and always when it is closed).
+  static constexpr int kCaptureSyncMs = 1000;
 
   // `programFolder` holds `receive` (and `receive_chart`).
   TFileTransfer(ITransferWindow& window, ITransferProgress& progress, const QString& programFolder);
@@ -153,6 +162,7 @@ class TFileTransfer final : public IPeerFileTransfer {
   void StopSpeedTimer() override;
   void LogTransferResult() override;
   void ResetTransfer() override;
+  void EndReceive() override;
 
  private:
   struct TDir {
@@ -170,6 +180,7 @@ class TFileTransfer final : public IPeerFileTransfer {
   void Dump(TDir& dir, char byte, QByteArray& display, bool show);
   void StartTx(const TBinHeader& header);
   void CompleteTx();
+  bool ReadForSending(QFile& file, const QString& name, QList<QByteArray>& items, std::uint16_t& crc, qint64& size);
   void StartRx(const TBinHeader& header);
   void CompleteRx();
   void LogResult(const TDir& dir, bool sending);
@@ -177,6 +188,7 @@ class TFileTransfer final : public IPeerFileTransfer {
   void CutRx();
   void UpdateMode();
   void ReportProgress(TDir& dir);
+  void EndCutRx();
   bool OpenBinCapture(const QString& fileName);
   void WriteBinCapture(const QByteArray& bytes);
   void CloseBinCapture();
@@ -199,6 +211,7 @@ class TFileTransfer final : public IPeerFileTransfer {
   QFile capture_;
   bool captureOn_ = false;
   bool captureErrorShown_ = false;
+  QDateTime captureSynced_;  // the capture file last went to the disk
   bool sending_ = false;  // inside SEND FILE (its wait)
 };
 

@@ -18,7 +18,10 @@ class TPeerQueuesModem final : public IPeerModem {
     queues_.AddKvxCmd(port, cmd, echo, answerWindow);
   }
   void AddKvxData(std::uint8_t port, const QByteArray& data) override { queues_.AddKvxData(port, data); }
-  void ClearTxData() override { queues_.strlTxData.clear(); }
+  void AddKvxDataItems(std::uint8_t port, const QList<QByteArray>& items) override {
+    queues_.AddKvxDataItems(port, items);
+  }
+  void ClearTxData() override { queues_.ClearData(); }
 
  private:
   THmQueues& queues_;

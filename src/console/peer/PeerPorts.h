@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <cstdint>
 
@@ -24,6 +25,9 @@ class IPeerModem {
   // A data item; channel 14 stands for the data channel addressed with a
   // command frame.  Data longer than one frame becomes several items.
   virtual void AddKvxData(std::uint8_t port, const QByteArray& data) = 0;
+  // Several data items at once, in order; all or none: when memory runs out
+  // it throws std::bad_alloc and none of them is queued.
+  virtual void AddKvxDataItems(std::uint8_t port, const QList<QByteArray>& items) = 0;
   // Empties the data queue: what was queued but not sent is dropped.
   virtual void ClearTxData() = 0;
 };
@@ -168,6 +172,10 @@ class IPeerFileTransfer {
   virtual void LogTransferResult() = 0;
   // Connection reset: capture file closed, counters and hide flags cleared.
   virtual void ResetTransfer() = 0;
+  // The link has ended under a file being received (an ALE unlink): the
+  // receive ends here with its result line, its capture file closed and
+  // the speed timer stopped; what arrives later is text again.
+  virtual void EndReceive() = 0;
 };
 
 class TPeerNoTransfer final : public IPeerFileTransfer {
@@ -183,6 +191,7 @@ class TPeerNoTransfer final : public IPeerFileTransfer {
   void StopSpeedTimer() override {}
   void LogTransferResult() override {}
   void ResetTransfer() override {}
+  void EndReceive() override {}
 };
 
 class IPeerClock {

@@ -22,7 +22,7 @@ TEST_F(HmQueues, ItemFormats) {
   q.AddKvxData(4, "");  // ignored
   loop.dataChannel = 3;
   q.AddKvxStr("\xAA");
-  EXPECT_EQ(q.strlTxData, (QStringList{"0448690D", "0448690D", "03AA0D"}));
+  EXPECT_EQ(q.DataItemsText(), (QStringList{"0448690D", "0448690D", "03AA0D"}));
 }
 
 TEST_F(HmQueues, LongDataBecomesSeveralFrames) {
@@ -41,6 +41,55 @@ TEST_F(HmQueues, LongDataBecomesSeveralFrames) {
   EXPECT_EQ(frames[2].data.size(), 88);
   EXPECT_EQ(loop.txMax, 600);
   EXPECT_EQ(loop.errorBoxes, 0);
+}
+
+// Data items are kept as bytes: binary data goes out unchanged, each item
+// shares the bytes it was given, and the items still read as the text of
+// channel and hex data.
+TEST_F(HmQueues, DataItemsKeepTheirBytesAndReadAsHexText) {
+  const QByteArray binary("\x00\xFF\r\n%O", 6);
+  q.AddKvxData(4, binary);
+  ASSERT_EQ(q.strlTxData.size(), 1);
+  EXPECT_EQ(q.strlTxData[0], (THmDataItem{4, binary}));
+  EXPECT_EQ(q.strlTxData[0].data.constData(), binary.constData());  // shared, not copied
+  EXPECT_EQ(THmQueues::DataItemText(q.strlTxData[0]), "0400FF0D0A254F");
+  loop.modem.EnterHostMode();
+  loop.engine.proto.bolProtocolGo = true;
+  EXPECT_TRUE(q.SendNextHmData());
+  ASSERT_EQ(loop.modem.Executed().size(), 1);
+  EXPECT_EQ(loop.modem.Executed()[0].data, binary);
+  EXPECT_EQ(loop.txMax, 6);
+}
+
+// A batch goes in whole, in order, split at the frame size, behind what was
+// queued before; empty items are left out.
+TEST_F(HmQueues, DataItemsInOneBatch) {
+  q.AddKvxStr("chat");
+  const QList<QByteArray> items{"head\r", QByteArray(255, 'a'), QByteArray(300, 'b'), QByteArray(), "\r##end##\r"};
+  const int updates = loop.statusUpdates;
+  q.AddKvxDataItems(4, items);
+  EXPECT_EQ(loop.statusUpdates, updates + 1);
+  const QList<THmDataItem> expected{{4, "chat\r"},
+                                    {4, "head\r"},
+                                    {4, QByteArray(255, 'a')},
+                                    {4, QByteArray(256, 'b')},
+                                    {4, QByteArray(44, 'b')},
+                                    {4, "\r##end##\r"}};
+  EXPECT_EQ(q.strlTxData, expected);
+  EXPECT_EQ(q.strlTxData[2].data.constData(), items[1].constData());
+  EXPECT_EQ(q.DropAllData(), 5 + 5 + 255 + 300 + 9);
+  EXPECT_TRUE(q.strlTxData.isEmpty());
+}
+
+// The room a large file took is given back when the queue is emptied.
+TEST_F(HmQueues, AnEmptiedDataQueueGivesItsRoomBack) {
+  q.AddKvxDataItems(4, QList<QByteArray>(20000, "x"));
+  EXPECT_GE(q.strlTxData.capacity(), 20000);
+  EXPECT_EQ(q.DropAllData(), 20000);
+  EXPECT_EQ(q.strlTxData.capacity(), 0);
+  q.AddKvxDataItems(4, QList<QByteArray>(20000, "y"));
+  q.ClearData();
+  EXPECT_EQ(q.strlTxData.capacity(), 0);
 }
 
 TEST_F(HmQueues, CommandFlagsEchoAndAnswerWindow) {
@@ -72,7 +121,7 @@ TEST_F(HmQueues, ChannelFourteenCommandGoesToTheDataChannelMarked) {
 TEST_F(HmQueues, ChannelFourteenDataItemMovesToTheCommandQueue) {
   q.AddKvxCmd(0, "MN", true, false);
   q.AddKvxData(14, "%O");
-  EXPECT_EQ(q.strlTxData, QStringList{"0E254F"});
+  EXPECT_EQ(q.DataItemsText(), QStringList{"0E254F"});
   EXPECT_FALSE(q.SendNextHmData());
   EXPECT_TRUE(loop.wire.isEmpty());
   EXPECT_TRUE(q.strlTxData.isEmpty());
@@ -105,11 +154,11 @@ TEST_F(HmQueues, OverlongCommandIsDroppedWithTheErrorBox) {
 
 TEST_F(HmQueues, MalformedItemsAreDroppedWithALogLine) {
   q.strlTxCmd << "zz04X" << "0100MN";
-  q.strlTxData << "04ABC" << "0441";
+  q.strlTxData << THmDataItem{4, {}} << THmDataItem{4, "A"};
   EXPECT_FALSE(q.SendNextHmCmd());
   EXPECT_EQ(q.strlTxCmd, QStringList{"0100MN"});
   EXPECT_FALSE(q.SendNextHmData());
-  EXPECT_EQ(q.strlTxData, QStringList{"0441"});
+  EXPECT_EQ(q.DataItemsText(), QStringList{"0441"});
   EXPECT_EQ(loop.LogTexts(1).size(), 2);
   EXPECT_TRUE(q.SendNextHmData());
 }

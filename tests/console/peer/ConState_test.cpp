@@ -471,6 +471,17 @@ TEST_F(ConState, UnlinkOfAFailedAleCall) {
   EXPECT_FALSE(rig.controlShows.last().discVisible);
 }
 
+// The end of an ALE link ends a file being received over it, before the
+// data mode goes back to normal.
+TEST_F(ConState, AnUnlinkEndsAReceive) {
+  Connect(ctOutAleMirbak);
+  con.dmMain = dmBinRx;
+  const int before = rig.receiveEnds;
+  con.SetUnlinkData();
+  EXPECT_EQ(rig.receiveEnds, before + 1);
+  EXPECT_EQ(con.dmMain, dmNormal);
+}
+
 TEST_F(ConState, CallControlsFollowTheState) {
   rig.linkOpen = false;
   con.ChangeStatePro(psIdle);

@@ -153,25 +153,27 @@ namespace {
 TEST_F(DispatchWiring, SendingThroughTheHostModeQueues) {
   peer::TPeerQueuesModem modem(host.engine.queues);
   peer::TPeerSession s({modem, rig, rig, rig, rig, rig, rig, rig, rig, rig});
-  QStringList& data = host.engine.queues.strlTxData;
+  const THmQueues& queues = host.engine.queues;
   QStringList& cmds = host.engine.queues.strlTxCmd;
   // A paste longer than a frame leaves as several items; nothing is lost.
   s.con.conData.ctDir = ctInMirbak;
   s.con.AddKvxConnectedStr(QByteArray(600, 'x'));
-  ASSERT_EQ(data.size(), 3);
+  ASSERT_EQ(queues.strlTxData.size(), 3);
+  const QStringList data = queues.DataItemsText();
   EXPECT_EQ(data[0], "04" + QStringLiteral("78").repeated(256));
   EXPECT_EQ(data[2].size(), 2 + 2 * 89);
   EXPECT_TRUE(data[2].endsWith("0D"));
   // The changeover goes into the data queue as a command for the data channel.
   rig.iss = true;
   s.con.AddKvxChov();
-  EXPECT_EQ(data.last(), "0E254F");
+  ASSERT_FALSE(queues.strlTxData.isEmpty());
+  EXPECT_EQ(queues.DataItemsText().last(), "0E254F");
   // DISCONNECT while a call is being placed: the data queue is emptied,
   // "%C" and "D" go out as echoed commands.
   s.con.ChangeStatePro(psCalling);
   s.con.conData.ctDir = ctOutMirbak;
   s.con.mbtnDiscClick();
-  EXPECT_TRUE(data.isEmpty());
+  EXPECT_TRUE(queues.strlTxData.isEmpty());
   EXPECT_EQ(cmds, (QStringList{"0104%C", "0104D"}));
 }
 

@@ -32,7 +32,10 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
       engine->AddKvxCmd(port, cmd, echo, answerWindow);
     }
     void AddKvxData(std::uint8_t port, const QByteArray& data) override { engine->AddKvxData(port, data); }
-    void ClearTxData() override { engine->queues.strlTxData.clear(); }
+    void AddKvxDataItems(std::uint8_t port, const QList<QByteArray>& items) override {
+      engine->queues.AddKvxDataItems(port, items);
+    }
+    void ClearTxData() override { engine->queues.ClearData(); }
   };
   // The modem as the engine last heard of it.
   struct Device final : peer::IPeerDevice {

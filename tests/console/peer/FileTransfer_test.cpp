@@ -566,3 +566,161 @@ TEST_F(FileTransfer, FilesOver2GiBAreRefusedBeforeAnythingIsQueued) {
 }
 
 }  // namespace
+
+#include "console/peer/AleStatus.h"
+
+namespace {
+
+// ---- the link ends under a receive ----
+
+struct NoLamps : peer::IAleLamps {
+  void ShowAleStates(const peer::TAleStates&) override {}
+  void SetAleLinkedGlow(TGlowState) override {}
+};
+
+// The modem reports the ALE link cleared while a file comes in: the receive
+// ends there, on the virtual clock's time, with its part in a closed file
+// and one result line.  A later end line does not bring it back: what
+// follows is chat, shown and never written into the old file, and no false
+// CRC error goes to the peer.
+TEST_F(FileTransfer, AnAleUnlinkEndsAReceiveCompletely) {
+  NoLamps lamps;
+  peer::TAleStatus ale(rx.con, lamps);
+  rx.Connect(ctInAleMirbak);
+  rx.con.conData.bolAleLinked = true;
+  rx.con.conData.strHisCallAle = "AB1CD";
+  const QByteArray part(300, 'u');
+  rx.Rx(Header(1000, 4711, "cut.bin") + part);
+  ASSERT_TRUE(rx.ft.RxRunning());
+  rx.rig.now = rx.rig.now.addSecs(3);
+  ale.CollectAleStatus(R"({"TYPE":"STATUS","STATUS":"*** ALE: CLEARED WITH:","CALL":"AB1CD"})");
+
+  EXPECT_FALSE(rx.ft.RxRunning());
+  EXPECT_FALSE(rx.ft.CaptureOn());
+  EXPECT_EQ(rx.con.dmMain, dmNormal);
+  EXPECT_EQ(ReadAll(rx.ReceivePath("cut.bin")), part);
+  EXPECT_EQ(rx.rig.LogTexts(logfmt::lkError),
+            QStringList{"BIN-RX unexpected interruption... 800 b/s (300 of 1000 bytes in 00:00:03)"});
+  ASSERT_TRUE(rx.speed.contains("start rx 1000"));
+  EXPECT_EQ(rx.speed.mid(rx.speed.indexOf("start rx 1000")), (QStringList{"start rx 1000", "stop", "final 300", "end"}));
+
+  rx.rig.Forget();
+  rx.speed.clear();
+  rx.Rx("\r##end##\rstill there?\r" + QByteArray(800, 'c') + "\rbye\r");
+  EXPECT_EQ(rx.con.dmMain, dmNormal);
+  EXPECT_FALSE(rx.ft.RxRunning());
+  EXPECT_EQ(rx.ft.BinRxIst(), 300);
+  EXPECT_TRUE(rx.rig.Duplex().contains("still there?\r"));
+  EXPECT_TRUE(rx.rig.Duplex().endsWith("bye\r"));
+  EXPECT_EQ(ReadAll(rx.ReceivePath("cut.bin")), part);
+  EXPECT_TRUE(rx.rig.queue.isEmpty()) << rx.rig.Queue().join('|').toStdString();
+  EXPECT_TRUE(rx.speed.filter("start").isEmpty());
+
+  // The disconnect that follows has no second result to log.
+  rx.con.SetDiscDataMirbak();
+  EXPECT_TRUE(rx.rig.LogTexts(logfmt::lkError).isEmpty());
+  EXPECT_TRUE(rx.rig.LogTexts(logfmt::lkOk).filter("BIN").isEmpty());
+}
+
+// ---- the capture file on disk ----
+
+// Every received data item is in the file on disk (read with a file of its
+// own) before the transfer ends.
+TEST_F(FileTransfer, EachReceivedItemReachesTheFileAtOnce) {
+  const QByteArray content = RandomBytes(1000, 31);
+  rx.Rx(Header(content.size(), Crc(content), "live.bin"));
+  for (const qsizetype end : {qsizetype(256), qsizetype(512), qsizetype(999)}) {
+    SCOPED_TRACE(end);
+    const qsizetype from = rx.ft.BinRxIst();
+    rx.Rx(content.mid(from, end - from));
+    ASSERT_TRUE(rx.ft.RxRunning());
+    EXPECT_EQ(ReadAll(rx.ReceivePath("live.bin")), content.left(end));
+  }
+  rx.Rx(content.mid(999));
+  EXPECT_FALSE(rx.ft.RxRunning());
+  EXPECT_EQ(ReadAll(rx.ReceivePath("live.bin")), content);
+}
+
+// ---- large files and failures while sending ----
+
+// A file of several blocks is read block by block with window messages
+// processed between blocks and SEND FILE off meanwhile; what is queued is
+// the same as for a small file.
+TEST_F(FileTransfer, ALargeFileIsReadInBlocksWithMessagesBetween) {
+  constexpr qsizetype kBlock = qsizetype(peer::TFileTransfer::kItemSize) * peer::TFileTransfer::kItemsPerPump;
+  const QByteArray content = RandomBytes(3 * kBlock + 100, 41);
+  const QString path = tx.MakeFile(QStringLiteral("big.bin"), content);
+  QList<bool> enabledDuringMessages;
+  tx.onMessages = [&] { enabledDuringMessages << tx.sendFileEnabled; };
+  tx.ft.mbtnSendFileClick(path);
+  EXPECT_EQ(tx.messageRounds, 3);
+  EXPECT_EQ(enabledDuringMessages, (QList<bool>{false, false, false}));
+  EXPECT_EQ(tx.events, (QStringList{"sendfile off", "sendfile on"}));
+  const QList<QByteArray> items = tx.DataItems();
+  ASSERT_EQ(items.size(), 1 + (content.size() + 254) / 255 + 2);
+  EXPECT_EQ(items.first(), Header(content.size(), Crc(content), "big.bin"));
+  EXPECT_EQ(items[items.size() - 2], "\r##end##\r");
+  EXPECT_EQ(items.last(), kFooter);
+  QByteArray data;
+  for (qsizetype i = 1; i < items.size() - 2; ++i) {
+    EXPECT_LE(items[i].size(), 255);
+    data += items[i];
+  }
+  EXPECT_EQ(data, content);
+  EXPECT_TRUE(tx.con.bolSavKvxChov);  // the changeover waits for the sending station
+  EXPECT_TRUE(tx.rig.LogTexts(logfmt::lkError).isEmpty());
+}
+
+// A file whose items cannot all be prepared and queued sends nothing at
+// all, not even its header: the peer never waits for a file that does not
+// come.  What was queued before stays, the reason is logged, and SEND FILE
+// works again afterwards.
+TEST_F(FileTransfer, AFileThatCannotBeQueuedWhollySendsNothing) {
+  constexpr qsizetype kBlock = qsizetype(peer::TFileTransfer::kItemSize) * peer::TFileTransfer::kItemsPerPump;
+  const QByteArray content = RandomBytes(2 * kBlock + 7, 43);
+  struct Case {
+    const char* what;
+    std::function<void(TransferRig&)> arrange;
+    QString path;  // empty: big.bin
+    QString error;
+  };
+  const QString unreadable = QStringLiteral("/proc/self/mem");  // a file whose reads fail
+  const Case cases[] = {
+      {"memory runs out while the file is read",
+       [](TransferRig& r) { r.onMessages = [] { throw std::bad_alloc(); }; }, {},
+       "File \"big.bin\" not sent: not enough memory to queue it."},
+      {"memory runs out while the items are queued", [](TransferRig& r) { r.rig.failDataItems = true; }, {},
+       "File \"big.bin\" not sent: not enough memory to queue it."},
+      {"the connection ends while the file is read",
+       [](TransferRig& r) { r.onMessages = [&r] { r.con.conData.bolConnected = false; }; }, {},
+       "File \"big.bin\" not sent: the connection ended."},
+      {"a read fails", [](TransferRig&) {}, unreadable, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tx.Connect();
+    tx.onMessages = nullptr;
+    tx.con.AddKvxConnectedStr("before");
+    c.arrange(tx);
+    const QString path = c.path.isEmpty() ? tx.MakeFile(QStringLiteral("big.bin"), content) : c.path;
+    tx.ft.mbtnSendFileClick(path);
+    EXPECT_EQ(tx.rig.Queue(), QStringList{"D4:before\r"});
+    const QStringList errors = tx.rig.LogTexts(logfmt::lkError);
+    ASSERT_EQ(errors.size(), 1);
+    if (!c.error.isEmpty())
+      EXPECT_EQ(errors[0], c.error);
+    else
+      EXPECT_TRUE(errors[0].startsWith("File \"mem\" not sent: ")) << errors[0].toStdString();
+    EXPECT_TRUE(tx.rig.LogTexts(logfmt::lkInfo).filter("Transmit").isEmpty());
+    EXPECT_TRUE(tx.sendFileEnabled);
+    EXPECT_FALSE(tx.con.bolSavKvxChov);
+
+    // The next file goes out as usual.
+    tx.Connect();
+    tx.onMessages = nullptr;
+    tx.ft.mbtnSendFileClick(tx.MakeFile(QStringLiteral("small.txt"), "ABC"));
+    EXPECT_EQ(tx.DataItems().size(), 3);
+  }
+}
+
+}  // namespace

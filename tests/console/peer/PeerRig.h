@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <new>
 
 #include "console/peer/PeerProtocol.h"
 #include "support/QtPrinters.h"
@@ -68,6 +69,9 @@ struct PeerRig : peer::IPeerModem,
   bool aleSwitch = false;
   bool aleOnly = false;
   QMap<QString, QStringList> macroFiles;  // file name -> its lines
+  // When set, commands and data go here (a real queue) instead of being
+  // recorded.
+  peer::IPeerModem* modemTarget = nullptr;
 
   // ---- records ----
   QList<Item> queue;  // every queued item, in order; ClearTxData drops data items
@@ -84,6 +88,7 @@ struct PeerRig : peer::IPeerModem,
   int clearTxData = 0;
   int transferResults = 0;
   int transferResets = 0;
+  int receiveEnds = 0;
   QList<QByteArray> rxBinHeaders;
   bool winOut = false;
 
@@ -136,16 +141,29 @@ struct PeerRig : peer::IPeerModem,
 
   // ---- IPeerModem ----
   void AddKvxCmd(std::uint8_t port, const QByteArray& cmd, bool echo, bool answerWindow) override {
+    if (modemTarget != nullptr) return modemTarget->AddKvxCmd(port, cmd, echo, answerWindow);
     queue << Item{true, port, cmd, echo, answerWindow};
     sent << queue.last();
   }
   void AddKvxData(std::uint8_t port, const QByteArray& data) override {
+    if (modemTarget != nullptr) return modemTarget->AddKvxData(port, data);
     if (data.isEmpty()) return;
     queue << Item{false, port, data};
     sent << queue.last();
   }
+  // Set: the next AddKvxDataItems runs out of memory (nothing is queued).
+  bool failDataItems = false;
+  void AddKvxDataItems(std::uint8_t port, const QList<QByteArray>& items) override {
+    if (failDataItems) {
+      failDataItems = false;
+      throw std::bad_alloc();
+    }
+    if (modemTarget != nullptr) return modemTarget->AddKvxDataItems(port, items);
+    for (const QByteArray& item : items) AddKvxData(port, item);
+  }
   void ClearTxData() override {
     ++clearTxData;
+    if (modemTarget != nullptr) return modemTarget->ClearTxData();
     QList<Item> kept;
     for (const Item& i : queue)
       if (i.cmd) kept << i;
@@ -209,6 +227,7 @@ struct PeerRig : peer::IPeerModem,
   void StopSpeedTimer() override {}
   void LogTransferResult() override { ++transferResults; }
   void ResetTransfer() override { ++transferResets; }
+  void EndReceive() override { ++receiveEnds; }
   // ---- IPeerClock ----
   QDateTime Now() const override { return now; }
 };

@@ -22,6 +22,8 @@ struct TransferWindowFake : peer::ITransferWindow, peer::ITransferProgress {
   QList<qint32> positions;
   QList<qint64> speedBytes;
   std::function<void(int)> onWait;
+  int messageRounds = 0;  // ProcessMessages calls
+  std::function<void()> onMessages;
 
   bool BinSwitchDown() const override { return binSwitch; }
   bool TakeErrBinRx() override {
@@ -41,6 +43,10 @@ struct TransferWindowFake : peer::ITransferWindow, peer::ITransferProgress {
   void WaitMs(int ms) override {
     events << QStringLiteral("wait %1").arg(ms);
     if (onWait) onWait(ms);
+  }
+  void ProcessMessages() override {
+    ++messageRounds;
+    if (onMessages) onMessages();
   }
   void ShowSmartMsg(const QString& message) override { events << QStringLiteral("smart ") + message; }
   void ShowErrorBoxLater(const QString& message) override { events << QStringLiteral("errorbox ") + message; }

@@ -335,7 +335,7 @@ TEST(StatusInput, TakenFromTheEngineAndTheConnection) {
   e.poll.intWd = 3;
   e.proto.HmData.bolPollFast = true;
   e.queues.strlTxCmd = QStringList{"a", "b", "c", "d"};
-  e.queues.strlTxData = QStringList{"x", "y", "z", "w", "v"};
+  e.queues.strlTxData = QList<THmDataItem>(5, THmDataItem{4, "x"});
   PeerRig rig;
   peer::TConState& con = rig.con;
   con.ChangeStatePro(psConnect);
