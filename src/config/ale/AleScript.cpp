@@ -242,8 +242,8 @@ void ScriptToSetup(TAleSetup& s, const QStringList& script) {
         if (!line.isEmpty() && line != kAleHdrIniAdv) s.AdvLines << AleLower(line);
         break;
       case Section::Deini:
-        // Only "ale mode 0" stops ALE mode when the program ends.
-        if (line.contains(kMode)) s.bolAleOff = ValueOf(line, kMode) == QLatin1String("0");
+        // Any value but "1" means the modem is to leave ALE mode on exit.
+        if (line.contains(kMode)) s.bolAleOff = ValueOf(line, kMode) != QLatin1String("1");
         break;
       case Section::Ini:
         if (line.contains(kMode)) s.bolAleOn = ValueOf(line, kMode) == QLatin1String("1");

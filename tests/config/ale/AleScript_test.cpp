@@ -179,10 +179,10 @@ TEST_F(AleScript, ParserCases) {
        [](const TAleSetup& s) { EXPECT_FALSE(s.bolAleOff); }, {}},
       {"de-initialisation with ale mode 0", {"{ALE-DEINI}", "ale mode 0"},
        [](const TAleSetup& s) { EXPECT_TRUE(s.bolAleOff); }, {}},
-      {"de-initialisation with another value stops nothing", {"{ALE-DEINI}", "ale mode 2"},
-       [](const TAleSetup& s) { EXPECT_FALSE(s.bolAleOff); }, {}},
-      {"de-initialisation with no number stops nothing", {"{ALE-DEINI}", "ale mode x"},
-       [](const TAleSetup& s) { EXPECT_FALSE(s.bolAleOff); }, {}},
+      {"de-initialisation with another value stops ALE mode on exit", {"{ALE-DEINI}", "ale mode 2"},
+       [](const TAleSetup& s) { EXPECT_TRUE(s.bolAleOff); }, {}},
+      {"de-initialisation with no number stops ALE mode on exit", {"{ALE-DEINI}", "ale mode x"},
+       [](const TAleSetup& s) { EXPECT_TRUE(s.bolAleOff); }, {}},
       {"no de-initialisation section leaves the switch", {ini, "ale mode 1"},
        [](const TAleSetup& s) {
          EXPECT_TRUE(s.bolAleOff);
