@@ -162,6 +162,7 @@ void TfrmMain::CreateStatusViews() {
                                spdTransfer},
       this);
   speed = std::make_unique<peer::TTransferSpeed>(speedSource, *speedView, peerClock);
+  transferProgress.Display().AttachSpeed(*speed);
   speedView->OnTick = [this] { speed->timSpeedTimer(); };
   speedView->OnUpdateStatus = [this] { UpdateStatus(); };
   SetUpStatusGroup(StatusWidgets(), mpnlGps, mpnlGpsSpeed, mpnlGpsDir);
