@@ -100,45 +100,53 @@ class MainTransferView : public FormsFixture {
 // QSO views stand where they stood before the transfer and after it.
 TEST_F(MainTransferView, TransferDisplayHasItsOwnPlaceAtEveryAllowedSize) {
   const QSize sizes[] = {{640, 480}, {700, 480}, {800, 600}, {1024, 768}, {1600, 900}};
-  for (const QSize& size : sizes) {
-    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
-    frmMain->resize(size);
-    Settle();
-    ASSERT_EQ(frmMain->size(), size);
-    const QList<QRect> before = Frame();
+  for (const bool debugging : {false, true}) {
+    // Debugging shows the request and watchdog lamps and the B switch too.
+    frmMain->SetDebugControlsVisible(debugging);
+    for (const QSize& size : sizes) {
+      SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) +
+                   (debugging ? " debugging" : ""));
+      frmMain->resize(size);
+      Settle();
+      ASSERT_EQ(frmMain->size(), size);
+      const QList<QRect> before = Frame();
 
-    const QByteArray data = SendFile();
-    const qsizetype headerEnd = data.indexOf('\r') + 1;
-    ASSERT_GT(headerEnd, 0);
-    Echo(data.left(headerEnd + 28305));
-    Settle();
-    ASSERT_TRUE(frmMain->ft.TxRunning());
-    EXPECT_EQ(frmMain->lblPercent->text(), QStringLiteral("TX: 28305/50000 (56.61%)"));
+      const QByteArray data = SendFile();
+      const qsizetype headerEnd = data.indexOf('\r') + 1;
+      ASSERT_GT(headerEnd, 0);
+      Echo(data.left(headerEnd + 28305));
+      Settle();
+      ASSERT_TRUE(frmMain->ft.TxRunning());
+      EXPECT_EQ(frmMain->lblPercent->text(), QStringLiteral("TX: 28305/50000 (56.61%)"));
 
-    const std::pair<QWidget*, const char*> parts[] = {
-        {frmMain->pnlSpeed, "speed panel"},        {frmMain->spdTransfer, "speed chart"},
-        {frmMain->lblTimeElap, "elapsed time"},    {frmMain->lblTimeRemain, "remaining time"},
-        {frmMain->lblTimeTrans, "transfer time"},  {frmMain->lblSpeedA, "speed"},
-        {frmMain->lblSpeedAMax, "top speed"},      {frmMain->lblSpeedD, "mean speed"},
-        {frmMain->lblPercent, "percentage"},       {frmMain->mpbMain, "progress bar"},
-        {frmMain->mpnlGps, "GPS lamp"},            {frmMain->mpnlGpsSpeed, "GPS speed lamp"}};
-    for (const auto& [w, what] : parts) ExpectWhollyVisible(w, what);
-    ExpectApart(frmMain->mpnlKvxStatus);
-    ExpectApart(frmMain->mpnlMainBottomEvents);
-    ExpectApart(frmMain->MyPanel5);
-    ExpectApart(frmMain->pnlSpeed);
-    EXPECT_GE(frmMain->lbxEvents->width(), size.width() / 3);  // the event list keeps room to read
-    EXPECT_EQ(Frame(), before) << "the transfer start moved the bars or the views";
-    const QString shots = qEnvironmentVariable("BREN_SHOT_DIR");
-    if (!shots.isEmpty())
-      frmMain->grab().save(shots + QStringLiteral("/transfer-%1x%2.png").arg(size.width()).arg(size.height()));
+      const std::pair<QWidget*, const char*> parts[] = {
+          {frmMain->pnlSpeed, "speed panel"},        {frmMain->spdTransfer, "speed chart"},
+          {frmMain->lblTimeElap, "elapsed time"},    {frmMain->lblTimeRemain, "remaining time"},
+          {frmMain->lblTimeTrans, "transfer time"},  {frmMain->lblSpeedA, "speed"},
+          {frmMain->lblSpeedAMax, "top speed"},      {frmMain->lblSpeedD, "mean speed"},
+          {frmMain->lblPercent, "percentage"},       {frmMain->mpbMain, "progress bar"},
+          {frmMain->mpnlGps, "GPS lamp"},            {frmMain->mpnlGpsSpeed, "GPS speed lamp"},
+          {frmMain->mpnlGpsDir, "GPS direction lamp"}};
+      for (const auto& [w, what] : parts) ExpectWhollyVisible(w, what);
+      ExpectApart(frmMain->mpnlKvxStatus);
+      ExpectApart(frmMain->mpnlMainBottomEvents);
+      ExpectApart(frmMain->MyPanel5);
+      ExpectApart(frmMain->pnlSpeed);
+      EXPECT_GE(frmMain->lbxEvents->width(), size.width() / 3);  // the event list keeps room to read
+      EXPECT_EQ(Frame(), before) << "the transfer start moved the bars or the views";
+      const QString shots = qEnvironmentVariable("BREN_SHOT_DIR");
+      if (!shots.isEmpty())
+        frmMain->grab().save(shots + QStringLiteral("/transfer-") + QString::number(size.width()) + QLatin1Char('x') +
+                             QString::number(size.height()) + (debugging ? QStringLiteral("-debug") : QString()) +
+                             QStringLiteral(".png"));
 
-    Echo(data.mid(headerEnd + 28305));
-    Settle();
-    ASSERT_FALSE(frmMain->ft.TxRunning());
-    EXPECT_FALSE(frmMain->pnlSpeed->isVisible());
-    EXPECT_FALSE(frmMain->spdTransfer->isVisible());
-    EXPECT_EQ(Frame(), before) << "the transfer end moved the bars or the views";
+      Echo(data.mid(headerEnd + 28305));
+      Settle();
+      ASSERT_FALSE(frmMain->ft.TxRunning());
+      EXPECT_FALSE(frmMain->pnlSpeed->isVisible());
+      EXPECT_FALSE(frmMain->spdTransfer->isVisible());
+      EXPECT_EQ(Frame(), before) << "the transfer end moved the bars or the views";
+    }
   }
 }
 
