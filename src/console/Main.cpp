@@ -202,17 +202,9 @@ void TfrmMain::BuildComponents() {
   mpnlTrxInfoBack->setMinimumSize(
       mpnlTrxInfoBack->fontMetrics().horizontalAdvance(QStringLiteral("RADIO CONTROL NOT USED")) + 12, 22);
   lblTrxStatus = new QLabel(mpnlTrxInfoBack);
-  MyPanel5 = new TMyPanel(mpnlCommandBar);
-  MyPanel5->SetBevelOuter(bvNone);
-  MyPanel5->setMinimumHeight(22);
-  // The transfer speed panel lives in MyPanel5 and shows while a file moves.
-  pnlSpeed = new TMyPanel(MyPanel5);
-  StyleLamp(pnlSpeed);
-  pnlSpeed->move(0, 0);
-  pnlSpeed->setVisible(false);
   for (QWidget* w : std::initializer_list<QWidget*>{mbtnCall, mbtnDisconnect, mbtnConKvx, mbtnSetup,
                                                     mbtnDuplex, aedtHisCall, mpnlKvxInfoBack,
-                                                    mpnlTrxInfoBack, MyPanel5})
+                                                    mpnlTrxInfoBack})
     bar->addWidget(w);
   bar->addStretch(1);
   root->addWidget(mpnlCommandBar);
@@ -259,13 +251,24 @@ void TfrmMain::BuildComponents() {
   apctrlMain->setTabVisible(1, false);  // shown only when debugging is on
   root->addWidget(apctrlMain, 1);
 
-  // Event list and the debug panel.
+  // Event list and the debug panel.  While a file moves, the transfer's
+  // times, speeds and chart (MyPanel5 with the speed panel pnlSpeed) stand
+  // at the right of the event list: the list's panel is high enough for
+  // the chart at every window size, so neither the bars above nor the QSO
+  // views move when a transfer starts or ends.
   mpnlMainBottomEvents = PlainPanel(this);
-  auto* ev = new QVBoxLayout(mpnlMainBottomEvents);
+  auto* ev = new QHBoxLayout(mpnlMainBottomEvents);
   ev->setContentsMargins(2, 2, 2, 2);
+  ev->setSpacing(4);
   lbxEvents = new QListWidget(mpnlMainBottomEvents);
   lbxEvents->setUniformItemSizes(true);
-  ev->addWidget(lbxEvents);
+  ev->addWidget(lbxEvents, 1);
+  MyPanel5 = PlainPanel(mpnlMainBottomEvents);
+  pnlSpeed = new TMyPanel(MyPanel5);
+  StyleLamp(pnlSpeed);
+  pnlSpeed->move(0, 0);
+  pnlSpeed->setVisible(false);
+  ev->addWidget(MyPanel5, 0, Qt::AlignTop);
   root->addWidget(mpnlMainBottomEvents);
   mpnlDesigner = PlainPanel(this);
   auto* dbg = new QHBoxLayout(mpnlDesigner);

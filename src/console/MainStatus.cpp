@@ -3,6 +3,7 @@
 // speed panel with its chart, refreshed from the engine, the connection
 // and the file transfer (views/StatusModel.*, views/StatusPanels.*).
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -57,8 +58,9 @@ class TDoubleClickWatch : public QObject {
 }  // namespace
 
 void TfrmMain::BuildStatusGroup() {
-  // A strip under the command bar: the lamps and counters on two rows at
-  // the left, the transfer speed chart at the right.
+  // A strip under the command bar: the lamps and counters on two rows.  Its
+  // height never changes: the transfer's chart has its place beside the
+  // event list (MyPanel5), so the views below stay where they are.
   mpnlKvxStatus = new TMyPanel(this);
   mpnlKvxStatus->SetBevelOuter(bvNone);
   auto* strip = new QHBoxLayout(mpnlKvxStatus);
@@ -73,8 +75,7 @@ void TfrmMain::BuildStatusGroup() {
   rows->addLayout(lamps);
   rows->addLayout(counts);
   rows->addStretch(1);
-  strip->addLayout(rows);
-  strip->addStretch(1);
+  strip->addLayout(rows, 1);
 
   mpnlTraffic = Lamp(mpnlKvxStatus, QStringLiteral("STANDBY"), 80);
   mpnlSend = Lamp(mpnlKvxStatus, QStringLiteral("DIR"), 34);
@@ -112,8 +113,37 @@ void TfrmMain::BuildStatusGroup() {
     counts->addWidget(w);
   counts->addStretch(1);
 
-  spdTransfer = new TSpeedDisplay(mpnlKvxStatus);
-  spdTransfer->setFixedSize(220, 70);
+  auto* root = static_cast<QBoxLayout*>(layout());
+  root->insertWidget(root->indexOf(mpnlCommandBar) + 1, mpnlKvxStatus);
+
+  // MyPanel5, at the right of the event list: the speed panel (times in
+  // the first column, speeds in the second) and the speed chart.  Both show
+  // while a file moves.
+  auto* five = new QHBoxLayout(MyPanel5);
+  five->setContentsMargins(0, 0, 0, 0);
+  five->setSpacing(4);
+  auto* sp = new QGridLayout(pnlSpeed);
+  sp->setContentsMargins(5, 2, 5, 2);
+  sp->setHorizontalSpacing(10);
+  sp->setVerticalSpacing(1);
+  const std::pair<QLabel**, const char*> labels[] = {
+      {&lblTimeElap, "Elapsed time"}, {&lblTimeRemain, "Remaining time"}, {&lblTimeTrans, "Transfer time"},
+      {&lblSpeedA, "Speed"},          {&lblSpeedAMax, "Top speed"},       {&lblSpeedD, "Mean speed"}};
+  int at = 0;
+  for (const auto& [label, hint] : labels) {
+    *label = new QLabel(QStringLiteral("00:00:00"), pnlSpeed);
+    (*label)->setToolTip(QString::fromLatin1(hint));
+    sp->addWidget(*label, at % 3, at / 3);
+    ++at;
+  }
+  // Wide enough for the longest speed ("2147483647 b/s"), so that the panel
+  // keeps its size while the figures change.
+  const int speedWidth = lblSpeedA->fontMetrics().horizontalAdvance(QStringLiteral("2147483647 b/s")) + 2;
+  for (QLabel* l : {lblSpeedA, lblSpeedAMax, lblSpeedD}) l->setMinimumWidth(speedWidth);
+  five->addWidget(pnlSpeed, 0, Qt::AlignTop);
+
+  spdTransfer = new TSpeedDisplay(MyPanel5);
+  spdTransfer->setFixedSize(200, 70);
   spdTransfer->SetMaxSpeed(1);
   spdTransfer->SetColor(clBlack);
   spdTransfer->SetColorScale(clSilver);
@@ -121,34 +151,8 @@ void TfrmMain::BuildStatusGroup() {
   spdTransfer->SetColorMarker2(clYellow);
   spdTransfer->SetColorMarker3(clWhite);
   spdTransfer->setVisible(false);  // shows while a file moves
-  strip->addWidget(spdTransfer);
-
-  auto* root = static_cast<QBoxLayout*>(layout());
-  root->insertWidget(root->indexOf(mpnlCommandBar) + 1, mpnlKvxStatus);
-
-  // The speed panel in MyPanel5: times and speeds of the file that moves.
-  auto* sp = new QHBoxLayout(pnlSpeed);
-  sp->setContentsMargins(4, 1, 4, 1);
-  sp->setSpacing(6);
-  lblTimeElap = new QLabel(pnlSpeed);
-  lblTimeElap->setToolTip(QStringLiteral("Elapsed time"));
-  lblTimeRemain = new QLabel(pnlSpeed);
-  lblTimeRemain->setToolTip(QStringLiteral("Remaining time"));
-  lblTimeTrans = new QLabel(pnlSpeed);
-  lblTimeTrans->setToolTip(QStringLiteral("Transfer time"));
-  lblSpeedA = new QLabel(pnlSpeed);
-  lblSpeedA->setToolTip(QStringLiteral("Speed"));
-  lblSpeedAMax = new QLabel(pnlSpeed);
-  lblSpeedAMax->setToolTip(QStringLiteral("Top speed"));
-  lblSpeedD = new QLabel(pnlSpeed);
-  lblSpeedD->setToolTip(QStringLiteral("Mean speed"));
-  for (QLabel* l : {lblTimeElap, lblTimeRemain, lblTimeTrans, lblSpeedA, lblSpeedAMax, lblSpeedD}) {
-    l->setText(QStringLiteral("00:00:00"));
-    sp->addWidget(l);
-  }
-  pnlSpeed->resize(pnlSpeed->sizeHint().expandedTo(QSize(330, 22)));
-  // MyPanel5 takes the room the bar has left; the speed panel shows in it.
-  MyPanel5->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  five->addWidget(spdTransfer, 0, Qt::AlignTop);
+  MyPanel5->setVisible(false);
 }
 
 // After the controls exist: the ALE lamps view and the ALE status reader,
@@ -162,6 +166,7 @@ void TfrmMain::CreateStatusViews() {
                                spdTransfer},
       this);
   speed = std::make_unique<peer::TTransferSpeed>(speedSource, *speedView, peerClock);
+  transferProgress.Display().AttachSpeed(*speed);
   speedView->OnTick = [this] { speed->timSpeedTimer(); };
   speedView->OnUpdateStatus = [this] { UpdateStatus(); };
   SetUpStatusGroup(StatusWidgets(), mpnlGps, mpnlGpsSpeed, mpnlGpsDir);

@@ -5,8 +5,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
+#include <limits>
 
 #include "console/Main.h"
+#include "console/views/StatusModel.h"
 #include "console/hostmode/MyQov.h"
 #include "foundation/MyTools.h"
 #include "foundation/controls/GlowPaint.h"
@@ -45,7 +48,110 @@ void TMainTransferWindow::ShowErrorBoxLater(const QString& message) {
   QTimer::singleShot(0, &m_, [message] { ShowErrorBox(message); });
 }
 
-// ---- progress bar and speed panel ----
+// ---- which transfer the display follows ----
+
+namespace {
+qint32 ToPosition(qint64 v) { return static_cast<qint32>(std::clamp<qint64>(v, 0, std::numeric_limits<qint32>::max())); }
+}  // namespace
+
+TTransferDirection TTransferDisplay::Of(TShown which) const {
+  switch (which) {
+    case TShown::Sending: return dirs_.Sending();
+    case TShown::Receiving: return dirs_.Receiving();
+    case TShown::None: break;
+  }
+  return {};
+}
+
+TTransferDisplay::TShown TTransferDisplay::Wanted() const {
+  if (dirs_.Receiving().running) return TShown::Receiving;
+  if (dirs_.Sending().running) return TShown::Sending;
+  return TShown::None;
+}
+
+TTransferDisplay::TShown TTransferDisplay::Ending(qint64 done) const {
+  const TTransferDirection tx = dirs_.Sending();
+  const TTransferDirection rx = dirs_.Receiving();
+  if (tx.running != rx.running) return tx.running ? TShown::Sending : TShown::Receiving;
+  if (!tx.running) return shown_;
+  // Both run: the one that has just reached its size ends; a cut ends the
+  // receive first.
+  const bool txComplete = tx.done == done && tx.done == tx.total;
+  const bool rxComplete = rx.done == done && rx.done == rx.total;
+  return txComplete && !rxComplete ? TShown::Sending : TShown::Receiving;
+}
+
+peer::TTransferCounts TTransferDisplay::Counts() const {
+  if (shown_ == TShown::None) return {};
+  const TTransferDirection d = Of(shown_);
+  return {true, d.done, d.total};
+}
+
+void TTransferDisplay::ProgressStart(qint32 max, THmGlow glow) {
+  const TShown which = glow == THmGlow::Red ? TShown::Sending : TShown::Receiving;
+  (which == TShown::Sending ? sendingSince_ : receivingSince_) = clock_.Now();
+  // A send that starts while a file comes in waits for it to end: the
+  // display stays with the receive, as the data mode does.
+  if (Wanted() != which) return;
+  shown_ = which;
+  model_.ResetTransfer();
+  controls_.ShowProgress(max, 0, glow);
+}
+
+void TTransferDisplay::ProgressPosition(qint32) {
+  // The position of the transfer shown, whichever direction reported.
+  if (shown_ != TShown::None) controls_.ShowProgressPosition(ToPosition(Of(shown_).done));
+}
+
+// The speed panel and chart start afresh with a zero marker, scaled to the
+// top rate of the modem's current level.
+void TTransferDisplay::SpeedStart(bool sending, qint64) {
+  if (shown_ == (sending ? TShown::Sending : TShown::Receiving)) {
+    controls_.ResetSpeedPanel();
+    if (speed_ != nullptr) speed_->Start();
+    controls_.ShowSpeedPanel(true);
+  }
+  controls_.DropTrailingEmptyLines();
+}
+
+// The speed reads the counts itself at every tick of its timer.
+void TTransferDisplay::SpeedBytes(qint64) {}
+
+void TTransferDisplay::SpeedStop() {
+  if (speed_ != nullptr) speed_->Stop();
+}
+
+void TTransferDisplay::SpeedFinal(qint64 done) {
+  // The last figures of the transfer shown; another one ending leaves them.
+  if (speed_ != nullptr && shown_ != TShown::None && Ending(done) == shown_) speed_->ForceCalc();
+}
+
+void TTransferDisplay::SpeedEnd() {
+  const TShown next = Wanted();
+  if (next == TShown::None) {
+    shown_ = TShown::None;
+    controls_.ShowSpeedPanel(false);
+    controls_.DropTrailingEmptyLines();
+    return;
+  }
+  if (next == shown_) {
+    // The other direction ended: the one shown goes on as it was.
+    if (speed_ != nullptr) speed_->Continue();
+    return;
+  }
+  // The transfer shown ended and the other one goes on: the display turns
+  // to it, with its own range, colour, count, percentage and time.
+  shown_ = next;
+  const bool sending = next == TShown::Sending;
+  const TTransferDirection d = Of(next);
+  controls_.ShowProgress(ToPosition(d.total), ToPosition(d.done), sending ? THmGlow::Red : THmGlow::Green);
+  model_.ResetTransfer();
+  controls_.ShowPercent(model_.TransferLook(sending, d.done, d.total).percent);
+  if (speed_ != nullptr) speed_->Resume(sending ? sendingSince_ : receivingSince_, d.done);
+  controls_.ShowSpeedPanel(true);
+}
+
+// ---- the window's controls ----
 
 namespace {
 // Empty lines at the end of the chat view are removed: the line the next
@@ -64,18 +170,29 @@ void DropTrailingEmptyLines(TRichView* view) {
 }
 }  // namespace
 
-void TMainTransferProgress::ProgressStart(qint32 max, THmGlow glow) {
+TMainTransferProgress::TMainTransferProgress(TfrmMain& main)
+    : m_(main), display_(*this, *this, main.statusModel, main.peerClock) {}
+
+TTransferDirection TMainTransferProgress::Sending() const {
+  return {m_.ft.TxRunning(), m_.ft.BinTxIst(), m_.ft.BinTxMax()};
+}
+
+TTransferDirection TMainTransferProgress::Receiving() const {
+  return {m_.ft.RxRunning(), m_.ft.BinRxIst(), m_.ft.BinRxMax()};
+}
+
+void TMainTransferProgress::ShowProgress(qint32 max, qint32 position, THmGlow glow) {
   m_.mpbMain->SetMin(0);
   m_.mpbMain->SetMax(max);
-  m_.mpbMain->SetPosition(0);
+  m_.mpbMain->SetPosition(position);
   SetGlowColor(m_.mpbMain, glow == THmGlow::Red ? gsRed : gsGreen);
 }
 
-void TMainTransferProgress::ProgressPosition(qint32 position) { m_.mpbMain->SetPosition(position); }
+void TMainTransferProgress::ShowProgressPosition(qint32 position) { m_.mpbMain->SetPosition(position); }
 
-// The speed panel and chart start afresh with a zero marker, scaled to
-// the top rate of the modem's current level.
-void TMainTransferProgress::SpeedStart(bool, qint64) {
+void TMainTransferProgress::ShowPercent(const QString& text) { m_.lblPercent->setText(text); }
+
+void TMainTransferProgress::ResetSpeedPanel() {
   for (QLabel* l : {m_.lblTimeElap, m_.lblTimeRemain, m_.lblTimeTrans}) l->setText(QStringLiteral("00:00:00"));
   for (QLabel* l : {m_.lblSpeedA, m_.lblSpeedAMax, m_.lblSpeedD, m_.lblPercent}) l->clear();
   TSpeedDisplay* chart = m_.spdTransfer;
@@ -83,35 +200,23 @@ void TMainTransferProgress::SpeedStart(bool, qint64) {
   chart->SetColorMarkerSL(ShiftColor(true, chart->Color(), 80));
   chart->SetShowMarkRetry(true);
   chart->SetMarkRetry(false);
-  chart->setVisible(true);
   chart->InitialDisplay();
-  m_.speed->Start();
   chart->InsertMarker(0, 0, 0);
-  m_.pnlSpeed->setVisible(true);
-  DropTrailingEmptyLines(m_.rvKvx);
 }
 
-// The speed reads the counts itself at every tick of its timer.
-void TMainTransferProgress::SpeedBytes(qint64) {}
-
-void TMainTransferProgress::SpeedStop() { m_.speed->Stop(); }
-
-void TMainTransferProgress::SpeedFinal(qint64) { m_.speed->ForceCalc(); }
-
-void TMainTransferProgress::SpeedEnd() {
-  m_.lblTimeRemain->setText(QStringLiteral("00:00:00"));
-  m_.pnlSpeed->setVisible(false);
-  m_.spdTransfer->setVisible(false);
-  DropTrailingEmptyLines(m_.rvKvx);
+void TMainTransferProgress::ShowSpeedPanel(bool shown) {
+  if (!shown) m_.lblTimeRemain->setText(QStringLiteral("00:00:00"));
+  // The panel that holds them shows and hides with them.
+  m_.MyPanel5->setVisible(shown);
+  m_.pnlSpeed->setVisible(shown);
+  m_.spdTransfer->setVisible(shown);
 }
+
+void TMainTransferProgress::DropTrailingEmptyLines() { ::DropTrailingEmptyLines(m_.rvKvx); }
 
 // ---- what the speed is measured from ----
 
-peer::TTransferCounts TMainSpeedSource::TransferCounts() const {
-  const peer::TFileTransfer& ft = m_.ft;
-  if (ft.TxRunning()) return {true, ft.BinTxIst(), ft.BinTxMax()};
-  if (ft.RxRunning()) return {true, ft.BinRxIst(), ft.BinRxMax()};
-  return {};
-}
+// The transfer the display follows.
+peer::TTransferCounts TMainSpeedSource::TransferCounts() const { return m_.transferProgress.Display().Counts(); }
 
 int TMainSpeedSource::StatusRate() const { return ::StatusRate(m_.hm.disp.KvxStatus); }

@@ -85,6 +85,20 @@ void TTransferSpeed::Stop() {
   view_.StopSpeedTimer();
 }
 
+void TTransferSpeed::Continue() {
+  running_ = true;
+  view_.StartSpeedTimer();
+}
+
+void TTransferSpeed::Resume(const QDateTime& since, qint64 done) {
+  Start();
+  if (since.isValid() && since <= timSpeedGo) timSpeedGo = since;
+  secElapRaw_ = WholeSecondsBetween(timSpeedGo, clock_.Now());
+  intSecElap = secElapRaw_ == 0 ? 1 : secElapRaw_;
+  lastSampleSec_ = secElapRaw_;
+  intSpeedCntSave = std::max<qint64>(done, 0);
+}
+
 void TTransferSpeed::Calc(bool forced) {
   secElapRaw_ = WholeSecondsBetween(timSpeedGo, clock_.Now());
   intSecElap = secElapRaw_ == 0 ? 1 : secElapRaw_;

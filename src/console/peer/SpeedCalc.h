@@ -91,6 +91,14 @@ class TTransferSpeed {
   void Start();
   // The speed timer off.
   void Stop();
+  // The speed timer on again after Stop, the figures of the transfer kept
+  // (another transfer ended meanwhile; this one goes on).
+  void Continue();
+  // The measurement turns to a transfer that has been running since
+  // `since` with `done` bytes moved so far: history, sums and top speed
+  // cleared, the elapsed time counted from `since`, the next sample
+  // measuring only what moves from now on; speed timer on.
+  void Resume(const QDateTime& since, qint64 done);
   // One tick of the 1 s speed timer.
   void timSpeedTimer() { Calc(false); }
   // The calculation the transfer result runs once more: a sample and a

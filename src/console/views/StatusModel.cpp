@@ -96,6 +96,13 @@ QString TStatusModel::PercentText(double percent) const {
          QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
+TTransferLook TStatusModel::TransferLook(bool sending, qint64 done, qint64 total) {
+  if (done > 0 && total > 0) extBinDone = 100.0 / static_cast<double>(total) * static_cast<double>(done);
+  return TTransferLook{ToInt(done), (sending ? QStringLiteral("TX: ") : QStringLiteral("RX: ")) +
+                                        QString::number(done) + QLatin1Char('/') + QString::number(total) +
+                                        QStringLiteral(" (") + PercentText(extBinDone) + QStringLiteral("%)")};
+}
+
 TStatusView TStatusModel::UpdateStatus(const TStatusInput& in, TSpeedCalcData& scdRx, const QDateTime& now) {
   TStatusView v;
   ShowKvxStatusPanels(in, v);
@@ -125,14 +132,10 @@ TStatusView TStatusModel::UpdateStatus(const TStatusInput& in, TSpeedCalcData& s
 
   v.fastPoll = in.pollFast ? gsGreen : gsWhiteOn;
 
-  const auto progress = [&](qint64 ist, qint64 max, const QString& prefix) {
-    if (ist > 0 && max > 0) extBinDone = 100.0 / static_cast<double>(max) * static_cast<double>(ist);
-    v.transfer = TTransferLook{ToInt(ist), prefix + QStringLiteral("%1/%2 (%3%)").arg(ist).arg(max).arg(PercentText(extBinDone))};
-  };
   if (in.dataMode == dmBinTx)
-    progress(in.binTxIst, in.binTxMax, QStringLiteral("TX: "));
+    v.transfer = TransferLook(true, in.binTxIst, in.binTxMax);
   else if (in.dataMode == dmBinRx)
-    progress(in.binRxIst, in.binRxMax, QStringLiteral("RX: "));
+    v.transfer = TransferLook(false, in.binRxIst, in.binRxMax);
 
   v.myCall = in.running ? in.myCall : QString();
   return v;

@@ -108,6 +108,14 @@ class TStatusModel {
   // Decimal separator of the percentage (the system's).
   QString decimalPoint;
 
+  // A transfer starts (or the display turns to another one): its
+  // percentage starts from 0, not from what the last transfer reached.
+  void ResetTransfer() { extBinDone = 0.0; }
+  // The progress bar's position and the percentage label of a transfer
+  // ("TX: " while sending, "RX: " while receiving); the percentage is
+  // recomputed once a byte has moved.
+  TTransferLook TransferLook(bool sending, qint64 done, qint64 total);
+
   // The whole status group.  The receive speed of the connection is
   // brought up to date on the way (CalcSpeed on `scdRx`).
   TStatusView UpdateStatus(const TStatusInput& in, TSpeedCalcData& scdRx, const QDateTime& now);

@@ -314,4 +314,36 @@ TEST_F(TransferSpeed, StartForgetsThePreviousTransfer) {
   EXPECT_EQ(speed.SpeedAMax(), 316);
 }
 
+// The display turns to a transfer that has been running for a while: its
+// time counts from its own start, its mean from all its bytes, and its
+// first sample only from the bytes that move after the turn.  Continue
+// after a Stop keeps every figure.
+TEST_F(TransferSpeed, ResumeMeasuresATransferAlreadyUnderWayAndContinueKeepsTheFigures) {
+  const QDateTime since = rig.now;
+  rig.now = since.addSecs(9);
+  rig.counts = {true, 9000, 150000};
+  speed.Resume(since, 9000);
+  EXPECT_TRUE(rig.timerOn);
+  EXPECT_TRUE(speed.Running());
+  rig.now = since.addSecs(10);
+  rig.counts.done = 9600;
+  speed.timSpeedTimer();
+  EXPECT_EQ(rig.elapsed, "00:00:10");
+  // One second since the turn: 600 bytes are 4800 bit/s in the window of 19.
+  EXPECT_EQ(speed.SpeedA(), MulDivRound(4800, 1, TTransferSpeed::kWindow));
+  // The mean over the whole transfer: 9600 bytes in 10 s, capped at the top.
+  EXPECT_EQ(speed.SpeedD(), std::min<qint64>(MulDivRound(7680, 1, TTransferSpeed::kWindow), speed.SpeedAMax()));
+
+  const qint64 a = speed.SpeedA();
+  speed.Stop();
+  EXPECT_FALSE(rig.timerOn);
+  speed.Continue();
+  EXPECT_TRUE(rig.timerOn);
+  EXPECT_TRUE(speed.Running());
+  EXPECT_EQ(speed.SpeedA(), a);
+  rig.now = since.addSecs(11);
+  speed.timSpeedTimer();
+  EXPECT_EQ(rig.elapsed, "00:00:11");
+}
+
 }  // namespace

@@ -1,0 +1,153 @@
+// Where the main window shows a file transfer: the status strip, the speed
+// panel and the speed chart, at every allowed window size, while a file is
+// being sent and after it has gone.
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSplitter>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include "console/Forms.h"
+#include "console/Main.h"
+#include "foundation/controls/MyProgressBar.h"
+#include "foundation/controls/SpeedDisplay.h"
+#include "platform/RichView.h"
+#include "support/AppFixture.h"
+#include "support/HostModeModemCore.h"
+
+namespace {
+
+class MainTransferView : public FormsFixture {
+ protected:
+  void SetUp() override {
+    FormsFixture::SetUp();
+    CreateForms();
+    frmMain->show();
+    frmMain->session.dmMain = dmNormal;  // host mode runs
+    frmMain->hm.proto.bolProtocolGo = true;
+    frmMain->aedtHisCall->setText(QStringLiteral("DL1ABC"));
+    Q_EMIT frmMain->mbtnCall->OnClick();
+    frmMain->hm.SendHmFrame(4, true, "G");
+    frmMain->hm.DoModemRx(HostModeModemCore::EncodeAnswer(4, 3, "*** CONNECTED to DL1ABC "));
+    path_ = frmMain->strAppDir + QStringLiteral("fifty.bin");
+    QFile f(path_);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(50000, 'x'));
+  }
+  // SEND FILE; the data items it queued, joined.
+  QByteArray SendFile() {
+    frmMain->hm.queues.strlTxData.clear();
+    const QString path = path_;
+    frmMain->OpenFileDialog = [path] { return path; };
+    Q_EMIT frmMain->mbtnSendFile->OnClick();
+    QByteArray out;
+    for (const QString& item : frmMain->hm.queues.strlTxData)
+      if (item.startsWith(QLatin1String("04"))) out += QByteArray::fromHex(item.mid(2).toLatin1());
+    return out;
+  }
+  // The modem's echo of transmitted data.
+  static void Echo(const QByteArray& data) { frmMain->peerSession.Receiver().OnDataEcho(data); }
+  // Pending layout requests carried out, as the event loop would.
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      QApplication::processEvents();
+      frmMain->layout()->activate();
+    }
+  }
+  // The visible children of `parent` lie inside it and none over another.
+  static void ExpectApart(QWidget* parent) {
+    QList<QWidget*> shown;
+    for (QWidget* w : parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      if (w->isVisible()) shown << w;
+    for (int i = 0; i < shown.size(); ++i) {
+      const QRect a = shown[i]->geometry();
+      EXPECT_TRUE(parent->rect().contains(a)) << shown[i]->metaObject()->className();
+      for (int j = i + 1; j < shown.size(); ++j)
+        EXPECT_FALSE(a.intersects(shown[j]->geometry()))
+            << shown[i]->metaObject()->className() << " " << shown[i]->toolTip().toStdString() << " / "
+            << shown[j]->metaObject()->className() << " " << shown[j]->toolTip().toStdString();
+    }
+  }
+  // Whole, unclipped and not covered.
+  static void ExpectWhollyVisible(QWidget* w, const char* what) {
+    EXPECT_TRUE(w->isVisible()) << what;
+    EXPECT_FALSE(w->visibleRegion().isEmpty()) << what;
+    EXPECT_EQ(w->visibleRegion(), QRegion(w->rect())) << what;
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      EXPECT_GE(label->width(), label->sizeHint().width()) << what << ": " << label->text().toStdString();
+    }
+  }
+  // Where everything above and beside the transfer display stands.
+  static QList<QRect> Frame() {
+    return {frmMain->mpnlCommandBar->geometry(), frmMain->mpnlKvxStatus->geometry(),
+            frmMain->apctrlMain->geometry(),
+            QRect(frmMain->asplQso->mapTo(frmMain, QPoint(0, 0)), frmMain->asplQso->size()),
+            QRect(frmMain->rvKvx->mapTo(frmMain, QPoint(0, 0)), frmMain->rvKvx->size()),
+            QRect(frmMain->rvDuplex->mapTo(frmMain, QPoint(0, 0)), frmMain->rvDuplex->size()),
+            frmMain->mpnlMainBottomEvents->geometry()};
+  }
+
+  QString path_;
+};
+
+// At every allowed size, while a file moves: the times, the speeds and the
+// chart are on screen, whole and uncovered; the status strip's lamps,
+// counters, bars and the percentage lie side by side; and the bars and the
+// QSO views stand where they stood before the transfer and after it.
+TEST_F(MainTransferView, TransferDisplayHasItsOwnPlaceAtEveryAllowedSize) {
+  const QSize sizes[] = {{640, 480}, {700, 480}, {800, 600}, {1024, 768}, {1600, 900}};
+  for (const bool debugging : {false, true}) {
+    // Debugging shows the request and watchdog lamps and the B switch too.
+    frmMain->SetDebugControlsVisible(debugging);
+    for (const QSize& size : sizes) {
+      SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) +
+                   (debugging ? " debugging" : ""));
+      frmMain->resize(size);
+      Settle();
+      ASSERT_EQ(frmMain->size(), size);
+      const QList<QRect> before = Frame();
+
+      const QByteArray data = SendFile();
+      const qsizetype headerEnd = data.indexOf('\r') + 1;
+      ASSERT_GT(headerEnd, 0);
+      Echo(data.left(headerEnd + 28305));
+      Settle();
+      ASSERT_TRUE(frmMain->ft.TxRunning());
+      EXPECT_EQ(frmMain->lblPercent->text(), QStringLiteral("TX: 28305/50000 (56.61%)"));
+
+      const std::pair<QWidget*, const char*> parts[] = {
+          {frmMain->pnlSpeed, "speed panel"},        {frmMain->spdTransfer, "speed chart"},
+          {frmMain->lblTimeElap, "elapsed time"},    {frmMain->lblTimeRemain, "remaining time"},
+          {frmMain->lblTimeTrans, "transfer time"},  {frmMain->lblSpeedA, "speed"},
+          {frmMain->lblSpeedAMax, "top speed"},      {frmMain->lblSpeedD, "mean speed"},
+          {frmMain->lblPercent, "percentage"},       {frmMain->mpbMain, "progress bar"},
+          {frmMain->mpnlGps, "GPS lamp"},            {frmMain->mpnlGpsSpeed, "GPS speed lamp"},
+          {frmMain->mpnlGpsDir, "GPS direction lamp"}};
+      for (const auto& [w, what] : parts) ExpectWhollyVisible(w, what);
+      ExpectApart(frmMain->mpnlKvxStatus);
+      ExpectApart(frmMain->mpnlMainBottomEvents);
+      ExpectApart(frmMain->MyPanel5);
+      ExpectApart(frmMain->pnlSpeed);
+      EXPECT_GE(frmMain->lbxEvents->width(), size.width() / 3);  // the event list keeps room to read
+      EXPECT_EQ(Frame(), before) << "the transfer start moved the bars or the views";
+      const QString shots = qEnvironmentVariable("BREN_SHOT_DIR");
+      if (!shots.isEmpty())
+        frmMain->grab().save(shots + QStringLiteral("/transfer-") + QString::number(size.width()) + QLatin1Char('x') +
+                             QString::number(size.height()) + (debugging ? QStringLiteral("-debug") : QString()) +
+                             QStringLiteral(".png"));
+
+      Echo(data.mid(headerEnd + 28305));
+      Settle();
+      ASSERT_FALSE(frmMain->ft.TxRunning());
+      EXPECT_FALSE(frmMain->pnlSpeed->isVisible());
+      EXPECT_FALSE(frmMain->spdTransfer->isVisible());
+      EXPECT_EQ(Frame(), before) << "the transfer end moved the bars or the views";
+    }
+  }
+}
+
+}  // namespace
