@@ -2,9 +2,10 @@
 // or every real-time measurement through it shows the emulator's socket
 // instead of the console.
 #include <QElapsedTimer>
+#include <memory>
 #include <gtest/gtest.h>
 
-#include "console/hostmode/KvxTelnet.h"
+#include "console/hostmode/KvxLink.h"
 #include "support/ModemEmulator.h"
 #include "support/ModemFixture.h"
 
@@ -16,12 +17,17 @@ namespace {
 TEST(TestModemLan, SmallAnswersLeaveAtOnce) {
   ModemEmulator emu(ModemEmulator::Transport::Tcp);
   ASSERT_TRUE(emu.Start());
-  TKvxTelnet tel;
+  TLinkConfig config;
+  config.kind = TLinkKind::Lan;
+  config.host = QStringLiteral("127.0.0.1");
+  config.port = emu.Port();
+  config.softwareHandshake = false;
+  std::unique_ptr<IKvxLink> link = CreateKvxLink(config.kind);
   QElapsedTimer clock;
   clock.start();
   QList<QPair<qint64, QByteArray>> arrivals;
-  QObject::connect(&tel, &TKvxTelnet::received, [&](const QByteArray& b) { arrivals.append({clock.elapsed(), b}); });
-  ASSERT_TRUE(tel.Connect(QStringLiteral("127.0.0.1"), emu.Port()));
+  link->OnReceived = [&](const QByteArray& b) { arrivals.append({clock.elapsed(), b}); };
+  ASSERT_TRUE(link->Open(config)) << link->ErrorText().toStdString();
   ASSERT_TRUE(WaitUntil([&] { return !emu.TerminalType().isEmpty(); }, 3000));
   EXPECT_TRUE(emu.ClientLowDelay());
 
@@ -43,7 +49,7 @@ TEST(TestModemLan, SmallAnswersLeaveAtOnce) {
     worstGap = qMax(worstGap, arrivals.last().first - arrivals.first().first);
     // The console answers as it would in host mode, so that the modem's
     // side sees acknowledgements come back with data.
-    tel.Write("x");
+    link->Send("x");
     ASSERT_TRUE(emu.WaitForReceived(round + 1, 3000));
   }
   EXPECT_LT(worstGap, 30) << "the second of two small answers was held back";
