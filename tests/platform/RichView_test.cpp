@@ -49,9 +49,11 @@ TEST_F(RichDocument, ItemsFormParagraphsAndLines) {
   EXPECT_EQ(doc_.GetItemParaStyle(2), 1);
   EXPECT_EQ(doc_.GetItemParaStyle(1), 0);
   // The debug style is bigger: its line is taller than a normal one.
+  ASSERT_GE(doc_.Lines().size(), 2u);
   EXPECT_GT(doc_.Lines()[1].Height, 0);
   doc_.AddItem("big", 1, 0);
   doc_.Format();
+  ASSERT_GE(doc_.Lines().size(), 4u);
   EXPECT_GT(doc_.Lines()[3].Height, doc_.Lines()[2].Height);
 }
 
@@ -112,6 +114,7 @@ TEST_F(RichDocument, CentredLinesSitInTheMiddle) {
   doc_.AddItem("ab", 0, 0);
   doc_.Format();
   const auto& lines = doc_.Lines();
+  ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(doc_.LineX(lines[1]), TRvDocument::kMarginLeft);
   const int room = 300 - TRvDocument::kMarginLeft - TRvDocument::kMarginRight;
   EXPECT_EQ(doc_.LineX(lines[0]), TRvDocument::kMarginLeft + (room - lines[0].Width) / 2);
@@ -233,10 +236,12 @@ TEST_F(RichViewWidget, PaintsADocumentChangedWithoutFormat) {
 TEST_F(RichViewWidget, StyleChangesReachTheView) {
   int para = -1;
   RvAddText(&view_, QString("abc\r"), 0, para);
+  ASSERT_FALSE(view_.Doc().Lines().empty());
   const int before = view_.Doc().Lines()[0].Height;
   view_.SetStyle(&style_);  // set twice: still one update per change
   style_.TextStyles[0].Font.setPointSize(20);
   style_.Changed();
+  ASSERT_FALSE(view_.Doc().Lines().empty());
   EXPECT_GT(view_.Doc().Lines()[0].Height, before);
 }
 

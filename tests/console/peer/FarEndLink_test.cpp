@@ -69,7 +69,9 @@ TEST_P(FarEndLink, CallChatAndDisconnect) {
   ASSERT_TRUE(st.RunUntil([&] { return st.con.mainProStep == psIdle; }, 10000));
   st.Settle(10000);
   EXPECT_EQ(far.Lines().last(), "73 de MYCALL");
+  ASSERT_FALSE(far.Commands().isEmpty());
   EXPECT_EQ(far.Commands().last(), "D");
+  ASSERT_FALSE(far.Reports().isEmpty());
   EXPECT_EQ(far.Reports().last(), "(4) DISCONNECTED fm AB1CD");
   EXPECT_EQ(st.AllLogs().filter(QStringLiteral("Disconnected from AB1CD (TX: ")).size(), 1);
   EXPECT_EQ(st.con.conData.intRxIst, 0);  // cleared with the connection
