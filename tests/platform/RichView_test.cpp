@@ -136,6 +136,7 @@ TEST_F(RichDocument, HitTestFindsTheNearestCharacter) {
   doc_.AddItem("abcdef", 0, 0);
   doc_.AddItem("XY", 0, 0);
   doc_.Format();
+  ASSERT_GE(doc_.Lines().size(), 2u);
   const auto& l0 = doc_.Lines()[0];
   int item = -1, offs = -1;
   doc_.HitTest(doc_.LineX(l0) + doc_.OffsetX(0, 3) + 1, l0.Top + 1, item, offs);
@@ -176,6 +177,7 @@ TEST_F(RichViewWidget, MouseDragSelectsText) {
   int para = -1;
   RvAddText(&view_, QString("first line\rsecond line\r"), 0, para);
   const auto& lines = view_.Doc().Lines();
+  ASSERT_GE(lines.size(), 2u);
   const int y0 = lines[0].Top + 2 - view_.Doc().VPos();
   const int y1 = lines[1].Top + 2 - view_.Doc().VPos();
   QTest::mousePress(view_.viewport(), Qt::LeftButton, {}, QPoint(TRvDocument::kMarginLeft, y0));

@@ -55,6 +55,7 @@ TEST_F(Framing, StuffingOfDataAndCrcBytes) {
   for (const QByteArray& data : {bytes({0xAA, 0x01, 0xAA, 0xAA}), crcWithAa}) {
     HmLoop l;
     l.engine.proto.SendHmFrame(4, false, data);
+    ASSERT_FALSE(l.wire.isEmpty());
     const QByteArray w = l.wire.last();
     for (qsizetype i = 2; i < w.size(); ++i)
       if (static_cast<std::uint8_t>(w[i]) == 0xAA) {

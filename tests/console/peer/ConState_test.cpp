@@ -64,6 +64,7 @@ TEST_F(ConState, OutgoingCallThenConnectedSendsHandshakeAsOneItemAndWelcome) {
   EXPECT_EQ(rig.notices.last(), "conmsg calling...|AB1CD|");
   EXPECT_EQ(rig.hisCallCaption, "AB1CD");
   // Calling shows DISCONNECT and hides CONNECT STATION and the call edit.
+  ASSERT_FALSE(rig.controlShows.isEmpty());
   const TCallControls calling = rig.controlShows.last();
   EXPECT_TRUE(calling.discVisible);
   EXPECT_FALSE(calling.callVisible);
@@ -79,6 +80,7 @@ TEST_F(ConState, OutgoingCallThenConnectedSendsHandshakeAsOneItemAndWelcome) {
   EXPECT_TRUE(con.conData.bolConnected);
   EXPECT_EQ(con.mainProStep, psConnect);
   EXPECT_EQ(rig.Queue(), (QStringList{"D4:" + QString::fromLatin1(kHandshake), "D4:Welcome to MYCALL\r", "D4:\r"}));
+  ASSERT_FALSE(rig.queue.isEmpty());
   EXPECT_EQ(rig.queue[0].bytes, kHandshake);
   const TCallControls up = rig.controlShows.last();
   EXPECT_TRUE(up.mirbakConRed);
@@ -251,6 +253,7 @@ TEST_F(ConState, DisconnectPressedFourTimesOnAnAleMirbakConnection) {
   EXPECT_EQ(con.conData.ctDir, ctNil);
   EXPECT_FALSE(con.conData.bolConnected);
   EXPECT_FALSE(con.conData.bolAleLinked);
+  ASSERT_FALSE(rig.controlShows.isEmpty());
   const TCallControls last = rig.controlShows.last();
   EXPECT_FALSE(last.mirbakConRed);
   EXPECT_FALSE(last.discVisible);
