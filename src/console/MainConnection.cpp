@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
@@ -19,6 +20,26 @@
 #include "platform/Cp1252.h"
 
 namespace {
+
+// Enter in a call edit places the call and goes no further: a line edit
+// lets Return and Enter on to its window after it has reported them.
+class TCallEnterFilter final : public QObject {
+ public:
+  TCallEnterFilter(QObject* parent, std::function<void()> onEnter) : QObject(parent), onEnter_(std::move(onEnter)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        onEnter_();
+        return true;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> onEnter_;
+};
 
 TMyPanel* StatusLamp(QWidget* parent, const QString& caption, int width) {
   auto* p = new TMyPanel(parent);
@@ -124,7 +145,7 @@ void TfrmMain::BuildCallControls() {
   connect(mbtnChov, &TMyButton::OnClick, this, [this] { Guarded(this, [this] { con.mbtnChovClick(); }); });
   connect(mbtnSendFile, &TMyButton::OnClick, this, [this] { Guarded(this, [this] { mbtnSendFileClick(); }); });
   for (QLineEdit* e : {aedtHisCall, aedtAmdMsg})
-    connect(e, &QLineEdit::returnPressed, this, [this] { Guarded(this, [this] { con.HisCallEnter(); }); });
+    e->installEventFilter(new TCallEnterFilter(e, [this] { Guarded(this, [this] { con.HisCallEnter(); }); }));
 
   // The input editor: what it hands over goes to the peer.
   QFont f(QStringLiteral("Courier New"));

@@ -302,6 +302,7 @@ TEST_F(ModemInfo, WritesTheSixLinesToFileAndClipboard) {
   EXPECT_EQ(view.clipboard, QString::fromLatin1(expected));
   EXPECT_EQ(terminal.deinits, 1);
   EXPECT_FALSE(rig.session.ComLanOpen());
+  ASSERT_FALSE(terminal.logs.isEmpty());
   EXPECT_EQ(terminal.logs.first(), "Info Read modem information...");
   EXPECT_EQ(terminal.logs.last(), "Ok Modem information copied to a file and clipboard...");
   EXPECT_EQ(view.infos, QStringList{"Modem information copied to a file and clipboard."});
@@ -330,6 +331,7 @@ TEST_F(ModemInfo, NoModemLeavesTheFileAsItWas) {
   rig.modemMode = SessionRig::ModemMode::Silent;
   test.CopyModemInfo();
   EXPECT_EQ(ReadAll(test.ModemInfoFileName()), "old");
+  ASSERT_FALSE(terminal.logs.isEmpty());
   EXPECT_EQ(terminal.logs.last(), "Error Modem information not found!");
   EXPECT_EQ(view.errors, QStringList{"Modem information not found!"});
   EXPECT_TRUE(view.clipboard.isEmpty());

@@ -722,8 +722,10 @@ TEST_F(Settings, PanelHeightsSurviveAStartAndAnExitAndFollowTheOperatorOnly) {
   // The operator moves a splitter; the heights saved with another tab in
   // front are the moved ones.
   const QList<int> before = frmMain->asplQso->sizes();
+  ASSERT_GE(before.size(), 3);
   frmMain->asplQso->setSizes({before[0] + 30, before[1] - 30, before[2]});
   const QList<int> moved = frmMain->asplQso->sizes();
+  ASSERT_GE(moved.size(), 3);
   Q_EMIT frmMain->asplQso->splitterMoved(moved[0], 1);
   frmMain->apctrlMain->setCurrentWidget(frmMain->atabLog);
   QCoreApplication::processEvents();

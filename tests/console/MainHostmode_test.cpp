@@ -37,8 +37,10 @@ TEST_F(Queues, FrameSequenceBitsAndOverlongData) {
   frmMain->hm.SendHmFrame(255, true, "G");
   EXPECT_EQ(frmMain->hm.proto.astrLastTx, QByteArray("\xAA\xAA\xFF\x41\x00\x47\x1D\x53", 8));
   frmMain->hm.SendHmFrame(255, true, "G");
+  ASSERT_GE(frmMain->hm.proto.astrLastTx.size(), 4);
   EXPECT_EQ(static_cast<unsigned char>(frmMain->hm.proto.astrLastTx[3]), 0x81);
   frmMain->hm.SendHmFrame(255, true, "G");
+  ASSERT_GE(frmMain->hm.proto.astrLastTx.size(), 4);
   EXPECT_EQ(static_cast<unsigned char>(frmMain->hm.proto.astrLastTx[3]), 0x01);
   const QByteArray before = frmMain->hm.proto.astrLastTx;
   frmMain->hm.SendHmFrame(4, false, QByteArray(257, 'x'));

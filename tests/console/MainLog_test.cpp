@@ -171,6 +171,8 @@ TEST_F(MainLog, EventListDrawsCodeColourAndIcon) {
   frmMain->AddLogError("an error line");
   frmMain->AddLogOk("an ok line");
   QListWidget* lbx = frmMain->lbxEvents;
+  ASSERT_GE(lbx->count(), 1);
+  ASSERT_FALSE(lbx->item(0)->text().isEmpty());
   EXPECT_EQ(lbx->item(0)->text().at(0), QChar('1'));
   EXPECT_EQ(lbx->visualItemRect(lbx->item(0)).height(), kEventItemHeight);
   const QImage img = lbx->viewport()->grab().toImage();
@@ -510,6 +512,7 @@ TEST_F(MainLog, FontSizeSetsTheFiveStylesAndScrollsTheChatViews) {
   frmMain->SetFontSize(14);
   for (int i = 0; i <= 4; ++i) EXPECT_EQ(frmMain->RVStyleMain->TextStyles[i].Font.pointSize(), 14) << i;
   EXPECT_TRUE(frmMain->rvKvx->Doc().AtEnd());
+  ASSERT_FALSE(frmMain->rvKvx->Doc().Lines().empty());
   EXPECT_GT(frmMain->rvKvx->Doc().Lines()[0].Height, 14);
 }
 

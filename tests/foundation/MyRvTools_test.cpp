@@ -97,6 +97,7 @@ TEST_F(RvOutput, StylesAndParagraphsOfTheItems) {
   EXPECT_EQ(para, -1);
   // The same style continuing with -1 appends to the last item.
   RvAddText(&view_, QString("IJ"), 2, para);
+  ASSERT_FALSE(Items().isEmpty());
   EXPECT_EQ(Items().last(), "2:GHIJ");
 }
 
@@ -116,9 +117,11 @@ TEST_F(RvOutput, TrimsToThreeHundredLinesAtTheEnd) {
   EXPECT_EQ(Doc().LineCount(), 300);
   AddLines(300, 300);  // from the 300th piece on: 299 lines and the open one
   EXPECT_EQ(Doc().LineCount(), 300);
+  ASSERT_FALSE(Lines().isEmpty());
   EXPECT_EQ(Lines().first(), "line 2");
   AddLines(301, 400);
   EXPECT_EQ(Doc().LineCount(), 300);
+  ASSERT_GE(Lines().size(), 299);
   EXPECT_EQ(Lines().first(), "line 102");
   EXPECT_EQ(Lines()[298], "line 400");
   EXPECT_EQ(Lines().last(), "");
@@ -131,10 +134,12 @@ TEST_F(RvOutput, NoTrimmingWhileScrolledUp) {
   AddLines(401, 450);
   EXPECT_EQ(Doc().LineCount(), 350);
   EXPECT_EQ(Doc().VPos(), 0);  // the view did not follow either
+  ASSERT_FALSE(Lines().isEmpty());
   EXPECT_EQ(Lines().first(), "line 102");
   Doc().SetVPos(Doc().VMax());  // back at the end: the next piece trims
   AddLines(451, 451);
   EXPECT_EQ(Doc().LineCount(), 300);
+  ASSERT_FALSE(Lines().isEmpty());
   EXPECT_EQ(Lines().first(), "line 153");
 }
 

@@ -49,9 +49,11 @@ TEST_F(RichDocument, ItemsFormParagraphsAndLines) {
   EXPECT_EQ(doc_.GetItemParaStyle(2), 1);
   EXPECT_EQ(doc_.GetItemParaStyle(1), 0);
   // The debug style is bigger: its line is taller than a normal one.
+  ASSERT_GE(doc_.Lines().size(), 2u);
   EXPECT_GT(doc_.Lines()[1].Height, 0);
   doc_.AddItem("big", 1, 0);
   doc_.Format();
+  ASSERT_GE(doc_.Lines().size(), 4u);
   EXPECT_GT(doc_.Lines()[3].Height, doc_.Lines()[2].Height);
 }
 
@@ -112,6 +114,7 @@ TEST_F(RichDocument, CentredLinesSitInTheMiddle) {
   doc_.AddItem("ab", 0, 0);
   doc_.Format();
   const auto& lines = doc_.Lines();
+  ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(doc_.LineX(lines[1]), TRvDocument::kMarginLeft);
   const int room = 300 - TRvDocument::kMarginLeft - TRvDocument::kMarginRight;
   EXPECT_EQ(doc_.LineX(lines[0]), TRvDocument::kMarginLeft + (room - lines[0].Width) / 2);
@@ -133,6 +136,7 @@ TEST_F(RichDocument, HitTestFindsTheNearestCharacter) {
   doc_.AddItem("abcdef", 0, 0);
   doc_.AddItem("XY", 0, 0);
   doc_.Format();
+  ASSERT_GE(doc_.Lines().size(), 2u);
   const auto& l0 = doc_.Lines()[0];
   int item = -1, offs = -1;
   doc_.HitTest(doc_.LineX(l0) + doc_.OffsetX(0, 3) + 1, l0.Top + 1, item, offs);
@@ -173,6 +177,7 @@ TEST_F(RichViewWidget, MouseDragSelectsText) {
   int para = -1;
   RvAddText(&view_, QString("first line\rsecond line\r"), 0, para);
   const auto& lines = view_.Doc().Lines();
+  ASSERT_GE(lines.size(), 2u);
   const int y0 = lines[0].Top + 2 - view_.Doc().VPos();
   const int y1 = lines[1].Top + 2 - view_.Doc().VPos();
   QTest::mousePress(view_.viewport(), Qt::LeftButton, {}, QPoint(TRvDocument::kMarginLeft, y0));
@@ -233,10 +238,12 @@ TEST_F(RichViewWidget, PaintsADocumentChangedWithoutFormat) {
 TEST_F(RichViewWidget, StyleChangesReachTheView) {
   int para = -1;
   RvAddText(&view_, QString("abc\r"), 0, para);
+  ASSERT_FALSE(view_.Doc().Lines().empty());
   const int before = view_.Doc().Lines()[0].Height;
   view_.SetStyle(&style_);  // set twice: still one update per change
   style_.TextStyles[0].Font.setPointSize(20);
   style_.Changed();
+  ASSERT_FALSE(view_.Doc().Lines().empty());
   EXPECT_GT(view_.Doc().Lines()[0].Height, before);
 }
 

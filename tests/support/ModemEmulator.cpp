@@ -154,10 +154,17 @@ bool ModemEmulator::ClientConnected() const {
   return client_ != nullptr && client_->state() == QAbstractSocket::ConnectedState;
 }
 
+bool ModemEmulator::ClientLowDelay() const {
+  return client_ != nullptr && client_->socketOption(QAbstractSocket::LowDelayOption).toInt() != 0;
+}
+
 void ModemEmulator::OnNewConnection() {
   while (QTcpSocket* next = server_->nextPendingConnection()) {
     DropClient();  // one connection at a time, as a modem has one port
     client_ = next;
+    // A modem answers each poll at once; without this the second of two
+    // small answers waits for the first one's acknowledgement.
+    client_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     telnet_ = telnet_init(kServerTelopts, &ModemEmulator::TelnetThunk, 0, this);
     connect(client_, &QTcpSocket::readyRead, this, [this] { ReadSocket(); });
     connect(client_, &QTcpSocket::disconnected, this, [this] {

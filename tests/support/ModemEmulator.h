@@ -102,6 +102,8 @@ class ModemEmulator : public QObject {
   // TCP: closes the current connection (the server keeps listening).
   void DropClient();
   bool ClientConnected() const;
+  // TCP: the connection sends small writes at once (no-delay option set).
+  bool ClientLowDelay() const;
 
   // ---- behaviour ----
   // Host mode set here is a modem left in host mode by an earlier run.

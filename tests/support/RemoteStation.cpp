@@ -60,6 +60,7 @@ void RemoteStation::ClearRecords() {
   transmitted_.clear();
   lines_.clear();
   reports_.clear();
+  delivered_.clear();
 }
 
 // ---------------------------------------------------------------- console side
@@ -191,9 +192,17 @@ void RemoteStation::RemoteCalls(const QByteArray& call, const QByteArray& via) {
 }
 
 void RemoteStation::RemoteSends(const QByteArray& bytes) {
-  const int max = qMax(1, rxItemMax);
-  for (qsizetype pos = 0; pos < bytes.size(); pos += max) remoteTx_ << bytes.mid(pos, max);
+  QueueRemote(bytes);
   Pump();
+}
+
+void RemoteStation::QueueRemote(const QByteArray& bytes, bool first) {
+  // An answer frame's length field counts 1..1024 data bytes.
+  const qsizetype max = qBound(1, rxItemMax, 1024);
+  QList<QByteArray> items;
+  for (qsizetype pos = 0; pos < bytes.size(); pos += max) items << bytes.mid(pos, max);
+  if (first) remoteTx_ = items + remoteTx_;
+  else remoteTx_ += items;
 }
 
 void RemoteStation::RemoteSendsOks(int count, int gapMs) {
@@ -205,7 +214,7 @@ void RemoteStation::RemoteSendsOks(int count, int gapMs) {
     });
     return;
   }
-  for (int i = 0; i < count; ++i) remoteTx_ << QByteArray("ans:100\r");
+  for (int i = 0; i < count; ++i) QueueRemote("ans:100\r");
   Pump();
 }
 
@@ -265,7 +274,7 @@ void RemoteStation::Connect(const QByteArray& peer, bool localTurn) {
   Report(" CONNECTED to " + peer);
   if (OnConnected) OnConnected();
   // The greeting goes first, before anything typed while the link was down.
-  if (!greeting.isEmpty()) remoteTx_.prepend(greeting);
+  if (!greeting.isEmpty()) QueueRemote(greeting, true);
   Pump();
 }
 
@@ -324,7 +333,10 @@ void RemoteStation::Pump() {
         moved = true;
       }
     } else if (!remoteTx_.isEmpty()) {
-      while (!remoteTx_.isEmpty()) core_.QueueReceivedData(chn, remoteTx_.takeFirst());
+      while (!remoteTx_.isEmpty()) {
+        delivered_ << remoteTx_.takeFirst();
+        core_.QueueReceivedData(chn, delivered_.last());
+      }
       moved = true;
     } else if (!tx_.isEmpty()) {
       bool disc = false;
@@ -350,7 +362,7 @@ void RemoteStation::Arrive(const QByteArray& bytes) {
     const QByteArray line = rxLine_;
     rxLine_.clear();
     lines_ << line;
-    if (echoChat && !line.isEmpty() && !IsProtocolLine(line)) remoteTx_ << line + '\r';
+    if (echoChat && !line.isEmpty() && !IsProtocolLine(line)) QueueRemote(line + '\r');
     if (OnLine) OnLine(line);
   }
 }

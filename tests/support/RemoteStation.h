@@ -73,7 +73,10 @@ class RemoteStation {
   // A link that does not let go: "D" and "%C" change nothing, only "#DD"
   // (or the remote) ends it.
   bool stuckLink = false;
-  // Received data items are at most this long (the modem allows 1024).
+  // Received data items are at most this long (the modem allows 1024, more
+  // than that cannot be framed: longer values are taken as 1024).  Every
+  // text from the far end is cut into items of this size: its chat, its
+  // echo of a line, its greeting.
   int rxItemMax = 256;
   // Delay of the link's reports (connect, busy, failure, disconnect, ALE);
   // used only with a scheduler.
@@ -135,6 +138,8 @@ class RemoteStation {
   const QList<QByteArray>& Lines() const { return lines_; }
   // Link-status texts reported to the console.
   const QList<QByteArray>& Reports() const { return reports_; }
+  // The received data items handed to the console's modem, in order.
+  const QList<QByteArray>& Delivered() const { return delivered_; }
   void ClearRecords();
   // Called with every complete line that reaches the remote.
   std::function<void(const QByteArray& line)> OnLine;
@@ -158,6 +163,9 @@ class RemoteStation {
   void SetTurn(bool local);
   void Pump();
   void Arrive(const QByteArray& bytes);
+  // The far end's text as items for the console's modem, at the back of
+  // what waits or (`first`) before it.
+  void QueueRemote(const QByteArray& bytes, bool first = false);
   void UpdateModemStatus();
 
   HostModeModemCore& core_;
@@ -176,5 +184,6 @@ class RemoteStation {
   QByteArray transmitted_;
   QList<QByteArray> lines_;
   QList<QByteArray> reports_;
+  QList<QByteArray> delivered_;
   QByteArray lastStatus_ = QByteArray("\x83\x00\x00\x00", 4);  // standby: nothing to announce
 };

@@ -73,6 +73,7 @@ TEST_F(AleFile, LoadGivesBackWhatWasSaved) {
   EXPECT_EQ(setup.AleChannel(10).intFreq, 0);
   EXPECT_EQ(setup.AleChannel(10).bytGroupId, 1);
   EXPECT_EQ(setup.AleChannel(20).bytGroupId, 0);
+  ASSERT_FALSE(setup.AdvLines.isEmpty());
   EXPECT_EQ(setup.AdvLines.last(), QStringLiteral("  padded  "));
   EXPECT_EQ(setup.TrxTyp(), 13);
   EXPECT_TRUE(setup.bolAleScanOn);

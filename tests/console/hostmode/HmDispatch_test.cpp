@@ -278,6 +278,7 @@ TEST_F(Dispatch, ConnectedEvents) {
     // The broadcast mark describes this connection (set after any reset).
     EXPECT_EQ(l.broadcast, QString(c.notice).startsWith("broadcast"));
     EXPECT_TRUE(l.calls.contains("PlayWave 12"));
+    ASSERT_FALSE(l.calls.isEmpty());
     EXPECT_EQ(l.calls.last(), "ConnectionEstablished");
     // The log view takes the connection line only.
     EXPECT_LT(l.calls.indexOf("LogWinOut 1"), l.calls.indexOf("LogWinOut 0"));
@@ -291,6 +292,7 @@ TEST_F(Dispatch, DisconnectEvents) {
     l.engine.SendHmFrame(4, true, "G");
     l.engine.DoModemRx(HostModeModemCore::EncodeAnswer(4, 3, QByteArray(text) + " "));
     EXPECT_EQ(l.calls.filter("SetDiscDataMirbak").size(), 1) << text;
+    ASSERT_FALSE(l.calls.isEmpty());
     EXPECT_EQ(l.calls.last(), "RefreshProState");
     EXPECT_FALSE(l.calls.contains("ConnectionEstablished"));
   }
@@ -325,6 +327,7 @@ TEST_F(Dispatch, ReceiverErrorIsLoggedAndTheAnswerStateStaysSound) {
   EXPECT_TRUE(loop.LogTexts(1).contains("Error while processing received data: malformed peer line"));
   loop.throwOnDataRx = false;
   Answer(4, 7, "good");
+  ASSERT_FALSE(loop.dataRx.isEmpty());
   EXPECT_EQ(loop.dataRx.last(), "good");
 }
 

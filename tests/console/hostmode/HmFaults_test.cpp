@@ -132,6 +132,7 @@ TEST(StopWithData, DataTheModemCannotTakeIsDroppedWithOneErrorLine) {
   const QStringList got = loop.modem.ExecutedTexts();
   for (const QString& f : got) EXPECT_FALSE(f.startsWith("D4:")) << f.toStdString();
   EXPECT_FALSE(got.contains("4:%O"));
+  ASSERT_FALSE(got.isEmpty());
   EXPECT_EQ(got.last(), "0:JHOST0");
   EXPECT_TRUE(got.contains("0:@d 0"));
   EXPECT_FALSE(loop.engine.poll.PollLoopRunning());
@@ -153,6 +154,7 @@ TEST(StopWithData, DataThatKeepsLeavingDrainsCompletely) {
   EXPECT_EQ(loop.txMax, 12);
   const QStringList got = loop.modem.ExecutedTexts();
   EXPECT_TRUE(got.contains("D4:l"));
+  ASSERT_FALSE(got.isEmpty());
   EXPECT_EQ(got.last(), "0:JHOST0");
 }
 

@@ -49,6 +49,7 @@ TEST(HmFrame, StuffsEveryAaAfterTheHeaderAndComputesCrcUnstuffed) {
 TEST(HmFrame, LengthLimits) {
   const QByteArray full(256, 'x');
   const QByteArray frame = BuildHmFrame(4, false, full, false, false);
+  ASSERT_GE(frame.size(), 5);
   EXPECT_EQ(static_cast<unsigned char>(frame[4]), 0xFF);
   EXPECT_TRUE(BuildHmFrame(4, false, QByteArray(257, 'x'), false, false).isEmpty());
   EXPECT_TRUE(BuildHmFrame(4, false, QByteArray(), false, false).isEmpty());

@@ -69,6 +69,7 @@ TEST(Pacer, TerminateInsideAStepEndsAfterIt) {
   r.pacer.Start();
   ASSERT_TRUE(finished.wait(3000));
   EXPECT_FALSE(r.pacer.IsRunning());
+  ASSERT_FALSE(r.info.isEmpty());
   EXPECT_EQ(r.info.last(), "TPollHostmode - Thread TERMINATE!");
   platform::RunEventsFor(100);
   EXPECT_EQ(r.stepAt.size(), 2);

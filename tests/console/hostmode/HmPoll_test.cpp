@@ -184,6 +184,7 @@ TEST_F(PollLoop, StopDeinitialisesAndLeavesHostMode) {
   ASSERT_GE(loop.wire.size(), 3);
   EXPECT_EQ(loop.wire[loop.wire.size() - 1], QByteArray("\x1B\r"));
   EXPECT_EQ(loop.wire[loop.wire.size() - 2], QByteArray("\x1B\r"));
+  ASSERT_FALSE(loop.calls.isEmpty());
   EXPECT_EQ(loop.calls.last(), "DeinitialKvxTerminal");
   EXPECT_FALSE(loop.engine.poll.PollLoopRunning());
   EXPECT_FALSE(loop.watchdogActive);
@@ -202,6 +203,7 @@ TEST_F(PollLoop, SilentModemDuringDeinitialisationStillStops) {
   loop.modem.SetSilent(true);
   ASSERT_TRUE(loop.RunUntil([&] { return loop.deinitCalls > 0; }, 10000));
   EXPECT_FALSE(loop.engine.poll.PollLoopRunning());
+  ASSERT_FALSE(loop.WireFrames().isEmpty());
   EXPECT_EQ(loop.WireFrames().last(), "0:JHOST0");
 }
 

@@ -27,11 +27,13 @@ class Framing : public ::testing::Test {
 TEST_F(Framing, FirstFrameAndAlternatingSequenceBit) {
   proto.bolProtocolGo = true;
   ASSERT_TRUE(proto.SendHmFrame(255, true, "G"));
+  ASSERT_FALSE(loop.wire.isEmpty());
   EXPECT_EQ(loop.wire.last(), bytes({0xAA, 0xAA, 0xFF, 0x41, 0x00, 0x47, 0x1D, 0x53}));
   EXPECT_EQ(proto.astrLastTx, loop.wire.last());
   const int codes[] = {0x81, 0x01, 0x81};
   for (int code : codes) {
     proto.SendHmFrame(255, true, "G");
+    ASSERT_GE(loop.wire.last().size(), 4);
     EXPECT_EQ(static_cast<std::uint8_t>(loop.wire.last()[3]), code);
   }
   EXPECT_FALSE(proto.bolProtocolGo);
@@ -53,6 +55,7 @@ TEST_F(Framing, StuffingOfDataAndCrcBytes) {
   for (const QByteArray& data : {bytes({0xAA, 0x01, 0xAA, 0xAA}), crcWithAa}) {
     HmLoop l;
     l.engine.proto.SendHmFrame(4, false, data);
+    ASSERT_FALSE(l.wire.isEmpty());
     const QByteArray w = l.wire.last();
     for (qsizetype i = 2; i < w.size(); ++i)
       if (static_cast<std::uint8_t>(w[i]) == 0xAA) {
@@ -72,6 +75,8 @@ TEST_F(Framing, StuffingOfDataAndCrcBytes) {
 
 TEST_F(Framing, LengthLimits) {
   proto.SendHmFrame(4, false, QByteArray(256, 'x'));
+  ASSERT_FALSE(loop.wire.isEmpty());
+  ASSERT_GE(loop.wire.last().size(), 5);
   EXPECT_EQ(static_cast<std::uint8_t>(loop.wire.last()[4]), 0xFF);
   // A refused frame: error box, nothing on the wire, the last frame kept,
   // the answer state and the watchdog untouched.
@@ -92,6 +97,9 @@ TEST_F(Framing, LengthLimits) {
 TEST_F(Framing, ErrorInjectionToModemSpoilsOnlyTheSentCopy) {
   proto.bolErrToKvx = true;
   proto.SendHmFrame(0, true, "MN");
+  ASSERT_FALSE(loop.wire.isEmpty());
+  ASSERT_FALSE(loop.wire.last().isEmpty());
+  ASSERT_FALSE(proto.astrLastTx.isEmpty());
   EXPECT_EQ(loop.wire.last().back(), '\x01');
   EXPECT_EQ(loop.wire.last().chopped(1), proto.astrLastTx.chopped(1));
   EXPECT_NE(proto.astrLastTx.back(), '\x01');
@@ -161,6 +169,7 @@ TEST_F(Parser, LongDataAnswerCompletesWithItsLastByte) {
   QByteArray payload(2 * 256 + 16 + 1, 'd');
   payload[0] = '\xAA';
   const QByteArray plain = HostModeModemCore::PlainAnswer(4, 7, payload);
+  ASSERT_GE(plain.size(), 3);
   EXPECT_EQ(static_cast<std::uint8_t>(plain[1]), 0x27);
   EXPECT_EQ(static_cast<std::uint8_t>(plain[2]), 0x10);
   EXPECT_EQ(plain.size(), 534);

@@ -110,6 +110,8 @@ TEST_F(AleStatus, ClearedAfterALinkUnlinksAndGoesIdle) {
   EXPECT_EQ(rig.con.conData.ctDir, ctNil);
   EXPECT_FALSE(rig.con.conData.bolAleLinked);
   EXPECT_TRUE(rig.con.conData.strHisCallAle.isEmpty());
+  ASSERT_FALSE(lamps.linked.isEmpty());
+  ASSERT_FALSE(rig.controlShows.isEmpty());
   EXPECT_EQ(lamps.linked.last(), gsWhiteOn);
   EXPECT_FALSE(rig.controlShows.last().discVisible);
 }

@@ -60,9 +60,11 @@ TEST_F(ConState, OutgoingCallThenConnectedSendsHandshakeAsOneItemAndWelcome) {
   EXPECT_FALSE(rig.queue[0].answerWindow);
   EXPECT_TRUE(rig.LogTexts(logfmt::lkInfo).contains("Calling AB1CD"));
   EXPECT_TRUE(rig.LogTexts(logfmt::lkInfo).contains("mbtnCall.Click..."));
+  ASSERT_FALSE(rig.notices.isEmpty());
   EXPECT_EQ(rig.notices.last(), "conmsg calling...|AB1CD|");
   EXPECT_EQ(rig.hisCallCaption, "AB1CD");
   // Calling shows DISCONNECT and hides CONNECT STATION and the call edit.
+  ASSERT_FALSE(rig.controlShows.isEmpty());
   const TCallControls calling = rig.controlShows.last();
   EXPECT_TRUE(calling.discVisible);
   EXPECT_FALSE(calling.callVisible);
@@ -78,6 +80,7 @@ TEST_F(ConState, OutgoingCallThenConnectedSendsHandshakeAsOneItemAndWelcome) {
   EXPECT_TRUE(con.conData.bolConnected);
   EXPECT_EQ(con.mainProStep, psConnect);
   EXPECT_EQ(rig.Queue(), (QStringList{"D4:" + QString::fromLatin1(kHandshake), "D4:Welcome to MYCALL\r", "D4:\r"}));
+  ASSERT_FALSE(rig.queue.isEmpty());
   EXPECT_EQ(rig.queue[0].bytes, kHandshake);
   const TCallControls up = rig.controlShows.last();
   EXPECT_TRUE(up.mirbakConRed);
@@ -113,6 +116,7 @@ TEST_F(ConState, CallKindsAndCommands) {
     EXPECT_EQ(r.con.conData.ctDir, c.kind) << c.call;
     EXPECT_EQ(r.Queue(), QStringList{QStringLiteral("C4:") + c.command}) << c.call;
     EXPECT_EQ(r.con.conData.bolBCast, c.bcast) << c.call;
+    ASSERT_FALSE(r.notices.isEmpty());
     EXPECT_TRUE(r.notices.last().startsWith(QStringLiteral("conmsg ") + c.notice)) << c.call;
     EXPECT_EQ(r.con.conData.bolAleCalling, c.kind == ctOutAleOnly) << c.call;
     if (c.kind == ctOutAleOnly) {
@@ -124,6 +128,7 @@ TEST_F(ConState, CallKindsAndCommands) {
   r.con.mbtnCallClick();
   EXPECT_EQ(r.con.conData.strHisCallPath, "AB1CD XY");
   EXPECT_EQ(r.con.conData.strHisCallOnly, "AB1CD");
+  ASSERT_FALSE(r.notices.isEmpty());
   EXPECT_EQ(r.notices.last(), "conmsg calling...|AB1CD XY|");
 }
 
@@ -220,6 +225,7 @@ TEST_F(ConState, DisconnectPressedFourTimesOnAnAleMirbakConnection) {
     rig.Forget();
     con.mbtnDiscClick();
     EXPECT_EQ(rig.Queue(), (QStringList{"C4:%C", "C4:D"})) << press;
+    ASSERT_GE(rig.queue.size(), 2);
     EXPECT_TRUE(rig.queue[0].echo && rig.queue[1].echo);
   }
   // 4: the hard MIRBAK disconnect, then the hard ALE kill.
@@ -229,6 +235,7 @@ TEST_F(ConState, DisconnectPressedFourTimesOnAnAleMirbakConnection) {
   rig.now = rig.now.addSecs(65);
   con.mbtnDiscClick();
   EXPECT_EQ(rig.Sent(), (QStringList{"C4:%C", "C4:#DD", "C4:%AK"}));
+  ASSERT_GE(rig.sent.size(), 3);
   EXPECT_FALSE(rig.sent[0].echo);
   EXPECT_FALSE(rig.sent[1].echo);
   EXPECT_TRUE(rig.sent[2].echo);
@@ -246,6 +253,7 @@ TEST_F(ConState, DisconnectPressedFourTimesOnAnAleMirbakConnection) {
   EXPECT_EQ(con.conData.ctDir, ctNil);
   EXPECT_FALSE(con.conData.bolConnected);
   EXPECT_FALSE(con.conData.bolAleLinked);
+  ASSERT_FALSE(rig.controlShows.isEmpty());
   const TCallControls last = rig.controlShows.last();
   EXPECT_FALSE(last.mirbakConRed);
   EXPECT_FALSE(last.discVisible);
@@ -330,6 +338,7 @@ TEST_F(ConState, DisconnectReportsEndTheConnectionOnce) {
   EXPECT_FALSE(con.conData.bolConnected);
   EXPECT_EQ(con.mainProStep, psIdle);
   EXPECT_EQ(con.conData.ctDir, ctNil);
+  ASSERT_FALSE(rig.controlShows.isEmpty());
   EXPECT_FALSE(rig.controlShows.last().mirbakConRed);
 }
 
@@ -434,6 +443,7 @@ TEST_F(ConState, ResetsKeepAndClearTheirFields) {
   EXPECT_EQ(con.intCntConTimeOutTimer, 0);
   EXPECT_EQ(con.mainProStep, psIdle);
   EXPECT_EQ(rig.transferResets, 1);
+  ASSERT_FALSE(rig.progress.isEmpty());
   EXPECT_EQ(rig.progress.last(), "pos0+white");
   EXPECT_EQ(rig.LogTexts(), (QStringList{"SetAleConnectionFallBack done.", "Reset MIRBAK connection data done."}));
 
@@ -455,6 +465,7 @@ TEST_F(ConState, ResetsKeepAndClearTheirFields) {
   EXPECT_FALSE(d.bolAleLinked);
   EXPECT_TRUE(d.strHisCallAle.isEmpty());
   EXPECT_EQ(con.mainProStep, psAleLinked);
+  ASSERT_FALSE(rig.progress.isEmpty());
   EXPECT_EQ(rig.progress.last(), "white");
 }
 
@@ -468,6 +479,7 @@ TEST_F(ConState, UnlinkOfAFailedAleCall) {
   EXPECT_TRUE(rig.notices.contains("conmsg no response from|AB1CD|"));
   EXPECT_EQ(con.mainProStep, psIdle);
   EXPECT_FALSE(con.conData.bolAleCalling);
+  ASSERT_FALSE(rig.controlShows.isEmpty());
   EXPECT_FALSE(rig.controlShows.last().discVisible);
 }
 
@@ -485,6 +497,7 @@ TEST_F(ConState, AnUnlinkEndsAReceive) {
 TEST_F(ConState, CallControlsFollowTheState) {
   rig.linkOpen = false;
   con.ChangeStatePro(psIdle);
+  ASSERT_FALSE(rig.controlShows.isEmpty());
   EXPECT_EQ(rig.controlShows.last(), (TCallControls{false, true, false, false, false, false, false, false, false}));
   rig.linkOpen = true;
   con.ChangeStatePro(psIdle);

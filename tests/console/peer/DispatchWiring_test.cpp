@@ -96,6 +96,7 @@ TEST_F(DispatchWiring, OutgoingCallConnectsChatsAndEndsOnce) {
   EXPECT_FALSE(rig.con.conData.bolConnected);
   EXPECT_EQ(rig.con.mainProStep, psIdle);
   // The dispatcher's refresh after the end shows no connection any more.
+  ASSERT_FALSE(rig.controlShows.isEmpty());
   EXPECT_FALSE(rig.controlShows.last().mirbakConRed);
   EXPECT_TRUE(rig.controlShows.last().callVisible);
 }

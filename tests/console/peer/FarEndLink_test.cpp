@@ -69,7 +69,9 @@ TEST_P(FarEndLink, CallChatAndDisconnect) {
   ASSERT_TRUE(st.RunUntil([&] { return st.con.mainProStep == psIdle; }, 10000));
   st.Settle(10000);
   EXPECT_EQ(far.Lines().last(), "73 de MYCALL");
+  ASSERT_FALSE(far.Commands().isEmpty());
   EXPECT_EQ(far.Commands().last(), "D");
+  ASSERT_FALSE(far.Reports().isEmpty());
   EXPECT_EQ(far.Reports().last(), "(4) DISCONNECTED fm AB1CD");
   EXPECT_EQ(st.AllLogs().filter(QStringLiteral("Disconnected from AB1CD (TX: ")).size(), 1);
   EXPECT_EQ(st.con.conData.intRxIst, 0);  // cleared with the connection
@@ -85,6 +87,38 @@ TEST_P(FarEndLink, IncomingCallViaRelay) {
   EXPECT_EQ(st.con.conData.strHisCallPath, "PEER1 RELAY2");
   EXPECT_TRUE(st.con.conData.bolSamePrg);
   EXPECT_TRUE(st.AllLogs().contains("MIRBAK Connected from PEER1 RELAY2"));
+}
+
+// A long line without a line end inside it (a binary file's bytes, say)
+// comes back from an echoing station in items the answer frame can carry:
+// the console gets every byte, in order, and the link stays sound.
+TEST_P(FarEndLink, EchoOfALongBinaryLineComesBackInFrameSizedItems) {
+  FarEndStation& st = *st_;
+  RemoteStation& far = st.far;
+  far.echoChat = true;
+  far.RemoteCalls("PEER1");
+  ASSERT_TRUE(st.RunUntil([&] { return st.con.conData.bolConnected; }, 10000));
+  st.Settle(10000);
+  for (const int size : {1000, 3000}) {
+    SCOPED_TRACE(size);
+    far.ClearRecords();
+    st.rec.texts.clear();
+    QByteArray binary;
+    for (int i = 0; binary.size() < size; ++i) {
+      const char c = static_cast<char>(i * 7 + 1);
+      if (c != '\r' && c != '\n') binary.append(c);
+    }
+    st.con.AddKvxConnectedStr(binary);  // the line end follows the bytes
+    ASSERT_TRUE(st.RunUntil([&] { return st.rec.Duplex().size() >= size + 1; }, 20000))
+        << st.rec.Duplex().size() << " of " << size + 1 << " bytes";
+    EXPECT_EQ(st.rec.Duplex(), binary + '\r');
+    ASSERT_EQ(far.Lines().size(), 1);
+    EXPECT_EQ(far.Lines().first(), binary);
+    EXPECT_GE(far.Delivered().size(), (size + 1 + 255) / 256);
+    for (const QByteArray& item : far.Delivered()) EXPECT_LE(item.size(), 256);
+    EXPECT_EQ(far.Delivered().join(), binary + '\r');
+    EXPECT_TRUE(st.con.conData.bolConnected);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, FarEndLink,

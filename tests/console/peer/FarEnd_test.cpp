@@ -98,6 +98,7 @@ TEST_F(FarEnd, IncomingCallViaRelay) {
   // The caller hangs up: the report names the call alone.
   far.RemoteDisconnects();
   st.Settle();
+  ASSERT_FALSE(far.Reports().isEmpty());
   EXPECT_EQ(far.Reports().last(), "(4) DISCONNECTED fm PEER1");
   EXPECT_EQ(st.AllLogs().filter(QStringLiteral("Disconnected from PEER1 RELAY2 (TX: ")).size(), 1);
   EXPECT_EQ(st.con.mainProStep, psIdle);
@@ -154,6 +155,7 @@ TEST_F(FarEnd, HeldDataLeavesAfterTheChangeover) {
   // CHOV on our side breaks in; the held lines go out.
   st.con.mbtnChovClick();
   st.Settle();
+  ASSERT_FALSE(far.Commands().isEmpty());
   EXPECT_EQ(far.Commands().last(), "%O");
   EXPECT_EQ(far.Lines(), (QList<QByteArray>{kHandshake.chopped(1), "Welcome to MYCALL"}));
   EXPECT_EQ(far.Buffered(), 0);
@@ -203,9 +205,11 @@ TEST_F(FarEnd, DisconnectPressedFourTimes) {
   // The console's own pseudo link status ended the connection; the modem's
   // report that follows finds it idle.
   EXPECT_TRUE(st.rec.Kvx(rvsLinkStatus).contains("(4) DISCONNECTED fm AB1CD"));
+  ASSERT_FALSE(far.Reports().isEmpty());
   EXPECT_EQ(far.Reports().last(), "(4) DISCONNECTED fm AB1CD");
   EXPECT_EQ(st.AllLogs().filter(QStringLiteral("Disconnected from AB1CD (TX: ")).size(), 1);
   EXPECT_EQ(st.con.mainProStep, psIdle);
+  ASSERT_FALSE(st.rec.controlShows.isEmpty());
   EXPECT_TRUE(st.rec.controlShows.last().callVisible);
   EXPECT_FALSE(st.rec.controlShows.last().mirbakConRed);
 }
@@ -304,8 +308,10 @@ TEST_F(FarEnd, AleOnlyCallAndUnlink) {
   // reports the link cleared.
   st.con.mbtnDiscClick();
   st.Settle();
+  ASSERT_FALSE(far.Commands().isEmpty());
   EXPECT_EQ(far.Commands().last(), "%AD AB1CD");
   EXPECT_FALSE(far.AleLinked());
+  ASSERT_FALSE(st.aleTexts.isEmpty());
   EXPECT_TRUE(st.aleTexts.last().contains("\"STATUS\":\"*** ALE: CLEARED WITH:\",\"CALL\":\"AB1CD\""));
   EXPECT_TRUE(st.AllLogs().contains("Unlinked from AB1CD..."));
   EXPECT_EQ(st.con.conData.ctDir, ctNil);

@@ -82,6 +82,7 @@ TEST_F(FileTransfer, SendFileQueuesHeaderItemsEndLineFooterAndChangeover) {
     EXPECT_EQ(tx.ft.BinTxIst(), 0);
     EXPECT_FALSE(tx.ft.TxRunning());  // nothing is counted at queue time
     EXPECT_TRUE(tx.positions.isEmpty());
+    ASSERT_FALSE(tx.rig.LogTexts(logfmt::lkInfo).isEmpty());
     EXPECT_EQ(tx.rig.LogTexts(logfmt::lkInfo).last(),
               QStringLiteral("Transmit bin\u00e4r file: \"%1\"").arg(QDir::toNativeSeparators(tx.MakeFile("f.bin", content))));
   }
@@ -243,6 +244,7 @@ TEST_F(FileTransfer, ReceiverCountsProgressPerChunk) {
   EXPECT_EQ(rx.progressStarts, QStringList{"600 green"});
   EXPECT_EQ(rx.positions, (QList<qint32>{100, 500, 600}));
   EXPECT_EQ(rx.speedBytes, (QList<qint64>{100, 500, 600}));
+  ASSERT_FALSE(rx.rig.LogTexts(logfmt::lkOk).isEmpty());
   EXPECT_EQ(rx.rig.LogTexts(logfmt::lkOk).first(), "BIN RX complete... 1600 b/s (600 bytes in 00:00:03)");
 }
 
@@ -364,6 +366,7 @@ TEST_F(FileTransfer, MalformedHeadersAreTextAndTheModeStaysNormal) {
     EXPECT_EQ(rx.con.dmMain, dmNormal);
     EXPECT_FALSE(rx.ft.RxRunning());
     EXPECT_EQ(rx.rig.LogTexts(logfmt::lkError).size(), 1);
+    ASSERT_FALSE(rx.rig.LogTexts(logfmt::lkError).isEmpty());
     EXPECT_TRUE(rx.rig.LogTexts(logfmt::lkError).first().startsWith("BIN RX header error: "));
     EXPECT_EQ(rx.rig.Duplex(), line + "abc\r");
   }
@@ -425,6 +428,7 @@ TEST_F(FileTransfer, CaptureErrorIsLoggedShownOnceAndCountingGoesOn) {
   rx.Rx(Header(content.size(), Crc(content), "n.txt") + content.left(5), 1);
   rx.Rx(content.mid(5) + "after\r");
   EXPECT_EQ(rx.events.filter("errorbox").size(), 1);
+  ASSERT_FALSE(rx.events.filter("errorbox").isEmpty());
   EXPECT_EQ(rx.events.filter("errorbox").first(), "errorbox Capture File konnte nicht erstellt werden.");
   EXPECT_EQ(rx.ft.BinRxIst(), content.size());
   EXPECT_FALSE(rx.ft.RxRunning());

@@ -337,4 +337,37 @@ TEST_F(PeerProtocol, BinaryModesHideTheBytes) {
   EXPECT_TRUE(con.astrSavRxLine.isEmpty());  // file bytes are never taken for a protocol line
 }
 
+// A peer that ends its lines with CR LF: the CR ends each answer line, the
+// LF after it belongs to no line, so every OK moves the steps once, however
+// the bytes are cut into chunks, and the text is shown as it came.
+TEST_F(PeerProtocol, AnswerLinesEndedByCrLf) {
+  const QList<QList<QByteArray>> chunkings = {
+      {"ans:100\r\n", "ans:100\r\n"},
+      {"ans:100\r\nans:100\r\n"},
+      {"ans:100\r", "\nans:100\r", "\n"},
+      {"ans:1", "00\r\na", "ns:100\r\n"},
+  };
+  for (const QList<QByteArray>& chunks : chunkings) {
+    PeerRig r;
+    r.con.conData.strMyCall = "MYCALL";
+    r.con.ChangeStatePro(psIdle);
+    r.con.ResetConData();
+    r.con.SetConnectionKind(ctInMirbak);
+    r.con.SetPeer("AB1CD", "AB1CD");
+    r.con.ConnectionEstablished();
+    r.Forget();
+    QByteArray all;
+    for (const QByteArray& c : chunks) {
+      r.Rx(c);
+      all += c;
+    }
+    SCOPED_TRACE(all.toHex(' ').toStdString());
+    EXPECT_EQ(r.con.mainProStep, psMTC1);
+    EXPECT_EQ(r.LogTexts(logfmt::lkOk).count("Ok from Brenmoravik received."), 2);
+    EXPECT_TRUE(r.LogTexts(logfmt::lkError).isEmpty()) << r.LogTexts(logfmt::lkError).join('\n').toStdString();
+    EXPECT_TRUE(r.con.astrSavRxLine.isEmpty());
+    EXPECT_EQ(r.Duplex(), all);
+  }
+}
+
 }  // namespace

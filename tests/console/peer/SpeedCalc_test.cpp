@@ -203,6 +203,7 @@ TEST_F(TransferSpeed, ChartMarkerAndSpeedLabelsEveryFiveSeconds) {
   EXPECT_EQ(rig.speeds, QStringList{"632 b/s|632 b/s|632 b/s"});
   SteadyTo(10);
   EXPECT_EQ(rig.markers.size(), 2);
+  ASSERT_FALSE(rig.markers.isEmpty());
   EXPECT_EQ(rig.markers.last(), "2200 1579 1579 5");  // 30000 / 19; 7500 of 150000
 }
 

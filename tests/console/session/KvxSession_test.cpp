@@ -135,6 +135,7 @@ TEST_P(SessionLink, KissModemIsRecoveredOnTheSecondTry) {
   rig.session.RunKvxStart();
   ASSERT_TRUE(rig.running);
   EXPECT_EQ(rig.device.bytKvxTyp, 2);
+  ASSERT_FALSE(rig.heard.isEmpty());
   EXPECT_TRUE(rig.heard.first() == QStringLiteral(""));  // the second start's ESC CR is the first heard
 
   int kiss = -1;
@@ -145,6 +146,8 @@ TEST_P(SessionLink, KissModemIsRecoveredOnTheSecondTry) {
   const auto& s = rig.sends;
   EXPECT_TRUE(s[kiss + 1].data.contains("JHOST0"));
   EXPECT_TRUE(s[kiss + 2].data.contains("JHOST0"));
+  ASSERT_GE(s[kiss + 1].data.size(), 4);
+  ASSERT_GE(s[kiss + 2].data.size(), 4);
   EXPECT_EQ(static_cast<unsigned char>(s[kiss + 1].data[3]), 0x41);  // both first frames after a start
   EXPECT_EQ(static_cast<unsigned char>(s[kiss + 2].data[3]), 0x41);
   EXPECT_EQ(s[kiss + 1].ms - s[kiss].ms, 100 + 1000 + 1000);
@@ -181,10 +184,12 @@ TEST_P(SessionLink, SilentModemEndsStoppedWithTheLinkClosed) {
   EXPECT_EQ(rig.session.dmMain, dmTerminal);
   EXPECT_EQ(rig.CommandTexts().count("VER ##"), 2);
   EXPECT_FALSE(rig.CommandTexts().contains("JHOST4"));
+  ASSERT_FALSE(rig.CommandTexts().isEmpty());
   EXPECT_EQ(rig.CommandTexts().last(), QByteArray("ST 2"));  // the de-initialisation's went nowhere
   EXPECT_EQ(rig.runSequences, 1);
   EXPECT_EQ(rig.LogTexts().join('\n').count(QStringLiteral("initialization failed: No answer from KVX")), 2);
   EXPECT_FALSE(rig.LogTexts().contains(QStringLiteral("KVX deinitialization OK!")));
+  ASSERT_FALSE(rig.calls.isEmpty());
   EXPECT_EQ(rig.calls.last(), QStringLiteral("SetRunState 0"));
 }
 
@@ -196,6 +201,7 @@ TEST_P(SessionLink, ModemLeftInHostModeStartsOnTheFirstTry) {
   ASSERT_TRUE(rig.running);
   EXPECT_EQ(rig.CommandTexts().count("VER ##"), 1);
   EXPECT_FALSE(rig.LogTexts().join('\n').contains(QStringLiteral("Retry")));
+  ASSERT_FALSE(rig.heard.isEmpty());
   EXPECT_EQ(rig.heard.first(), QStringLiteral("Q"));  // the ESC CR before JHOST0 went unheard
 }
 
@@ -251,6 +257,7 @@ TEST(Session, FactoryCallRefusesToStart) {
   EXPECT_FALSE(rig.session.ComLanOpen());
   EXPECT_EQ(rig.LogTexts(logfmt::lkError).count(QStringLiteral("Incorect mycall \"QOVKVX\", please check your setup!")), 2);
   EXPECT_EQ(rig.link->openTries, 1);
+  ASSERT_FALSE(rig.sends.isEmpty());
   EXPECT_EQ(rig.sends.first().data, QByteArray("\xC0\xFF\xC0", 3));
   EXPECT_FALSE(rig.CommandTexts().contains("VER ##"));
 }
@@ -270,6 +277,7 @@ TEST(Session, RefusedLinkGivesTheErrorLinesAndStops) {
   EXPECT_EQ(errors.count(QStringLiteral(" MEMORY ERROR: /dev/ttyKVX refused")), 3) << errors.join('\n').toStdString();
   EXPECT_EQ(errors.count(QStringLiteral("memory link: refused")), 3);                // the advanced detail
   EXPECT_TRUE(rig.sends.isEmpty());
+  ASSERT_FALSE(rig.calls.isEmpty());
   EXPECT_EQ(rig.calls.last(), QStringLiteral("SetRunState 0"));
 }
 
@@ -303,6 +311,7 @@ TEST(Session, LinkFollowsTheAccessKindAndIgnoresALeftOverLink) {
   EXPECT_EQ(rig.linksCreated, 2);
   EXPECT_EQ(rig.link->Kind(), TLinkKind::Serial);
   rig.link->Receive("serial\r");
+  ASSERT_FALSE(rig.session.strlKvxAnswer.isEmpty());
   EXPECT_EQ(rig.session.strlKvxAnswer.last(), QStringLiteral("serial"));
 }
 
@@ -333,6 +342,7 @@ TEST(Session, SendingCountsAndWaits) {
   rig.session.SendKvxStrWait(QString::fromUtf8("\x1b" "F\xC3\xBC\r"));  // Windows-1252 on the wire
   EXPECT_EQ(rig.nowMs, 200);
   EXPECT_EQ(rig.sends.size(), 2);
+  ASSERT_GE(rig.sends.size(), 2);
   EXPECT_EQ(rig.sends[1].data, QByteArray("\x1b" "F\xFC\r"));
   EXPECT_EQ(rig.device.intTxBytes - before, 2 + 6 + 4);
 }
