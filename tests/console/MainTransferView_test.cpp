@@ -45,8 +45,8 @@ class MainTransferView : public FormsFixture {
     frmMain->OpenFileDialog = [path] { return path; };
     Q_EMIT frmMain->mbtnSendFile->OnClick();
     QByteArray out;
-    for (const QString& item : frmMain->hm.queues.strlTxData)
-      if (item.startsWith(QLatin1String("04"))) out += QByteArray::fromHex(item.mid(2).toLatin1());
+    for (const THmDataItem& item : frmMain->hm.queues.strlTxData)
+      if (item.chn == 4) out += item.data;
     return out;
   }
   // The modem's echo of transmitted data.

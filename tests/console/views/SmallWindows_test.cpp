@@ -85,8 +85,11 @@ TEST_F(CommandWindow, EmptyCommandQueuesNothingAndKeepsTheWindowOpen) {
   loop.Advance(2000);
   EXPECT_TRUE(loop.newInfo.isEmpty());
   // Only the poll loop's own queries went to the data channel.
-  for (const QString& f : loop.WireFrames())
-    if (f.startsWith(QStringLiteral("4:"))) EXPECT_TRUE(f == "4:L" || f == "4:G") << f.toStdString();
+  for (const QString& f : loop.WireFrames()) {
+    if (f.startsWith(QStringLiteral("4:"))) {
+      EXPECT_TRUE(f == "4:L" || f == "4:G") << f.toStdString();
+    }
+  }
 }
 
 TEST_F(CommandWindow, EscClosesTheModalWindowWithCancel) {
