@@ -119,7 +119,17 @@ void TConState::NextProStep() {
 void TConState::mbtnCallClick() {
   AdvInfo(QStringLiteral("mbtnCall.Click..."));
   if (mainProStep != psIdle) return;
-  if (p_.device.QrgBusy() && !p_.notices.MsgConfirm(QStringLiteral("QRG is BUSY! Do you really want to call now?"))) return;
+  if (p_.device.QrgBusy()) {
+    // The question is modal but the modem's answers are still processed
+    // while it is open: a connection or ALE link that came up meanwhile is
+    // kept, not reset and called over.
+    const TConData before = conData;
+    if (!p_.notices.MsgConfirm(QStringLiteral("QRG is BUSY! Do you really want to call now?"))) return;
+    if (mainProStep != psIdle || conData.ctDir != before.ctDir || conData.bolConnected != before.bolConnected ||
+        conData.bolAleLinked != before.bolAleLinked || conData.bolAleCalling != before.bolAleCalling ||
+        conData.strHisCallPath != before.strHisCallPath)
+      return;
+  }
   ResetConData();
   ResetAleLinkData();
   p_.controls.SetHisCallCaption(QString());
