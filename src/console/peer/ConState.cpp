@@ -371,10 +371,8 @@ void TConState::SetDiscDataMirbak() {
       p_.notices.PlayWave(13);
       const qint64 secs = conData.timGo.isValid() ? conData.timGo.secsTo(conData.timEnd) : 0;
       LogInfo(QStringLiteral("Disconnected from %1 (TX: %2 bytes / RX: %3 bytes / %4%5)")
-                  .arg(path)
-                  .arg(conData.intTxIst)
-                  .arg(conData.intRxIst)
-                  .arg(Duration(secs), QString()));
+                  .arg(path, QString::number(conData.intTxIst), QString::number(conData.intRxIst), Duration(secs),
+                       QString()));
       p_.transfer.LogTransferResult();
       resultLogged = true;
       p_.notices.ShowSmartConMsg(QStringLiteral("disonnected from"), path, QString());

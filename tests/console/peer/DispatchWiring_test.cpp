@@ -275,3 +275,13 @@ TEST_F(DispatchWiring, ConnectionDuringTheBusyQuestionIsKeptOnYes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The connected line names the far station exactly as the modem reported it.
+TEST_F(DispatchWiring, ConnectedLineKeepsTheReportedCall) {
+  host.LinkStatus("*** CONNECTED to AB%3CD via R%1%L2");
+  EXPECT_TRUE(host.logs.contains("MIRBAK Connected from AB%3CD R%1%L2")) << host.logs.join('\n').toStdString();
+}
+
+}  // namespace
