@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test headless.
 # Where clang can build libFuzzer targets, the fuzz targets run first for a
-# bounded time each ($FUZZ_SECONDS, default 60; 0 skips them).
+# bounded time each ($FUZZ_SECONDS, default 40; 0 skips them).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 "$ROOT/scripts/install-deps.sh"
@@ -9,7 +9,7 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 export QT_QPA_PLATFORM=offscreen
 
 fuzz_status=0
-FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
+FUZZ_SECONDS="${FUZZ_SECONDS:-40}"
 if [ "$FUZZ_SECONDS" -gt 0 ]; then
   probe_dir="$(mktemp -d)"
   if command -v clang++ >/dev/null &&

@@ -203,8 +203,14 @@ int TIniFile::FindKeyLine(const QString& section, const QString& key) const {
 QString TIniFile::ValueOfLine(int line) const {
   QString text = DecodeLine(line);
   text = text.mid(text.indexOf(QLatin1Char('=')) + 1);
-  const qsizetype nul = text.indexOf(QChar(0));
-  if (nul >= 0) text.truncate(nul);
+  // The value ends at a NUL, and at a CR inside the line: what is read is
+  // always one line, as what is written is.
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == QChar(0) || text[i] == QLatin1Char('\r')) {
+      text.truncate(i);
+      break;
+    }
+  }
   text = text.trimmed();
   if (text.size() >= 2 && text.front() == text.back() &&
       (text.front() == QLatin1Char('"') || text.front() == QLatin1Char('\'')))

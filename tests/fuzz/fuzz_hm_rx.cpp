@@ -8,14 +8,7 @@
 // Every input starts from an engine of its own, built on the stack and gone
 // with the input, so nothing carries over from one input to the next; what
 // one input can make the engine hold is bounded by the input's length and
-// the parser's answer limit (checked below).  The address sanitizer's
-// quarantine of freed blocks is switched off: with it the process kept
-// growing (870 MB after two and a half minutes with the default 256 MB,
-// still climbing with 1 MB) and slowed to a third of the rate, although no
-// input leaves anything behind; without it the memory stays flat.
-// Out-of-bounds access, leaks and undefined behaviour are still caught; for
-// a run aimed at use after free, ASAN_OPTIONS=quarantine_size_mb=N
-// overrides this default.
+// the parser's answer limit (checked below).
 
 #include "console/hostmode/HmEngine.h"
 #include "console/peer/PeerReceiver.h"
@@ -75,10 +68,6 @@ class NullHost final : public IHmLink,
 };
 
 }  // namespace
-
-extern "C" const char* __asan_default_options() {
-  return "quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   NullHost host;

@@ -228,6 +228,28 @@ TEST_F(IniFileTest, HostileContentLoadsAndSurvivesASaveByteForByte) {
   EXPECT_TRUE(saved.contains("\r\n" + nuls + "\r\n"));
 }
 
+// A CR inside a line (not before its LF) ends the value as a NUL does: a
+// value read from the file is always one line, so a call or a command taken
+// from it cannot become two commands on the modem line.
+TEST_F(IniFileTest, AValueEndsAtACarriageReturnInsideTheLine) {
+  const QByteArray content = "[A]\r\nCall=AB1CD\rale mode 0\r\nNum=12\r34\nLead=\rX\nQuoted=\"in\rside\"\r\nLast=ok\r";
+  WriteRaw(content);
+  platform::TIniFile ini(Path());
+  const struct {
+    const char* key;
+    const char* value;
+  } cases[] = {{"Call", "AB1CD"}, {"Num", "12"}, {"Lead", ""}, {"Quoted", "\"in"}, {"Last", "ok"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ini.ReadString("A", c.key, "d"), c.value) << c.key;
+  }
+  EXPECT_EQ(ini.ReadInteger("A", "Num", -1), 12);
+  EXPECT_EQ(ini.ReadSection("A"), QStringList({"Call", "Num", "Lead", "Quoted", "Last"}));
+  // The file's lines themselves are kept as they are.
+  ini.WriteInteger("A", "Added", 1);
+  ini.UpdateFile();
+  EXPECT_TRUE(ReadRaw().startsWith("[A]\r\nCall=AB1CD\rale mode 0\r\nNum=12\r34\r\n"));
+}
+
 TEST_F(IniFileTest, UnwritableFolderRaisesAndKeepsTheOldFile) {
   const QByteArray old = "[A]\r\nB=1\r\n; mine\r\n";
   WriteRaw(old);

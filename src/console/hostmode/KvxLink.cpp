@@ -8,7 +8,7 @@
 #include "console/hostmode/KvxTelnet.h"
 
 QString TLinkConfig::Name() const {
-  if (kind == TLinkKind::Lan) return QStringLiteral("%1:%2").arg(host).arg(port);
+  if (kind == TLinkKind::Lan) return QStringLiteral("%1:%2").arg(host, QString::number(port));
   return devicePath;
 }
 
@@ -45,12 +45,11 @@ class TSerialLink final : public IKvxLink {
 
   int ReopenPauseMs() const override { return 0; }
   QString OpeningText(const QString& modemTyp, const TLinkConfig& config) const override {
-    return QStringLiteral("Open %1 control COM port... (%2 / %3)").arg(modemTyp, config.devicePath).arg(config.baud);
+    return QStringLiteral("Open %1 control COM port... (%2 / %3)").arg(modemTyp, config.devicePath, QString::number(config.baud));
   }
   QString FailureText(const QString& modemTyp, const TLinkConfig& config) const override {
     return QStringLiteral("%1 COM ERROR: %2 with %3 baud unavailable or in use by another application!")
-        .arg(modemTyp, config.devicePath)
-        .arg(config.baud);
+        .arg(modemTyp, config.devicePath, QString::number(config.baud));
   }
   QString FailureDetail(const TLinkConfig& config) const override {
     return QStringLiteral("COM port %1: %2").arg(config.devicePath, port_->ErrorText());
@@ -84,12 +83,11 @@ class TTelnetLink final : public IKvxLink {
 
   int ReopenPauseMs() const override { return 1000; }
   QString OpeningText(const QString& modemTyp, const TLinkConfig& config) const override {
-    return QStringLiteral("Open %1 control LAN port... (%2 / %3)").arg(modemTyp, config.host).arg(config.port);
+    return QStringLiteral("Open %1 control LAN port... (%2 / %3)").arg(modemTyp, config.host, QString::number(config.port));
   }
   QString FailureText(const QString&, const TLinkConfig& config) const override {
     return QStringLiteral("%1 LAN ERROR: \"%2\" with port %3 unavailable or in use by another application!")
-        .arg(tel_->ErrorText(), config.host)
-        .arg(config.port);
+        .arg(tel_->ErrorText(), config.host, QString::number(config.port));
   }
   QString FailureDetail(const TLinkConfig&) const override { return {}; }
 

@@ -119,7 +119,17 @@ void TConState::NextProStep() {
 void TConState::mbtnCallClick() {
   AdvInfo(QStringLiteral("mbtnCall.Click..."));
   if (mainProStep != psIdle) return;
-  if (p_.device.QrgBusy() && !p_.notices.MsgConfirm(QStringLiteral("QRG is BUSY! Do you really want to call now?"))) return;
+  if (p_.device.QrgBusy()) {
+    // The question is modal but the modem's answers are still processed
+    // while it is open: a connection or ALE link that came up meanwhile is
+    // kept, not reset and called over.
+    const TConData before = conData;
+    if (!p_.notices.MsgConfirm(QStringLiteral("QRG is BUSY! Do you really want to call now?"))) return;
+    if (mainProStep != psIdle || conData.ctDir != before.ctDir || conData.bolConnected != before.bolConnected ||
+        conData.bolAleLinked != before.bolAleLinked || conData.bolAleCalling != before.bolAleCalling ||
+        conData.strHisCallPath != before.strHisCallPath)
+      return;
+  }
   ResetConData();
   ResetAleLinkData();
   p_.controls.SetHisCallCaption(QString());
@@ -363,10 +373,8 @@ void TConState::SetDiscDataMirbak() {
       p_.notices.PlayWave(13);
       const qint64 secs = conData.timGo.isValid() ? conData.timGo.secsTo(conData.timEnd) : 0;
       LogInfo(QStringLiteral("Disconnected from %1 (TX: %2 bytes / RX: %3 bytes / %4%5)")
-                  .arg(path)
-                  .arg(conData.intTxIst)
-                  .arg(conData.intRxIst)
-                  .arg(Duration(secs), QString()));
+                  .arg(path, QString::number(conData.intTxIst), QString::number(conData.intRxIst), Duration(secs),
+                       QString()));
       p_.transfer.LogTransferResult();
       resultLogged = true;
       p_.notices.ShowSmartConMsg(QStringLiteral("disonnected from"), path, QString());

@@ -266,8 +266,7 @@ void TKvxSession::InitialKvxTerminal() {
   if (device_.bytKvxTyp == 0) {
     // The serial values also when the link is telnet.
     Error(QStringLiteral("%1 initialization failed: No answer from %2 on %3 with %4 baud!")
-              .arg(QStringLiteral("KVX"), QStringLiteral("KVX"), LinkName())
-              .arg(linkConfig_.baud));
+              .arg(QStringLiteral("KVX"), QStringLiteral("KVX"), LinkName(), QString::number(linkConfig_.baud)));
     CloseComLan();
     return;
   }

@@ -274,6 +274,31 @@ TEST_P(LinkLayer, FailedOpenGivesTheTransportsTexts) {
   }
 }
 
+// Device paths and host names are the operator's text: the link's texts
+// show them verbatim, whatever they hold.
+TEST(LinkTexts, ConfiguredNamesAppearVerbatim) {
+  for (const QString& name : {QStringLiteral("/dev/tty%1%2"), QStringLiteral("kvx%L1.%9"), QStringLiteral("a%3b%0")}) {
+    TLinkConfig config;
+    config.devicePath = name;
+    config.host = name;
+    config.baud = 9600;
+    config.port = 4000;
+    config.kind = TLinkKind::Serial;
+    EXPECT_EQ(config.Name(), name);
+    config.kind = TLinkKind::Lan;
+    EXPECT_EQ(config.Name(), name + QStringLiteral(":4000"));
+
+    const std::unique_ptr<IKvxLink> serial = CreateKvxLink(TLinkKind::Serial);
+    EXPECT_EQ(serial->OpeningText("KVX", config), "Open KVX control COM port... (" + name + " / 9600)");
+    EXPECT_EQ(serial->FailureText("KVX", config),
+              "KVX COM ERROR: " + name + " with 9600 baud unavailable or in use by another application!");
+    const std::unique_ptr<IKvxLink> lan = CreateKvxLink(TLinkKind::Lan);
+    EXPECT_EQ(lan->OpeningText("KVX", config), "Open KVX control LAN port... (" + name + " / 4000)");
+    EXPECT_EQ(lan->FailureText("KVX", config), lan->ErrorText() + " LAN ERROR: \"" + name +
+                                                  "\" with port 4000 unavailable or in use by another application!");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, LinkLayer, ::testing::Values(Transport::Pty, Transport::Tcp), TransportName);
 
 // The LAN link writes each small frame at once: two writes 199 ms apart

@@ -4,6 +4,8 @@
 // wires them.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "PeerRig.h"
 #include "console/hostmode/HmEngine.h"
 #include "console/peer/AleStatus.h"
@@ -204,6 +206,85 @@ TEST_F(DispatchWiring, AleReportsThroughLinkStatusTexts) {
   EXPECT_EQ(rig.con.mainProStep, psIdle);
   EXPECT_FALSE(rig.con.conData.bolAleLinked);
   EXPECT_EQ(lamps.linked, (QList<TGlowState>{gsRed, gsWhiteOn}));
+}
+
+}  // namespace
+
+namespace {
+
+// The busy-frequency question is modal: the window keeps processing the
+// modem's answers while it is open, so a connection can come up before the
+// operator answers it.
+struct AskingRig : PeerRig {
+  std::function<void()> whileAsking;
+  bool MsgConfirm(const QString& text) override {
+    if (whileAsking) whileAsking();
+    return PeerRig::MsgConfirm(text);
+  }
+};
+
+TEST_F(DispatchWiring, ConnectionDuringTheBusyQuestionIsKeptOnYes) {
+  const struct {
+    const char* name;
+    QList<QByteArray> reports;  // link-status texts that arrive while the question is open
+    bool called;                // the call goes out after Yes
+    TProStep step;
+    TConType kind;
+  } cases[] = {
+      {"nothing arrives", {}, true, psCalling, ctOutMirbak},
+      {"incoming MIRBAK", {"*** CONNECTED to PEER1 via RELAY2"}, false, psConnect, ctInMirbak},
+      {"incoming ALE link",
+       {R"(*** ALE {"TYPE":"STATUS","STATUS":"*** ALE: LINKED WITH:","CALL":"PEER1","CH":5,"FREQUENCY":7100000})"},
+       false, psAleLinked, ctInAleOnly},
+  };
+  for (const auto& c : cases) {
+    AskingRig r;
+    HostRig h(r);
+    NoLamps lamps;
+    peer::TAleStatus ale(r.con, lamps);
+    h.ale = &ale;
+    r.con.dmMain = dmNormal;
+    r.con.ChangeStatePro(psIdle);
+    r.qrgBusy = true;
+    r.confirmAnswer = true;
+    r.hisCallText = "AB1CD";
+    r.whileAsking = [&] {
+      for (const QByteArray& text : c.reports) h.LinkStatus(text);
+    };
+    r.con.mbtnCallClick();
+
+    EXPECT_TRUE(r.notices.contains("confirm QRG is BUSY! Do you really want to call now?")) << c.name;
+    const bool called = r.Sent().contains("C4:c %AB1CD");
+    EXPECT_EQ(called, c.called) << c.name;
+    EXPECT_EQ(r.con.mainProStep, c.step) << c.name;
+    EXPECT_EQ(r.con.conData.ctDir, c.kind) << c.name;
+    if (c.called) continue;
+    // The record names the station that came in, and what the connection
+    // queued (the handshake) is still queued.
+    EXPECT_EQ(r.hisCallText, "AB1CD") << c.name;
+    if (c.kind == ctInMirbak) {
+      EXPECT_TRUE(r.con.conData.bolConnected) << c.name;
+      EXPECT_EQ(r.con.conData.strHisCallPath, "PEER1 RELAY2") << c.name;
+      EXPECT_EQ(r.con.conData.strHisCallOnly, "PEER1") << c.name;
+      EXPECT_EQ(r.hisCallCaption, "PEER1") << c.name;
+      ASSERT_FALSE(r.queue.isEmpty()) << c.name;
+      EXPECT_EQ(r.queue[0].bytes, kHandshake) << c.name;
+    } else {
+      EXPECT_TRUE(r.con.conData.bolAleLinked) << c.name;
+      EXPECT_EQ(r.con.conData.strHisCallAle, "PEER1") << c.name;
+      EXPECT_TRUE(r.queue.isEmpty()) << c.name;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The connected line names the far station exactly as the modem reported it.
+TEST_F(DispatchWiring, ConnectedLineKeepsTheReportedCall) {
+  host.LinkStatus("*** CONNECTED to AB%3CD via R%1%L2");
+  EXPECT_TRUE(host.logs.contains("MIRBAK Connected from AB%3CD R%1%L2")) << host.logs.join('\n').toStdString();
 }
 
 }  // namespace

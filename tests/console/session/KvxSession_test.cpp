@@ -216,6 +216,24 @@ TEST_P(SessionLink, LinkLostHalfWayEndsStopped) {
   EXPECT_TRUE(rig.LogTexts(logfmt::lkError).contains(QStringLiteral("Lost KVX connection...")));
 }
 
+// The link's name in the failure line is the configured device or host as
+// typed, whatever it holds.
+TEST_P(SessionLink, FailureLineNamesTheLinkVerbatim) {
+  for (const QString& name : {QStringLiteral("/dev/tty%1%2"), QStringLiteral("kvx%L1.%9"), QStringLiteral("a%3b")}) {
+    SessionRig rig(GetParam());
+    rig.modemMode = SessionRig::ModemMode::Silent;
+    if (GetParam() == TLinkKind::Serial)
+      rig.config->devicePath = name;
+    else
+      rig.config->host = name;
+    rig.session.RunKvxStart();
+    const QString link = GetParam() == TLinkKind::Serial ? name : name + QStringLiteral(":3000");
+    EXPECT_EQ(rig.session.LinkName(), link);
+    EXPECT_TRUE(rig.LogTexts().contains("KVX initialization failed: No answer from KVX on " + link + " with 38400 baud!"))
+        << rig.LogTexts().join('\n').toStdString();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, SessionLink, ::testing::Values(TLinkKind::Serial, TLinkKind::Lan),
                          [](const ::testing::TestParamInfo<TLinkKind>& i) {
                            return std::string(i.param == TLinkKind::Serial ? "Serial" : "Lan");
