@@ -301,7 +301,9 @@ TEST_F(IniFileTest, ReadsWholeFilesUpToTheLimitOnly) {
     const platform::TIniFile ini(Path());
     EXPECT_EQ(ini.ReadFailed(), c.fails);
     EXPECT_EQ(ini.ReadString("S", "K", "none"), c.fails ? "none" : "end");
-    if (c.fails) EXPECT_EQ(ini.ReadError(), "file too large");
+    if (c.fails) {
+      EXPECT_EQ(ini.ReadError(), "file too large");
+    }
   }
 }
 
