@@ -90,6 +90,8 @@ class THmPoll {
  private:
   void DoState();
   void SendAndWait(bool sent, std::uint8_t next);
+  // The wait state: on to the next state once the answer is in.
+  void TakeAnswer();
   void StateStop();
   void StopPacer();
   // The stop found data waiting and no free packet for it.
