@@ -173,6 +173,81 @@ class FaultyLine {
 };
 
 // ---------------------------------------------------------------------------
+// The settle after a repeat, step by step: the first answer to a repeated
+// frame is taken, and the next frame waits for the answer to the other copy
+// (or the modem's repeat request for it), or for one quiet watchdog tick.
+
+enum class SecondCopy { AnswerSoon, AnswerNever, RepeatRequest };
+
+void PrintTo(SecondCopy c, std::ostream* os) {
+  *os << (c == SecondCopy::AnswerSoon ? "answer soon" : c == SecondCopy::AnswerNever ? "no answer" : "repeat request");
+}
+
+class Settle : public ::testing::TestWithParam<SecondCopy> {};
+
+TEST_P(Settle, NextFrameWaitsForTheOtherCopyOrOneQuietTick) {
+  HmLoop loop;
+  loop.StartHostmode();
+  ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.poll.intHfIdleSta == 0; }, 30000));
+  loop.Advance(500);
+  // The modem is busy: the next answer waits.
+  loop.modem.HoldOutput();
+  ASSERT_TRUE(loop.RunUntil([&] { return loop.modem.HasHeldOutput(); }, 3000));
+  const qsizetype frame = loop.modem.Frames().size();  // the frame whose answer waits
+  // What becomes of the copy the watchdog will send.
+  if (GetParam() == SecondCopy::AnswerNever) loop.modem.SilenceNextAnswers(1);
+  if (GetParam() == SecondCopy::RepeatRequest) loop.modem.RequestRepeatForNextFrames(1);
+  ASSERT_TRUE(loop.RunUntil([&] { return loop.modem.Frames().size() == frame + 1; }, 3000));  // the repeat
+  EXPECT_EQ(loop.CountLog("Repeat last packet..."), 1);
+  loop.Advance(50);
+  // Now the first answer comes: taken, but nothing goes out yet.
+  loop.modem.ReleaseOneOutput();
+  loop.Deliver();
+  ASSERT_TRUE(loop.engine.proto.bolAnsOk);
+  EXPECT_TRUE(loop.engine.proto.Settling());
+  const qint64 answeredAt = loop.nowMs;
+  if (GetParam() != SecondCopy::AnswerNever) {
+    loop.Advance(400);
+    EXPECT_EQ(loop.modem.Frames().size(), frame + 1) << "a frame went out while the other answer was due";
+    loop.modem.ReleaseOneOutput();
+    loop.Deliver();
+    EXPECT_FALSE(loop.engine.proto.Settling());
+  }
+  // The poll machine moves on from waiting (the next frame follows in
+  // the states after it).
+  ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.poll.bytPollActState != THmPoll::hpWait; }, 3000));
+  const qint64 nextAfter = loop.nowMs - answeredAt;
+  EXPECT_EQ(loop.modem.Frames().size(), frame + 1);
+  EXPECT_FALSE(loop.modem.OutputHeld());
+  switch (GetParam()) {
+    case SecondCopy::AnswerSoon:
+      EXPECT_EQ(loop.CountLog("Hostmode answer to a repeated frame received again, dropped."), 1);
+      EXPECT_LE(nextAfter, 400 + 200 + 1);
+      break;
+    case SecondCopy::RepeatRequest:
+      EXPECT_EQ(loop.CountLog("KVX REQ PACKET for a repeated frame received, dropped."), 1);
+      EXPECT_LE(nextAfter, 400 + 200 + 1);
+      break;
+    case SecondCopy::AnswerNever:
+      EXPECT_EQ(loop.CountLog("Hostmode answer to a repeated frame did not come, going on."), 1);
+      EXPECT_GE(nextAfter, 500);
+      EXPECT_LE(nextAfter, 500 + 200 + 1);
+      break;
+  }
+  // No failure counted, no further repeat; the exchange goes on in step.
+  EXPECT_EQ(loop.engine.poll.intWd, 0);
+  loop.Advance(10000);
+  EXPECT_EQ(loop.CountLog("Repeat last packet..."), 1);
+  EXPECT_EQ(loop.CountLog("CRC-Hostmode Watchdog!"), 1);
+  EXPECT_EQ(loop.engine.proto.intReqKvx, 0);
+  for (const QString& t : loop.LogTexts())
+    EXPECT_FALSE(t.startsWith("Hostmode bytes after complete answer dropped")) << t.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(SecondCopies, Settle,
+                         ::testing::Values(SecondCopy::AnswerSoon, SecondCopy::AnswerNever, SecondCopy::RepeatRequest));
+
+// ---------------------------------------------------------------------------
 // Every pair and every triple of fault kinds, the faults a few seconds apart
 // ("followed later by") and close together (the next fault on the first
 // exchange after the previous one was over).
