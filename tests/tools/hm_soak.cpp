@@ -41,6 +41,8 @@ class FaultyModem {
   int faults = 0;
   QList<int> perKind = QList<int>(HostModeModemCore::kFaultKinds, 0);
   bool faulting = false;
+  // A fault armed and not yet over (a late answer still held).
+  bool FaultInFlight() const { return lateArmed_ || core.FaultsPending(); }
   QList<QByteArray> dataSent;
 
   explicit FaultyModem(unsigned seed) : rng(seed) {
@@ -265,7 +267,7 @@ int main(int argc, char** argv) {
   // the normal pace.
   const qint64 warmUpMs = 20000;
   const qint64 quietMs = quietS * 1000LL, faultMs = faultMinutes * 60000LL;
-  const qint64 faultsFrom = warmUpMs + quietMs, faultsTo = faultsFrom + faultMs, end = faultsTo + quietMs;
+  const qint64 faultsFrom = warmUpMs + quietMs, faultsTo = faultsFrom + faultMs;
   Out() << "seed " << seed << ", quiet " << quietS << " s, faults " << faultMinutes << " min, quiet " << quietS
         << " s\n"
         << "window          gpolls  cycle mean  median  repeats  watchdogs  faults\n"
@@ -274,6 +276,9 @@ int main(int argc, char** argv) {
   int lastWatchdogs = 0, lastFaults = 0;
   qint64 windowFrom = 0;
   bool warm = false, done = false;
+  // The last fault armed may strike after the faulty minutes: the quiet
+  // stretch after them is measured from a few seconds after it struck.
+  qint64 afterFrom = -1;
   auto report = [&](qint64 to, const char* label) {
     const MinuteStats s = Stats(host, windowFrom, to);
     const int wd = host.CountLog(QStringLiteral("CRC-Hostmode Watchdog!"));
@@ -305,10 +310,16 @@ int main(int argc, char** argv) {
     if (modem.faulting && now >= faultsTo) {
       modem.StopFaults();
       report(now, QStringLiteral("fault min %1").arg(faultMinutes).toLatin1().constData());
+    } else if (!modem.faulting && now >= faultsTo && afterFrom < 0) {
+      if (!modem.FaultInFlight()) {
+        afterFrom = now + 5000;
+      }
+    } else if (afterFrom >= 0 && windowFrom < afterFrom && now >= afterFrom) {
+      report(now, "last fault end");
     } else if (modem.faulting && now - windowFrom >= 60000) {
       report(now, QStringLiteral("fault min %1").arg((now - faultsFrom) / 60000).toLatin1().constData());
     }
-    if (now >= end) {
+    if (afterFrom >= 0 && windowFrom >= afterFrom && now >= afterFrom + quietMs) {
       done = true;
       data.stop();
       report(now, "after faults");

@@ -132,7 +132,9 @@ class THmProtocol {
   bool CrcOk(const char* answer, qsizetype n) const;
   void DropAfterAnswer(const char* data, qsizetype len);
   bool IsLateAnswer() const;
+  // One copy of the current frame has had its answer (or its repeat request).
   void AccountAnswer();
+  void EndSettle();
 
   // Which answers may still come.  The modem answers every copy of a frame
   // it receives (a repetition with the very same bytes), and its answers
@@ -153,7 +155,6 @@ class THmProtocol {
   // silent twice in a row).
   int lateDue_ = 0;
   QByteArray lateAnswer_;   // what they look like (channel to CRC)
-  void EndSettle();
 
   THmRoles roles_;
   std::vector<char> rxBuf_;  // the answer being received, unstuffed
