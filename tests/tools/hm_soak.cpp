@@ -3,8 +3,9 @@
 // answers late, garbled, with a bad CRC, not at all, asks for a repeat, or
 // sends noise after an answer, one fault every few seconds.  The engine runs
 // on its real pacer and a real 500 ms watchdog timer.  A quiet stretch
-// before the faults gives the normal pace, one after them shows whether the
-// exchange got back to it; every minute's poll cycle, repeats and watchdog
+// before the faults gives the normal pace, one after them (idle: every
+// general poll gets the same answer) shows whether the exchange got back to
+// it; every minute's poll cycle, repeats and watchdog
 // expiries are printed, and at the end whether every data byte the far end
 // sent arrived once and in order.
 //
@@ -290,7 +291,7 @@ int main(int argc, char** argv) {
     windowFrom = to;
   };
 
-  // Data from the far end every 20 s; the minute windows.
+  // Data from the far end every 20 s until the faults end; the windows.
   QTimer data;
   QObject::connect(&data, &QTimer::timeout, [&] { modem.SendData(std::uniform_int_distribution<int>(1, 6)(modem.rng)); });
   data.start(20000);
@@ -309,6 +310,7 @@ int main(int argc, char** argv) {
     }
     if (modem.faulting && now >= faultsTo) {
       modem.StopFaults();
+      data.stop();  // the stretch after the faults is the idle exchange
       report(now, QStringLiteral("fault min %1").arg(faultMinutes).toLatin1().constData());
     } else if (!modem.faulting && now >= faultsTo && afterFrom < 0) {
       if (!modem.FaultInFlight()) {
