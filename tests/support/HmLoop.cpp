@@ -32,7 +32,9 @@ void HmLoop::Deliver() {
     const QByteArray chunk = rxPending_.takeFirst();
     if (!linkOpen) continue;
     received << chunk;
+    const bool before = engine.proto.bolAnsOk;
     engine.DoModemRx(chunk);
+    if (!before && engine.proto.bolAnsOk && onAnswerTaken) onAnswerTaken();
   }
 }
 

@@ -89,6 +89,9 @@ class HmLoop : public IHmLink,
   bool RunUntil(const std::function<bool()>& done, qint64 maxMs);
   // Hands every answer chunk the modem has produced to the engine.
   void Deliver();
+  // Called after a chunk that completed an answer the engine took (good
+  // CRC), before anything else happens.
+  std::function<void()> onAnswerTaken;
 
   QStringList LogTexts(int kind = -1) const;
   int CountLog(const QString& text) const;

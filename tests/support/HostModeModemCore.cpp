@@ -2,6 +2,8 @@
 
 #include "foundation/MyCrc.h"
 
+#include <utility>
+
 namespace {
 void stuffInto(QByteArray& wire, std::uint8_t b) {
   wire.append(static_cast<char>(b));
@@ -190,6 +192,7 @@ void HostModeModemCore::FrameComplete(const QByteArray& raw, const QByteArray& p
     // execute it twice.
     if (f.channel != lastFrame_.channel || f.command != lastFrame_.command || f.data != lastFrame_.data)
       Error(QStringLiteral("sequence bit not toggled for a new frame %1").arg(hexOf(raw)));
+    f.answer = lastAnswer_;
     frames_ << f;
     if (!lastAnswer_.isEmpty()) SendAnswer(lastAnswer_, false);
     return;
@@ -198,9 +201,10 @@ void HostModeModemCore::FrameComplete(const QByteArray& raw, const QByteArray& p
   lastSeqValid_ = true;
   lastSeq_ = f.seq;
   f.executed = true;
+  f.answer = Execute(f);
   frames_ << f;
   lastFrame_ = f;
-  const QByteArray answer = Execute(f);
+  const QByteArray answer = f.answer;
   lastAnswer_ = answer;
   if (!answer.isEmpty()) SendAnswer(answer, true);
   if (f.command && f.channel == 0 && f.data == "JHOST0") {
@@ -274,7 +278,52 @@ void HostModeModemCore::SendAnswer(const QByteArray& plain, bool fresh) {
   Emit(out);
 }
 
+const char* HostModeModemCore::FaultName(Fault f) {
+  switch (f) {
+    case Fault::Late: return "late";
+    case Fault::Garbled: return "garbled";
+    case Fault::BadCrc: return "bad CRC";
+    case Fault::Lost: return "lost";
+    case Fault::RepeatRequest: return "repeat request";
+    case Fault::Trailing: return "trailing bytes";
+  }
+  return "?";
+}
+
+void HostModeModemCore::ArmFault(Fault f) {
+  switch (f) {
+    case Fault::Late: HoldOutput(); break;
+    case Fault::Garbled: InjectIllegalStuffing(1); break;
+    case Fault::BadCrc: CorruptNextAnswerCrc(1); break;
+    case Fault::Lost: SilenceNextAnswers(1); break;
+    case Fault::RepeatRequest: RequestRepeatForNextFrames(1); break;
+    // Line noise after the answer, a broken header among it.
+    case Fault::Trailing: AppendToNextAnswer(QByteArray("\r\n\xAA\x01\x02\xAA\xAA\x7F", 9)); break;
+  }
+}
+
+void HostModeModemCore::ReleaseOutput() {
+  holding_ = false;
+  const QList<QByteArray> kept = std::exchange(held_, {});
+  for (const QByteArray& b : kept) Emit(b);
+}
+
+void HostModeModemCore::ReleaseOneOutput() {
+  if (held_.isEmpty()) {
+    holding_ = false;
+    return;
+  }
+  const QByteArray b = held_.takeFirst();
+  holding_ = false;
+  Emit(b);
+  holding_ = !held_.isEmpty();
+}
+
 void HostModeModemCore::Emit(const QByteArray& bytes) {
+  if (holding_) {
+    held_ << bytes;
+    return;
+  }
   if (!out_) return;
   if (split_.isEmpty()) {
     out_(bytes);

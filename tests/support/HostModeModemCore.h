@@ -26,6 +26,7 @@ class HostModeModemCore {
     QByteArray data;
     QByteArray raw;         // header to CRC as received, stuffing included
     bool executed = false;  // false: a repetition answered from memory, or refused
+    QByteArray answer;      // the answer it got (channel to CRC, before any fault); empty: none
   };
   using Output = std::function<void(const QByteArray&)>;
 
@@ -91,6 +92,27 @@ class HostModeModemCore {
   void SetSplitPattern(QList<int> sizes) { split_ = std::move(sizes); }
   // Bytes sent right after the next answer, in the same chunk stream.
   void AppendToNextAnswer(const QByteArray& bytes) { trailing_ = bytes; }
+  // A modem that is busy for a while: what it sends from now on is kept,
+  // in order, until released (each answer then goes out as it would have).
+  void HoldOutput() { holding_ = true; }
+  void ReleaseOutput();
+  // Only the oldest piece kept goes out; holding ends with the last.
+  void ReleaseOneOutput();
+  bool OutputHeld() const { return holding_; }
+  // Something was sent while held.
+  bool HasHeldOutput() const { return !held_.isEmpty(); }
+  // A one-shot fault is armed and has not struck yet.
+  bool FaultsPending() const {
+    return holding_ || silenceNext_ > 0 || corruptNext_ > 0 || repeatNext_ > 0 || stuffingNext_ > 0 || !trailing_.isEmpty();
+  }
+
+  // One-shot faults, each spoiling one exchange.  Late: the answers wait
+  // (HoldOutput) until the owner releases them, some time after the
+  // watchdog repeated the frame.
+  enum class Fault { Late, Garbled, BadCrc, Lost, RepeatRequest, Trailing };
+  static constexpr int kFaultKinds = 6;
+  static const char* FaultName(Fault f);
+  void ArmFault(Fault f);
 
   // ---- what happened ----
   const QList<Frame>& Frames() const { return frames_; }
@@ -144,6 +166,8 @@ class HostModeModemCore {
   QList<int> split_;
   qsizetype splitIndex_ = 0;
   QByteArray trailing_;
+  bool holding_ = false;
+  QList<QByteArray> held_;
 
   QList<Frame> frames_;
   QStringList errors_;

@@ -139,8 +139,8 @@ void THmPoll::DoState() {
       if (proto_.bolAnsOk) {
         // The answer came in after all before the repeat was due: taken as
         // in the wait state, no copy goes out (it would be answered twice).
-        bytPollActState = bytPollNextState;
-        intWd = 0;
+        bytPollActState = hpWait;
+        TakeAnswer();
         break;
       }
       proto_.RepeatLastFrame();
@@ -177,14 +177,19 @@ void THmPoll::DoState() {
       bytPollActState = hpCommands;
       break;
     case hpWait:
-      if (proto_.bolAnsOk) {
-        bytPollActState = bytPollNextState;
-        intWd = 0;
-      }
+      TakeAnswer();
       break;
     default:
       break;
   }
+}
+
+void THmPoll::TakeAnswer() {
+  // A repeated frame settles before the next goes out, so that the answer
+  // to its other copy is not taken for the next frame's answer.
+  if (!proto_.bolAnsOk || proto_.Settling()) return;
+  bytPollActState = bytPollNextState;
+  intWd = 0;
 }
 
 void THmPoll::DeiniDataStalled() {
@@ -216,6 +221,12 @@ void THmPoll::timWatchdogTimer() {
     // Nobody would act on an expiry: frames sent outside the poll loop
     // (terminal initialisation) are not watched.
     roles_.device.StopWatchdog();
+    return;
+  }
+  if (proto_.Settling()) {
+    // A quiet tick after a repeated frame was answered: the other copy's
+    // answer is not coming.  No failure: the frame has its answer.
+    proto_.SettleTimeUp();
     return;
   }
   if (proto_.intWdKvxRx < kSilentTicks) ++proto_.intWdKvxRx;

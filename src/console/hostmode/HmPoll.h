@@ -7,6 +7,10 @@
 // end of the cycle (10).  The answer watchdog repeats a frame the modem
 // does not answer; a frame is also repeated when the modem asks for it or
 // its answer fails the CRC.  Ten such failures in a row give the link up.
+// A frame that went out more than once may be answered once per copy: once
+// its answer is taken, it settles (the answers to its other copies arrive,
+// or the line stays quiet for a watchdog tick) before the next frame goes
+// out, so that no answer is taken for a frame it does not answer.
 
 #include <QList>
 #include <QPointer>
@@ -90,6 +94,8 @@ class THmPoll {
  private:
   void DoState();
   void SendAndWait(bool sent, std::uint8_t next);
+  // The wait state: on to the next state once the answer is in.
+  void TakeAnswer();
   void StateStop();
   void StopPacer();
   // The stop found data waiting and no free packet for it.

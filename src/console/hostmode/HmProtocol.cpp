@@ -59,7 +59,8 @@ bool THmProtocol::SendHmFrame(std::uint8_t chn, bool bolCmd, const QByteArray& a
     return false;
   }
   // Answers the previous frame may still get: only known when it was
-  // answered (their bytes are those of its answer).
+  // answered (their bytes are those of its answer).  Normally none: the
+  // poll loop lets a repeated frame settle first.
   if (bolAnsOk && answersDue_ > 0) {
     lateDue_ = answersDue_;
     lateAnswer_ = okAnswer_;
@@ -68,10 +69,10 @@ bool THmProtocol::SendHmFrame(std::uint8_t chn, bool bolCmd, const QByteArray& a
     lateAnswer_.clear();
   }
   answersDue_ = 1;
+  settling_ = false;
   okAnswer_.clear();
   okWire_.clear();
   afterBuf_.clear();
-  afterMismatch_ = false;
   ResetHmAnswer();
   ResetHmRx();
   const bool first = bolProtocolGo;
@@ -181,8 +182,9 @@ bool THmProtocol::ReadCrcHmAnswer(const char* data, qsizetype len) {
       }
       const auto n = static_cast<qsizetype>(rxBuf_.size());
       if (n == expectedLen_ && IsLateAnswer()) {
-        // The previous frame's answer once more (to a copy the watchdog had
-        // given up on): not this frame's answer; wait on for that.
+        // The previous frame's answer once more, on its own channel (to a
+        // copy whose answer did not come while it settled): not this
+        // frame's answer; wait on for that.
         --lateDue_;
         log.AddAdvLogAdvice(QStringLiteral("Hostmode answer to the previous frame received again, dropped."));
         ResetHmAnswer();
@@ -217,20 +219,26 @@ void THmProtocol::StuffingError(const char* data, qsizetype len, qsizetype pos, 
     log.AddAdvLogError(OnDiagPollStates ? OnDiagPollStates() : QString());
     log.AddAdvLogError(QString::fromLatin1(AnsiToHex(astrLastTx)));
   }
+  // Inside an answer: that answer is spoilt, the copy it answered is
+  // accounted for.  Between answers it is noise.
+  if (!bolHeaderSearch) AccountAnswer();
   ResetHmAnswer();
   ResetHmRx();
 }
 
 bool THmProtocol::IsLateAnswer() const {
-  return lateDue_ > 0 && static_cast<qsizetype>(rxBuf_.size()) == lateAnswer_.size() &&
+  return lateDue_ > 0 && HmData.bytAnsChn != HmData.bytLoChn &&
+         static_cast<qsizetype>(rxBuf_.size()) == lateAnswer_.size() &&
          std::memcmp(rxBuf_.data(), lateAnswer_.constData(), rxBuf_.size()) == 0;
+}
+
+void THmProtocol::AccountAnswer() {
+  if (answersDue_ > 0) --answersDue_;
 }
 
 void THmProtocol::ModemRepeatRequest() {
   ++intReqKvx;
-  // While the previous frame may still be answered, the request may be for
-  // its copy: then this frame's answer is still to come.
-  if (lateDue_ == 0 && answersDue_ > 0) --answersDue_;
+  AccountAnswer();
   log.AddAdvLogAdvice(QStringLiteral("KVX REQ PACKET received!"));
   ResetHmAnswer();
   ResetHmRx();
@@ -254,18 +262,20 @@ bool THmProtocol::CompleteAnswer() {
     astrAns = QByteArray(a + 3, n - 5);  // the data, without length and CRC
   else
     astrAns = QByteArray(a, n);
+  AccountAnswer();
   if (ok) {
     bolAnsOk = true;
     // Answers arrive in order: nothing older can follow this one.
     lateDue_ = 0;
-    if (answersDue_ > 0) --answersDue_;
     if (answersDue_ > 0) {
-      // More copies of the frame went out: their answers may follow.
+      // More copies of the frame went out: their answers may follow, and
+      // the frame settles until they have come or the line stays quiet for
+      // a watchdog tick.
       okAnswer_ = QByteArray(a, n);
       okWire_ = HmWire(okAnswer_);
+      settling_ = true;
+      RestartHmWatchdog();
     }
-  } else if (lateDue_ == 0 && answersDue_ > 0) {
-    --answersDue_;
   }
   if (code >= 1 && code <= 5 && bolWinCmdAns) {
     roles_.views.ShowNewInfo(astrAns);
@@ -286,30 +296,54 @@ bool THmProtocol::CompleteAnswer() {
 }
 
 void THmProtocol::DropAfterAnswer(const char* data, qsizetype len) {
-  // The answer to a further copy of the frame, identical to the one taken,
-  // is expected and accounted for; anything else is dropped with a note.
-  qsizetype i = 0;
-  while (i < len && answersDue_ > 0 && !okWire_.isEmpty() && !afterMismatch_) {
-    if (okWire_[afterBuf_.size()] != data[i]) {
-      afterMismatch_ = true;
-      break;
-    }
-    afterBuf_.append(data[i++]);
-    if (afterBuf_.size() == okWire_.size()) {
-      --answersDue_;
-      afterBuf_.clear();
-      log.AddAdvLogAdvice(QStringLiteral("Hostmode answer to a repeated frame received again, dropped."));
-    }
-  }
+  // While the frame settles, the answer to a further copy (identical to the
+  // one taken) and the modem's repeat request for a copy it got spoilt each
+  // account for one copy; anything else is dropped with a note.
   QByteArray dropped;
-  if (afterMismatch_) {
-    dropped = afterBuf_;
-    afterBuf_.clear();
+  if (!settling_) {
+    dropped = QByteArray(data, len);
+  } else {
+    RestartHmWatchdog();  // the quiet time counts from the last byte
+    static const QByteArray kRepeatRequest("\xAA\xAA\xAA\x55", 4);
+    afterBuf_.append(data, len);
+    while (!afterBuf_.isEmpty() && settling_) {
+      if (afterBuf_.startsWith(okWire_) || afterBuf_.startsWith(kRepeatRequest)) {
+        const bool answer = afterBuf_.startsWith(okWire_);
+        afterBuf_.remove(0, answer ? okWire_.size() : kRepeatRequest.size());
+        AccountAnswer();
+        log.AddAdvLogAdvice(answer ? QStringLiteral("Hostmode answer to a repeated frame received again, dropped.")
+                                   : QStringLiteral("KVX REQ PACKET for a repeated frame received, dropped."));
+        if (answersDue_ == 0) EndSettle();
+      } else if (okWire_.startsWith(afterBuf_) || kRepeatRequest.startsWith(afterBuf_)) {
+        break;  // the rest is still to come
+      } else {
+        dropped.append(afterBuf_[0]);
+        afterBuf_.remove(0, 1);
+      }
+    }
+    if (!settling_) {
+      dropped.append(afterBuf_);
+      afterBuf_.clear();
+    }
   }
-  dropped.append(data + i, len - i);
   if (!dropped.isEmpty() && log.AdvOn())
     log.AddAdvLogAdvice(QStringLiteral("Hostmode bytes after complete answer dropped: %1")
                             .arg(QString::fromLatin1(AnsiToHex(dropped))));
+}
+
+void THmProtocol::EndSettle() {
+  settling_ = false;
+  roles_.device.StopWatchdog();
+}
+
+void THmProtocol::SettleTimeUp() {
+  if (!settling_) return;
+  log.AddAdvLogAdvice(QStringLiteral("Hostmode answer to a repeated frame did not come, going on."));
+  if (!afterBuf_.isEmpty() && log.AdvOn())
+    log.AddAdvLogAdvice(QStringLiteral("Hostmode bytes after complete answer dropped: %1")
+                            .arg(QString::fromLatin1(AnsiToHex(afterBuf_))));
+  afterBuf_.clear();
+  EndSettle();
 }
 
 bool THmProtocol::CheckHmAnswerCrc(const QByteArray& answer) const {

@@ -79,6 +79,12 @@ class THmProtocol {
   void ResetHmRx();
   void ResetHmAnswer();
   void RestartHmWatchdog();
+  // The current frame was answered, but further copies of it went out and
+  // their answers have not all come yet: the next frame waits until they
+  // have, or until the line has been quiet for one watchdog tick.
+  bool Settling() const { return settling_; }
+  // The watchdog's tick while settling: the missing answers are given up.
+  void SettleTimeUp();
 
   // ---- per-channel bookkeeping ----
   std::uint8_t GetNewDataChn() const;
@@ -126,18 +132,28 @@ class THmProtocol {
   bool CrcOk(const char* answer, qsizetype n) const;
   void DropAfterAnswer(const char* data, qsizetype len);
   bool IsLateAnswer() const;
+  // One copy of the current frame has had its answer (or its repeat request).
+  void AccountAnswer();
+  void EndSettle();
 
   // Which answers may still come.  The modem answers every copy of a frame
-  // it receives, a repetition with the very same bytes; a frame the
-  // watchdog gave up on may therefore be answered after all, once per copy
-  // sent.  Such an answer must not be taken for the next frame's answer.
+  // it receives (a repetition with the very same bytes), and its answers
+  // arrive in order, but an answer does not tell which copy it is for.  A
+  // frame that went out more than once may therefore still be answered
+  // after its answer was taken: the poll loop lets such a frame settle
+  // before the next one goes out, and drops what comes meanwhile.
   static constexpr int kMaxAnswersDue = 16;
   int answersDue_ = 0;      // copies of the current frame whose answer is not accounted for
+  bool settling_ = false;   // answered, waiting for the answers of further copies
   QByteArray okAnswer_;     // its accepted answer (channel to CRC) while more may come
   QByteArray okWire_;       // the same as the modem sends it (header, stuffing)
-  QByteArray afterBuf_;     // bytes after the accepted answer that match okWire_ so far
-  bool afterMismatch_ = false;
-  int lateDue_ = 0;         // answers to the previous frame that may still come
+  QByteArray afterBuf_;     // bytes after the accepted answer not yet matched
+  // Answers of the previous frame that did not come while it settled.  One
+  // of them arriving now is known by its bytes and a channel other than
+  // this frame's; on the same channel it cannot be told from this frame's
+  // answer and is taken (the settle time makes that a modem that went
+  // silent twice in a row).
+  int lateDue_ = 0;
   QByteArray lateAnswer_;   // what they look like (channel to CRC)
 
   THmRoles roles_;

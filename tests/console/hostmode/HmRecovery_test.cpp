@@ -1,0 +1,349 @@
+// The host-mode exchange after one-shot faults of every kind (an answer
+// that comes late, garbled, with a bad CRC, not at all, a repeat request,
+// noise after an answer), in pairs, in triples and in a long seeded random
+// run, on the virtual clock of HmLoop.  After the last fault the exchange is
+// back to one frame, one answer; no answer is ever taken for a frame it
+// does not answer; every received data byte arrives once, in order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "support/HmLoop.h"
+
+namespace {
+
+using Fault = HostModeModemCore::Fault;
+
+QList<Fault> AllFaults() {
+  QList<Fault> out;
+  for (int k = 0; k < HostModeModemCore::kFaultKinds; ++k) out << static_cast<Fault>(k);
+  return out;
+}
+
+// The engine against the test modem, with faults armed one at a time and
+// every taken answer checked against the answer the modem gave the frame.
+class FaultyLine {
+ public:
+  HmLoop loop;
+  std::mt19937 rng;
+  QStringList wrongAnswers;     // answers taken for a frame they do not answer
+  QList<QByteArray> dataSent;   // what the far end sent on the data channel, in order
+  int faults = 0;
+  qint64 lastFaultAt = 0;
+
+  explicit FaultyLine(unsigned seed) : rng(seed) {
+    loop.onAnswerTaken = [this] { CheckAnswer(); };
+    loop.modem.SetCommandAnswer("V", 1, "KVX 2.3 firmware");
+    loop.StartHostmode();
+  }
+
+  bool Started() {
+    return loop.RunUntil([&] { return loop.modem.Frames().size() >= 13; }, 20000);
+  }
+
+  // One millisecond.  A late answer goes out `lateDelay_` after the modem
+  // produced it: after the watchdog gave up on it (2 s) and the frame was
+  // repeated, or a little before.  The modem then catches up with what
+  // came meanwhile (the repeated frame) a little later, answer by answer.
+  void Tick() {
+    loop.Advance(1);
+    if (lateArmed_ && releaseAt_ < 0 && loop.modem.HasHeldOutput()) releaseAt_ = loop.nowMs + lateDelay_;
+    if (releaseAt_ >= 0 && loop.nowMs >= releaseAt_) {
+      loop.modem.ReleaseOneOutput();
+      loop.Deliver();
+      if (loop.modem.OutputHeld()) {
+        releaseAt_ = loop.nowMs + std::uniform_int_distribution<int>(0, kCatchUpMs)(rng);
+      } else {
+        releaseAt_ = -1;
+        lateArmed_ = false;
+      }
+    }
+  }
+  // Below the quiet time after which a repeated frame stops waiting for
+  // the answer to its other copy.
+  static constexpr int kCatchUpMs = 400;
+  void Run(qint64 ms) {
+    for (qint64 t = 0; t < ms; ++t) Tick();
+  }
+  bool RunUntil(const std::function<bool()>& done, qint64 maxMs) {
+    for (qint64 t = 0; t < maxMs; ++t) {
+      if (done()) return true;
+      Tick();
+    }
+    return done();
+  }
+
+  // The modem spoils the next exchange.
+  void Arm(Fault f) {
+    ++faults;
+    lastFaultAt = loop.nowMs;
+    loop.modem.ArmFault(f);
+    if (f == Fault::Late) {
+      lateArmed_ = true;
+      lateDelay_ = std::uniform_int_distribution<int>(1800, 3400)(rng);
+    }
+  }
+  // The faults armed are over: they struck, and the engine has the answer
+  // to the frame it sent last, taken and settled.
+  bool Quiet() const {
+    const THmProtocol& p = loop.engine.proto;
+    return !lateArmed_ && !loop.modem.FaultsPending() && p.bolAnsOk && !p.Settling() &&
+           loop.engine.poll.bytPollActState != THmPoll::hpRepeat;
+  }
+
+  // Traffic that makes answers tell their frames apart: received data on
+  // the data channel, a command with a text answer.
+  void SomeTraffic() {
+    const int pick = std::uniform_int_distribution<int>(0, 5)(rng);
+    if (pick <= 2) {
+      const int n = pick == 2 ? 5 : 1;
+      for (int i = 0; i < n; ++i) {
+        const QByteArray item = "item " + QByteArray::number(dataSent.size()) + ' ' +
+                                QByteArray(std::uniform_int_distribution<int>(1, 300)(rng), 'x');
+        dataSent << item;
+        loop.modem.QueueReceivedData(4, item);
+      }
+    } else if (pick == 3) {
+      loop.engine.AddKvxCmd(0, "V", false, false);
+    }
+  }
+
+  // After the last fault: the time it needs to be over, then a stretch in
+  // which every frame goes out once and is answered at once.
+  void ExpectHealthyAfterLastFault() {
+    // Everything the modem still holds comes out; the fault is over.
+    ASSERT_TRUE(RunUntil([&] { return Quiet(); }, 15000)) << "the last fault never ended";
+    const int repeatsBefore = loop.CountLog("Repeat last packet...");
+    const int watchdogsBefore = loop.CountLog("CRC-Hostmode Watchdog!");
+    // One poll cycle (1.6 s at most) to get back into step.
+    Run(1600);
+    EXPECT_EQ(loop.CountLog("Repeat last packet..."), repeatsBefore) << "repeats in the cycle after the fault";
+    const qsizetype framesFrom = loop.modem.Frames().size();
+    const int repeats = loop.CountLog("Repeat last packet...");
+    const int watchdogs = loop.CountLog("CRC-Hostmode Watchdog!");
+    const qint64 from = loop.nowMs;
+    // Data still on its way drains at full pace meanwhile.
+    Run(20000);
+    EXPECT_LE(watchdogs - watchdogsBefore, 0) << "watchdog expired after the fault was over";
+    EXPECT_EQ(loop.CountLog("Repeat last packet..."), repeats);
+    EXPECT_EQ(loop.CountLog("CRC-Hostmode Watchdog!"), watchdogs);
+    const QList<HostModeModemCore::Frame> frames = loop.modem.Frames().mid(framesFrom);
+    ASSERT_GT(frames.size(), 10);
+    for (const HostModeModemCore::Frame& f : frames) EXPECT_TRUE(f.executed) << "a frame was sent twice";
+    // The general poll at its normal pace once the data is through: one
+    // cycle of 1.4 s (1.6 s with the link-status query).
+    int gpolls = 0;
+    for (const HostModeModemCore::Frame& f : frames)
+      if (f.channel == 255) ++gpolls;
+    EXPECT_GE(gpolls, (20000 - 3000) / 1600) << "from " << from;
+    EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 0);
+    EXPECT_TRUE(loop.engine.poll.PollLoopRunning());
+  }
+
+  void ExpectDataIntact() {
+    ASSERT_TRUE(RunUntil([&] { return loop.modem.PendingCount(4) == 0 && Quiet(); }, 60000));
+    Run(3000);
+    EXPECT_EQ(loop.dataRx.size(), dataSent.size());
+    EXPECT_TRUE(loop.dataRx == dataSent) << "data lost, duplicated or out of order";
+    EXPECT_TRUE(wrongAnswers.isEmpty()) << wrongAnswers.mid(0, 5).join('\n').toStdString();
+  }
+
+ private:
+  void CheckAnswer() {
+    // The copies of the current frame are the last frames the modem got;
+    // their answer (they all have the same) is the one to take.
+    const QList<HostModeModemCore::Frame>& frames = loop.modem.Frames();
+    QByteArray expected;
+    for (qsizetype i = frames.size() - 1; i >= 0 && frames[i].raw == loop.engine.proto.astrLastTx; --i)
+      if (!frames[i].answer.isEmpty()) expected = frames[i].answer;
+    const THmProtocol& p = loop.engine.proto;
+    const std::uint8_t code = p.HmData.bytAnsCode;
+    const QByteArray taken = code == 0 ? p.astrAns : HostModeModemCore::PlainAnswer(p.HmData.bytAnsChn, code, p.astrAns);
+    if (taken != expected)
+      wrongAnswers << QStringLiteral("at %1 ms: took %2 for %3 (its answer %4)")
+                          .arg(loop.nowMs)
+                          .arg(QString::fromLatin1(taken.toHex(' ')), QString::fromLatin1(loop.engine.proto.astrLastTx.toHex(' ')),
+                               QString::fromLatin1(expected.toHex(' ')));
+  }
+
+  bool lateArmed_ = false;
+  qint64 releaseAt_ = -1;
+  int lateDelay_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// The settle after a repeat, step by step: the first answer to a repeated
+// frame is taken, and the next frame waits for the answer to the other copy
+// (or the modem's repeat request for it), or for one quiet watchdog tick.
+
+enum class SecondCopy { AnswerSoon, AnswerNever, RepeatRequest };
+
+void PrintTo(SecondCopy c, std::ostream* os) {
+  *os << (c == SecondCopy::AnswerSoon ? "answer soon" : c == SecondCopy::AnswerNever ? "no answer" : "repeat request");
+}
+
+class Settle : public ::testing::TestWithParam<SecondCopy> {};
+
+TEST_P(Settle, NextFrameWaitsForTheOtherCopyOrOneQuietTick) {
+  HmLoop loop;
+  loop.StartHostmode();
+  ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.poll.intHfIdleSta == 0; }, 30000));
+  loop.Advance(500);
+  // The modem is busy: the next answer waits.
+  loop.modem.HoldOutput();
+  ASSERT_TRUE(loop.RunUntil([&] { return loop.modem.HasHeldOutput(); }, 3000));
+  const qsizetype frame = loop.modem.Frames().size();  // the frame whose answer waits
+  // What becomes of the copy the watchdog will send.
+  if (GetParam() == SecondCopy::AnswerNever) loop.modem.SilenceNextAnswers(1);
+  if (GetParam() == SecondCopy::RepeatRequest) loop.modem.RequestRepeatForNextFrames(1);
+  ASSERT_TRUE(loop.RunUntil([&] { return loop.modem.Frames().size() == frame + 1; }, 3000));  // the repeat
+  EXPECT_EQ(loop.CountLog("Repeat last packet..."), 1);
+  loop.Advance(50);
+  // Now the first answer comes: taken, but nothing goes out yet.
+  loop.modem.ReleaseOneOutput();
+  loop.Deliver();
+  ASSERT_TRUE(loop.engine.proto.bolAnsOk);
+  EXPECT_TRUE(loop.engine.proto.Settling());
+  const qint64 answeredAt = loop.nowMs;
+  if (GetParam() != SecondCopy::AnswerNever) {
+    loop.Advance(400);
+    EXPECT_EQ(loop.modem.Frames().size(), frame + 1) << "a frame went out while the other answer was due";
+    loop.modem.ReleaseOneOutput();
+    loop.Deliver();
+    EXPECT_FALSE(loop.engine.proto.Settling());
+  }
+  // The poll machine moves on from waiting (the next frame follows in
+  // the states after it).
+  ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.poll.bytPollActState != THmPoll::hpWait; }, 3000));
+  const qint64 nextAfter = loop.nowMs - answeredAt;
+  EXPECT_EQ(loop.modem.Frames().size(), frame + 1);
+  EXPECT_FALSE(loop.modem.OutputHeld());
+  switch (GetParam()) {
+    case SecondCopy::AnswerSoon:
+      EXPECT_EQ(loop.CountLog("Hostmode answer to a repeated frame received again, dropped."), 1);
+      EXPECT_LE(nextAfter, 400 + 200 + 1);
+      break;
+    case SecondCopy::RepeatRequest:
+      EXPECT_EQ(loop.CountLog("KVX REQ PACKET for a repeated frame received, dropped."), 1);
+      EXPECT_LE(nextAfter, 400 + 200 + 1);
+      break;
+    case SecondCopy::AnswerNever:
+      EXPECT_EQ(loop.CountLog("Hostmode answer to a repeated frame did not come, going on."), 1);
+      EXPECT_GE(nextAfter, 500);
+      EXPECT_LE(nextAfter, 500 + 200 + 1);
+      break;
+  }
+  // No failure counted, no further repeat; the exchange goes on in step.
+  EXPECT_EQ(loop.engine.poll.intWd, 0);
+  loop.Advance(10000);
+  EXPECT_EQ(loop.CountLog("Repeat last packet..."), 1);
+  EXPECT_EQ(loop.CountLog("CRC-Hostmode Watchdog!"), 1);
+  EXPECT_EQ(loop.engine.proto.intReqKvx, 0);
+  for (const QString& t : loop.LogTexts())
+    EXPECT_FALSE(t.startsWith("Hostmode bytes after complete answer dropped")) << t.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(SecondCopies, Settle,
+                         ::testing::Values(SecondCopy::AnswerSoon, SecondCopy::AnswerNever, SecondCopy::RepeatRequest));
+
+// ---------------------------------------------------------------------------
+// Every pair and every triple of fault kinds, the faults a few seconds apart
+// ("followed later by") and close together (the next fault on the first
+// exchange after the previous one was over).
+
+struct FaultSeries {
+  QList<Fault> kinds;
+};
+
+void PrintTo(const FaultSeries& c, std::ostream* os) {
+  for (Fault f : c.kinds) *os << HostModeModemCore::FaultName(f) << "; ";
+}
+
+std::vector<FaultSeries> AllSeries() {
+  std::vector<FaultSeries> out;
+  const QList<Fault> all = AllFaults();
+  for (Fault a : all)
+    for (Fault b : all) out.push_back({{a, b}});
+  for (Fault a : all)
+    for (Fault b : all)
+      for (Fault c : all) out.push_back({{a, b, c}});
+  return out;
+}
+
+// `close`: the next fault strikes the first exchange after the previous one
+// was over; else a few seconds later.  `busy`: received data and commands
+// around the faults; else the idle exchange, where every general poll gets
+// the very same answer.
+void RunSeries(const QList<Fault>& kinds, bool close, bool busy) {
+  FaultyLine line(1234u + static_cast<unsigned>(kinds.size()) * 77u);
+  ASSERT_TRUE(line.Started());
+  // The ten link-status queries after the start are over: the idle cycle
+  // is the general poll alone.
+  ASSERT_TRUE(line.RunUntil([&] { return line.loop.engine.poll.intHfIdleSta == 0; }, 30000));
+  line.Run(1000);
+  int n = 0;
+  for (Fault f : kinds) {
+    if (busy) {
+      // Received data waits at the modem, so that the spoilt exchange may
+      // be a data answer; a command with a text answer now and then.
+      line.dataSent << "data " + QByteArray::number(n) + " of the series";
+      line.loop.modem.QueueReceivedData(4, line.dataSent.last());
+      if (n % 2 == 1) line.loop.engine.AddKvxCmd(0, "V", false, false);
+    }
+    line.Run(close ? 10 + 97 * n : 400 + 233 * n);
+    line.Arm(f);
+    ASSERT_TRUE(line.RunUntil([&] { return line.Quiet(); }, 15000)) << "fault " << n << " never ended";
+    if (!close) line.Run(4000);
+    ++n;
+  }
+  line.ExpectHealthyAfterLastFault();
+  line.ExpectDataIntact();
+}
+
+class FaultSeriesTest : public ::testing::TestWithParam<FaultSeries> {};
+
+TEST_P(FaultSeriesTest, ExchangeRecoversAndNoAnswerGoesAstray) {
+  for (bool busy : {false, true})
+    for (bool close : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << (close ? "close together" : "apart") << (busy ? ", busy" : ", idle"));
+      RunSeries(GetParam().kinds, close, busy);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PairsAndTriples, FaultSeriesTest, ::testing::ValuesIn(AllSeries()),
+                         [](const ::testing::TestParamInfo<FaultSeries>& info) {
+                           std::string name;
+                           for (Fault f : info.param.kinds) name += "K" + std::to_string(static_cast<int>(f));
+                           return name;
+                         });
+
+// ---------------------------------------------------------------------------
+// A long run of random one-shot faults, with data and commands between them.
+
+TEST(RandomFaults, ThousandsOfFaultsLeaveTheExchangeAndTheDataIntact) {
+  for (unsigned seed : {17u, 4711u}) {
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    FaultyLine line(seed);
+    ASSERT_TRUE(line.Started());
+    std::uniform_int_distribution<int> kind(0, HostModeModemCore::kFaultKinds - 1);
+    std::uniform_int_distribution<int> gap(0, 4000);
+    QList<int> perKind(HostModeModemCore::kFaultKinds, 0);
+    while (line.faults < 1200) {
+      line.SomeTraffic();
+      line.Run(gap(line.rng));
+      ASSERT_TRUE(line.RunUntil([&] { return line.Quiet(); }, 20000)) << "fault " << line.faults << " never ended";
+      const Fault f = static_cast<Fault>(kind(line.rng));
+      ++perKind[static_cast<int>(f)];
+      line.Arm(f);
+    }
+    for (int k = 0; k < HostModeModemCore::kFaultKinds; ++k) EXPECT_GT(perKind[k], 120);
+    line.ExpectHealthyAfterLastFault();
+    line.ExpectDataIntact();
+    EXPECT_GT(line.dataSent.size(), 500);
+    EXPECT_EQ(line.loop.CountLog("Lost KVX connection..."), 0);
+    EXPECT_TRUE(line.loop.modem.Errors().isEmpty()) << line.loop.modem.Errors().mid(0, 3).join('\n').toStdString();
+  }
+}
+
+}  // namespace

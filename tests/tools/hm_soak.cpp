@@ -1,0 +1,352 @@
+// A measured run of the host-mode engine against the test modem over a
+// real loopback TCP (telnet) link, with random one-shot faults: the modem
+// answers late, garbled, with a bad CRC, not at all, asks for a repeat, or
+// sends noise after an answer, one fault every few seconds.  The engine runs
+// on its real pacer and a real 500 ms watchdog timer.  A quiet stretch
+// before the faults gives the normal pace, one after them (idle: every
+// general poll gets the same answer) shows whether the exchange got back to
+// it; every minute's poll cycle, repeats and watchdog
+// expiries are printed, and at the end whether every data byte the far end
+// sent arrived once and in order.
+//
+//   hm_soak [--seed N] [--fault-minutes M] [--quiet-seconds S]
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTextStream>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <random>
+
+#include "console/hostmode/KvxLink.h"
+#include "support/HmLoop.h"
+
+namespace {
+
+using Fault = HostModeModemCore::Fault;
+
+QTextStream& Out() {
+  static QTextStream out(stdout);
+  return out;
+}
+
+// The modem: the host-mode core behind a telnet-speaking TCP server.
+class FaultyModem {
+ public:
+  HostModeModemCore core;
+  std::mt19937 rng;
+  int faults = 0;
+  QList<int> perKind = QList<int>(HostModeModemCore::kFaultKinds, 0);
+  bool faulting = false;
+  // A fault armed and not yet over (a late answer still held).
+  bool FaultInFlight() const { return lateArmed_ || core.FaultsPending(); }
+  QList<QByteArray> dataSent;
+
+  explicit FaultyModem(unsigned seed) : rng(seed) {
+    core.SetOutput([this](const QByteArray& b) { Write(b); });
+    server_.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+      sock_ = server_.nextPendingConnection();
+      sock_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+      QObject::connect(sock_, &QTcpSocket::readyRead, [this] { Read(); });
+    });
+    // Faults one at a time, every few seconds.
+    faultTimer_.setSingleShot(true);
+    QObject::connect(&faultTimer_, &QTimer::timeout, [this] { MaybeFault(); });
+    // A late answer goes out some time after it was produced, the answers
+    // that queued behind it a little later, one by one.
+    lateTimer_.setInterval(5);
+    lateTimer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&lateTimer_, &QTimer::timeout, [this] { LateTick(); });
+    lateTimer_.start();
+    clock_.start();
+  }
+  quint16 Port() const { return server_.serverPort(); }
+  void StartFaults() {
+    faulting = true;
+    faultTimer_.start(Gap());
+  }
+  void StopFaults() {
+    faulting = false;
+    faultTimer_.stop();
+  }
+  // The far station sends a few lines; the modem announces them.
+  void SendData(int n) {
+    for (int i = 0; i < n; ++i) {
+      const QByteArray item = "line " + QByteArray::number(dataSent.size()) + ' ' +
+                              QByteArray(std::uniform_int_distribution<int>(1, 400)(rng), 'x');
+      dataSent << item;
+      core.QueueReceivedData(4, item);
+    }
+  }
+
+ private:
+  int Gap() { return std::uniform_int_distribution<int>(2000, 6000)(rng); }
+
+  void MaybeFault() {
+    if (!faulting) return;
+    if (lateArmed_ || core.FaultsPending()) {
+      faultTimer_.start(200);  // the previous one has not struck yet
+      return;
+    }
+    const auto f = static_cast<Fault>(std::uniform_int_distribution<int>(0, HostModeModemCore::kFaultKinds - 1)(rng));
+    ++faults;
+    ++perKind[static_cast<int>(f)];
+    core.ArmFault(f);
+    if (f == Fault::Late) {
+      lateArmed_ = true;
+      releaseAt_ = -1;
+    }
+    faultTimer_.start(Gap());
+  }
+
+  void LateTick() {
+    if (!lateArmed_) return;
+    const qint64 now = clock_.elapsed();
+    if (releaseAt_ < 0) {
+      if (core.HasHeldOutput()) releaseAt_ = now + std::uniform_int_distribution<int>(1800, 3400)(rng);
+      return;
+    }
+    if (now < releaseAt_) return;
+    core.ReleaseOneOutput();
+    if (core.OutputHeld())
+      releaseAt_ = now + std::uniform_int_distribution<int>(0, 400)(rng);
+    else
+      lateArmed_ = false;
+  }
+
+  void Read() {
+    QByteArray in = sock_->readAll();
+    // Telnet: 0xFF is doubled; option negotiation (3 bytes) is skipped.
+    QByteArray plain;
+    for (qsizetype i = 0; i < in.size(); ++i) {
+      const auto b = static_cast<std::uint8_t>(in[i]);
+      if (b == 0xFF && i + 1 < in.size()) {
+        const auto c = static_cast<std::uint8_t>(in[i + 1]);
+        if (c == 0xFF) {
+          plain.append('\xFF');
+          ++i;
+        } else {
+          i += c >= 251 ? 2 : 1;
+        }
+        continue;
+      }
+      plain.append(static_cast<char>(b));
+    }
+    if (!core.InHostMode()) {
+      pre_ += plain;
+      const QByteArray jhost4 = QByteArray("\x11\x18\x1B") + "JHOST4\r";
+      const qsizetype at = pre_.indexOf(jhost4);
+      if (at < 0) return;
+      plain = pre_.mid(at + jhost4.size());
+      pre_.clear();
+      core.EnterHostMode();
+      if (plain.isEmpty()) return;
+    }
+    core.Feed(plain);
+  }
+
+  void Write(const QByteArray& b) {
+    if (sock_ == nullptr) return;
+    QByteArray out;
+    for (char c : b) {
+      out.append(c);
+      if (static_cast<std::uint8_t>(c) == 0xFF) out.append('\xFF');
+    }
+    sock_->write(out);
+  }
+
+  QTcpServer server_;
+  QTcpSocket* sock_ = nullptr;
+  QByteArray pre_;
+  QTimer faultTimer_, lateTimer_;
+  QElapsedTimer clock_;
+  bool lateArmed_ = false;
+  qint64 releaseAt_ = -1;
+};
+
+// The engine's host: the recording stand-in of the tests, but with the real
+// link, the real pacer and a real watchdog timer.
+class RealHost : public HmLoop {
+ public:
+  std::unique_ptr<IKvxLink> link = CreateKvxLink(TLinkKind::Lan);
+  QTimer watchdog;
+  QElapsedTimer clock;
+  struct Sent {
+    qint64 at;
+    bool generalPoll;
+    bool repeat;
+  };
+  QList<Sent> sent;
+
+  RealHost() {
+    watchdog.setInterval(500);
+    watchdog.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&watchdog, &QTimer::timeout, [this] { engine.timWatchdogTimer(); });
+    link->OnReceived = [this](const QByteArray& chunk) { engine.DoModemRx(chunk); };
+    clock.start();
+  }
+  void SendComLan(const QByteArray& data) override {
+    if (!link->IsOpen()) return;
+    if (data.startsWith("\xAA\xAA") && data.size() > 2)
+      sent << Sent{clock.elapsed(), static_cast<std::uint8_t>(data[2]) == 0xFF, data == lastFrame_};
+    if (data.startsWith("\xAA\xAA")) lastFrame_ = data;
+    link->Send(data);
+  }
+  void CloseComLan() override {
+    ++closeCalls;
+    link->Close();
+  }
+  void DeinitialKvxTerminal() override { ++deinitCalls; }
+  void StartWatchdog() override { watchdog.start(); }
+  void StopWatchdog() override { watchdog.stop(); }
+
+ private:
+  QByteArray lastFrame_;
+};
+
+struct MinuteStats {
+  int gpolls = 0;
+  double meanCycle = 0, medianCycle = 0;
+  int repeats = 0;
+};
+
+MinuteStats Stats(const RealHost& h, qint64 from, qint64 to) {
+  MinuteStats s;
+  QList<qint64> at;
+  for (const RealHost::Sent& x : h.sent) {
+    if (x.at < from || x.at >= to) continue;
+    if (x.repeat) ++s.repeats;
+    else if (x.generalPoll) at << x.at;
+  }
+  s.gpolls = static_cast<int>(at.size());
+  QList<double> gaps;
+  for (qsizetype i = 1; i < at.size(); ++i) gaps << (at[i] - at[i - 1]) / 1000.0;
+  if (!gaps.isEmpty()) {
+    double sum = 0;
+    for (double g : gaps) sum += g;
+    s.meanCycle = sum / gaps.size();
+    std::sort(gaps.begin(), gaps.end());
+    s.medianCycle = gaps[gaps.size() / 2];
+  }
+  return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCommandLineParser cli;
+  cli.addHelpOption();
+  QCommandLineOption seedOpt("seed", "Random seed.", "N", "1");
+  QCommandLineOption minutesOpt("fault-minutes", "Minutes with faults.", "M", "10");
+  QCommandLineOption quietOpt("quiet-seconds", "Quiet seconds before and after the faults.", "S", "60");
+  cli.addOptions({seedOpt, minutesOpt, quietOpt});
+  cli.process(app);
+  const unsigned seed = cli.value(seedOpt).toUInt();
+  const int faultMinutes = cli.value(minutesOpt).toInt();
+  const int quietS = cli.value(quietOpt).toInt();
+
+  FaultyModem modem(seed);
+  RealHost host;
+  host.advLogOn = true;
+  TLinkConfig cfg;
+  cfg.kind = TLinkKind::Lan;
+  cfg.host = QStringLiteral("127.0.0.1");
+  cfg.port = modem.Port();
+  if (!host.link->Open(cfg)) {
+    Out() << "link did not open: " << host.link->ErrorText() << "\n";
+    return 2;
+  }
+  host.StartHostmode("MYCALL", "BC1", true, /*realPacer=*/true);
+
+  // The start (initialisation, the ten link-status queries) is not part of
+  // the normal pace.
+  const qint64 warmUpMs = 20000;
+  const qint64 quietMs = quietS * 1000LL, faultMs = faultMinutes * 60000LL;
+  const qint64 faultsFrom = warmUpMs + quietMs, faultsTo = faultsFrom + faultMs;
+  Out() << "seed " << seed << ", quiet " << quietS << " s, faults " << faultMinutes << " min, quiet " << quietS
+        << " s\n"
+        << "window          gpolls  cycle mean  median  repeats  watchdogs  faults\n"
+        << Qt::flush;
+
+  int lastWatchdogs = 0, lastFaults = 0;
+  qint64 windowFrom = 0;
+  bool warm = false, done = false;
+  // The last fault armed may strike after the faulty minutes: the quiet
+  // stretch after them is measured from a few seconds after it struck.
+  qint64 afterFrom = -1;
+  auto report = [&](qint64 to, const char* label) {
+    const MinuteStats s = Stats(host, windowFrom, to);
+    const int wd = host.CountLog(QStringLiteral("CRC-Hostmode Watchdog!"));
+    Out() << QString::asprintf("%-14s %7d  %9.3f  %6.3f  %7d  %9d  %6d\n", label, s.gpolls, s.meanCycle, s.medianCycle,
+                               s.repeats, wd - lastWatchdogs, modem.faults - lastFaults)
+          << Qt::flush;
+    lastWatchdogs = wd;
+    lastFaults = modem.faults;
+    windowFrom = to;
+  };
+
+  // Data from the far end every 20 s until the faults end; the windows.
+  QTimer data;
+  QObject::connect(&data, &QTimer::timeout, [&] { modem.SendData(std::uniform_int_distribution<int>(1, 6)(modem.rng)); });
+  data.start(20000);
+  QTimer tick;
+  tick.setInterval(100);
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    const qint64 now = host.clock.elapsed();
+    if (done) return;
+    if (!warm && now >= warmUpMs) {
+      warm = true;
+      report(now, "start");
+    }
+    if (warm && !modem.faulting && now >= faultsFrom && now < faultsTo) {
+      report(now, "before faults");
+      modem.StartFaults();
+    }
+    if (modem.faulting && now >= faultsTo) {
+      modem.StopFaults();
+      data.stop();  // the stretch after the faults is the idle exchange
+      report(now, QStringLiteral("fault min %1").arg(faultMinutes).toLatin1().constData());
+    } else if (!modem.faulting && now >= faultsTo && afterFrom < 0) {
+      if (!modem.FaultInFlight()) {
+        afterFrom = now + 5000;
+      }
+    } else if (afterFrom >= 0 && windowFrom < afterFrom && now >= afterFrom) {
+      report(now, "last fault end");
+    } else if (modem.faulting && now - windowFrom >= 60000) {
+      report(now, QStringLiteral("fault min %1").arg((now - faultsFrom) / 60000).toLatin1().constData());
+    }
+    if (afterFrom >= 0 && windowFrom >= afterFrom && now >= afterFrom + quietMs) {
+      done = true;
+      data.stop();
+      report(now, "after faults");
+      app.quit();
+    }
+  });
+  tick.start();
+  app.exec();
+
+  // The data still on its way drains.
+  QElapsedTimer drain;
+  drain.start();
+  while (drain.elapsed() < 15000 && (modem.core.PendingCount(4) > 0 || host.dataRx.size() < modem.dataSent.size()))
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  const bool intact = host.dataRx == modem.dataSent;
+  Out() << "faults: " << modem.faults;
+  for (int k = 0; k < HostModeModemCore::kFaultKinds; ++k)
+    Out() << ", " << HostModeModemCore::FaultName(static_cast<Fault>(k)) << " " << modem.perKind[k];
+  Out() << "\nrepeats " << host.CountLog(QStringLiteral("Repeat last packet...")) << ", watchdog expiries "
+        << host.CountLog(QStringLiteral("CRC-Hostmode Watchdog!")) << ", settle time-outs "
+        << host.CountLog(QStringLiteral("Hostmode answer to a repeated frame did not come, going on.")) << ", lost link "
+        << host.CountLog(QStringLiteral("Lost KVX connection...")) << "\n"
+        << "data lines sent " << modem.dataSent.size() << ", received " << host.dataRx.size() << ", "
+        << (intact ? "intact (each once, in order)" : "NOT INTACT") << "\n"
+        << "modem protocol errors: " << modem.core.Errors().size() << "\n"
+        << Qt::flush;
+  return intact && modem.core.Errors().isEmpty() ? 0 : 1;
+}
