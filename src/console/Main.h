@@ -19,7 +19,7 @@
 #include "console/MainHostmode.h"
 #include "console/MainPeer.h"
 #include "console/MainTransfer.h"
-#include "console/Types.h"
+#include "console/core/Types.h"
 #include "console/hostmode/HmEngine.h"
 #include "console/peer/AleStatus.h"
 #include "console/peer/PeerAdapters.h"

@@ -14,8 +14,8 @@
 #include "console/Forms.h"
 #include "console/Main.h"
 #include "console/views/Info.h"
-#include "foundation/MyMsgDialog.h"
 #include "foundation/controls/MyLabel.h"
+#include "foundation/controls/MyMsgDialog.h"
 #include "foundation/controls/ProgramLooks.h"
 #include "foundation/controls/WindowDrag.h"
 
