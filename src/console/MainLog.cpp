@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "console/Forms.h"
 #include "console/Main.h"
+#include "console/core/ProgramName.h"
 #include "console/views/EventList.h"
 #include "foundation/LogFormat.h"
 #include "foundation/MyRvTools.h"

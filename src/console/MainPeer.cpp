@@ -7,8 +7,8 @@
 #include <QPushButton>
 
 #include "config/ale/SharedSetupAle.h"
-#include "console/Forms.h"
 #include "console/Main.h"
+#include "console/core/ProgramName.h"
 #include "console/peer/MacroQueueOut.h"
 #include "console/peer/Macros.h"
 #include "foundation/MyRvTools.h"
