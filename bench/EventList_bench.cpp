@@ -9,9 +9,9 @@
 #include <benchmark/benchmark.h>
 #include <climits>
 
-#include "console/views/EventList.h"
-#include "console/views/LogFormat.h"
 #include "BenchMemory.h"
+#include "console/views/EventList.h"
+#include "foundation/LogFormat.h"
 #include "platform/Platform.h"
 
 namespace {

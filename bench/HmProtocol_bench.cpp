@@ -6,7 +6,7 @@
 #include "console/hostmode/HmFrame.h"
 #include "console/hostmode/HmHost.h"
 #include "console/hostmode/HmProtocol.h"
-#include "console/peer/PeerReceiver.h"
+#include "console/hostmode/PeerReceiver.h"
 #include "foundation/MyCrc.h"
 
 namespace {

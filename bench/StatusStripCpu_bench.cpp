@@ -17,7 +17,7 @@
 #include "console/Main.h"
 #include "console/ProgramEntry.h"
 #include "console/views/StatusPanels.h"
-#include "foundation/MyMsgDialog.h"
+#include "foundation/controls/MyMsgDialog.h"
 #include "platform/Platform.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include <QVBoxLayout>
 
 #include "config/SettingsHost.h"
-#include "foundation/MyMsgDialog.h"
 #include "foundation/MyTools.h"
 #include "foundation/controls/MyLabel.h"
+#include "foundation/controls/MyMsgDialog.h"
 #include "foundation/controls/ProgramLooks.h"
 #include "platform/IniFile.h"
 #include "platform/Platform.h"

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "console/Types.h"
+#include "console/core/Types.h"
 
 // Fills `data` from the arguments (without the program name).  Every
 // malformed frequency adds its Error line text to `errors`; the other

@@ -1,8 +1,9 @@
 #pragma once
+// The program's windows, created once by the program entry in a fixed order.
+// Only the program entry (and tests standing in for it) reach them here;
+// it hands every other window what it needs of them.
 
-#include <QString>
-// The program's windows, created once by the program entry in a fixed order
-// and reachable from every part of the program, as the design expects.
+#include "console/core/ProgramName.h"
 
 class TfrmMain;
 class TfrmSetup;
@@ -19,7 +20,3 @@ extern TfrmCmdAns* frmCmdAns;
 extern TfrmInfo* frmInfo;
 extern TfrmSharedSetupAle* frmSharedSetupAle;  // owned by the main window
 extern TfrmSharedAleScriptEdit* frmSharedAleScriptEdit;
-
-// The product name: application title, RUN hint, settings captions,
-// autostart entry name, peer handshake line.
-QString GetPrgName();

@@ -21,7 +21,7 @@
 #include "config/Setup.h"
 #include "config/ale/SharedSetupAle.h"
 #include "console/CmdLine.h"
-#include "console/Forms.h"
+#include "console/core/ProgramName.h"
 #include "console/views/Cmd.h"
 #include "foundation/MyRvTools.h"
 #include "foundation/controls/MyHint.h"
@@ -35,8 +35,6 @@
 
 TfrmMain* frmMain = nullptr;
 TfrmSharedSetupAle* frmSharedSetupAle = nullptr;
-
-QString GetPrgName() { return QStringLiteral("Brenmoravik"); }
 
 namespace {
 constexpr int kEventItemHeight = 18;
@@ -515,8 +513,8 @@ void TfrmMain::FinishRunSequence() {
 }
 
 bool TfrmMain::FormKey(int key) {
-  if (key == Qt::Key_Escape && frmCmd != nullptr) {
-    frmCmd->ShowModal();
+  if (key == Qt::Key_Escape && smallWindows.cmd != nullptr) {
+    smallWindows.cmd->ShowModal();
     return true;
   }
   return CommandKey(key);

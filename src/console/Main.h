@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QList>
 #include <QPixmap>
+#include <QPointer>
 #include <QRect>
 #include <QStringList>
 #include <QTimer>
@@ -19,7 +20,7 @@
 #include "console/MainHostmode.h"
 #include "console/MainPeer.h"
 #include "console/MainTransfer.h"
-#include "console/Types.h"
+#include "console/core/Types.h"
 #include "console/hostmode/HmEngine.h"
 #include "console/peer/AleStatus.h"
 #include "console/peer/PeerAdapters.h"
@@ -47,10 +48,21 @@ class TSpeedDisplay;
 struct TMacroContext;
 class TMyHint;
 class TfrmSharedSetupAle;
+class TfrmCmd;
+class TfrmCmdAns;
+class TfrmInfo;
 class TRichView;
 class TRVStyle;
 class TSmartMsgBox;
 class TWavePlayer;
+
+// The program's small windows, handed to the main window by the program
+// entry.  Each may be missing (a main window built alone) or already gone.
+struct TMainSmallWindows {
+  QPointer<TfrmCmd> cmd;         // Esc opens it
+  QPointer<TfrmCmdAns> answers;  // the modem's answers to typed commands
+  QPointer<TfrmInfo> splash;     // the program icon shows it again
+};
 
 class TfrmMain : public QWidget, public ISettingsHost {
   Q_OBJECT
@@ -72,6 +84,8 @@ class TfrmMain : public QWidget, public ISettingsHost {
   // SIGTERM): close without asking, de-initialise, at most ten seconds.
   void QueryEndSession();
   bool RunBusy() const { return bolRunBusy; }
+  void SetSmallWindows(const TMainSmallWindows& windows) { smallWindows = windows; }
+  const TMainSmallWindows& SmallWindows() const { return smallWindows; }
   void timMainTimer();
   void timStartupTimer();
   void timCloseTimer();
@@ -394,6 +408,7 @@ class TfrmMain : public QWidget, public ISettingsHost {
   void CenterSmartMsgBox();
 
   QStringList strlArgs;
+  TMainSmallWindows smallWindows;
   QFile fLogTxt;
   bool bolShownOnce = false;
   bool bolRunBusy = false;          // a start or stop sequence is running
@@ -413,3 +428,8 @@ class TfrmMain : public QWidget, public ISettingsHost {
   bool bolQsoHeightsPending = false;     // to be shown at the splitter's first layout
   bool bolCmdLineHandled = false;  // the command-line note has been given
 };
+
+// The main window while it stands (set and cleared by itself).
+extern TfrmMain* frmMain;
+// The ALE setup window, owned by the main window.
+extern TfrmSharedSetupAle* frmSharedSetupAle;

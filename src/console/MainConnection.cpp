@@ -11,7 +11,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 
-#include "console/Forms.h"
+#include "config/Setup.h"
 #include "console/Main.h"
 #include "console/peer/Macros.h"
 #include "foundation/MyKeyboardCtrl.h"

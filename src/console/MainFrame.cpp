@@ -11,11 +11,10 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "console/Forms.h"
 #include "console/Main.h"
 #include "console/views/Info.h"
-#include "foundation/MyMsgDialog.h"
 #include "foundation/controls/MyLabel.h"
+#include "foundation/controls/MyMsgDialog.h"
 #include "foundation/controls/ProgramLooks.h"
 #include "foundation/controls/WindowDrag.h"
 
@@ -242,11 +241,12 @@ void TfrmMain::mbtnFullScreenClick() {
 }
 
 void TfrmMain::imgMainIconClick() {
-  if (frmInfo == nullptr) return;
+  TfrmInfo* splash = smallWindows.splash;
+  if (splash == nullptr) return;
   // Shown again after the start display, the splash stays until clicked;
   // it aligns itself with this window whenever it is shown.
-  if (frmInfo->isVisible()) frmInfo->hide();
-  frmInfo->SetAlphaBlendValue(255);
-  frmInfo->show();
-  frmInfo->raise();
+  if (splash->isVisible()) splash->hide();
+  splash->SetAlphaBlendValue(255);
+  splash->show();
+  splash->raise();
 }

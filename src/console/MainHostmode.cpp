@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QLabel>
 
-#include "console/Forms.h"
 #include "console/Main.h"
 #include "console/hostmode/KvxIdent.h"
 #include "console/views/CmdAns.h"
@@ -32,7 +31,7 @@ void THmMainLog::ShowErrorBox(const QString& text) { ::ShowErrorBox(text); }
 // ---- views ----
 
 void THmMainViews::ShowNewInfo(const QByteArray& text) {
-  if (frmCmdAns != nullptr) frmCmdAns->ShowNewInfo(text);
+  if (TfrmCmdAns* answers = m_.SmallWindows().answers) answers->ShowNewInfo(text);
 }
 
 void THmMainViews::AddKvxText(const QByteArray& text, TRvTextStyleNo style) {

@@ -8,13 +8,13 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "console/Forms.h"
 #include "console/Main.h"
+#include "console/core/ProgramName.h"
 #include "console/views/EventList.h"
-#include "console/views/LogFormat.h"
-#include "foundation/MyMsgDialog.h"
+#include "foundation/LogFormat.h"
 #include "foundation/MyRvTools.h"
 #include "foundation/MyTools.h"
+#include "foundation/controls/MyMsgDialog.h"
 #include "platform/Cp1252.h"
 #include "platform/RichView.h"
 #include "platform/SmartMsgBox.h"

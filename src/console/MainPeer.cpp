@@ -7,13 +7,13 @@
 #include <QPushButton>
 
 #include "config/ale/SharedSetupAle.h"
-#include "console/Forms.h"
 #include "console/Main.h"
+#include "console/core/ProgramName.h"
 #include "console/peer/MacroQueueOut.h"
 #include "console/peer/Macros.h"
-#include "foundation/MyMsgDialog.h"
 #include "foundation/MyRvTools.h"
 #include "foundation/controls/GlowPaint.h"
+#include "foundation/controls/MyMsgDialog.h"
 #include "foundation/controls/MyProgressBar.h"
 #include "platform/Cp1252.h"
 #include "platform/Platform.h"

@@ -6,9 +6,9 @@
 #include <functional>
 
 #include "console/Main.h"
-#include "foundation/MyMsgDialog.h"
 #include "foundation/MyRvTools.h"
 #include "foundation/MyTools.h"
+#include "foundation/controls/MyMsgDialog.h"
 #include "platform/Cp1252.h"
 
 namespace {

@@ -3,7 +3,6 @@
 // the window state the session changes.
 #include <QLabel>
 
-#include "console/Forms.h"
 #include "console/Main.h"
 #include "platform/Cp1252.h"
 

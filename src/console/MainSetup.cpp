@@ -14,8 +14,8 @@
 
 #include "config/ModemTest.h"
 #include "config/Setup.h"
-#include "console/Forms.h"
 #include "console/Main.h"
+#include "console/core/ProgramName.h"
 #include "foundation/MyTools.h"
 #include "foundation/controls/MyHint.h"
 #include "platform/Platform.h"

@@ -13,6 +13,10 @@
 #include "platform/Platform.h"
 #include "platform/ShutdownSignals.h"
 
+TfrmCmd* frmCmd = nullptr;
+TfrmCmdAns* frmCmdAns = nullptr;
+TfrmInfo* frmInfo = nullptr;
+
 void CreateForms(const QStringList& args) {
   new TfrmMain(args);   // its creation makes the folders, lists and ALE setup window
   new TfrmSetup(frmMain);  // loads settings.ini and hands the settings to the main window
@@ -29,6 +33,16 @@ void CreateForms(const QStringList& args) {
   QApplication::setApplicationName(GetPrgName());
   frmCmdAns = new TfrmCmdAns();
   frmInfo = new TfrmInfo();
+  WireSmallWindows();
+}
+
+void WireSmallWindows() {
+  // The anchor is whichever main window stands when a small window shows.
+  const auto anchor = [] { return static_cast<QWidget*>(frmMain); };
+  if (frmCmd != nullptr) frmCmd->Anchor = anchor;
+  if (frmCmdAns != nullptr) frmCmdAns->Anchor = anchor;
+  if (frmInfo != nullptr) frmInfo->Anchor = anchor;
+  if (frmMain != nullptr) frmMain->SetSmallWindows({frmCmd, frmCmdAns, frmInfo});
 }
 
 void DestroyForms() {

@@ -14,6 +14,10 @@
 void CreateForms(const QStringList& args);
 // Frees the windows in reverse order; the main window last.
 void DestroyForms();
+// Gives the small windows their anchor (the main window) and the main
+// window its small windows.  CreateForms does; a test that puts a small
+// window of its own in place does again.
+void WireSmallWindows();
 
 // The desktop's shutdown or the user's logoff in its Linux form (SIGTERM,
 // SIGINT, SIGHUP, the session's end): the program closes without asking,

@@ -128,6 +128,7 @@ TEST_F(MainCommands, ProgramIconShowsTheSplashAgainUntilItIsClicked) {
   VirtualTimers clock;
   delete frmInfo;
   frmInfo = new TfrmInfo(nullptr, clock.Source());
+  WireSmallWindows();
   frmInfo->show();
   clock.Advance(5000);
   ASSERT_FALSE(frmInfo->isVisible());

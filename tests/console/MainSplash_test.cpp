@@ -7,6 +7,7 @@
 
 #include "console/Forms.h"
 #include "console/Main.h"
+#include "console/ProgramEntry.h"
 #include "console/views/Info.h"
 #include "support/AppFixture.h"
 #include "support/VirtualTimers.h"
@@ -22,6 +23,7 @@ TEST_F(MainSplash, IconClickDuringTheStartDisplay) {
   VirtualTimers clock;
   delete frmInfo;
   frmInfo = new TfrmInfo(nullptr, clock.Source());
+  WireSmallWindows();
   frmInfo->SetAlphaBlendValue(0);
   frmInfo->show();
   clock.Advance(200);

@@ -11,7 +11,7 @@
 // the parser's answer limit (checked below).
 
 #include "console/hostmode/HmEngine.h"
-#include "console/peer/PeerReceiver.h"
+#include "console/hostmode/PeerReceiver.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "foundation/MyMsgDialog.h"
 #include "foundation/controls/MyButton.h"
+#include "foundation/controls/MyMsgDialog.h"
 
 class AppDirFixture : public ::testing::Test {
  protected:

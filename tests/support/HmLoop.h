@@ -14,7 +14,7 @@
 #include <functional>
 
 #include "console/hostmode/HmEngine.h"
-#include "console/peer/PeerReceiver.h"
+#include "console/hostmode/PeerReceiver.h"
 #include "support/HostModeModemCore.h"
 #include "support/QtPrinters.h"
 

@@ -19,7 +19,7 @@
 
 #include "config/ale/AleSetupAccess.h"
 #include "console/hostmode/HmEngine.h"
-#include "console/peer/PeerReceiver.h"
+#include "console/hostmode/PeerReceiver.h"
 #include "console/session/KvxSession.h"
 #include "support/MemoryLink.h"
 #include "support/QtPrinters.h"

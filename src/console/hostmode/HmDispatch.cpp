@@ -6,7 +6,7 @@
 #include "console/hostmode/HmPoll.h"
 #include "console/hostmode/HmProtocol.h"
 #include "console/hostmode/MyQov.h"
-#include "console/peer/PeerReceiver.h"
+#include "console/hostmode/PeerReceiver.h"
 #include "foundation/MyTools.h"
 #include "platform/Cp1252.h"
 

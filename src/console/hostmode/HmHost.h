@@ -10,8 +10,8 @@
 #include <QString>
 #include <cstdint>
 
-#include "console/Types.h"
-#include "console/views/LogFormat.h"
+#include "console/core/Types.h"
+#include "foundation/LogFormat.h"
 #include "foundation/MyRvTools.h"
 
 class IPeerReceiver;

@@ -2,7 +2,7 @@
 
 #include "console/hostmode/HmHost.h"
 #include "console/hostmode/HmProtocol.h"
-#include "console/views/LogFormat.h"
+#include "foundation/LogFormat.h"
 
 namespace hmlog {
 

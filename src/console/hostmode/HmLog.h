@@ -12,7 +12,7 @@
 
 class THmProtocol;
 
-// The line layouts are the program log's own (console/views/LogFormat.h).
+// The line layouts are the program log's own (foundation/LogFormat.h).
 namespace hmlog {
 // "dat=" and the bytes between double quotes.
 QString Dat(const QByteArray& shown);

@@ -16,7 +16,7 @@
 #include <QPointer>
 #include <cstdint>
 
-#include "console/Types.h"
+#include "console/core/Types.h"
 #include "console/hostmode/HmHost.h"
 #include "console/hostmode/HmPacer.h"
 

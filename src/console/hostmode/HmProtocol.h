@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "console/Types.h"
+#include "console/core/Types.h"
 #include "console/hostmode/HmHost.h"
 #include "console/hostmode/HmLog.h"
 

@@ -9,8 +9,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "console/hostmode/PeerReceiver.h"
 #include "console/peer/ConState.h"
-#include "console/peer/PeerReceiver.h"
 
 namespace peer {
 

@@ -16,7 +16,7 @@
 #include <memory>
 #include <optional>
 
-#include "console/Types.h"
+#include "console/core/Types.h"
 #include "console/hostmode/HmHost.h"
 #include "console/hostmode/KvxLink.h"
 

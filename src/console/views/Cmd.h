@@ -23,7 +23,8 @@ class TfrmCmd : public QDialog {
   // Queues a command for a host-mode channel with the answer going to the
   // answer window (the program binds it to the engine's command queue).
   std::function<void(std::uint8_t channel, const QByteArray& command)> OnQueueCommand;
-  // The window whose lower right corner this one takes when shown.
+  // The window whose lower right corner this one takes when shown (the
+  // program entry gives the main window); without one it stays in place.
   std::function<QWidget*()> Anchor;
 
   // "send": queues the edit's text (nothing when empty) and clears it.

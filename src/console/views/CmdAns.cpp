@@ -3,12 +3,8 @@
 #include <QLabel>
 #include <QShowEvent>
 
-#include "console/Forms.h"
-#include "console/Main.h"
 #include "foundation/MyTools.h"
 #include "platform/Cp1252.h"
-
-TfrmCmdAns* frmCmdAns = nullptr;
 
 TfrmCmdAns::TfrmCmdAns(QWidget* parent, TTimerSource timers)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint) {
@@ -31,9 +27,7 @@ TfrmCmdAns::TfrmCmdAns(QWidget* parent, TTimerSource timers)
   };
 }
 
-TfrmCmdAns::~TfrmCmdAns() {
-  if (frmCmdAns == this) frmCmdAns = nullptr;
-}
+TfrmCmdAns::~TfrmCmdAns() = default;
 
 void TfrmCmdAns::ShowNewInfo(const QByteArray& text) {
   lblInfo->setText(platform::FromCp1252(text));
@@ -46,5 +40,5 @@ void TfrmCmdAns::showEvent(QShowEvent* event) {
   if (event->spontaneous()) return;
   timShow->Stop();
   timShow->Start();
-  AlignFormToCorner(Anchor ? Anchor() : static_cast<QWidget*>(frmMain), this);
+  AlignFormToCorner(Anchor ? Anchor() : nullptr, this);
 }

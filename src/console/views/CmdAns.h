@@ -17,7 +17,8 @@ class TfrmCmdAns : public QDialog {
   explicit TfrmCmdAns(QWidget* parent = nullptr, TTimerSource timers = QtTimerSource());
   ~TfrmCmdAns() override;
   void ShowNewInfo(const QByteArray& text);
-  // The window whose lower right corner this one takes when shown.
+  // The window whose lower right corner this one takes when shown (the
+  // program entry gives the main window); without one it stays in place.
   std::function<QWidget*()> Anchor;
 
   QLabel* lblInfo = nullptr;

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <functional>
 
-#include "console/views/LogFormat.h"
+#include "foundation/LogFormat.h"
 
 namespace {
 

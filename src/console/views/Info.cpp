@@ -9,14 +9,11 @@
 #include <QShowEvent>
 #include <QTextDocument>
 
-#include "console/Forms.h"
-#include "console/Main.h"
+#include "console/core/ProgramName.h"
 #include "console/views/InfoPicture.h"
 #include "foundation/MyTools.h"
 #include "foundation/controls/ProgramLooks.h"
 #include "platform/Jpeg.h"
-
-TfrmInfo* frmInfo = nullptr;
 
 // ---- reflection label ----
 
@@ -124,9 +121,7 @@ TfrmInfo::TfrmInfo(QWidget* parent, TTimerSource timers)
   Timer2->Start();
 }
 
-TfrmInfo::~TfrmInfo() {
-  if (frmInfo == this) frmInfo = nullptr;
-}
+TfrmInfo::~TfrmInfo() = default;
 
 QString TfrmInfo::NoticeText() { return QStringLiteral("HF data modem console"); }
 
@@ -146,7 +141,7 @@ void TfrmInfo::showEvent(QShowEvent* event) {
   shown.replace(QRegularExpression(QStringLiteral("size=\"(\\d+)\"")), QStringLiteral("style=\"font-size:\\1pt\""));
   hlblVerInf->setText(shown);
   lblNotice->setText(NoticeText());
-  AlignFormToCorner(Anchor ? Anchor() : static_cast<QWidget*>(frmMain), this);
+  AlignFormToCorner(Anchor ? Anchor() : nullptr, this);
 }
 
 void TfrmInfo::Timer1Timer() {

@@ -39,7 +39,8 @@ class TfrmInfo : public QWidget {
   // The window's opacity, 0..255.
   int AlphaBlendValue() const { return intAlpha; }
   void SetAlphaBlendValue(int value);
-  // The window whose lower right corner this one takes when shown.
+  // The window whose lower right corner this one takes when shown (the
+  // program entry gives the main window); without one it stays in place.
   std::function<QWidget*()> Anchor;
   // The fixed notice of the bottom strip.
   static QString NoticeText();

@@ -22,7 +22,7 @@
 #include <QString>
 #include <optional>
 
-#include "console/Types.h"
+#include "console/core/Types.h"
 #include "console/hostmode/MyQov.h"
 #include "foundation/controls/GlowColors.h"
 #include "platform/Colors.h"

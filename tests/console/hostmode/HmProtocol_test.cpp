@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "console/views/LogFormat.h"
+#include "foundation/LogFormat.h"
 
 #include <cerrno>
 

@@ -121,6 +121,24 @@ TEST_F(ProgramCommandWindow, EscOnTheMainWindowOpensItAndEnterQueuesForTheAnswer
   EXPECT_EQ(queued, QStringList{QStringLiteral("0204%V")});
 }
 
+TEST_F(ProgramCommandWindow, TheEnginesAnswerShowsInTheProgramsAnswerWindowAtTheMainWindowsCorner) {
+  CreateForms();
+  frmMain->show();
+  // Moved after the windows were created: the corner is the main window's
+  // where it stands when the answer comes.
+  frmMain->move(frmMain->pos() + QPoint(41, 17));
+  frmMain->hmViews.ShowNewInfo("KVX firmware 3.21");
+  ASSERT_TRUE(frmCmdAns->isVisible());
+  EXPECT_EQ(frmCmdAns->lblInfo->text(), QStringLiteral("KVX firmware 3.21"));
+  EXPECT_EQ(frmCmdAns->x() + frmCmdAns->width(), frmMain->x() + frmMain->width());
+  EXPECT_EQ(frmCmdAns->y() + frmCmdAns->height(), frmMain->y() + frmMain->height());
+  // Once the answer window is gone the engine's answers find none.
+  delete frmCmdAns;
+  frmCmdAns = nullptr;
+  frmMain->hmViews.ShowNewInfo("OK");
+  EXPECT_EQ(frmMain->SmallWindows().answers, nullptr);
+}
+
 // The title a window shows on the desktop.  Qt's window-system layer
 // appends " \u2014 " and the application display name to every title when
 // the program has set a display name of its own; left unset, the display

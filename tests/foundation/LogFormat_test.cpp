@@ -1,4 +1,4 @@
-#include "console/views/LogFormat.h"
+#include "foundation/LogFormat.h"
 
 #include <gtest/gtest.h>
 

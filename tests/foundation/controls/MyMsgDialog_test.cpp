@@ -1,4 +1,4 @@
-#include "foundation/MyMsgDialog.h"
+#include "foundation/controls/MyMsgDialog.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "console/TermStartup.h"
+#include "console/core/TermStartup.h"
 
 #include <QFile>
 

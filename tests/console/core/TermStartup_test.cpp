@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/TermStartup.h"
+#include "console/core/TermStartup.h"
 
 namespace {
 
