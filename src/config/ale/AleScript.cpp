@@ -69,8 +69,10 @@ void GenerateAleInitial(const TAleSetup& s, bool full, const TAleLineSink& sink)
     sink.Header(kAleHdrIniAdv);
     for (const QString& l : s.AdvLines) {
       const QString t = AleTrim(l);
-      // ";" starts a comment: it stays in the setup but never reaches the modem.
-      if (t.isEmpty() || t.startsWith(QLatin1Char(';'))) continue;
+      // ";" starts a comment: it stays in the setup but never reaches the
+      // modem; neither does a line with a control character or a character
+      // the modem line cannot carry.
+      if (t.isEmpty() || t.startsWith(QLatin1Char(';')) || !AleIsCommandText(t)) continue;
       sink.Line(t);
     }
   }
@@ -105,6 +107,18 @@ enum class Section { None, PrgCtrl, Ini, IniTrx, IniAdv, Deini };
 // The value of a keyword: the line without as many leading characters as
 // the keyword is long (wherever in the line the keyword stood).
 QString ValueOf(const QString& line, const QString& keyword) { return AleTrim(line.mid(keyword.size())); }
+
+// A script line as the operator can read it in a message: control
+// characters shown by their number.
+QString Visible(const QString& line) {
+  QString shown;
+  for (const QChar c : line)
+    if (c < QLatin1Char(' ') || c == QChar(0x7F))
+      shown += QStringLiteral("<%1>").arg(static_cast<int>(c.unicode()), 2, 16, QLatin1Char('0')).toUpper();
+    else
+      shown += c;
+  return shown;
+}
 
 int Number(const QString& text, int def) { return platform::StrToIntDef(text, def); }
 
@@ -221,7 +235,19 @@ void ScriptToSetup(TAleSetup& s, const QStringList& script) {
   bool netsNoted = false;
   Section section = Section::None;
   for (const QString& raw : script) {
-    const QString line = AleUpper(AleTrim(raw));
+    // Nothing of a line that cannot go to the modem as it stands is taken:
+    // an ESC inside it would start a new command there, a character
+    // Windows-1252 cannot carry would turn into "?".
+    const QString trimmed = AleTrim(raw);
+    if (AleHasControlCharacter(trimmed)) {
+      s.Report(QStringLiteral("ALE script line with a control character ignored: ") + Visible(trimmed));
+      continue;
+    }
+    if (!AleIsCommandText(trimmed)) {
+      s.Report(QStringLiteral("ALE script line with a character Windows-1252 cannot hold ignored: ") + trimmed);
+      continue;
+    }
+    const QString line = AleUpper(trimmed);
     if (line == kAleHdrPrgCtrl)
       section = Section::PrgCtrl;
     else if (line == kAleHdrIni)
