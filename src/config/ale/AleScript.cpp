@@ -1,5 +1,7 @@
 #include "config/ale/AleScript.h"
 
+#include <algorithm>
+
 #include "config/ale/AleSetup.h"
 #include "config/ale/MyQovAleTrx.h"
 #include "platform/StrToInt.h"
@@ -195,6 +197,19 @@ void ApplyNets(TAleSetup& s, const QStringList& oldNames, const QStringList& net
         taken[i] = true;
         break;
       }
+  }
+  // Lines that share a name (more of them than nets that had it) take
+  // their nets in the script's order, so that the nets do not swap places
+  // each time the script is read.
+  for (int k = 0; k < netLines.size(); ++k) {
+    QList<int> group, nets;
+    for (int j = k; j < netLines.size(); ++j)
+      if (AleSameText(FirstWord(netLines[j]), FirstWord(netLines[k])) && target[j] >= 0) {
+        group << j;
+        nets << target[j];
+      }
+    std::sort(nets.begin(), nets.end());
+    for (int g = 0; g < group.size(); ++g) target[group[g]] = nets[g];
   }
   for (int k = 0; k < netLines.size(); ++k) {
     const int net = target[k];

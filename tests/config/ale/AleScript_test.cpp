@@ -2,6 +2,7 @@
 // trips between settings_ale.ini, the model and the script.
 #include "config/ale/AleScript.h"
 
+#include <QRegularExpression>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -152,6 +153,19 @@ TEST_F(AleScript, ParserCases) {
          EXPECT_EQ(s.BuildNetDefinition(0), QStringLiteral("ALPHA ME"));
          EXPECT_EQ(s.BuildNetDefinition(1), QStringLiteral("NEW Y"));
          EXPECT_EQ(s.BuildNetDefinition(2), QStringLiteral("Net2 Y"));  // its spelling kept
+       },
+       {}},
+      {"net lines that share a name keep their order, also when read again elsewhere",
+       {ini, "ale own 0 ME", "ale my ME", "ale other + X", "ale other + Y", "ale net NET1 X", "ale net NET1 Y"},
+       [](const TAleSetup& s) {
+         EXPECT_EQ(s.BuildNetDefinition(0), QStringLiteral("NET1 X"));
+         EXPECT_EQ(s.BuildNetDefinition(1), QStringLiteral("Net1 Y"));  // the net's own spelling
+         TAleSetup fresh;
+         ScriptToSetup(fresh, SetupToScript(s));
+         const auto nets = [](const TAleSetup& setup) {
+           return SetupToScript(setup).filter(QRegularExpression(QStringLiteral("^ale net ")));
+         };
+         EXPECT_EQ(nets(fresh), nets(s));
        },
        {}},
       {"a net line without a name is refused",
