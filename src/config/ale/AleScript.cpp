@@ -177,18 +177,24 @@ QString FirstWord(const QString& text) {
 // Each net line goes to the net that has its name already (letter case
 // ignored, the spelling kept), the others in their order to the nets left
 // over, so that a script that leaves a net out does not move the nets
-// after it.
-void ApplyNets(TAleSetup& s, const QStringList& oldNames, const QStringList& netLines) {
+// after it.  Of several nets with one name, those that had members come
+// first: they are the ones the script's lines were written from, and a
+// net of the same name without members must not draw a line away.
+void ApplyNets(TAleSetup& s, const QStringList& oldNames, const QList<bool>& hadMembers,
+               const QStringList& netLines) {
   const int nets = static_cast<int>(oldNames.size());
   QList<int> target(netLines.size(), -1);
   QList<bool> taken(nets, false);
-  for (int k = 0; k < netLines.size(); ++k)
-    for (int i = 0; i < nets; ++i)
-      if (!taken[i] && AleSameText(oldNames[i], FirstWord(netLines[k]))) {
-        target[k] = i;
-        taken[i] = true;
-        break;
-      }
+  for (const bool withMembers : {true, false})
+    for (int k = 0; k < netLines.size(); ++k) {
+      if (target[k] >= 0) continue;
+      for (int i = 0; i < nets; ++i)
+        if (!taken[i] && hadMembers[i] == withMembers && AleSameText(oldNames[i], FirstWord(netLines[k]))) {
+          target[k] = i;
+          taken[i] = true;
+          break;
+        }
+    }
   for (int k = 0; k < netLines.size(); ++k) {
     if (target[k] >= 0) continue;
     for (int i = 0; i < nets; ++i)
@@ -202,14 +208,14 @@ void ApplyNets(TAleSetup& s, const QStringList& oldNames, const QStringList& net
   // their nets in the script's order, so that the nets do not swap places
   // each time the script is read.
   for (int k = 0; k < netLines.size(); ++k) {
-    QList<int> group, nets;
+    QList<int> group, places;
     for (int j = k; j < netLines.size(); ++j)
       if (AleSameText(FirstWord(netLines[j]), FirstWord(netLines[k])) && target[j] >= 0) {
         group << j;
-        nets << target[j];
+        places << target[j];
       }
-    std::sort(nets.begin(), nets.end());
-    for (int g = 0; g < group.size(); ++g) target[group[g]] = nets[g];
+    std::sort(places.begin(), places.end());
+    for (int g = 0; g < group.size(); ++g) target[group[g]] = places[g];
   }
   for (int k = 0; k < netLines.size(); ++k) {
     const int net = target[k];
@@ -236,7 +242,11 @@ void ScriptToSetup(TAleSetup& s, const QStringList& script) {
   // The names the nets have now: a net line that names one of them goes
   // back to that net, and a net the script does not define keeps its name.
   QStringList oldNames;
-  for (int i = 0; i < kAleNetsShown; ++i) oldNames << s.GetAleNetName(i);
+  QList<bool> hadMembers;
+  for (int i = 0; i < kAleNetsShown; ++i) {
+    oldNames << s.GetAleNetName(i);
+    hadMembers << !s.BuildNetDefinition(i).isEmpty();
+  }
   s.ClearAleChannels();
   s.ClearOwnCalls();
   s.ClearOtherCalls();
@@ -315,6 +325,6 @@ void ScriptToSetup(TAleSetup& s, const QStringList& script) {
         break;
     }
   }
-  ApplyNets(s, oldNames, netLines);
+  ApplyNets(s, oldNames, hadMembers, netLines);
   s.EndBulk();
 }

@@ -378,6 +378,14 @@ TEST_F(AleScript, ScriptOfASetupParsesBackIntoTheSameSetup) {
          AleFixture::FillReference(s);
          s.ParseNetDefinition(1, QStringLiteral("ALPHA HB9CCC"));
        }},
+      {"a net without members before a net of the same name",
+       [](TAleSetup& s) {
+         AleFixture::FillReference(s);
+         s.ClearAleNets();
+         s.SetAleNetName(0, QStringLiteral("N"));
+         s.ParseNetDefinition(1, QStringLiteral("NY OE3AAA"));
+         s.ParseNetDefinition(2, QStringLiteral("N OE3AAA"));
+       }},
       {"switches, groups, times and an empty MyCall",
        [](TAleSetup& s) {
          s.SetAleChannel(0, 1800000, 0);
