@@ -3,11 +3,14 @@
 // the reader (even: script, odd: settings file); the rest is the script's
 // text (lines at LF, CR dropped, Windows-1252) or the file's bytes.
 // Nothing may crash or hang, and:
-// - no line the setup sends to the modem holds a line end (the rest would
-//   become a command of its own);
-// - a setup read back from its own script gives the same script again
-//   (for a script without control characters whose nets hold only calls
-//   that may be in them, see below);
+// - no line the setup sends to the modem holds a control character (a line
+//   end or an ESC would start a command of its own) or a character that
+//   Windows-1252 cannot carry;
+// - every net member may be in its net (it is the MyCall or an other call),
+//   whatever order the script names them in;
+// - a setup that reads its own script back (as the script editor's OK
+//   does) gives the same script again; for a setup loaded from the file,
+//   after one such pass (a script upper-cases calls and names);
 // - a setup read back from its own settings file gives the same file again;
 // - recording a transfer's ID in the file keeps everything else: the file
 //   read again gives the same setup, with that ID and SAP set.
@@ -69,16 +72,8 @@ void CheckSame(const QStringList& first, const QStringList& second) {
   std::abort();
 }
 
-bool SafeModemLine(const QString& line) {
-  for (QChar c : line)
-    if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) return false;
-  return true;
-}
-
 // Every member of the three nets may be in its net (it is the MyCall or an
-// other call).  A script can break this: a later "ale my" line takes the
-// MyCall away from a net that named it, and the net is lost when the
-// script is read back.
+// other call).
 bool NetMembersAvailable(const TAleSetup& s) {
   for (int net = 0; net < 3; ++net)
     for (int slot = 0; slot < 10; ++slot) {
@@ -92,8 +87,9 @@ void CheckModemLines(const TAleSetup& s) {
   TAleLineSink sink;
   sink.Header = [](const QString&) {};
   sink.Line = [](const QString& line) {
-    if (SafeModemLine(line)) return;
-    std::fprintf(stderr, "modem line with a line end: %s\n", line.toUtf8().toPercentEncoding(" ").constData());
+    if (AleIsCommandText(line)) return;
+    std::fprintf(stderr, "modem line that cannot go to the modem as it stands: %s\n",
+                 line.toUtf8().toPercentEncoding(" ").constData());
     std::abort();
   };
   GenerateAleInitial(s, true, sink);
@@ -101,15 +97,16 @@ void CheckModemLines(const TAleSetup& s) {
   GenerateAleDeInitial(s, sink);
 }
 
-// Control characters other than TAB, which typing cannot put into the
-// script editor.  The reader trims them only at the ends of a line, so one
-// inside a call stays there and goes to the modem, and the script written
-// from such a setup does not read back the same; the round trip is checked
-// for scripts without them.
-bool HasControlCharacters(const QByteArray& bytes) {
-  for (char c : bytes)
-    if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') return true;
-  return false;
+// The script is read back into the setup it was made from: a net line
+// goes to the net that has its name there, and the names of nets without
+// members, which the script does not carry, hold their places.  (Read
+// into a new setup, the nets can land in other places than they came
+// from.)
+void CheckScriptReadBack(TAleSetup& s) {
+  const QStringList script = SetupToScript(s);
+  ScriptToSetup(s, script);
+  CheckSame(script, SetupToScript(s));
+  Check(NetMembersAvailable(s));
 }
 
 void FuzzScript(const QByteArray& bytes) {
@@ -121,11 +118,8 @@ void FuzzScript(const QByteArray& bytes) {
   Setup s;
   ScriptToSetup(s, lines);
   CheckModemLines(s);
-  const QStringList script = SetupToScript(s);
-  if (!NetMembersAvailable(s) || HasControlCharacters(bytes)) return;
-  Setup again;
-  ScriptToSetup(again, script);
-  CheckSame(script, SetupToScript(again));
+  Check(NetMembersAvailable(s));
+  CheckScriptReadBack(s);
 }
 
 void FuzzFile(const QByteArray& bytes) {
@@ -137,6 +131,7 @@ void FuzzFile(const QByteArray& bytes) {
     return;  // a file that cannot be read
   }
   CheckModemLines(s);
+  Check(NetMembersAvailable(s));
   (void)SetupToScript(s);
   const QByteArray file = s.SetupFileBytes();
   WriteBytes(file);
@@ -151,6 +146,9 @@ void FuzzFile(const QByteArray& bytes) {
   Check(withId.worAleSetupId == id);
   Check(withId.bolAleSap);
   Check(withId.SetupFileBytes() == file);
+  // A script upper-cases calls and names: what it changes, it changes once.
+  ScriptToSetup(withId, SetupToScript(withId));
+  CheckScriptReadBack(withId);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "config/ale/AleScript.h"
 
+#include <algorithm>
+
 #include "config/ale/AleSetup.h"
 #include "config/ale/MyQovAleTrx.h"
 #include "platform/StrToInt.h"
@@ -69,8 +71,10 @@ void GenerateAleInitial(const TAleSetup& s, bool full, const TAleLineSink& sink)
     sink.Header(kAleHdrIniAdv);
     for (const QString& l : s.AdvLines) {
       const QString t = AleTrim(l);
-      // ";" starts a comment: it stays in the setup but never reaches the modem.
-      if (t.isEmpty() || t.startsWith(QLatin1Char(';'))) continue;
+      // ";" starts a comment: it stays in the setup but never reaches the
+      // modem; neither does a line with a control character or a character
+      // the modem line cannot carry.
+      if (t.isEmpty() || t.startsWith(QLatin1Char(';')) || !AleIsCommandText(t)) continue;
       sink.Line(t);
     }
   }
@@ -105,6 +109,18 @@ enum class Section { None, PrgCtrl, Ini, IniTrx, IniAdv, Deini };
 // The value of a keyword: the line without as many leading characters as
 // the keyword is long (wherever in the line the keyword stood).
 QString ValueOf(const QString& line, const QString& keyword) { return AleTrim(line.mid(keyword.size())); }
+
+// A script line as the operator can read it in a message: control
+// characters shown by their number.
+QString Visible(const QString& line) {
+  QString shown;
+  for (const QChar c : line)
+    if (c < QLatin1Char(' ') || c == QChar(0x7F))
+      shown += QStringLiteral("<%1>").arg(static_cast<int>(c.unicode()), 2, 16, QLatin1Char('0')).toUpper();
+    else
+      shown += c;
+  return shown;
+}
 
 int Number(const QString& text, int def) { return platform::StrToIntDef(text, def); }
 
@@ -161,18 +177,24 @@ QString FirstWord(const QString& text) {
 // Each net line goes to the net that has its name already (letter case
 // ignored, the spelling kept), the others in their order to the nets left
 // over, so that a script that leaves a net out does not move the nets
-// after it.
-void ApplyNets(TAleSetup& s, const QStringList& oldNames, const QStringList& netLines) {
+// after it.  Of several nets with one name, those that had members come
+// first: they are the ones the script's lines were written from, and a
+// net of the same name without members must not draw a line away.
+void ApplyNets(TAleSetup& s, const QStringList& oldNames, const QList<bool>& hadMembers,
+               const QStringList& netLines) {
   const int nets = static_cast<int>(oldNames.size());
   QList<int> target(netLines.size(), -1);
   QList<bool> taken(nets, false);
-  for (int k = 0; k < netLines.size(); ++k)
-    for (int i = 0; i < nets; ++i)
-      if (!taken[i] && AleSameText(oldNames[i], FirstWord(netLines[k]))) {
-        target[k] = i;
-        taken[i] = true;
-        break;
-      }
+  for (const bool withMembers : {true, false})
+    for (int k = 0; k < netLines.size(); ++k) {
+      if (target[k] >= 0) continue;
+      for (int i = 0; i < nets; ++i)
+        if (!taken[i] && hadMembers[i] == withMembers && AleSameText(oldNames[i], FirstWord(netLines[k]))) {
+          target[k] = i;
+          taken[i] = true;
+          break;
+        }
+    }
   for (int k = 0; k < netLines.size(); ++k) {
     if (target[k] >= 0) continue;
     for (int i = 0; i < nets; ++i)
@@ -181,6 +203,19 @@ void ApplyNets(TAleSetup& s, const QStringList& oldNames, const QStringList& net
         taken[i] = true;
         break;
       }
+  }
+  // Lines that share a name (more of them than nets that had it) take
+  // their nets in the script's order, so that the nets do not swap places
+  // each time the script is read.
+  for (int k = 0; k < netLines.size(); ++k) {
+    QList<int> group, places;
+    for (int j = k; j < netLines.size(); ++j)
+      if (AleSameText(FirstWord(netLines[j]), FirstWord(netLines[k])) && target[j] >= 0) {
+        group << j;
+        places << target[j];
+      }
+    std::sort(places.begin(), places.end());
+    for (int g = 0; g < group.size(); ++g) target[group[g]] = places[g];
   }
   for (int k = 0; k < netLines.size(); ++k) {
     const int net = target[k];
@@ -207,7 +242,11 @@ void ScriptToSetup(TAleSetup& s, const QStringList& script) {
   // The names the nets have now: a net line that names one of them goes
   // back to that net, and a net the script does not define keeps its name.
   QStringList oldNames;
-  for (int i = 0; i < kAleNetsShown; ++i) oldNames << s.GetAleNetName(i);
+  QList<bool> hadMembers;
+  for (int i = 0; i < kAleNetsShown; ++i) {
+    oldNames << s.GetAleNetName(i);
+    hadMembers << !s.BuildNetDefinition(i).isEmpty();
+  }
   s.ClearAleChannels();
   s.ClearOwnCalls();
   s.ClearOtherCalls();
@@ -221,7 +260,19 @@ void ScriptToSetup(TAleSetup& s, const QStringList& script) {
   bool netsNoted = false;
   Section section = Section::None;
   for (const QString& raw : script) {
-    const QString line = AleUpper(AleTrim(raw));
+    // Nothing of a line that cannot go to the modem as it stands is taken:
+    // an ESC inside it would start a new command there, a character
+    // Windows-1252 cannot carry would turn into "?".
+    const QString trimmed = AleTrim(raw);
+    if (AleHasControlCharacter(trimmed)) {
+      s.Report(QStringLiteral("ALE script line with a control character ignored: ") + Visible(trimmed));
+      continue;
+    }
+    if (!AleIsCommandText(trimmed)) {
+      s.Report(QStringLiteral("ALE script line with a character Windows-1252 cannot hold ignored: ") + trimmed);
+      continue;
+    }
+    const QString line = AleUpper(trimmed);
     if (line == kAleHdrPrgCtrl)
       section = Section::PrgCtrl;
     else if (line == kAleHdrIni)
@@ -274,6 +325,6 @@ void ScriptToSetup(TAleSetup& s, const QStringList& script) {
         break;
     }
   }
-  ApplyNets(s, oldNames, netLines);
+  ApplyNets(s, oldNames, hadMembers, netLines);
   s.EndBulk();
 }

@@ -27,6 +27,16 @@ bool AleSameText(const QString& a, const QString& b) {
   return true;
 }
 
+bool AleHasControlCharacter(const QString& text) {
+  for (const QChar c : text)
+    if (c < QLatin1Char(' ') || c == QChar(0x7F)) return true;
+  return false;
+}
+
+bool AleIsCommandText(const QString& text) {
+  return !AleHasControlCharacter(text) && platform::FromCp1252(platform::ToCp1252(text)) == text;
+}
+
 QString AleUpper(const QString& text) {
   QString s = text;
   for (QChar& c : s)
@@ -152,6 +162,7 @@ bool TAleSetup::SetOwnCall(int index, const QString& call) {
     Report(QStringLiteral("Own Call index %1 out of range (0..%2)!").arg(index).arg(kAleOwnCalls - 1));
     return false;
   }
+  if (!AleIsCommandText(call)) return false;
   arrOwnData[static_cast<size_t>(index)] = call;
   ReselectMyCall();
   Changed(TList::OwnCalls);
@@ -234,7 +245,7 @@ void TAleSetup::ClampOtherCallTimes(TAleOther& other) {
 
 bool TAleSetup::AddOtherCall(const QString& call, qint32 tt, qint32 wrt) {
   const QString trimmed = call.trimmed();
-  if (trimmed.isEmpty()) return false;
+  if (trimmed.isEmpty() || !AleIsCommandText(trimmed)) return false;
   const int count = GetOtherCallCount();
   if (count >= kAleOtherCalls) {
     Report(QStringLiteral("No more than %1 Other Calls accepted!").arg(kAleOtherCalls));
@@ -254,7 +265,7 @@ bool TAleSetup::SetOtherCall(int index, const QString& call, qint32 tt, qint32 w
     return false;
   }
   const QString trimmed = call.trimmed();
-  if (trimmed.isEmpty()) return false;
+  if (trimmed.isEmpty() || !AleIsCommandText(trimmed)) return false;
   TAleOther& o = arrOthData[static_cast<size_t>(index)];
   o = {trimmed, tt, wrt};
   ClampOtherCallTimes(o);
@@ -309,10 +320,8 @@ QString TAleSetup::GetAleNetName(int net) const {
 }
 
 bool TAleSetup::IsNetName(const QString& name) {
-  if (name.isEmpty() || name == QLatin1String("@@@")) return false;
-  for (const QChar c : name)
-    if (c <= QLatin1Char(' ') || c == QChar(0x7F)) return false;
-  return true;
+  if (name.isEmpty() || name == QLatin1String("@@@") || name.contains(QLatin1Char(' '))) return false;
+  return AleIsCommandText(name);
 }
 
 bool TAleSetup::NamesANet(const QString& definition) {

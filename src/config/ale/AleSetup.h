@@ -64,7 +64,9 @@ class TAleSetup {
   // Empties the 20 slots and sets the group id to 1.
   void ClearOwnCalls();
   // Index outside 0..19: "Own Call index %d out of range (0..19)!".  The
-  // call is stored as given; an empty call frees the slot.
+  // call is stored as given; an empty call frees the slot.  A call that
+  // cannot go to the modem (AleIsCommandText) is refused without a word
+  // (false, nothing changes): the script reader and the window say why.
   bool SetOwnCall(int index, const QString& call);
   bool SwapOwnCalls(int a, int b);
   QString OwnCall(int index) const;
@@ -84,6 +86,8 @@ class TAleSetup {
   void ClearOtherCalls();
   int GetOtherCallCount() const;
   int FindOtherCall(const QString& call) const;
+  // Both refuse, like an empty one and without a word, a call that cannot
+  // go to the modem (AleIsCommandText).
   bool AddOtherCall(const QString& call, qint32 tt, qint32 wrt);
   bool SetOtherCall(int index, const QString& call, qint32 tt, qint32 wrt);
   bool DeleteOtherCall(int index);
@@ -97,8 +101,8 @@ class TAleSetup {
   // the modem and the file know a net only by it.
   void ClearAleNets();
   QString GetAleNetName(int net) const;
-  // Refuses (false, nothing changes) a name that is empty, holds a blank
-  // or a control character, or is the empty-slot word "@@@".
+  // Refuses (false, nothing changes) a name that is empty, holds a blank,
+  // is no command text (AleIsCommandText), or is the empty-slot word "@@@".
   bool SetAleNetName(int net, const QString& name);
   static bool IsNetName(const QString& name);
   // Whether a definition text starts with a net name: its first word (the
@@ -128,7 +132,8 @@ class TAleSetup {
   bool bolAleScanOn = false;    // "Start ALE-Scan in RUN mode"
   bool bolAleSounding = false;  // "Own ALE-Sounding"
   bool bolAleOff = false;       // "Stop ALE Mode on Exit"
-  QStringList AdvLines;         // as typed, comments (";") included
+  QStringList AdvLines;         // as typed, comments (";") included; lines that
+                                // are no command text are never sent
 
   int TrxTyp() const { return intTrxTyp; }
   // Row of the radio list; row 0 (no radio control) switches scanning off.
@@ -188,6 +193,15 @@ class TAleSetup {
   QStringList lstBulkErrors;
   bool bolBulkChanged[4] = {false, false, false, false};
 };
+
+// Whether a text may stand in a command line to the modem: it holds no
+// control character (below the blank, or DEL: an ESC inside a line starts
+// a new command for the modem, a CR ends one) and nothing that
+// Windows-1252, the text of the modem line and of settings_ale.ini, cannot
+// carry (it would turn into "?").  Calls, net names and advanced lines
+// that are not are refused wherever they come from.
+bool AleHasControlCharacter(const QString& text);
+bool AleIsCommandText(const QString& text);
 
 // Case rules of the 8-bit texts the modem reads: only ASCII letters change.
 QString AleUpper(const QString& text);

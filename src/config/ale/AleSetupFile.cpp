@@ -133,7 +133,12 @@ void TAleSetup::LoadSetup(const QString& fileName, const QString& mirbakMyCall) 
 
   AdvLines.clear();
   const int advCnt = Bounded(ini.ReadInteger(kPara, QStringLiteral("AdvCnt"), 0), ends, "AdvLine_");
-  for (int i = 0; i < advCnt; ++i) AdvLines << ini.ReadString(kPara, Key("AdvLine_", i), QString());
+  for (int i = 0; i < advCnt; ++i) {
+    // A line that cannot go to the modem as it stands is left out, as
+    // invalid calls are.
+    const QString line = ini.ReadString(kPara, Key("AdvLine_", i), QString());
+    if (AleIsCommandText(line)) AdvLines << line;
+  }
 
   const int id = ini.ReadInteger(kSetup, QStringLiteral("ID"), 0);
   worAleSetupId = (id >= 0 && id <= 0xFFFF) ? static_cast<quint16>(id) : 0;

@@ -2,6 +2,7 @@
 // trips between settings_ale.ini, the model and the script.
 #include "config/ale/AleScript.h"
 
+#include <QRegularExpression>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -34,8 +35,10 @@ TEST_F(AleScript, OptionalLinesAppearWhenTheirValuesSaySo) {
   setup.SetTrxTyp(20);
   setup.intTrxBaud = 3;
   setup.intTrxVfo = 1;
+  // A line with a control character (a TAB typed in the Advanced tab) or a
+  // character the modem line cannot carry is not sent either.
   setup.AdvLines = QStringList{QStringLiteral("  ale foo 1  "), QStringLiteral("; not sent"), QStringLiteral("   "),
-                               QStringLiteral("Ale Bar")};
+                               QStringLiteral("Ale Bar"), QStringLiteral("ale\tx 1"), QStringLiteral("ale \u0141")};
   setup.bolAleOff = true;
   const QStringList s = SetupToScript(setup);
   const QStringList expected{"{ALE-PRG-CTRL}", "ale mode 0", "ale restart", "", "{ALE-INI}", "ale ch 3 7000000",
@@ -152,6 +155,19 @@ TEST_F(AleScript, ParserCases) {
          EXPECT_EQ(s.BuildNetDefinition(2), QStringLiteral("Net2 Y"));  // its spelling kept
        },
        {}},
+      {"net lines that share a name keep their order, also when read again elsewhere",
+       {ini, "ale own 0 ME", "ale my ME", "ale other + X", "ale other + Y", "ale net NET1 X", "ale net NET1 Y"},
+       [](const TAleSetup& s) {
+         EXPECT_EQ(s.BuildNetDefinition(0), QStringLiteral("NET1 X"));
+         EXPECT_EQ(s.BuildNetDefinition(1), QStringLiteral("Net1 Y"));  // the net's own spelling
+         TAleSetup fresh;
+         ScriptToSetup(fresh, SetupToScript(s));
+         const auto nets = [](const TAleSetup& setup) {
+           return SetupToScript(setup).filter(QRegularExpression(QStringLiteral("^ale net ")));
+         };
+         EXPECT_EQ(nets(fresh), nets(s));
+       },
+       {}},
       {"a net line without a name is refused",
        {ini, "ale own 0 ME", "ale my ME", "ale other + X", "ale net  X", "ale net @@@ X", "ale net K X"},
        [](const TAleSetup& s) {
@@ -162,6 +178,48 @@ TEST_F(AleScript, ParserCases) {
        },
        {"ALE NET line without a net name ignored: ale net  X",
         "ALE NET line without a net name ignored: ale net @@@ X"}},
+      {"a later MyCall line takes the MyCall out of the net that named it",
+       {ini, "ale own 0 OE3AAA", "ale my OE3AAA", "ale net T OE3AAA", "ale my A"},
+       [](const TAleSetup& s) {
+         EXPECT_EQ(s.GetSelectedMyCall(), QString());
+         EXPECT_EQ(s.GetAleNetName(0), QStringLiteral("T"));
+         EXPECT_EQ(s.NetMember(0, 0), QString());
+         // No net goes to the modem, none without its MyCall.
+         for (const QString& line : SetupToScript(s)) EXPECT_FALSE(line.startsWith(QStringLiteral("ale net"))) << line.toStdString();
+       },
+       {}},
+      {"lines with control characters are refused, wherever they stand",
+       {ini, "ale own 0 ME", "ale my ME", QStringLiteral("ale other + OWN") + QChar(0) + QStringLiteral(" 0"),
+        QStringLiteral("ale own 1 A\x1b") + QStringLiteral("ale mode 1"), QStringLiteral("ale other + B\x7f"),
+        QStringLiteral("ale net N ME\tX"), QStringLiteral("\x1b") + QStringLiteral("ale other + C\r"),
+        "{ALE-INI-ADV}", QStringLiteral("ale dwell\x1b") + QStringLiteral("ale mode 1"), "ale y 1", "{ALE-DEINI}",
+        QStringLiteral("ale mode\x01 1")},
+       [](const TAleSetup& s) {
+         EXPECT_EQ(s.OwnCall(1), QString());
+         EXPECT_EQ(s.GetOtherCallCount(), 1);
+         EXPECT_EQ(s.OtherCall(0).Call, QStringLiteral("C"));  // control characters around a line are trimmed
+         EXPECT_EQ(s.NetMember(0, 0), QString());
+         EXPECT_EQ(s.AdvLines, QStringList{QStringLiteral("ale y 1")});
+         EXPECT_TRUE(s.bolAleOff);  // as it was
+       },
+       {"ALE script line with a control character ignored: ale other + OWN<00> 0",
+        "ALE script line with a control character ignored: ale own 1 A<1B>ale mode 1",
+        "ALE script line with a control character ignored: ale other + B<7F>",
+        "ALE script line with a control character ignored: ale net N ME<09>X",
+        "ALE script line with a control character ignored: ale dwell<1B>ale mode 1",
+        "ALE script line with a control character ignored: ale mode<01> 1"}},
+      {"lines with characters Windows-1252 cannot hold are refused",
+       {ini, QStringLiteral("ale own 0 ME\u0141"), QStringLiteral("ale other + X\u0141 10 20"),
+        QStringLiteral("ale other + Y\u20ac"), "{ALE-INI-ADV}", QStringLiteral("ale z \u4e00")},
+       [](const TAleSetup& s) {
+         EXPECT_EQ(s.MyCallItems(), QStringList{});
+         EXPECT_EQ(s.GetOtherCallCount(), 1);
+         EXPECT_EQ(s.OtherCall(0).Call, QStringLiteral("Y\u20ac"));  // the euro sign is one of them
+         EXPECT_TRUE(s.AdvLines.isEmpty());
+       },
+       {QStringLiteral("ALE script line with a character Windows-1252 cannot hold ignored: ale own 0 ME\u0141"),
+        QStringLiteral("ALE script line with a character Windows-1252 cannot hold ignored: ale other + X\u0141 10 20"),
+        QStringLiteral("ALE script line with a character Windows-1252 cannot hold ignored: ale z \u4e00")}},
       {"lines outside {ALE-INI} set nothing",
        {"ale ch 1 7000", "{ALE-PRG-CTRL}", "ale ch 2 7000", "{ALE-INI-TRX}", "ale ch 3 7000", "trx it 2"},
        [](const TAleSetup& s) {
@@ -319,6 +377,14 @@ TEST_F(AleScript, ScriptOfASetupParsesBackIntoTheSameSetup) {
        [](TAleSetup& s) {
          AleFixture::FillReference(s);
          s.ParseNetDefinition(1, QStringLiteral("ALPHA HB9CCC"));
+       }},
+      {"a net without members before a net of the same name",
+       [](TAleSetup& s) {
+         AleFixture::FillReference(s);
+         s.ClearAleNets();
+         s.SetAleNetName(0, QStringLiteral("N"));
+         s.ParseNetDefinition(1, QStringLiteral("NY OE3AAA"));
+         s.ParseNetDefinition(2, QStringLiteral("N OE3AAA"));
        }},
       {"switches, groups, times and an empty MyCall",
        [](TAleSetup& s) {

@@ -254,6 +254,20 @@ TEST_F(AleFile, HostileContentsLoadBoundedAndWithinRange) {
       {"letter case of sections and keys, rubbish lines",
        "\xEF\xBB\xBFrubbish\r\n[para]\r\nCHNCNT=1\r\nchnpos_0=4\r\nChnFre_0= 100 \r\n= no key\r\n\x01\x02\r\n",
        [](const TAleSetup& s, const QStringList&) { EXPECT_EQ(s.AleChannel(4).intFreq, 100); }},
+      {"calls and advanced lines with control characters or characters Windows-1252 cannot hold",
+       "\xEF\xBB\xBF[PARA]\r\nOwnCnt=3\r\nOwnPos_0=0\r\nOwnCall_0=A\x1b" "B\r\nOwnPos_1=1\r\n"
+       "OwnCall_1=\xC5\x81X\r\nOwnPos_2=2\r\nOwnCall_2=OK\r\nMyCall=OK\r\n"
+       "OthCnt=4\r\nOthCall_0=C\x7f\r\nOthCall_1=\"D\x01" "D\"\r\nOthCall_2=E\xC5\x81\r\nOthCall_3=F\r\n"
+       "NetCnt=0\r\nNetPara_0=N F\r\n"
+       "AdvCnt=3\r\nAdvLine_0=ale x\x1b" "ale mode 1\r\nAdvLine_1=ale \xC5\x81\r\nAdvLine_2=ale y 1\r\n",
+       [](const TAleSetup& s, const QStringList& e) {
+         EXPECT_EQ(s.MyCallItems(), QStringList{QStringLiteral("OK")});
+         EXPECT_EQ(s.OwnCall(2), QStringLiteral("OK"));
+         EXPECT_EQ(s.OtherCallLines(), QStringList{QStringLiteral("(00) F")});
+         EXPECT_EQ(s.BuildNetDefinition(0), QStringLiteral("N F"));
+         EXPECT_EQ(s.AdvLines, QStringList{QStringLiteral("ale y 1")});
+         EXPECT_TRUE(e.isEmpty());
+       }},
       {"a million keys",
        "[PARA]\r\nChnCnt=1000000000\r\nOthCnt=1000000000\r\nAdvCnt=1000000000\r\n" +
            Repeat("OthCall_%=A\r\n", 200000) + Repeat("ChnPos_%=3\r\n", 200000),
