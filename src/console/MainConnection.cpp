@@ -41,18 +41,6 @@ class TCallEnterFilter final : public QObject {
   std::function<void()> onEnter_;
 };
 
-TMyPanel* StatusLamp(QWidget* parent, const QString& caption, int width) {
-  auto* p = new TMyPanel(parent);
-  p->SetGlowPaint(true);
-  p->SetCaption(caption);
-  p->setFixedSize(width, 17);
-  QFont f = p->font();
-  f.setPixelSize(11);
-  p->setFont(f);
-  SetGlowColor(p, gsWhiteOn);
-  return p;
-}
-
 TMyButton* CallButton(QWidget* parent, const QString& caption, const QString& name, int width) {
   auto* b = new TMyButton(caption, parent);
   b->setObjectName(name);
@@ -77,11 +65,11 @@ void TfrmMain::BuildCallControls() {
   // Title bar: the ALE lamps and "MIRBAK CONNECTED" before the window buttons.
   auto* title = static_cast<QBoxLayout*>(mpnlTitle->layout());
   int at = title->indexOf(mbtnMinimize);
-  mpnlAleMode = StatusLamp(mpnlTitle, QStringLiteral("ALE"), 40);
-  mpnlAleScan = StatusLamp(mpnlTitle, QStringLiteral("SCAN"), 44);
-  mpnlAleSound = StatusLamp(mpnlTitle, QStringLiteral("SOUND"), 50);
-  mpnlAleLinked = StatusLamp(mpnlTitle, QStringLiteral("LINKED"), 54);
-  mpnlMirbakCon = StatusLamp(mpnlTitle, QStringLiteral("MIRBAK CONNECTED"), 130);
+  mpnlAleMode = NewLamp(mpnlTitle, QStringLiteral("ALE"), 40, gsWhiteOn);
+  mpnlAleScan = NewLamp(mpnlTitle, QStringLiteral("SCAN"), 44, gsWhiteOn);
+  mpnlAleSound = NewLamp(mpnlTitle, QStringLiteral("SOUND"), 50, gsWhiteOn);
+  mpnlAleLinked = NewLamp(mpnlTitle, QStringLiteral("LINKED"), 54, gsWhiteOn);
+  mpnlMirbakCon = NewLamp(mpnlTitle, QStringLiteral("MIRBAK CONNECTED"), 130, gsWhiteOn);
   for (TMyPanel* p : {mpnlAleMode, mpnlAleScan, mpnlAleSound, mpnlAleLinked, mpnlMirbakCon}) {
     p->setVisible(false);
     title->insertWidget(at++, p);
