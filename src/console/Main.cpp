@@ -292,7 +292,7 @@ void TfrmMain::FormCreate() {
   // The ALE setup window belongs to the main window; the session carries
   // its command lines into the modem.
   frmSharedSetupAle = new TfrmSharedSetupAle(this);
-  session.SetAleSetup(frmSharedSetupAle);
+  session.SetAleSetup(&frmSharedSetupAle->AleSetupAccess());
   TMyHint::SetHintHidePause(5000);
   SetApplicationCaption();
   bolSoundCard = !QMediaDevices::audioOutputs().isEmpty();
@@ -372,7 +372,7 @@ void TfrmMain::OpenAleSetup(const QString& myCall) {
   if (frmSharedSetupAle == nullptr) return;
   AlignFormToCorner(this, frmSharedSetupAle);
   const QString file = strAppDir + QStringLiteral("settings_ale.ini");
-  frmSharedSetupAle->LoadSetup(file, myCall);
+  frmSharedSetupAle->AleSetupAccess().LoadSetup(file, myCall);
   if (frmSharedSetupAle->ShowModal() == 1) frmSharedSetupAle->SaveSetup(file);
 }
 

@@ -197,6 +197,7 @@ TfrmSharedSetupAle::TfrmSharedSetupAle(QWidget* parent) : QDialog(parent, Qt::Di
   BuildComponents();
   CreateAleNetTabs();
   model.OnChanged = [this](TAleSetup::TList list) { ShowList(list); };
+  access.OnLoaded = [this] { ShowReloaded(); };
   apctrlMain->setCurrentWidget(atabMain);
   ShowSetup();
 }
@@ -207,6 +208,7 @@ TfrmSharedSetupAle::~TfrmSharedSetupAle() {
   for (QObject* child : findChildren<QObject*>()) child->blockSignals(true);
   model.OnChanged = nullptr;
   model.OnError = nullptr;
+  access.OnLoaded = nullptr;
 }
 
 // ---- building ----
@@ -593,17 +595,7 @@ void TfrmSharedSetupAle::CreateAleNetTabs() {
   }
 }
 
-// ---- the IAleSetupAccess side ----
-
-void TfrmSharedSetupAle::LoadSetup(const QString& fileName, const QString& myCall) {
-  try {
-    access.LoadSetup(fileName, myCall);
-  } catch (...) {
-    ShowReloaded();  // the defaults stand where the file could not be read
-    throw;
-  }
-  ShowReloaded();
-}
+// ---- loading and the transfer into the modem ----
 
 // After the whole setup was replaced: every control shows it, no list line
 // is selected and the channel edits are cleared.
@@ -614,22 +606,11 @@ void TfrmSharedSetupAle::ShowReloaded() {
   aedtChnGroupId->setText(QStringLiteral("1"));
 }
 
-void TfrmSharedSetupAle::InitialAle(const QByteArray& myCall, bool full, const TAleTermOut& out,
-                                    const TAleWait& wait) {
-  access.InitialAle(myCall, full, out, wait);
-}
-
-void TfrmSharedSetupAle::DeInitialAle(const TAleTermOut& out, const TAleWait& wait) {
-  access.DeInitialAle(out, wait);
-}
-
 void TfrmSharedSetupAle::InitialAle(const QByteArray& astrMyCall, bool bolFullInitial) {
   access.InitialAle(astrMyCall, bolFullInitial, OnAleTermOut, {});
 }
 
 void TfrmSharedSetupAle::DeInitialAle() { access.DeInitialAle(OnAleTermOut, {}); }
-
-void TfrmSharedSetupAle::SaveSetupId(const QString& fileName, quint16 id) { access.SaveSetupId(fileName, id); }
 
 void TfrmSharedSetupAle::SaveSetup(const QString& fileName) { model.SaveSetup(fileName); }
 
