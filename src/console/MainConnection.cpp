@@ -13,6 +13,7 @@
 
 #include "console/Forms.h"
 #include "console/Main.h"
+#include "console/MainGuard.h"
 #include "console/peer/Macros.h"
 #include "foundation/MyKeyboardCtrl.h"
 #include "foundation/controls/GlowPaint.h"
@@ -47,16 +48,6 @@ TMyButton* CallButton(QWidget* parent, const QString& caption, const QString& na
   StyleProgramButton(b);
   b->setFixedSize(width, 25);
   return b;
-}
-
-// Runs an operator's action; a failure becomes an error line, never a crash.
-template <typename F>
-void Guarded(TfrmMain* main, F&& action) {
-  try {
-    action();
-  } catch (const std::exception& e) {
-    main->AddLogError(QString::fromLocal8Bit(e.what()));
-  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "config/Setup.h"
 #include "console/Forms.h"
 #include "console/Main.h"
+#include "console/MainGuard.h"
 #include "foundation/MyTools.h"
 #include "foundation/controls/MyHint.h"
 #include "foundation/controls/ResizeWatch.h"
@@ -103,13 +104,7 @@ void TfrmMain::BuildSetupControls() {
                                                     lblCmdCount, lblDataChnCount, lblSta, lblPerformRx,
                                                     mbtnAleSetup, mbtnChov})
     w->setVisible(false);
-  connect(mbtnAleSetup, &QPushButton::clicked, this, [this] {
-    try {
-      OpenAleSetup();
-    } catch (const std::exception& e) {
-      AddLogError(QString::fromLocal8Bit(e.what()));
-    }
-  });
+  connect(mbtnAleSetup, &QPushButton::clicked, this, [this] { Guarded(this, [this] { OpenAleSetup(); }); });
 
   timScan.setInterval(1000);
   // The operator's move of a splitter sets the heights that are kept.
