@@ -231,7 +231,6 @@ void TfrmMain::mbtnScanClick() {
   } else {
     timScan.stop();
     AddLogInfo(QStringLiteral("Turned scanner off..."));
-    bolReadScanStop = false;
     mbtnCall->setEnabled(true);
   }
 }
