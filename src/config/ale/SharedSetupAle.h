@@ -160,6 +160,14 @@ class TfrmSharedSetupAle : public QDialog {
 
  private:
   void BuildComponents();
+  // One builder per tab, in the order of the tabs.
+  void BuildMainTab();
+  void BuildRadioTab();
+  void BuildChannelsTab();
+  void BuildOwnTab();
+  void BuildOtherCallsTab();
+  void BuildNetTab();
+  void BuildAdvancedTab();
   void CreateAleNetTabs();
   // A tab with a list on the left and, on the right, an area for the edits
   // above the Up, Down, Store and Delete buttons; `column` is that right
