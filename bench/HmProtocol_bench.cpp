@@ -6,56 +6,18 @@
 #include "console/hostmode/HmFrame.h"
 #include "console/hostmode/HmHost.h"
 #include "console/hostmode/HmProtocol.h"
-#include "console/hostmode/PeerReceiver.h"
 #include "foundation/MyCrc.h"
+#include "support/NullHmHost.h"
 
 namespace {
 
-// A program that does nothing: the engine's own cost only.
-class NullHost final : public IHmLink, public IHmLog, public IHmViews, public IHmDevice, public IHmReceiver,
-                       public IPeerReceiver, public IHmConnection {
- public:
-  void SendComLan(const QByteArray&) override {}
-  void CloseComLan() override {}
-  void DeinitialKvxTerminal() override {}
-  bool HmLogOn() const override { return false; }
-  bool AdvLogOn() const override { return false; }
-  bool PrgAnsOn() const override { return false; }
-  void AddLogLine(logfmt::TLogKind, const QString&, bool) override {}
-  void Beep() override {}
-  void ShowErrorBox(const QString&) override {}
-  void ShowNewInfo(const QByteArray&) override {}
-  void AddKvxText(const QByteArray&, TRvTextStyleNo) override {}
-  void SetStatusLabels(const QString&, const QString&) override {}
-  std::uint8_t DataChannel() const override { return 4; }
-  bool IsHalvikFamily() const override { return false; }
-  QString ModemTypeText() const override { return QStringLiteral("KVX"); }
-  bool HideKvxAns() const override { return true; }
-  TDataMode DataMode() const override { return dmNormal; }
-  int TrxRecordsQueued() const override { return 0; }
-  void StartWatchdog() override {}
-  void StopWatchdog() override {}
-  void OnTerminalText(const QByteArray&) override {}
-  void OnLinkStatusText(const QByteArray&) override {}
-  void OnMonitorText(const QString&) override {}
-  void OnChannelData(const QByteArray&) override {}
-  void OnDataEcho(const QByteArray&) override {}
-  TProStep ProStep() const override { return psIdle; }
-  void AddTxMax(int) override {}
-  void PollPendingChangeover() override {}
-  TConType ConnectionKind() const override { return ctNil; }
-  void SetConnectionKind(TConType) override {}
-  void ResetConData() override {}
-  void SetBroadcast(bool) override {}
-  void SetPeer(const QByteArray&, const QByteArray&) override {}
-  void SetLogWinOut(bool) override {}
-  void ShowUserInfo(const QString&, THmGlow) override {}
-  void ShowSmartConMsg(const QString&, const QString&, const QString&) override {}
-  void PlayWave(int) override {}
-  void ConnectionEstablished() override {}
-  void SetDiscDataMirbak() override {}
-  void RefreshProState() override {}
-  THmRoles Roles() { return THmRoles{*this, *this, *this, *this, *this, *this, *this}; }
+// A program that does nothing, with the logs off and the modem's answers
+// hidden: the engine's own cost only.
+struct NullHost : NullHmHost {
+  NullHost() {
+    hmLog = advLog = prgAns = false;
+    hideKvxAns = true;
+  }
 };
 
 // A valid code-7 answer with 1024 data bytes (some of them 0xAA, stuffed).

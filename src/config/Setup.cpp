@@ -194,7 +194,31 @@ void TfrmSetup::BuildComponents() {
   apctrlSetup = new QTabWidget(this);
   root->addWidget(apctrlSetup, 1);
 
-  // " Program "
+  BuildProgramTab();
+  BuildModemTab();
+  BuildStationTab();
+  BuildKvxPrTab();
+  BuildQntTab();
+  BuildRadioTab();
+  BuildSeaChartTab();
+
+  // OK and Cancel; the close cross acts as Cancel.
+  auto* buttons = new QHBoxLayout;
+  mbtnOk = Button(this, QStringLiteral("OK"));
+  mbtnCancel = Button(this, QStringLiteral("Cancel"));
+  mbtnOk->SetModalResult(mrOk);
+  mbtnCancel->SetModalResult(kCancelResult);
+  buttons->addStretch(1);
+  buttons->addWidget(mbtnOk);
+  buttons->addWidget(mbtnCancel);
+  root->addLayout(buttons);
+
+  // The colour each list was given is the one it returns to after focus.
+  for (TMyFlatCombobox* list : findChildren<TMyFlatCombobox*>()) list->Loaded();
+}
+
+// " Program ": font size and the start-up switches.
+void TfrmSetup::BuildProgramTab() {
   atabPrg = new QWidget;
   auto* prgBox = new QVBoxLayout(atabPrg);
   prgBox->addWidget(Heading(atabPrg, QStringLiteral("Program settings")));
@@ -219,8 +243,10 @@ void TfrmSetup::BuildComponents() {
     prg->setRowVisible(hidden, false);
   prgBox->addStretch(1);
   apctrlSetup->addTab(atabPrg, QStringLiteral(" Program "));
+}
 
-  // "Modem / ALE"
+// "Modem": the link to the modem, its levels and delays, and its tools.
+void TfrmSetup::BuildModemTab() {
   atabModem = new QWidget;
   auto* modemBox = new QVBoxLayout(atabModem);
   modemBox->addWidget(Heading(atabModem, QStringLiteral("Controller settings")));
@@ -299,8 +325,10 @@ void TfrmSetup::BuildComponents() {
     aedtKvxDevice->lineEdit()->setPlaceholderText(QStringLiteral("/dev/ttyS%1").arg(port - 1));
   });
   aedtKvxDevice->lineEdit()->setPlaceholderText(QStringLiteral("/dev/ttyS0"));
+}
 
-  // "Station"
+// "Station": the own call, name, place and station type.
+void TfrmSetup::BuildStationTab() {
   atabStn = new QWidget;
   frmStation = new QFormLayout(atabStn);
   aedtKvxMyCall = UpperEdit(atabStn, 8, QString::fromLatin1(kDefaultMyCall));
@@ -322,8 +350,10 @@ void TfrmSetup::BuildComponents() {
   apctrlSetup->addTab(atabStn, QStringLiteral("Station"));
   connect(mfcbxStnTyp, &QComboBox::activated, this, [this] { mfcbxModemChange(); });
   connect(mfcbxModem, &QComboBox::activated, this, [this] { mfcbxModemChange(); });
+}
 
-  // Packet-radio modem variant.
+// "KVX PR": the packet-radio modem variant.
+void TfrmSetup::BuildKvxPrTab() {
   atabKvxPr = new QWidget;
   auto* pr = new QFormLayout(atabKvxPr);
   asedtKvxPrPort = Spin(atabKvxPr, 1, 255, 1);
@@ -345,8 +375,10 @@ void TfrmSetup::BuildComponents() {
   pr->addRow(QStringLiteral("XF"), asedtKvxPrXf);
   pr->addRow(QStringLiteral("XR"), asedtKvxPrXr);
   apctrlSetup->addTab(atabKvxPr, QStringLiteral("KVX PR"));
+}
 
-  // TNC modem variant.
+// "Kestrivo": the TNC modem variant.
+void TfrmSetup::BuildQntTab() {
   atabQnt = new QWidget;
   auto* qnt = new QFormLayout(atabQnt);
   asedtQntPort = Spin(atabQnt, 1, 255, 1);
@@ -366,8 +398,10 @@ void TfrmSetup::BuildComponents() {
   qnt->addRow(QStringLiteral("XF"), asedtQntXf);
   qnt->addRow(QStringLiteral("XR"), asedtQntXr);
   apctrlSetup->addTab(atabQnt, QStringLiteral("Kestrivo"));
+}
 
-  // " Radio "
+// " Radio ": the radio control.
+void TfrmSetup::BuildRadioTab() {
   atabTrx = new QWidget;
   auto* trx = new QFormLayout(atabTrx);
   mfcbxTrxTyp = List(atabTrx, TrxModels(), 0);
@@ -397,8 +431,10 @@ void TfrmSetup::BuildComponents() {
   trx->addRow(mbtnTrxIni);
   trx->addRow(mbtnScanOn);
   apctrlSetup->addTab(atabTrx, QStringLiteral(" Radio "));
+}
 
-  // " Sea Chart "
+// " Sea Chart ": the chart plotter link.
+void TfrmSetup::BuildSeaChartTab() {
   atabSeaChart = new QWidget;
   auto* crt = new QFormLayout(atabSeaChart);
   mfcbxCrtAccess = List(atabSeaChart, {QStringLiteral("OFF"), QStringLiteral("COM")}, 0);
@@ -412,20 +448,6 @@ void TfrmSetup::BuildComponents() {
   crt->addRow(mbtnCrtNmea);
   crt->addRow(mbtnCrtDbg);
   apctrlSetup->addTab(atabSeaChart, QStringLiteral(" Sea Chart "));
-
-  // OK and Cancel; the close cross acts as Cancel.
-  auto* buttons = new QHBoxLayout;
-  mbtnOk = Button(this, QStringLiteral("OK"));
-  mbtnCancel = Button(this, QStringLiteral("Cancel"));
-  mbtnOk->SetModalResult(mrOk);
-  mbtnCancel->SetModalResult(kCancelResult);
-  buttons->addStretch(1);
-  buttons->addWidget(mbtnOk);
-  buttons->addWidget(mbtnCancel);
-  root->addLayout(buttons);
-
-  // The colour each list was given is the one it returns to after focus.
-  for (TMyFlatCombobox* list : findChildren<TMyFlatCombobox*>()) list->Loaded();
 }
 
 void TfrmSetup::showEvent(QShowEvent* event) {

@@ -165,6 +165,14 @@ class TfrmSetup : public QDialog {
 
  private:
   void BuildComponents();
+  // One builder per tab, in the order of the tabs.
+  void BuildProgramTab();
+  void BuildModemTab();
+  void BuildStationTab();
+  void BuildKvxPrTab();
+  void BuildQntTab();
+  void BuildRadioTab();
+  void BuildSeaChartTab();
   void FormShow();
   void FillSerialDevices();
   void mfcbxModemChange();

@@ -22,6 +22,7 @@
 #include "config/ale/SharedSetupAle.h"
 #include "console/CmdLine.h"
 #include "console/core/ProgramName.h"
+#include "console/MainGuard.h"
 #include "console/views/Cmd.h"
 #include "foundation/MyRvTools.h"
 #include "foundation/controls/MyHint.h"
@@ -97,20 +98,9 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent)
   connect(&timClose, &QTimer::timeout, this, [this] { timCloseTimer(); });
   timScanAcceptRelease.setInterval(1000);
   timScanAcceptRelease.setSingleShot(true);
-  connect(&timScanAcceptRelease, &QTimer::timeout, this, [this] {
-    try {
-      hm.queues.ScanAcceptRelease();
-    } catch (const std::exception& e) {
-      AddLogError(QString::fromLocal8Bit(e.what()));
-    }
-  });
-  connect(&timWatchdog, &QTimer::timeout, this, [this] {
-    try {
-      hm.timWatchdogTimer();
-    } catch (const std::exception& e) {
-      AddLogError(QString::fromLocal8Bit(e.what()));
-    }
-  });
+  connect(&timScanAcceptRelease, &QTimer::timeout, this,
+          [this] { Guarded(this, [this] { hm.queues.ScanAcceptRelease(); }); });
+  connect(&timWatchdog, &QTimer::timeout, this, [this] { Guarded(this, [this] { hm.timWatchdogTimer(); }); });
 
   BuildComponents();
   FormCreate();
@@ -290,7 +280,7 @@ void TfrmMain::FormCreate() {
   // The ALE setup window belongs to the main window; the session carries
   // its command lines into the modem.
   frmSharedSetupAle = new TfrmSharedSetupAle(this);
-  session.SetAleSetup(frmSharedSetupAle);
+  session.SetAleSetup(&frmSharedSetupAle->AleSetupAccess());
   TMyHint::SetHintHidePause(5000);
   SetApplicationCaption();
   bolSoundCard = !QMediaDevices::audioOutputs().isEmpty();
@@ -370,7 +360,7 @@ void TfrmMain::OpenAleSetup(const QString& myCall) {
   if (frmSharedSetupAle == nullptr) return;
   AlignFormToCorner(this, frmSharedSetupAle);
   const QString file = strAppDir + QStringLiteral("settings_ale.ini");
-  frmSharedSetupAle->LoadSetup(file, myCall);
+  frmSharedSetupAle->AleSetupAccess().LoadSetup(file, myCall);
   if (frmSharedSetupAle->ShowModal() == 1) frmSharedSetupAle->SaveSetup(file);
 }
 
@@ -408,7 +398,7 @@ void TfrmMain::asplMoved() {
 }
 
 void TfrmMain::timMainTimer() {
-  try {
+  Guarded(this, [this] {
     // No-operation time-out of a connection.
     con.timMainTimerTick();
     // "TP": the poll loop runs (a polling timer of its own would only wake
@@ -418,13 +408,11 @@ void TfrmMain::timMainTimer() {
     lblTimeLoc->adjustSize();
     PlaceKvxInfo();
     PlayNextWave();
-  } catch (const std::exception& e) {
-    AddLogError(QString::fromLocal8Bit(e.what()));
-  }
+  });
 }
 
 void TfrmMain::timStartupTimer() {
-  try {
+  Guarded(this, [this] {
     timStartup.stop();
     mbtnConKvx->setEnabled(true);
     mbtnSetup->setEnabled(true);
@@ -436,9 +424,7 @@ void TfrmMain::timStartupTimer() {
       if (CmdLineData.bolCmdRun) AddLogOk(QStringLiteral("CMD line: Run execute..."));
       mbtnConKvxClick();
     }
-  } catch (const std::exception& e) {
-    AddLogError(QString::fromLocal8Bit(e.what()));
-  }
+  });
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
@@ -450,12 +436,8 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     return;
   }
   if (!(bolCloseStarted && bolMainCanClose)) {
-    try {
-      FormClose();
-    } catch (const std::exception& e) {
-      AddLogError(QString::fromLocal8Bit(e.what()));
+    if (!Guarded(this, [this] { FormClose(); }))
       bolMainCanClose = true;  // never keep the operator from closing
-    }
   }
   if (!bolMainCanClose) {
     event->ignore();
@@ -477,13 +459,7 @@ void TfrmMain::FormClose() {
   } else {
     bolMainCanClose = true;
   }
-  if (frmSetup != nullptr) {
-    try {
-      frmSetup->SaveSetupExit();
-    } catch (const std::exception& e) {
-      AddLogError(QString::fromLocal8Bit(e.what()));  // closing goes on
-    }
-  }
+  if (frmSetup != nullptr) Guarded(this, [] { frmSetup->SaveSetupExit(); });  // closing goes on
 }
 
 void TfrmMain::timCloseTimer() {

@@ -279,7 +279,6 @@ class TfrmMain : public QWidget, public ISettingsHost {
   QPushButton* mbtnMmc = nullptr;
   QPushButton* MyButton1 = nullptr;  // "qrg"
   bool bolRemote = false;            // the radio control's remote flag
-  bool bolReadScanStop = false;
   int intScanTimer = 0;
   quint8 bytHidden = 0;
 
@@ -414,7 +413,6 @@ class TfrmMain : public QWidget, public ISettingsHost {
   bool bolRunBusy = false;          // a start or stop sequence is running
   bool bolCloseDeferred = false;    // a close arrived while it ran
   bool bolCloseStarted = false;     // FormClose has run for this close
-  bool bolLogErrorShown = false;
 
   // ---- settings (MainSetup.cpp) ----
   void BuildSetupControls();

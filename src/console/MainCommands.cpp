@@ -17,6 +17,7 @@
 #include <QPushButton>
 
 #include "console/Main.h"
+#include "console/MainGuard.h"
 #include "foundation/MyTools.h"
 #include "foundation/controls/ProgramLooks.h"
 #include "platform/RichView.h"
@@ -122,13 +123,7 @@ void TfrmMain::BuildCommands() {
   mbtnScan->setVisible(false);
   connect(mbtnRemote, &TMyButton::OnClick, this, [this] { mbtnRemoteClick(); });
   connect(mbtnScan, &TMyButton::OnClick, this, [this] { mbtnScanClick(); });
-  connect(&timScan, &QTimer::timeout, this, [this] {
-    try {
-      timScanTimer();
-    } catch (const std::exception& e) {
-      AddLogError(QString::fromLocal8Bit(e.what()));
-    }
-  });
+  connect(&timScan, &QTimer::timeout, this, [this] { Guarded(this, [this] { timScanTimer(); }); });
 
   // Debug panel buttons.
   auto* dbg = static_cast<QBoxLayout*>(mpnlDesigner->layout());
@@ -236,7 +231,6 @@ void TfrmMain::mbtnScanClick() {
   } else {
     timScan.stop();
     AddLogInfo(QStringLiteral("Turned scanner off..."));
-    bolReadScanStop = false;
     mbtnCall->setEnabled(true);
   }
 }

@@ -13,6 +13,7 @@
 
 #include "config/Setup.h"
 #include "console/Main.h"
+#include "console/MainGuard.h"
 #include "console/peer/Macros.h"
 #include "foundation/MyKeyboardCtrl.h"
 #include "foundation/controls/GlowPaint.h"
@@ -41,18 +42,6 @@ class TCallEnterFilter final : public QObject {
   std::function<void()> onEnter_;
 };
 
-TMyPanel* StatusLamp(QWidget* parent, const QString& caption, int width) {
-  auto* p = new TMyPanel(parent);
-  p->SetGlowPaint(true);
-  p->SetCaption(caption);
-  p->setFixedSize(width, 17);
-  QFont f = p->font();
-  f.setPixelSize(11);
-  p->setFont(f);
-  SetGlowColor(p, gsWhiteOn);
-  return p;
-}
-
 TMyButton* CallButton(QWidget* parent, const QString& caption, const QString& name, int width) {
   auto* b = new TMyButton(caption, parent);
   b->setObjectName(name);
@@ -61,27 +50,17 @@ TMyButton* CallButton(QWidget* parent, const QString& caption, const QString& na
   return b;
 }
 
-// Runs an operator's action; a failure becomes an error line, never a crash.
-template <typename F>
-void Guarded(TfrmMain* main, F&& action) {
-  try {
-    action();
-  } catch (const std::exception& e) {
-    main->AddLogError(QString::fromLocal8Bit(e.what()));
-  }
-}
-
 }  // namespace
 
 void TfrmMain::BuildCallControls() {
   // Title bar: the ALE lamps and "MIRBAK CONNECTED" before the window buttons.
   auto* title = static_cast<QBoxLayout*>(mpnlTitle->layout());
   int at = title->indexOf(mbtnMinimize);
-  mpnlAleMode = StatusLamp(mpnlTitle, QStringLiteral("ALE"), 40);
-  mpnlAleScan = StatusLamp(mpnlTitle, QStringLiteral("SCAN"), 44);
-  mpnlAleSound = StatusLamp(mpnlTitle, QStringLiteral("SOUND"), 50);
-  mpnlAleLinked = StatusLamp(mpnlTitle, QStringLiteral("LINKED"), 54);
-  mpnlMirbakCon = StatusLamp(mpnlTitle, QStringLiteral("MIRBAK CONNECTED"), 130);
+  mpnlAleMode = NewLamp(mpnlTitle, QStringLiteral("ALE"), 40, gsWhiteOn);
+  mpnlAleScan = NewLamp(mpnlTitle, QStringLiteral("SCAN"), 44, gsWhiteOn);
+  mpnlAleSound = NewLamp(mpnlTitle, QStringLiteral("SOUND"), 50, gsWhiteOn);
+  mpnlAleLinked = NewLamp(mpnlTitle, QStringLiteral("LINKED"), 54, gsWhiteOn);
+  mpnlMirbakCon = NewLamp(mpnlTitle, QStringLiteral("MIRBAK CONNECTED"), 130, gsWhiteOn);
   for (TMyPanel* p : {mpnlAleMode, mpnlAleScan, mpnlAleSound, mpnlAleLinked, mpnlMirbakCon}) {
     p->setVisible(false);
     title->insertWidget(at++, p);

@@ -10,6 +10,7 @@
 
 #include "console/Main.h"
 #include "console/core/ProgramName.h"
+#include "console/MainGuard.h"
 #include "console/views/EventList.h"
 #include "foundation/LogFormat.h"
 #include "foundation/MyRvTools.h"
@@ -179,13 +180,7 @@ void TfrmMain::SetWavePlayer(TWavePlayer* player) {
   if (mpMain == nullptr) return;
   mpMain->setParent(this);
   // The end of a playback takes the next queued sound.
-  mpMain->OnNotify = [this] {
-    try {
-      PlayNextWave();
-    } catch (const std::exception& e) {
-      AddLogError(QString::fromLocal8Bit(e.what()));
-    }
-  };
+  mpMain->OnNotify = [this] { Guarded(this, [this] { PlayNextWave(); }); };
 }
 
 void TfrmMain::PlayWave(int intEvent) {

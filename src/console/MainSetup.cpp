@@ -16,27 +16,13 @@
 #include "config/Setup.h"
 #include "console/Main.h"
 #include "console/core/ProgramName.h"
+#include "console/MainGuard.h"
 #include "foundation/MyTools.h"
 #include "foundation/controls/MyHint.h"
+#include "foundation/controls/ResizeWatch.h"
 #include "platform/Platform.h"
 
 namespace {
-
-// Calls `onResize` whenever the watched widget changes its size.
-class TResizeWatch : public QObject {
- public:
-  TResizeWatch(QWidget* watched, std::function<void()> onResize)
-      : QObject(watched), onResize_(std::move(onResize)) {
-    watched->installEventFilter(this);
-  }
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Resize) onResize_();
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  std::function<void()> onResize_;
-};
 
 // The modem session as the settings window's tools use it.  A tool runs
 // with the settings as the settings window shows them (the operator may
@@ -118,13 +104,7 @@ void TfrmMain::BuildSetupControls() {
                                                     lblCmdCount, lblDataChnCount, lblSta, lblPerformRx,
                                                     mbtnAleSetup, mbtnChov})
     w->setVisible(false);
-  connect(mbtnAleSetup, &QPushButton::clicked, this, [this] {
-    try {
-      OpenAleSetup();
-    } catch (const std::exception& e) {
-      AddLogError(QString::fromLocal8Bit(e.what()));
-    }
-  });
+  connect(mbtnAleSetup, &QPushButton::clicked, this, [this] { Guarded(this, [this] { OpenAleSetup(); }); });
 
   timScan.setInterval(1000);
   // The operator's move of a splitter sets the heights that are kept.
@@ -134,7 +114,7 @@ void TfrmMain::BuildSetupControls() {
   asplQso->setStretchFactor(0, 0);
   asplQso->setStretchFactor(1, 1);
   asplQso->setStretchFactor(2, 0);
-  new TResizeWatch(asplQso, [this] {
+  OnResized(asplQso, [this] {
     if (!bolQsoHeightsPending || asplQso->height() <= 0 || !asplQso->isVisible()) return;
     bolQsoHeightsPending = false;
     ShowQsoPanelHeights();

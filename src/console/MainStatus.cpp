@@ -18,18 +18,6 @@
 
 namespace {
 
-TMyPanel* Lamp(QWidget* parent, const QString& caption, int width) {
-  auto* p = new TMyPanel(parent);
-  p->SetGlowPaint(true);
-  p->SetCaption(caption);
-  p->setFixedSize(width, 17);
-  QFont f = p->font();
-  f.setPixelSize(11);
-  p->setFont(f);
-  SetGlowColor(p, gsWhiteOff);
-  return p;
-}
-
 TMyProgressBar* Bar(QWidget* parent, int width) {
   auto* b = new TMyProgressBar(parent);
   b->SetGlowPaint(true);
@@ -77,17 +65,17 @@ void TfrmMain::BuildStatusGroup() {
   rows->addStretch(1);
   strip->addLayout(rows, 1);
 
-  mpnlTraffic = Lamp(mpnlKvxStatus, QStringLiteral("STANDBY"), 80);
-  mpnlSend = Lamp(mpnlKvxStatus, QStringLiteral("DIR"), 34);
-  mpnlPL = Lamp(mpnlKvxStatus, QStringLiteral("PL"), 28);
-  mpnlSL = Lamp(mpnlKvxStatus, QStringLiteral("SL"), 28);
-  mpnlKvxFP = Lamp(mpnlKvxStatus, QStringLiteral("FP"), 28);
-  mpnlKvxReq = Lamp(mpnlKvxStatus, QStringLiteral("0"), 34);
-  mpnlPcReq = Lamp(mpnlKvxStatus, QStringLiteral("0"), 34);
-  mpnlPcWd = Lamp(mpnlKvxStatus, QStringLiteral("0"), 34);
-  mpnlGps = Lamp(mpnlKvxStatus, QStringLiteral("No GPS available..."), 120);
-  mpnlGpsSpeed = Lamp(mpnlKvxStatus, QStringLiteral("Speed"), 50);
-  mpnlGpsDir = Lamp(mpnlKvxStatus, QStringLiteral("Dir"), 40);
+  mpnlTraffic = NewLamp(mpnlKvxStatus, QStringLiteral("STANDBY"), 80, gsWhiteOff);
+  mpnlSend = NewLamp(mpnlKvxStatus, QStringLiteral("DIR"), 34, gsWhiteOff);
+  mpnlPL = NewLamp(mpnlKvxStatus, QStringLiteral("PL"), 28, gsWhiteOff);
+  mpnlSL = NewLamp(mpnlKvxStatus, QStringLiteral("SL"), 28, gsWhiteOff);
+  mpnlKvxFP = NewLamp(mpnlKvxStatus, QStringLiteral("FP"), 28, gsWhiteOff);
+  mpnlKvxReq = NewLamp(mpnlKvxStatus, QStringLiteral("0"), 34, gsWhiteOff);
+  mpnlPcReq = NewLamp(mpnlKvxStatus, QStringLiteral("0"), 34, gsWhiteOff);
+  mpnlPcWd = NewLamp(mpnlKvxStatus, QStringLiteral("0"), 34, gsWhiteOff);
+  mpnlGps = NewLamp(mpnlKvxStatus, QStringLiteral("No GPS available..."), 120, gsWhiteOff);
+  mpnlGpsSpeed = NewLamp(mpnlKvxStatus, QStringLiteral("Speed"), 50, gsWhiteOff);
+  mpnlGpsDir = NewLamp(mpnlKvxStatus, QStringLiteral("Dir"), 40, gsWhiteOff);
   mbtnBin = new QPushButton(QStringLiteral("B"), mpnlKvxStatus);
   mbtnBin->setCheckable(true);
   mbtnBin->setToolTip(QStringLiteral("Binär Transfer Daten anzeigen..."));

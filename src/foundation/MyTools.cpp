@@ -36,6 +36,14 @@ QTime SecondsToTime(int seconds) {
   return QTime(seconds / 3600, (seconds / 60) % 60, seconds % 60);
 }
 
+QString HmsText(qint64 seconds) {
+  if (seconds < 0) seconds = 0;
+  return QStringLiteral("%1:%2:%3")
+      .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+      .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
+      .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
 bool IsValidFloat(const QString& text) {
   if (text.isEmpty()) return false;
   QString t = text.trimmed();

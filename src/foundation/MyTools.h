@@ -48,6 +48,9 @@ QDateTime NowUtc();
 QString GetTimeStampStr();
 int TimeToSeconds(const QTime& time);
 QTime SecondsToTime(int seconds);
+// "hh:mm:ss" of a duration in seconds; hours run on past 24 instead of
+// wrapping to a time of day, a negative duration shows as 00:00:00.
+QString HmsText(qint64 seconds);
 
 // Text and numbers.
 bool IsValidFloat(const QString& text);

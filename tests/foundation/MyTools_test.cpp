@@ -165,6 +165,13 @@ TEST(Time, SecondsConversions) {
   EXPECT_LE(std::abs(NowUtc().secsTo(QDateTime::currentDateTimeUtc())), 1);
 }
 
+TEST(Time, HmsTextRunsPastADay) {
+  EXPECT_EQ(HmsText(0), "00:00:00");
+  EXPECT_EQ(HmsText(3 * 3600 + 25 * 60 + 7), "03:25:07");
+  EXPECT_EQ(HmsText(25 * 3600 + 1), "25:00:01");
+  EXPECT_EQ(HmsText(-5), "00:00:00");
+}
+
 TEST(Colors, ShiftColor) {
   EXPECT_EQ(ShiftColor(true, RGBColor(240, 240, 240), 40), RGBColor(255, 255, 255));
   EXPECT_EQ(ShiftColor(false, RGBColor(48, 32, 16), 32), RGBColor(16, 0, 0));

@@ -11,67 +11,12 @@
 // the parser's answer limit (checked below).
 
 #include "console/hostmode/HmEngine.h"
-#include "console/hostmode/PeerReceiver.h"
-
-namespace {
-
-class NullHost final : public IHmLink,
-                       public IHmLog,
-                       public IHmViews,
-                       public IHmDevice,
-                       public IHmReceiver,
-                       public IPeerReceiver,
-                       public IHmConnection {
- public:
-  TDataMode mode = dmNormal;
-  TConType kind = ctNil;
-  void SendComLan(const QByteArray&) override {}
-  void CloseComLan() override {}
-  void DeinitialKvxTerminal() override {}
-  bool HmLogOn() const override { return true; }
-  bool AdvLogOn() const override { return true; }
-  bool PrgAnsOn() const override { return true; }
-  void AddLogLine(logfmt::TLogKind, const QString&, bool) override {}
-  void Beep() override {}
-  void ShowErrorBox(const QString&) override {}
-  void ShowNewInfo(const QByteArray&) override {}
-  void AddKvxText(const QByteArray&, TRvTextStyleNo) override {}
-  void SetStatusLabels(const QString&, const QString&) override {}
-  std::uint8_t DataChannel() const override { return 4; }
-  bool IsHalvikFamily() const override { return false; }
-  QString ModemTypeText() const override { return QStringLiteral("KVX"); }
-  bool HideKvxAns() const override { return false; }
-  TDataMode DataMode() const override { return mode; }
-  int TrxRecordsQueued() const override { return 0; }
-  void StartWatchdog() override {}
-  void StopWatchdog() override {}
-  void OnTerminalText(const QByteArray&) override {}
-  void OnLinkStatusText(const QByteArray&) override {}
-  void OnMonitorText(const QString&) override {}
-  void OnChannelData(const QByteArray&) override {}
-  void OnDataEcho(const QByteArray&) override {}
-  TProStep ProStep() const override { return psConnect; }
-  void AddTxMax(int) override {}
-  void PollPendingChangeover() override {}
-  TConType ConnectionKind() const override { return kind; }
-  void SetConnectionKind(TConType k) override { kind = k; }
-  void ResetConData() override {}
-  void SetBroadcast(bool) override {}
-  void SetPeer(const QByteArray&, const QByteArray&) override {}
-  void SetLogWinOut(bool) override {}
-  void ShowUserInfo(const QString&, THmGlow) override {}
-  void ShowSmartConMsg(const QString&, const QString&, const QString&) override {}
-  void PlayWave(int) override {}
-  void ConnectionEstablished() override {}
-  void SetDiscDataMirbak() override { kind = ctNil; }
-  void RefreshProState() override {}
-};
-
-}  // namespace
+#include "support/NullHmHost.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  NullHost host;
-  THmEngine engine(THmRoles{host, host, host, host, host, host, host});
+  NullHmHost host;
+  host.step = psConnect;
+  THmEngine engine(host.Roles());
   engine.ResetForHostmodeStart();
   engine.StartPollLoop(false);
   engine.SendHmFrame(255, true, "G");

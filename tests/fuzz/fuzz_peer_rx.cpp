@@ -27,6 +27,7 @@
 #include "console/peer/AleStatus.h"
 #include "console/peer/TransferRig.h"
 #include "support/HostModeModemCore.h"
+#include "support/NullHmHost.h"
 
 namespace {
 
@@ -35,8 +36,9 @@ void Check(bool condition) {
 }
 
 // The window's side of the host-mode engine: connection data and echoes go
-// to the peer receiver, link-status texts also to the ALE status reader.
-class Host final : public IHmLink, public IHmLog, public IHmViews, public IHmDevice, public IHmReceiver {
+// to the peer receiver, link-status texts also to the ALE status reader;
+// the connection is the rig's.
+class Host final : public NullHmHost {
  public:
   explicit Host(TransferRig& t)
       : t_(t), engine(THmRoles{*this, *this, *this, *this, *this, t.rig.session.Receiver(), t.con}), ale(t.con, lamps) {}
@@ -57,29 +59,8 @@ class Host final : public IHmLink, public IHmLog, public IHmViews, public IHmDev
     engine.DoModemRx(HostModeModemCore::EncodeAnswer(4, code, payload));
   }
 
-  void SendComLan(const QByteArray&) override {}
-  void CloseComLan() override {}
-  void DeinitialKvxTerminal() override {}
-  bool HmLogOn() const override { return true; }
-  bool AdvLogOn() const override { return true; }
-  bool PrgAnsOn() const override { return true; }
-  void AddLogLine(logfmt::TLogKind, const QString&, bool) override {}
-  void Beep() override {}
-  void ShowErrorBox(const QString&) override {}
-  void ShowNewInfo(const QByteArray&) override {}
-  void AddKvxText(const QByteArray&, TRvTextStyleNo) override {}
-  void SetStatusLabels(const QString&, const QString&) override {}
-  std::uint8_t DataChannel() const override { return 4; }
-  bool IsHalvikFamily() const override { return false; }
-  QString ModemTypeText() const override { return QStringLiteral("KVX"); }
-  bool HideKvxAns() const override { return false; }
   TDataMode DataMode() const override { return t_.con.dmMain; }
-  int TrxRecordsQueued() const override { return 0; }
-  void StartWatchdog() override {}
-  void StopWatchdog() override {}
-  void OnTerminalText(const QByteArray&) override {}
   void OnLinkStatusText(const QByteArray& text) override { ale.CollectAleStatus(text); }
-  void OnMonitorText(const QString&) override {}
 };
 
 QByteArray Take(const std::uint8_t* data, std::size_t size, std::size_t& pos, std::size_t len) {

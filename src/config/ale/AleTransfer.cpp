@@ -5,7 +5,13 @@
 #include "platform/Cp1252.h"
 
 void TAleSetupAccess::LoadSetup(const QString& fileName, const QString& myCall) {
-  model.LoadSetup(fileName, myCall);
+  try {
+    model.LoadSetup(fileName, myCall);
+  } catch (...) {
+    if (OnLoaded) OnLoaded();
+    throw;
+  }
+  if (OnLoaded) OnLoaded();
 }
 
 void TAleSetupAccess::SaveSetupId(const QString& fileName, quint16 id) { model.SaveSetupId(fileName, id); }

@@ -197,6 +197,7 @@ TfrmSharedSetupAle::TfrmSharedSetupAle(QWidget* parent) : QDialog(parent, Qt::Di
   BuildComponents();
   CreateAleNetTabs();
   model.OnChanged = [this](TAleSetup::TList list) { ShowList(list); };
+  access.OnLoaded = [this] { ShowReloaded(); };
   apctrlMain->setCurrentWidget(atabMain);
   ShowSetup();
 }
@@ -207,6 +208,7 @@ TfrmSharedSetupAle::~TfrmSharedSetupAle() {
   for (QObject* child : findChildren<QObject*>()) child->blockSignals(true);
   model.OnChanged = nullptr;
   model.OnError = nullptr;
+  access.OnLoaded = nullptr;
 }
 
 // ---- building ----
@@ -287,229 +289,13 @@ void TfrmSharedSetupAle::BuildComponents() {
   apctrlMain->setDocumentMode(false);
   root->addWidget(apctrlMain, 1);
 
-  // "Main"
-  atabMain = new QWidget;
-  {
-    auto* box = new QVBoxLayout(atabMain);
-    box->setContentsMargins(10, 8, 10, 10);
-    box->setSpacing(6);
-    box->addWidget(Title(atabMain, QStringLiteral("Main ALE settings...")));
-    mbtnAleOn = Switch(atabMain, QStringLiteral("Start ALE Mode in RUN mode"));
-    mbtnAleScanOn = Switch(atabMain, QStringLiteral("Start ALE-Scan in RUN mode"));
-    mbtnAleSounding = Switch(atabMain, QStringLiteral("Own ALE-Sounding"));
-    mbtnAleOff = Switch(atabMain, QStringLiteral("Stop ALE Mode on Exit"));
-    for (TMyButton* b : {mbtnAleOn, mbtnAleScanOn, mbtnAleSounding, mbtnAleOff}) box->addWidget(b);
-    box->addStretch(1);
-    MyButton2 = Button(atabMain, QStringLiteral("Edit ALE settings via Script Editor..."));
-    box->addWidget(MyButton2);
-    connect(mbtnAleOn, &TMyButton::OnClick, this, [this] { model.bolAleOn = mbtnAleOn->Down(); });
-    connect(mbtnAleScanOn, &TMyButton::OnClick, this, [this] { model.bolAleScanOn = mbtnAleScanOn->Down(); });
-    connect(mbtnAleSounding, &TMyButton::OnClick, this,
-            [this] { model.bolAleSounding = mbtnAleSounding->Down(); });
-    connect(mbtnAleOff, &TMyButton::OnClick, this, [this] { model.bolAleOff = mbtnAleOff->Down(); });
-    connect(MyButton2, &TMyButton::OnClick, this, [this] { MyButton2Click(); });
-  }
-  apctrlMain->addTab(atabMain, QStringLiteral("Main"));
-
-  // " Radio "
-  atabTrx = new QWidget;
-  {
-    auto* box = new QVBoxLayout(atabTrx);
-    box->setContentsMargins(10, 8, 10, 10);
-    box->setSpacing(6);
-    box->addWidget(Title(atabTrx, QStringLiteral("Tranceiver settings")));
-    auto* form = frmTrx = new QFormLayout;
-    form->setLabelAlignment(Qt::AlignLeft);
-    form->setVerticalSpacing(4);
-    box->addLayout(form);
-    mfcbxTrxTyp = Combo(atabTrx, AleTrxRowTexts());
-    mfcbxTrxBaud = Combo(atabTrx, AleTrxBaudRates());
-    asedtIcomAdr_ = new QSpinBox(atabTrx);
-    asedtIcomAdr_->setRange(1, 255);
-    asedtIcomAdr_->setDisplayIntegerBase(16);
-    asedtIcomAdr_->setPrefix(QStringLiteral("0x"));
-    asedtIcomAdr_->setValue(0x70);
-    mfcbxTrxVfo = Combo(atabTrx, {QStringLiteral("A"), QStringLiteral("B")});
-    mfcbxTrxLevel = Combo(atabTrx, {QStringLiteral("TTL"), QStringLiteral("V24")});
-    lblTrxBaud = new QLabel(QStringLiteral("Baudrate"), atabTrx);
-    lblIcomAdr = new QLabel(QStringLiteral("CI-V adr"), atabTrx);
-    lblTrxVfo = new QLabel(QStringLiteral("VFO"), atabTrx);
-    lblTrxLevel = new QLabel(QStringLiteral("TRX level"), atabTrx);
-    form->addRow(QStringLiteral("Radio set"), mfcbxTrxTyp);
-    form->addRow(lblTrxBaud, mfcbxTrxBaud);
-    form->addRow(lblIcomAdr, asedtIcomAdr_);
-    form->addRow(lblTrxVfo, mfcbxTrxVfo);
-    form->addRow(lblTrxLevel, mfcbxTrxLevel);
-    for (TMyFlatCombobox* c : {mfcbxTrxBaud, mfcbxTrxVfo, mfcbxTrxLevel}) c->setFixedWidth(90);
-    asedtIcomAdr_->setFixedWidth(90);
-    Label10 = new QLabel(atabTrx);
-    Label10->setObjectName(QStringLiteral("Label10"));
-    QFont big(QStringLiteral("Consolas"));
-    big.setStyleHint(QFont::Monospace);
-    big.setPointSize(11);
-    big.setBold(true);
-    Label10->setFont(big);
-    Label10->setStyleSheet(QStringLiteral("color: black;"));
-    Label10->setTextFormat(Qt::PlainText);
-    Label10->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    box->addSpacing(4);
-    box->addWidget(Label10);
-    box->addStretch(1);
-
-    connect(mfcbxTrxTyp, &QComboBox::currentIndexChanged, this, [this](int row) {
-      if (bolShowing) return;
-      model.SetTrxTyp(row);
-      mfcbxTrxTypChange();
-    });
-    connect(mfcbxTrxBaud, &QComboBox::currentIndexChanged, this, [this](int i) {
-      if (bolShowing) return;
-      model.intTrxBaud = i;
-      Label10Click();
-    });
-    connect(mfcbxTrxVfo, &QComboBox::currentIndexChanged, this, [this](int i) {
-      if (bolShowing) return;
-      model.intTrxVfo = i;
-      Label10Click();
-    });
-    connect(mfcbxTrxLevel, &QComboBox::currentIndexChanged, this, [this](int i) {
-      if (bolShowing) return;
-      model.intTrxLevel = i;
-      Label10Click();
-    });
-    connect(asedtIcomAdr_, &QSpinBox::valueChanged, this, [this](int v) {
-      if (bolShowing) return;
-      model.intTrxCiv = v;
-      Label10Click();
-    });
-  }
-  apctrlMain->addTab(atabTrx, QStringLiteral(" Radio "));
-
-  // "Channels"
-  {
-    lbxChn = List(this, QStringLiteral("lbxChn"));
-    QWidget* edits = nullptr;
-    QVBoxLayout* column = nullptr;
-    atabChn = BuildListTab(QStringLiteral("ALE channel settings..."), lbxChn, edits, column, mbtnChnUp, mbtnChnDown,
-                           mbtnChnStore, mbtnChnDel);
-    auto* form = new QVBoxLayout(edits);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setSpacing(2);
-    aedtFreq = NumericEdit(edits, QStringLiteral("aedtFreq"));
-    aedtChnGroupId = NumericEdit(edits, QStringLiteral("aedtChnGroupId"));
-    aedtFreq->setToolTip(QStringLiteral("Frequency in Hz"));
-    aedtChnGroupId->setToolTip(QStringLiteral("Group ID 0..255"));
-    form->addWidget(new QLabel(QStringLiteral("Frequency [Hz]"), edits));
-    form->addWidget(aedtFreq);
-    form->addWidget(new QLabel(QStringLiteral("Group ID"), edits));
-    form->addWidget(aedtChnGroupId);
-    form->addSpacing(4);
-  }
-  apctrlMain->addTab(atabChn, QStringLiteral("Channels"));
-
-  // "Own"
-  {
-    lbxOwnCalls = List(this, QStringLiteral("lbxOwnCalls"));
-    QWidget* edits = nullptr;
-    QVBoxLayout* right = nullptr;
-    atabOwn = BuildListTab(QStringLiteral("ALE -Own Call settings..."), lbxOwnCalls, edits, right, mbtnOwnCallUp,
-                           mbtnOwnCallDown, mbtnOwnCallStore, mbtnOwnCallDel);
-    auto* form = new QVBoxLayout(edits);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setSpacing(2);
-    aedtOwnCall = CallEdit(edits, QStringLiteral("aedtOwnCall"));
-    form->addWidget(new QLabel(QStringLiteral("Own Call"), edits));
-    form->addWidget(aedtOwnCall);
-    form->addSpacing(4);
-    // MyCall and group id below the buttons.
-    mfcbxMyCalls = Combo(atabOwn, {});
-    mfcbxMyCalls->setObjectName(QStringLiteral("mfcbxMyCalls"));
-    aedtGroup = NumericEdit(atabOwn, QStringLiteral("aedtGroup"));
-    aedtGroup->setToolTip(QStringLiteral("Group ID 0..255"));
-    auto* lower = new QVBoxLayout;
-    lower->setSpacing(2);
-    lower->addSpacing(8);
-    lower->addWidget(Title(atabOwn, QStringLiteral("ALE - My Call settings...")));
-    lower->addWidget(mfcbxMyCalls);
-    lower->addSpacing(6);
-    lower->addWidget(Title(atabOwn, QStringLiteral("Group ID setting...")));
-    lower->addWidget(aedtGroup);
-    right->insertLayout(right->count() - 1, lower);
-    connect(mfcbxMyCalls, &QComboBox::currentIndexChanged, this, [this] {
-      if (!bolShowing) MyCallChange();
-    });
-    // The group id is taken over as a whole when the edit is left (Enter,
-    // another field) and before OK and the script editor: typing "256"
-    // must not leave 25 behind.
-    connect(aedtGroup, &QLineEdit::editingFinished, this, [this] { CommitGroup(); });
-  }
-  apctrlMain->addTab(atabOwn, QStringLiteral("Own"));
-
-  // "Other Calls"
-  {
-    lbxOthCalls = List(this, QStringLiteral("lbxOthCalls"));
-    QWidget* edits = nullptr;
-    QVBoxLayout* column = nullptr;
-    atabOth = BuildListTab(QStringLiteral("ALE Other Calls settings..."), lbxOthCalls, edits, column, mbtnOthCallUp,
-                           mbtnOthCallDown, mbtnOthCallStore, mbtnOthCallDel);
-    auto* form = new QGridLayout(edits);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setHorizontalSpacing(4);
-    form->setVerticalSpacing(2);
-    aedtOthCall = CallEdit(edits, QStringLiteral("aedtOthCall"));
-    aedtOthTt = NumericEdit(edits, QStringLiteral("aedtOthTt"));
-    aedtOthWrt = NumericEdit(edits, QStringLiteral("aedtOthWrt"));
-    aedtOthTt->setAlignment(Qt::AlignRight);
-    aedtOthWrt->setAlignment(Qt::AlignRight);
-    aedtOthTt->setToolTip(QStringLiteral("0 or 10..20000"));
-    aedtOthWrt->setToolTip(QStringLiteral("0 or 10..20000"));
-    form->addWidget(new QLabel(QStringLiteral("Other Call"), edits), 0, 0, 1, 2);
-    form->addWidget(aedtOthCall, 1, 0, 1, 2);
-    form->addWidget(new QLabel(QStringLiteral("TT"), edits), 2, 0);
-    form->addWidget(aedtOthTt, 2, 1);
-    form->addWidget(new QLabel(QStringLiteral("WRT"), edits), 3, 0);
-    form->addWidget(aedtOthWrt, 3, 1);
-    form->setRowMinimumHeight(4, 4);
-  }
-  apctrlMain->addTab(atabOth, QStringLiteral("Other Calls"));
-
-  // "Net"
-  atabNet = new QWidget;
-  {
-    auto* box = new QVBoxLayout(atabNet);
-    box->setContentsMargins(6, 6, 6, 6);
-    box->setSpacing(4);
-    auto* top = new QHBoxLayout;
-    top->addWidget(Title(atabNet, QStringLiteral("ALE NET settings...")), 1);
-    MyButton1 = Button(atabNet, QStringLiteral("..."), 24);
-    MyButton1->setFixedHeight(18);
-    MyButton1->setToolTip(QStringLiteral("Show debug ALE-NET commands..."));
-    top->addWidget(MyButton1);
-    box->addLayout(top);
-    apctrlDynNet = new QTabWidget(atabNet);
-    apctrlDynNet->setObjectName(QStringLiteral("apctrlDynNet"));
-    box->addWidget(apctrlDynNet, 1);
-    connect(MyButton1, &TMyButton::OnClick, this, [this] { MyButton1Click(); });
-  }
-  apctrlMain->addTab(atabNet, QStringLiteral("Net"));
-
-  // "Advanced"
-  atabAdv = new QWidget;
-  {
-    auto* box = new QVBoxLayout(atabAdv);
-    box->setContentsMargins(6, 6, 6, 6);
-    box->setSpacing(4);
-    box->addWidget(Title(atabAdv, QStringLiteral("Advanced ALE settings...")));
-    memAdvPara = new QPlainTextEdit(atabAdv);
-    memAdvPara->setObjectName(QStringLiteral("memAdvPara"));
-    memAdvPara->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memAdvPara->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memAdvPara->setFont(ListFont());
-    box->addWidget(memAdvPara, 1);
-    connect(memAdvPara, &QPlainTextEdit::textChanged, this, [this] {
-      if (!bolShowing) AdvParaChange();
-    });
-  }
-  apctrlMain->addTab(atabAdv, QStringLiteral("Advanced"));
+  BuildMainTab();
+  BuildRadioTab();
+  BuildChannelsTab();
+  BuildOwnTab();
+  BuildOtherCallsTab();
+  BuildNetTab();
+  BuildAdvancedTab();
 
   // OK on the left, Cancel on the right.
   auto* bottom = new QHBoxLayout;
@@ -524,6 +310,230 @@ void TfrmSharedSetupAle::BuildComponents() {
   root->addLayout(bottom);
 
   for (TMyFlatCombobox* c : findChildren<TMyFlatCombobox*>()) c->Loaded();
+}
+
+// "Main": the ALE switches of the start and the exit, and the script editor.
+void TfrmSharedSetupAle::BuildMainTab() {
+  atabMain = new QWidget;
+  auto* box = new QVBoxLayout(atabMain);
+  box->setContentsMargins(10, 8, 10, 10);
+  box->setSpacing(6);
+  box->addWidget(Title(atabMain, QStringLiteral("Main ALE settings...")));
+  mbtnAleOn = Switch(atabMain, QStringLiteral("Start ALE Mode in RUN mode"));
+  mbtnAleScanOn = Switch(atabMain, QStringLiteral("Start ALE-Scan in RUN mode"));
+  mbtnAleSounding = Switch(atabMain, QStringLiteral("Own ALE-Sounding"));
+  mbtnAleOff = Switch(atabMain, QStringLiteral("Stop ALE Mode on Exit"));
+  for (TMyButton* b : {mbtnAleOn, mbtnAleScanOn, mbtnAleSounding, mbtnAleOff}) box->addWidget(b);
+  box->addStretch(1);
+  MyButton2 = Button(atabMain, QStringLiteral("Edit ALE settings via Script Editor..."));
+  box->addWidget(MyButton2);
+  connect(mbtnAleOn, &TMyButton::OnClick, this, [this] { model.bolAleOn = mbtnAleOn->Down(); });
+  connect(mbtnAleScanOn, &TMyButton::OnClick, this, [this] { model.bolAleScanOn = mbtnAleScanOn->Down(); });
+  connect(mbtnAleSounding, &TMyButton::OnClick, this,
+          [this] { model.bolAleSounding = mbtnAleSounding->Down(); });
+  connect(mbtnAleOff, &TMyButton::OnClick, this, [this] { model.bolAleOff = mbtnAleOff->Down(); });
+  connect(MyButton2, &TMyButton::OnClick, this, [this] { MyButton2Click(); });
+  apctrlMain->addTab(atabMain, QStringLiteral("Main"));
+}
+
+// " Radio ": the radio the modem controls and its port settings.
+void TfrmSharedSetupAle::BuildRadioTab() {
+  atabTrx = new QWidget;
+  auto* box = new QVBoxLayout(atabTrx);
+  box->setContentsMargins(10, 8, 10, 10);
+  box->setSpacing(6);
+  box->addWidget(Title(atabTrx, QStringLiteral("Tranceiver settings")));
+  auto* form = frmTrx = new QFormLayout;
+  form->setLabelAlignment(Qt::AlignLeft);
+  form->setVerticalSpacing(4);
+  box->addLayout(form);
+  mfcbxTrxTyp = Combo(atabTrx, AleTrxRowTexts());
+  mfcbxTrxBaud = Combo(atabTrx, AleTrxBaudRates());
+  asedtIcomAdr_ = new QSpinBox(atabTrx);
+  asedtIcomAdr_->setRange(1, 255);
+  asedtIcomAdr_->setDisplayIntegerBase(16);
+  asedtIcomAdr_->setPrefix(QStringLiteral("0x"));
+  asedtIcomAdr_->setValue(0x70);
+  mfcbxTrxVfo = Combo(atabTrx, {QStringLiteral("A"), QStringLiteral("B")});
+  mfcbxTrxLevel = Combo(atabTrx, {QStringLiteral("TTL"), QStringLiteral("V24")});
+  lblTrxBaud = new QLabel(QStringLiteral("Baudrate"), atabTrx);
+  lblIcomAdr = new QLabel(QStringLiteral("CI-V adr"), atabTrx);
+  lblTrxVfo = new QLabel(QStringLiteral("VFO"), atabTrx);
+  lblTrxLevel = new QLabel(QStringLiteral("TRX level"), atabTrx);
+  form->addRow(QStringLiteral("Radio set"), mfcbxTrxTyp);
+  form->addRow(lblTrxBaud, mfcbxTrxBaud);
+  form->addRow(lblIcomAdr, asedtIcomAdr_);
+  form->addRow(lblTrxVfo, mfcbxTrxVfo);
+  form->addRow(lblTrxLevel, mfcbxTrxLevel);
+  for (TMyFlatCombobox* c : {mfcbxTrxBaud, mfcbxTrxVfo, mfcbxTrxLevel}) c->setFixedWidth(90);
+  asedtIcomAdr_->setFixedWidth(90);
+  Label10 = new QLabel(atabTrx);
+  Label10->setObjectName(QStringLiteral("Label10"));
+  QFont big(QStringLiteral("Consolas"));
+  big.setStyleHint(QFont::Monospace);
+  big.setPointSize(11);
+  big.setBold(true);
+  Label10->setFont(big);
+  Label10->setStyleSheet(QStringLiteral("color: black;"));
+  Label10->setTextFormat(Qt::PlainText);
+  Label10->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  box->addSpacing(4);
+  box->addWidget(Label10);
+  box->addStretch(1);
+
+  connect(mfcbxTrxTyp, &QComboBox::currentIndexChanged, this, [this](int row) {
+    if (bolShowing) return;
+    model.SetTrxTyp(row);
+    mfcbxTrxTypChange();
+  });
+  connect(mfcbxTrxBaud, &QComboBox::currentIndexChanged, this, [this](int i) {
+    if (bolShowing) return;
+    model.intTrxBaud = i;
+    Label10Click();
+  });
+  connect(mfcbxTrxVfo, &QComboBox::currentIndexChanged, this, [this](int i) {
+    if (bolShowing) return;
+    model.intTrxVfo = i;
+    Label10Click();
+  });
+  connect(mfcbxTrxLevel, &QComboBox::currentIndexChanged, this, [this](int i) {
+    if (bolShowing) return;
+    model.intTrxLevel = i;
+    Label10Click();
+  });
+  connect(asedtIcomAdr_, &QSpinBox::valueChanged, this, [this](int v) {
+    if (bolShowing) return;
+    model.intTrxCiv = v;
+    Label10Click();
+  });
+  apctrlMain->addTab(atabTrx, QStringLiteral(" Radio "));
+}
+
+// "Channels": the channel list with frequency and group id.
+void TfrmSharedSetupAle::BuildChannelsTab() {
+  lbxChn = List(this, QStringLiteral("lbxChn"));
+  QWidget* edits = nullptr;
+  QVBoxLayout* column = nullptr;
+  atabChn = BuildListTab(QStringLiteral("ALE channel settings..."), lbxChn, edits, column, mbtnChnUp, mbtnChnDown,
+                         mbtnChnStore, mbtnChnDel);
+  auto* form = new QVBoxLayout(edits);
+  form->setContentsMargins(0, 0, 0, 0);
+  form->setSpacing(2);
+  aedtFreq = NumericEdit(edits, QStringLiteral("aedtFreq"));
+  aedtChnGroupId = NumericEdit(edits, QStringLiteral("aedtChnGroupId"));
+  aedtFreq->setToolTip(QStringLiteral("Frequency in Hz"));
+  aedtChnGroupId->setToolTip(QStringLiteral("Group ID 0..255"));
+  form->addWidget(new QLabel(QStringLiteral("Frequency [Hz]"), edits));
+  form->addWidget(aedtFreq);
+  form->addWidget(new QLabel(QStringLiteral("Group ID"), edits));
+  form->addWidget(aedtChnGroupId);
+  form->addSpacing(4);
+  apctrlMain->addTab(atabChn, QStringLiteral("Channels"));
+}
+
+// "Own": the own calls, MyCall and the group id.
+void TfrmSharedSetupAle::BuildOwnTab() {
+  lbxOwnCalls = List(this, QStringLiteral("lbxOwnCalls"));
+  QWidget* edits = nullptr;
+  QVBoxLayout* right = nullptr;
+  atabOwn = BuildListTab(QStringLiteral("ALE -Own Call settings..."), lbxOwnCalls, edits, right, mbtnOwnCallUp,
+                         mbtnOwnCallDown, mbtnOwnCallStore, mbtnOwnCallDel);
+  auto* form = new QVBoxLayout(edits);
+  form->setContentsMargins(0, 0, 0, 0);
+  form->setSpacing(2);
+  aedtOwnCall = CallEdit(edits, QStringLiteral("aedtOwnCall"));
+  form->addWidget(new QLabel(QStringLiteral("Own Call"), edits));
+  form->addWidget(aedtOwnCall);
+  form->addSpacing(4);
+  // MyCall and group id below the buttons.
+  mfcbxMyCalls = Combo(atabOwn, {});
+  mfcbxMyCalls->setObjectName(QStringLiteral("mfcbxMyCalls"));
+  aedtGroup = NumericEdit(atabOwn, QStringLiteral("aedtGroup"));
+  aedtGroup->setToolTip(QStringLiteral("Group ID 0..255"));
+  auto* lower = new QVBoxLayout;
+  lower->setSpacing(2);
+  lower->addSpacing(8);
+  lower->addWidget(Title(atabOwn, QStringLiteral("ALE - My Call settings...")));
+  lower->addWidget(mfcbxMyCalls);
+  lower->addSpacing(6);
+  lower->addWidget(Title(atabOwn, QStringLiteral("Group ID setting...")));
+  lower->addWidget(aedtGroup);
+  right->insertLayout(right->count() - 1, lower);
+  connect(mfcbxMyCalls, &QComboBox::currentIndexChanged, this, [this] {
+    if (!bolShowing) MyCallChange();
+  });
+  // The group id is taken over as a whole when the edit is left (Enter,
+  // another field) and before OK and the script editor: typing "256"
+  // must not leave 25 behind.
+  connect(aedtGroup, &QLineEdit::editingFinished, this, [this] { CommitGroup(); });
+  apctrlMain->addTab(atabOwn, QStringLiteral("Own"));
+}
+
+// "Other Calls": the other stations with their TT and WRT.
+void TfrmSharedSetupAle::BuildOtherCallsTab() {
+  lbxOthCalls = List(this, QStringLiteral("lbxOthCalls"));
+  QWidget* edits = nullptr;
+  QVBoxLayout* column = nullptr;
+  atabOth = BuildListTab(QStringLiteral("ALE Other Calls settings..."), lbxOthCalls, edits, column, mbtnOthCallUp,
+                         mbtnOthCallDown, mbtnOthCallStore, mbtnOthCallDel);
+  auto* form = new QGridLayout(edits);
+  form->setContentsMargins(0, 0, 0, 0);
+  form->setHorizontalSpacing(4);
+  form->setVerticalSpacing(2);
+  aedtOthCall = CallEdit(edits, QStringLiteral("aedtOthCall"));
+  aedtOthTt = NumericEdit(edits, QStringLiteral("aedtOthTt"));
+  aedtOthWrt = NumericEdit(edits, QStringLiteral("aedtOthWrt"));
+  aedtOthTt->setAlignment(Qt::AlignRight);
+  aedtOthWrt->setAlignment(Qt::AlignRight);
+  aedtOthTt->setToolTip(QStringLiteral("0 or 10..20000"));
+  aedtOthWrt->setToolTip(QStringLiteral("0 or 10..20000"));
+  form->addWidget(new QLabel(QStringLiteral("Other Call"), edits), 0, 0, 1, 2);
+  form->addWidget(aedtOthCall, 1, 0, 1, 2);
+  form->addWidget(new QLabel(QStringLiteral("TT"), edits), 2, 0);
+  form->addWidget(aedtOthTt, 2, 1);
+  form->addWidget(new QLabel(QStringLiteral("WRT"), edits), 3, 0);
+  form->addWidget(aedtOthWrt, 3, 1);
+  form->setRowMinimumHeight(4, 4);
+  apctrlMain->addTab(atabOth, QStringLiteral("Other Calls"));
+}
+
+// "Net": the frame of the net pages (CreateAleNetTabs fills it).
+void TfrmSharedSetupAle::BuildNetTab() {
+  atabNet = new QWidget;
+  auto* box = new QVBoxLayout(atabNet);
+  box->setContentsMargins(6, 6, 6, 6);
+  box->setSpacing(4);
+  auto* top = new QHBoxLayout;
+  top->addWidget(Title(atabNet, QStringLiteral("ALE NET settings...")), 1);
+  MyButton1 = Button(atabNet, QStringLiteral("..."), 24);
+  MyButton1->setFixedHeight(18);
+  MyButton1->setToolTip(QStringLiteral("Show debug ALE-NET commands..."));
+  top->addWidget(MyButton1);
+  box->addLayout(top);
+  apctrlDynNet = new QTabWidget(atabNet);
+  apctrlDynNet->setObjectName(QStringLiteral("apctrlDynNet"));
+  box->addWidget(apctrlDynNet, 1);
+  connect(MyButton1, &TMyButton::OnClick, this, [this] { MyButton1Click(); });
+  apctrlMain->addTab(atabNet, QStringLiteral("Net"));
+}
+
+// "Advanced": the free command lines.
+void TfrmSharedSetupAle::BuildAdvancedTab() {
+  atabAdv = new QWidget;
+  auto* box = new QVBoxLayout(atabAdv);
+  box->setContentsMargins(6, 6, 6, 6);
+  box->setSpacing(4);
+  box->addWidget(Title(atabAdv, QStringLiteral("Advanced ALE settings...")));
+  memAdvPara = new QPlainTextEdit(atabAdv);
+  memAdvPara->setObjectName(QStringLiteral("memAdvPara"));
+  memAdvPara->setLineWrapMode(QPlainTextEdit::NoWrap);
+  memAdvPara->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  memAdvPara->setFont(ListFont());
+  box->addWidget(memAdvPara, 1);
+  connect(memAdvPara, &QPlainTextEdit::textChanged, this, [this] {
+    if (!bolShowing) AdvParaChange();
+  });
+  apctrlMain->addTab(atabAdv, QStringLiteral("Advanced"));
 }
 
 void TfrmSharedSetupAle::CreateAleNetTabs() {
@@ -593,17 +603,7 @@ void TfrmSharedSetupAle::CreateAleNetTabs() {
   }
 }
 
-// ---- the IAleSetupAccess side ----
-
-void TfrmSharedSetupAle::LoadSetup(const QString& fileName, const QString& myCall) {
-  try {
-    access.LoadSetup(fileName, myCall);
-  } catch (...) {
-    ShowReloaded();  // the defaults stand where the file could not be read
-    throw;
-  }
-  ShowReloaded();
-}
+// ---- loading and the transfer into the modem ----
 
 // After the whole setup was replaced: every control shows it, no list line
 // is selected and the channel edits are cleared.
@@ -614,22 +614,11 @@ void TfrmSharedSetupAle::ShowReloaded() {
   aedtChnGroupId->setText(QStringLiteral("1"));
 }
 
-void TfrmSharedSetupAle::InitialAle(const QByteArray& myCall, bool full, const TAleTermOut& out,
-                                    const TAleWait& wait) {
-  access.InitialAle(myCall, full, out, wait);
-}
-
-void TfrmSharedSetupAle::DeInitialAle(const TAleTermOut& out, const TAleWait& wait) {
-  access.DeInitialAle(out, wait);
-}
-
 void TfrmSharedSetupAle::InitialAle(const QByteArray& astrMyCall, bool bolFullInitial) {
   access.InitialAle(astrMyCall, bolFullInitial, OnAleTermOut, {});
 }
 
 void TfrmSharedSetupAle::DeInitialAle() { access.DeInitialAle(OnAleTermOut, {}); }
-
-void TfrmSharedSetupAle::SaveSetupId(const QString& fileName, quint16 id) { access.SaveSetupId(fileName, id); }
 
 void TfrmSharedSetupAle::SaveSetup(const QString& fileName) { model.SaveSetup(fileName); }
 

@@ -3,7 +3,8 @@
 // the transfer of it into the modem (TAleSetupAccess), shows the setup in
 // its tabs and hands every edit to the model at once; the lists are
 // redrawn whenever the model says they changed.  The modem start and stop
-// reach the setup through the window as IAleSetupAccess.
+// reach the setup through AleSetupAccess(); a setup they load shows in the
+// window at once.
 
 #include <QDialog>
 #include <QStringList>
@@ -26,7 +27,7 @@ class TMyLabel;
 class TMyPanel;
 class TfrmSharedAleScriptEdit;
 
-class TfrmSharedSetupAle : public QDialog, public IAleSetupAccess {
+class TfrmSharedSetupAle : public QDialog {
   Q_OBJECT
 
   // Declared first: the public references below are bound to them.
@@ -37,19 +38,11 @@ class TfrmSharedSetupAle : public QDialog, public IAleSetupAccess {
   explicit TfrmSharedSetupAle(QWidget* parent = nullptr);
   ~TfrmSharedSetupAle() override;
 
-  // ---- IAleSetupAccess: what the modem start and stop use ----
-  // Reads settings_ale.ini into the model and shows it; no list line is
-  // selected afterwards.  Raises platform::PlatformError (after showing the
+  // What the modem start and stop use.  Its LoadSetup reads
+  // settings_ale.ini into the model and the window shows it, no list line
+  // selected; it raises platform::PlatformError (after showing the
   // defaults) when the file exists but cannot be read.
-  void LoadSetup(const QString& fileName, const QString& myCall) override;
-  quint16 AleSetupId() const override { return model.worAleSetupId; }
-  bool AleSap() const override { return model.bolAleSap; }
-  void InitialAle(const QByteArray& myCall, bool full, const TAleTermOut& out, const TAleWait& wait) override;
-  void DeInitialAle(const TAleTermOut& out, const TAleWait& wait) override;
-  void SaveSetupId(const QString& fileName, quint16 id) override;
-  int TrxTypIndex() const override { return model.TrxTyp(); }
-  QByteArray GetUsedAleTrx() const override { return model.GetUsedAleTrx(); }
-  IAleSetupAccess& AleSetupAccess() { return *this; }
+  IAleSetupAccess& AleSetupAccess() { return access; }
 
   // The same transfer through OnAleTermOut, pausing in the message-pumping
   // wait.
@@ -167,6 +160,14 @@ class TfrmSharedSetupAle : public QDialog, public IAleSetupAccess {
 
  private:
   void BuildComponents();
+  // One builder per tab, in the order of the tabs.
+  void BuildMainTab();
+  void BuildRadioTab();
+  void BuildChannelsTab();
+  void BuildOwnTab();
+  void BuildOtherCallsTab();
+  void BuildNetTab();
+  void BuildAdvancedTab();
   void CreateAleNetTabs();
   // A tab with a list on the left and, on the right, an area for the edits
   // above the Up, Down, Store and Delete buttons; `column` is that right

@@ -15,15 +15,6 @@ const QString kWelcomeFile = QStringLiteral("welcome.txt");
 const QString kGoodbyeFile = QStringLiteral("goodbye.txt");
 constexpr int kFooterMin = 60;
 constexpr int kIdlePollsAfterDisc = 10;
-
-// "hh:mm:ss" of a duration; hours are not wrapped at a day.
-QString Duration(qint64 secs) {
-  if (secs < 0) secs = 0;
-  return QStringLiteral("%1:%2:%3")
-      .arg(secs / 3600, 2, 10, QLatin1Char('0'))
-      .arg((secs / 60) % 60, 2, 10, QLatin1Char('0'))
-      .arg(secs % 60, 2, 10, QLatin1Char('0'));
-}
 }  // namespace
 
 bool IsMirbakKind(TConType kind) {
@@ -373,7 +364,7 @@ void TConState::SetDiscDataMirbak() {
       p_.notices.PlayWave(13);
       const qint64 secs = conData.timGo.isValid() ? conData.timGo.secsTo(conData.timEnd) : 0;
       LogInfo(QStringLiteral("Disconnected from %1 (TX: %2 bytes / RX: %3 bytes / %4%5)")
-                  .arg(path, QString::number(conData.intTxIst), QString::number(conData.intRxIst), Duration(secs),
+                  .arg(path, QString::number(conData.intTxIst), QString::number(conData.intRxIst), HmsText(secs),
                        QString()));
       p_.transfer.LogTransferResult();
       resultLogged = true;

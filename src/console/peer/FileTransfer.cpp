@@ -43,15 +43,6 @@ bool ReadNumber(const QByteArray& field, qint64& value) {
   return ok;
 }
 
-// "hh:nn:ss" of a duration; hours are not wrapped at a day.
-QString Duration(qint64 secs) {
-  if (secs < 0) secs = 0;
-  return QStringLiteral("%1:%2:%3")
-      .arg(secs / 3600, 2, 10, QLatin1Char('0'))
-      .arg((secs / 60) % 60, 2, 10, QLatin1Char('0'))
-      .arg(secs % 60, 2, 10, QLatin1Char('0'));
-}
-
 const char kHex[] = "0123456789ABCDEF";
 
 // Hands what the system holds of an open file to the disk; the reason when
@@ -619,7 +610,7 @@ void TFileTransfer::LogResult(const TDir& dir, bool sending) {
   qint64 secs = dir.start.isValid() ? dir.start.secsTo(p.clock.Now()) : 0;
   if (secs < 1) secs = 1;
   const qint64 rate = TransferBitRate(dir.ist, secs);
-  const QString time = Duration(secs);
+  const QString time = HmsText(secs);
   if (dir.ist == dir.max)
     p.log.AddLogLine(logfmt::lkOk, QStringLiteral("BIN %1 complete... %2 b/s (%3 bytes in %4)")
                                .arg(sending ? QStringLiteral("TX") : QStringLiteral("RX"))

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "foundation/MyTools.h"
+
 namespace peer {
 
 namespace {
@@ -41,14 +43,6 @@ qint64 WholeSecondsBetween(const QDateTime& from, const QDateTime& to) {
   return ms > 0 ? ms / 1000 : 0;
 }
 
-QString HmsText(qint64 seconds) {
-  if (seconds < 0) seconds = 0;
-  return QStringLiteral("%1:%2:%3")
-      .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-      .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
-      .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
 void ResetSpeedCalc(TSpeedCalcData& scd, const QDateTime& now) {
   scd.tdtStart = now;
   scd.intBytes = 0;
@@ -63,6 +57,8 @@ void CalcSpeed(TSpeedCalcData& scd, const QDateTime& now) {
 }
 
 // ---- transfer speed ----
+
+QString TTransferSpeed::ElapsedText() const { return HmsText(secElapRaw_); }
 
 void TTransferSpeed::Start() {
   arySpeedA.fill(0);

@@ -31,8 +31,6 @@ qint64 MulDivRound(qint64 a, qint64 mul, qint64 den);
 // Whole seconds from `from` to `to`, truncated; 0 when `to` is earlier or
 // either is invalid.
 qint64 WholeSecondsBetween(const QDateTime& from, const QDateTime& to);
-// "hh:mm:ss"; hours run on past 24 instead of wrapping to a time of day.
-QString HmsText(qint64 seconds);
 
 // Restarts the measurement at `now`: no bytes, no seconds, no speed.
 void ResetSpeedCalc(TSpeedCalcData& scd, const QDateTime& now);
@@ -107,7 +105,7 @@ class TTransferSpeed {
 
   // ---- figures (bit/s, seconds) ----
   qint64 SecElap() const { return intSecElap; }  // at least 1 after a calculation
-  QString ElapsedText() const { return HmsText(secElapRaw_); }
+  QString ElapsedText() const;  // "hh:mm:ss"
   qint64 SpeedA() const { return intSpeedA; }
   qint64 SpeedAMax() const { return intSpeedAMax; }
   qint64 SpeedD() const { return intSpeedD; }

@@ -21,3 +21,15 @@ void ShowLamp(TMyPanel* panel, const QString& caption, int state) {
   panel->SetCaption(caption);
   SetGlowColor(panel, state);
 }
+
+TMyPanel* NewLamp(QWidget* parent, const QString& caption, int width, int state) {
+  auto* p = new TMyPanel(parent);
+  p->SetGlowPaint(true);
+  p->SetCaption(caption);
+  p->setFixedSize(width, 17);
+  QFont f = p->font();
+  f.setPixelSize(11);
+  p->setFont(f);
+  SetGlowColor(p, state);
+  return p;
+}

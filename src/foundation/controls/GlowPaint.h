@@ -16,3 +16,6 @@ class TMyPanel;
 void SetGlowColor(QWidget* control, int state);
 // A lamp: its caption and its colour state in one step.
 void ShowLamp(TMyPanel* panel, const QString& caption, int state);
+// A new lamp of a status strip: glow-painted, `width` × 17 pixels, its
+// caption in an 11-pixel font, in colour state `state`.
+TMyPanel* NewLamp(QWidget* parent, const QString& caption, int width, int state);

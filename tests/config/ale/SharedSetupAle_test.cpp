@@ -66,7 +66,7 @@ class AleWindow : public AppDirFixture {
         "NetCnt=2\r\nNetPara_0=ALPHA DL1XYZ @@@ OK2BBB\r\nNetPara_1=\r\nNetPara_2=\r\n"
         "AdvCnt=2\r\nAdvLine_0=; keep\r\nAdvLine_1=ale timeout 30\r\n"
         "[TRX]\r\nTyp=4\r\nBaud=4\r\nCiv=112\r\nVfo=0\r\nLevel=0\r\n");
-    w->LoadSetup(File(), QStringLiteral("QOVKVX"));
+    w->AleSetupAccess().LoadSetup(File(), QStringLiteral("QOVKVX"));
   }
 
   QStringList Lines(const QListWidget* list) const {
@@ -513,7 +513,7 @@ TEST_F(AleWindow, NetButtons) {
 // must neither fill a slot nor claim that the call is already a member.
 TEST_F(AleWindow, EmptyMyCallLineJoinsNoNet) {
   WriteSettings("[PARA]\r\nOwnPos_0=0\r\nOwnCall_0=DL1ABC\r\nOwnCnt=1\r\nMyCall=\r\n");
-  w->LoadSetup(File(), QStringLiteral("QOVKVX"));
+  w->AleSetupAccess().LoadSetup(File(), QStringLiteral("QOVKVX"));
   QListWidget* ava = NetList("lbxAleDymNetAva", 0);
   ASSERT_EQ(ava->item(0)->text(), "");
   ava->setCurrentRow(0);
@@ -577,7 +577,7 @@ TEST_F(AleWindow, RadioRowsShowTheirControlsAndPreview) {
                                            QString::fromLatin1(r.rt), QString::fromLatin1(r.yt),
                                            QString::fromLatin1(r.ty)));
     EXPECT_EQ(w->Setup().TrxTyp(), r.row);
-    EXPECT_EQ(w->GetUsedAleTrx(), w->mfcbxTrxTyp->currentText().toLatin1());
+    EXPECT_EQ(w->AleSetupAccess().GetUsedAleTrx(), w->mfcbxTrxTyp->currentText().toLatin1());
   }
 }
 
@@ -670,11 +670,11 @@ TEST_F(AleScriptEditor, OkWithoutEditingGivesBackTheSetup) {
   NetList("lbxAleDymNetAva", 1)->setCurrentRow(1);  // OE3AAA
   Click(NetButton("mbtnAleDymMove", 1));
   QList<QByteArray> sent;
-  w->InitialAle(QByteArray(), true, [&](const QByteArray& line) { sent << line; }, [](int) {});
+  w->AleSetupAccess().InitialAle(QByteArray(), true, [&](const QByteArray& line) { sent << line; }, [](int) {});
   EXPECT_TRUE(sent.contains(QByteArray("\x1b" "ale net Net1 OE3AAA\r")));
   w->SaveSetup(File());
   EXPECT_EQ(Saved("PARA", "NetPara_1"), "Net1 OE3AAA");
-  w->LoadSetup(File(), QStringLiteral("QOVKVX"));
+  w->AleSetupAccess().LoadSetup(File(), QStringLiteral("QOVKVX"));
   EXPECT_EQ(w->Setup().BuildNetDefinition(1), "Net1 OE3AAA");
 }
 
@@ -724,8 +724,8 @@ TEST_F(AleScriptEditor, BadLinesShowOneErrorBox) {
   EXPECT_EQ(ErrorDialogs()[0], "Channel number 120 out of range (0..99)!\nOwn Call index 25 out of range (0..19)!");
 }
 
-// The modem start and stop reach the setup through the window.
-TEST_F(AleWindow, ModemStartUsesTheWindowAsItsAccess) {
+// The modem start and stop reach the window's setup through its access.
+TEST_F(AleWindow, ModemStartUsesTheWindowsAccess) {
   WriteSettings("[SETUP]\r\nSAP=1\r\nID=4660\r\n[PARA]\r\nAleOn=1\r\nAleOff=1\r\n[TRX]\r\nTyp=4\r\n");
   IAleSetupAccess& access = w->AleSetupAccess();
   access.LoadSetup(File(), QStringLiteral("QOVKVX"));

@@ -11,16 +11,20 @@
 #include "console/peer/AleStatus.h"
 #include "console/peer/PeerAdapters.h"
 #include "support/HostModeModemCore.h"
+#include "support/NullHmHost.h"
 
 namespace {
 
 // The host-mode side of the window: the engine's hooks, with connection
 // data and echoes handed to the peer receiver and the data mode and step
 // read from the connection state.
-class HostRig final : public IHmLink, public IHmLog, public IHmViews, public IHmDevice, public IHmReceiver {
+class HostRig final : public NullHmHost {
  public:
   explicit HostRig(PeerRig& rig)
-      : rig_(rig), engine(THmRoles{*this, *this, *this, *this, *this, rig.session.Receiver(), rig.con}) {}
+      : rig_(rig), engine(THmRoles{*this, *this, *this, *this, *this, rig.session.Receiver(), rig.con}) {
+    hmLog = false;
+    prgAns = false;
+  }
   PeerRig& rig_;
   THmEngine engine;
   QStringList logs;
@@ -33,33 +37,14 @@ class HostRig final : public IHmLink, public IHmLog, public IHmViews, public IHm
   }
   void LinkStatus(const QByteArray& text) { Answer(4, 3, text); }
 
-  void SendComLan(const QByteArray&) override {}
-  void CloseComLan() override {}
-  void DeinitialKvxTerminal() override {}
-  bool HmLogOn() const override { return false; }
-  bool AdvLogOn() const override { return true; }
-  bool PrgAnsOn() const override { return false; }
   void AddLogLine(logfmt::TLogKind, const QString& text, bool) override { logs << text; }
-  void Beep() override {}
-  void ShowErrorBox(const QString&) override {}
-  void ShowNewInfo(const QByteArray&) override {}
   void AddKvxText(const QByteArray& text, TRvTextStyleNo style) override {
     kvxText << qMakePair(text, static_cast<int>(style));
   }
-  void SetStatusLabels(const QString&, const QString&) override {}
-  std::uint8_t DataChannel() const override { return 4; }
-  bool IsHalvikFamily() const override { return false; }
-  QString ModemTypeText() const override { return QStringLiteral("KVX"); }
-  bool HideKvxAns() const override { return false; }
   TDataMode DataMode() const override { return rig_.con.dmMain; }
-  int TrxRecordsQueued() const override { return 0; }
-  void StartWatchdog() override {}
-  void StopWatchdog() override {}
-  void OnTerminalText(const QByteArray&) override {}
   void OnLinkStatusText(const QByteArray& text) override {
     if (ale != nullptr) ale->CollectAleStatus(text);
   }
-  void OnMonitorText(const QString&) override {}
   peer::TAleStatus* ale = nullptr;
 };
 

@@ -34,13 +34,6 @@ TEST(SpeedRounding, NearestWithHalvesToEvenAndNoOverflow) {
   for (const Case& c : cases) EXPECT_EQ(MulDivRound(c.a, c.mul, c.den), c.want) << c.a << "*" << c.mul << "/" << c.den;
 }
 
-TEST(SpeedRounding, HmsTextRunsPastADay) {
-  EXPECT_EQ(HmsText(0), "00:00:00");
-  EXPECT_EQ(HmsText(3 * 3600 + 25 * 60 + 7), "03:25:07");
-  EXPECT_EQ(HmsText(25 * 3600 + 1), "25:00:01");
-  EXPECT_EQ(HmsText(-5), "00:00:00");
-}
-
 // ---- receive speed of a connection ----
 
 class ReceiveSpeed : public ::testing::Test {

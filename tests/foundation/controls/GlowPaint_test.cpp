@@ -75,4 +75,22 @@ TEST(SetGlowColor, LampSetsCaptionAndColour) {
   ShowLamp(nullptr, QStringLiteral("x"), gsGreen);
 }
 
+TEST(NewLamp, StripLampTakesParentCaptionSizeFontAndState) {
+  QWidget strip;
+  for (int state : {gsWhiteOn, gsWhiteOff}) {
+    TMyPanel* lamp = NewLamp(&strip, QStringLiteral("SCAN"), 44, state);
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->parentWidget(), &strip);
+    EXPECT_TRUE(lamp->GlowPaint());
+    EXPECT_EQ(lamp->Caption(), "SCAN");
+    EXPECT_EQ(lamp->minimumSize(), QSize(44, 17));
+    EXPECT_EQ(lamp->maximumSize(), QSize(44, 17));
+    EXPECT_EQ(lamp->font().pixelSize(), 11);
+    const TGlowColors want = GlowColorsOf(state);
+    EXPECT_EQ(lamp->Color(), want.Upper) << state;
+    EXPECT_EQ(lamp->Color2(), want.Lower) << state;
+    EXPECT_EQ(lamp->FontColor(), want.Font) << state;
+  }
+}
+
 }  // namespace
