@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <climits>
 
+#include "BenchWidgetsMain.h"
 #include "BenchMemory.h"
 #include "console/views/EventList.h"
 #include "foundation/LogFormat.h"
@@ -69,13 +70,4 @@ BENCHMARK(BM_EventListUncapped)->Iterations(200000)->Unit(benchmark::kMicrosecon
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  platform::InstallFontSubstitutes();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <benchmark/benchmark.h>
 
+#include "BenchWidgetsMain.h"
 #include "foundation/controls/GlowPaint.h"
 #include "foundation/controls/MyPanel.h"
 #include "foundation/controls/MyProgressBar.h"
@@ -117,13 +118,4 @@ BENCHMARK(BM_StripRepaintColourChanges)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  platform::InstallFontSubstitutes();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <benchmark/benchmark.h>
 
+#include "BenchWidgetsMain.h"
 #include "foundation/MyRvTools.h"
 #include "BenchMemory.h"
 #include "platform/Platform.h"
@@ -57,13 +58,4 @@ BENCHMARK(BM_AppendLinePainted)->Iterations(20000)->Unit(benchmark::kMicrosecond
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  platform::InstallFontSubstitutes();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include "BenchWidgetsMain.h"
 #include "console/Forms.h"
 #include "console/Main.h"
 #include "console/ProgramEntry.h"
@@ -85,13 +86,4 @@ BENCHMARK(BM_TransferStatusCpu)->Args({10, 0})->Args({10, 1})->Iterations(1)->Un
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  platform::InstallFontSubstitutes();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "config/Setup.h"
@@ -38,6 +39,13 @@ class ModemTab : public ModemTransportTest {
     for (int i = from; i < c.size(); ++i)
       if (c[i] == command) return i;
     return -1;
+  }
+  // How often the modem got `command` since the test was keyed (the
+  // terminal start before it sends the levels too).
+  int Count(const QByteArray& command) const {
+    const QList<QByteArray> c = emu_->Commands();
+    const qsizetype keyed = c.indexOf("U 3");
+    return keyed < 0 ? 0 : static_cast<int>(c.mid(keyed).count(command));
   }
 };
 
@@ -163,6 +171,41 @@ TEST_P(ModemTab, ModemInformationGoesToFileAndClipboard) {
   EXPECT_TRUE(log.contains(QStringLiteral("-   Info > Read modem information...")));
   EXPECT_TRUE(log.contains(QStringLiteral("-     Ok > Modem information copied to a file and clipboard...")));
   frmSetup->done(3);
+}
+
+// Every edit of the tab that counts as a level change sends the current
+// level again at the next tick while a test runs; outside a test such an
+// edit sends nothing.
+TEST_P(ModemTab, LanPortAndLevelEditsSendTheLevelAgainDuringATest) {
+  StartWithEmulator(GetParam());
+  PointWindowAtEmulator();
+  frmSetup->show();
+  // Outside a test: nothing reaches the modem.
+  frmSetup->asedtKvxIpPort->setValue(frmSetup->asedtKvxIpPort->value() == 4000 ? 4001 : 4000);
+  frmSetup->asedtPska->setValue(150);
+  PointWindowAtEmulator();
+  EXPECT_TRUE(emu_->Commands().isEmpty());
+
+  frmSetup->mbtnPskaTx->Click();
+  ASSERT_TRUE(WaitUntil([this] { return Count("PSKA 150") == 1; }, 3000));
+  const struct {
+    const char* name;
+    std::function<void()> edit;
+    QByteArray level;
+  } edits[] = {
+      {"LAN port", [] { frmSetup->asedtKvxIpPort->setValue(frmSetup->asedtKvxIpPort->value() + 1); }, "PSKA 150"},
+      {"PSKA level", [] { frmSetup->asedtPska->setValue(160); }, "PSKA 160"},
+      {"LAN port again", [] { frmSetup->asedtKvxIpPort->setValue(frmSetup->asedtKvxIpPort->value() - 1); }, "PSKA 160"},
+  };
+  for (const auto& e : edits) {
+    SCOPED_TRACE(e.name);
+    const int before = Count(e.level);
+    e.edit();
+    EXPECT_TRUE(WaitUntil([&] { return Count(e.level) == before + 1; }, 3000));
+    EXPECT_EQ(emu_->txMode, 3);  // the test goes on
+  }
+  frmSetup->done(3);
+  EXPECT_EQ(emu_->txMode, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ModemTab,

@@ -20,71 +20,17 @@
 #include "foundation/MyTools.h"
 #include "foundation/controls/MyPanel.h"
 #include "platform/Drawing.h"
+#include "support/ReferenceDrawing.h"
 
 namespace {
 
 namespace reference {
 
-void Set(QImage& img, int x, int y, TColor c) {
-  if (img.valid(x, y)) img.setPixel(x, y, ToQColor(c).rgb());
-}
+using ::reference::Line;
 
-struct Span {
-  int from = 0;
-  int to = 0;
-};
-
-Span RoundRow(const TRect& r, double rx, double ry, int y) {
-  const double cy = y + 0.5;
-  double dy = 0;
-  if (cy < r.Top + ry) dy = r.Top + ry - cy;
-  else if (cy > r.Bottom - ry) dy = cy - (r.Bottom - ry);
-  double inset = 0;
-  if (dy > 0 && ry > 0) {
-    const double t = 1.0 - (dy * dy) / (ry * ry);
-    if (t < 0) return {0, 0};
-    inset = rx - rx * std::sqrt(t);
-  }
-  const int from = static_cast<int>(std::ceil(r.Left + inset - 0.5));
-  const int to = static_cast<int>(std::floor(r.Right - inset - 0.5)) + 1;
-  return {std::max(from, r.Left), std::min(to, r.Right)};
-}
-
+// The panel's rounded bevels have corners of 10 pixels.
 void RoundRect(QImage& img, const TRect& r, TColor pen, TColor brush) {
-  if (r.Right <= r.Left || r.Bottom <= r.Top) return;
-  const double rx = std::min(10, r.Width()) / 2.0;
-  const double ry = std::min(10, r.Height()) / 2.0;
-  auto inside = [&](int x, int y) {
-    if (y < r.Top || y >= r.Bottom) return false;
-    const Span s = RoundRow(r, rx, ry, y);
-    return x >= s.from && x < s.to;
-  };
-  for (int y = r.Top; y < r.Bottom; ++y)
-    for (int x = r.Left; x < r.Right; ++x) {
-      if (!inside(x, y)) continue;
-      const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
-      Set(img, x, y, edge ? pen : brush);
-    }
-}
-
-void Line(QImage& img, int x1, int y1, int x2, int y2, TColor c) {
-  const int dx = std::abs(x2 - x1);
-  const int dy = -std::abs(y2 - y1);
-  const int sx = x1 < x2 ? 1 : -1;
-  const int sy = y1 < y2 ? 1 : -1;
-  int err = dx + dy;
-  while (x1 != x2 || y1 != y2) {
-    Set(img, x1, y1, c);
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x1 += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y1 += sy;
-    }
-  }
+  ::reference::RoundRect(img, r, 10, 10, pen, brush);
 }
 
 void Frame3D(QImage& img, TRect r, TColor top, TColor bottom, int width) {
