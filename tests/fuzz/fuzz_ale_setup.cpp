@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "FuzzSupport.h"
 #include "config/ale/AleScript.h"
 #include "config/ale/AleSetup.h"
 #include "platform/Cp1252.h"
@@ -30,31 +31,16 @@
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
+using fuzz::Check;
+
+const fuzz::ScratchFile& Scratch() {
+  static const fuzz::ScratchFile file(QStringLiteral("fuzz_ale"));
+  return file;
 }
 
-// One file reused for every input, on a memory file system where there is
-// one; removed when the run ends.
-struct ScratchFile {
-  QString path;
-  ScratchFile() {
-    const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-    path = base + QStringLiteral("/fuzz_ale_%1.ini").arg(QString::number(QCoreApplication::applicationPid()));
-  }
-  ~ScratchFile() { QFile::remove(path); }
-};
+const QString& FilePath() { return Scratch().Path(); }
 
-const QString& FilePath() {
-  static const ScratchFile file;
-  return file.path;
-}
-
-void WriteBytes(const QByteArray& bytes) {
-  QFile f(FilePath());
-  Check(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  Check(f.write(bytes) == bytes.size());
-}
+void WriteBytes(const QByteArray& bytes) { Scratch().Write(bytes); }
 
 // A setup that collects its error messages instead of showing them.
 struct Setup : TAleSetup {

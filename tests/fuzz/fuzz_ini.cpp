@@ -22,37 +22,23 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "FuzzSupport.h"
 #include "platform/IniFile.h"
 
 using platform::TIniFile;
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
+using fuzz::Check;
+
+const fuzz::ScratchFile& Scratch() {
+  static const fuzz::ScratchFile file(QStringLiteral("fuzz_ini"));
+  return file;
 }
 
-// One file reused for every input, on a memory file system where there is
-// one; removed when the run ends.
-struct ScratchFile {
-  QString path;
-  ScratchFile() {
-    const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-    path = base + QStringLiteral("/fuzz_ini_%1.ini").arg(QCoreApplication::applicationPid());
-  }
-  ~ScratchFile() { QFile::remove(path); }
-};
+const QString& FilePath() { return Scratch().Path(); }
 
-const QString& FilePath() {
-  static const ScratchFile file;
-  return file.path;
-}
-
-void WriteBytes(const QByteArray& bytes) {
-  QFile f(FilePath());
-  Check(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  Check(f.write(bytes) == bytes.size());
-}
+void WriteBytes(const QByteArray& bytes) { Scratch().Write(bytes); }
 
 // Names as the program uses them: letters, digits and the underscore.
 bool PlainName(const QString& s) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "FuzzSupport.h"
 #include "console/hostmode/KvxIdent.h"
 #include "platform/Cp1252.h"
 
@@ -25,9 +26,7 @@ bool SameFields(const TDeviceData& a, const TDeviceData& b) {
          a.bolAleSetupInvalid == b.bolAleSetupInvalid && a.worAleSetupId == b.worAleSetupId;
 }
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using fuzz::Check;
 
 }  // namespace
 

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "FuzzSupport.h"
 #include "console/hostmode/HmEngine.h"
 #include "console/peer/AleStatus.h"
 #include "console/peer/TransferRig.h"
@@ -31,9 +32,7 @@
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using fuzz::Check;
 
 // The window's side of the host-mode engine: connection data and echoes go
 // to the peer receiver, link-status texts also to the ALE status reader;
