@@ -125,8 +125,7 @@ void TModemTest::CloseQuery() {
 
 QByteArray TModemTest::ModemInfoText(const TModemIdent& ident, const TSettings& settings) {
   // The serial device as configured, also when the link is a LAN link.
-  const QString device = settings.strKvxDevice.trimmed();
-  const QString port = device.isEmpty() ? QStringLiteral("/dev/ttyS%1").arg(settings.intKvxPort - 1) : device;
+  const QString port = settings.KvxDevicePath();
   QByteArray text;
   text += "Modem: " + ident.model + " (" + ident.serial + ")\r\n";
   text += "PORT: " + platform::ToCp1252(port) + " / " + QByteArray::number(settings.KvxBaudRate()) + " baud\r\n";

@@ -59,6 +59,11 @@ int TSettings::KvxBaudRate() const {
   return intKvxBaud >= 0 && intKvxBaud < KvxBauds().size() ? KvxBauds()[intKvxBaud].toInt() : 38400;
 }
 
+QString TSettings::KvxDevicePath() const {
+  const QString device = strKvxDevice.trimmed();
+  return device.isEmpty() ? QStringLiteral("/dev/ttyS%1").arg(intKvxPort - 1) : device;
+}
+
 QByteArray TSettings::MyCallBytes() const { return platform::ToCp1252(strMyCall); }
 
 QByteArray TSettings::BroadcastIdBytes() const { return platform::ToCp1252(strMyBc); }

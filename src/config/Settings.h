@@ -114,6 +114,8 @@ struct TSettings {
 
   // The baud rate that KVX/Baud selects (38400 when it selects nothing).
   int KvxBaudRate() const;
+  // The serial device: KVX/KvxDevice, else /dev/ttyS<KvxPort-1>.
+  QString KvxDevicePath() const;
   // The own call and broadcast id as they go to the modem.
   QByteArray MyCallBytes() const;
   QByteArray BroadcastIdBytes() const;

@@ -4,22 +4,11 @@
 #include <QLabel>
 
 #include "console/Main.h"
+#include "console/app/DevicePolicy.h"
 #include "platform/Cp1252.h"
 
 std::optional<TLinkConfig> TMainSessionHost::LinkConfig() const {
-  if (m_.DeviceData.ComLan == clNil) return std::nullopt;
-  const TSettings& set = m_.Settings;
-  TLinkConfig config;
-  config.kind = m_.DeviceData.ComLan == clLan ? TLinkKind::Lan : TLinkKind::Serial;
-  // Terminal mode runs with the handshake; host mode reopens without it.
-  config.softwareHandshake = true;
-  // KVX/KvxDevice, else /dev/ttyS<port-1>.
-  const QString device = set.strKvxDevice.trimmed();
-  config.devicePath = device.isEmpty() ? QStringLiteral("/dev/ttyS%1").arg(set.intKvxPort - 1) : device;
-  config.baud = set.KvxBaudRate();
-  config.host = set.strKvxIp.trimmed();
-  config.port = static_cast<quint16>(set.intKvxIpPort);
-  return config;
+  return app::LinkConfig(m_.Settings, m_.DeviceData.ComLan);
 }
 
 TSessionSettings TMainSessionHost::SessionSettings() const {

@@ -10,10 +10,10 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
-#include <cmath>
 
 #include "config/ModemTest.h"
 #include "config/Setup.h"
+#include "console/app/DevicePolicy.h"
 #include "console/Main.h"
 #include "console/core/ProgramName.h"
 #include "console/MainGuard.h"
@@ -34,8 +34,7 @@ class TMainModemTerminal final : public QObject, public IModemTerminal {
   void InitialKvxTerminal(const TSettings& settings) override {
     if (!saved_) saved_ = Saved{m_.Settings, m_.DeviceData.ComLan};
     m_.Settings = settings;
-    if (settings.intComLan == 0) m_.DeviceData.ComLan = clCom;
-    if (settings.intComLan == 1) m_.DeviceData.ComLan = clLan;
+    m_.DeviceData.ComLan = app::ComLanOf(settings, m_.DeviceData.ComLan);
     try {
       m_.session.InitialKvxTerminal();
     } catch (...) {
@@ -264,8 +263,7 @@ void TfrmMain::ApplySettings(const TSettings& settings, const QString& readError
   mbtnDuplex->SetDown(Settings.bolDuplexOn);
   SetQsoPanelHeights(Settings.intHQsoIn, Settings.intHQsoData, Settings.intHQsoDataD);
   // Number of scan timer ticks in the dwell time.
-  const int interval = qMax(1, timScan.interval());
-  DeviceData.intScanDWell = static_cast<int>(std::nearbyint(Settings.intTrxDwell * 1000.0 / interval));
+  DeviceData.intScanDWell = app::ScanDwellTicks(Settings.intTrxDwell, timScan.interval());
   SetApplicationCaption();
   SetFontSize(Settings.intFontSize);
   CreateProgramLogFile();
@@ -273,19 +271,15 @@ void TfrmMain::ApplySettings(const TSettings& settings, const QString& readError
     AddLogError(QStringLiteral("Cannot read %1 (%2): default settings are used.")
                     .arg(strAppDir + QStringLiteral("settings.ini"), readError));
   // The modem choice: the KVX modem in CRC host mode on data channel 4.
-  DeviceData.ModemTyp = mtKvx;
-  DeviceData.bolCrcHost = true;
-  DeviceData.bytDatChn = 4;
-  mpnlPL->setToolTip(QStringLiteral("MIRBAK level"));
+  const app::TModemChoice modem = app::ModemChoice(Settings);
+  app::ApplyModemChoice(modem, DeviceData);
+  mpnlPL->setToolTip(modem.levelHint);
   mpnlSend->setVisible(true);
   mpnlSL->setVisible(true);
-  // The limit restricts typing; a longer call from the file stays whole.
-  // The limit restricts typing; a longer call from the file stays whole.
-  aedtHisCall->setMaxLength(qMax(8, static_cast<int>(Settings.strHisCall.size())));
+  aedtHisCall->setMaxLength(modem.hisCallMaxLength);
   aedtHisCall->setText(Settings.strHisCall);
   // The link choice; an access outside the list leaves the kind as it was.
-  if (Settings.intComLan == 0) DeviceData.ComLan = clCom;
-  if (Settings.intComLan == 1) DeviceData.ComLan = clLan;
+  DeviceData.ComLan = app::ComLanOf(Settings, DeviceData.ComLan);
   SetDebugControlsVisible(Settings.bolDebugOn);
   ChangeStatePro(psIdle);
   // The duplex command is queued by the host-mode start, not by a load: the

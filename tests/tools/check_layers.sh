@@ -68,7 +68,7 @@ if [ -n "$forms" ]; then
   echo "Only the program entry includes the windows' list (Forms.h); these files do too:"; echo "$forms"; status=1
 fi
 folders=()
-for d in src/platform src/foundation src/config src/console/core src/console/hostmode src/console/session \
+for d in src/platform src/foundation src/config src/console/core src/console/app src/console/hostmode src/console/session \
          src/console/peer src/console/views; do
   [ -d "$d" ] && folders+=("$d")
 done
