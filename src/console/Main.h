@@ -20,6 +20,8 @@
 #include "console/MainHostmode.h"
 #include "console/MainPeer.h"
 #include "console/MainTransfer.h"
+#include "console/core/ProgramLog.h"
+#include "console/core/SoundQueue.h"
 #include "console/core/Types.h"
 #include "console/hostmode/HmEngine.h"
 #include "console/peer/AleStatus.h"
@@ -111,11 +113,17 @@ class TfrmMain : public QWidget, public ISettingsHost {
   static QString SmartMsgHtml(const QString& message);
   static QString SmartConMsgHtml(const QString& message, const QString& call, const QString& qrg);
   // Sound file of an event number 1..32; empty for any other number.
-  static QString WaveFileName(int intEvent);
+  static QString WaveFileName(int intEvent) { return TSoundQueue::WaveFileName(intEvent); }
   // Replaces the sound player and takes it over (its notification is
   // wired to PlayNextWave).
   void SetWavePlayer(TWavePlayer* player);
-  bool bolWaveQueue = false;     // the sound queue exists (first PlayWave)
+  // The program log file and the sound queue (paced by the main timer,
+  // played by mpMain through waveOut).
+  TProgramLog programLog;
+  TQtTimerRef timMainGate{timMain};
+  TSoundQueue waveQueue{timMainGate, [this] { return SoundSetup(); }};
+  std::unique_ptr<IWaveOut> waveOut;
+  TSoundSetup SoundSetup() const;
   QList<QPixmap> imglLog;        // the event list's level icons
   TSmartMsgBox* asmbMain = nullptr;
   TWavePlayer* mpMain = nullptr;
@@ -287,8 +295,8 @@ class TfrmMain : public QWidget, public ISettingsHost {
   bool bolSoundCard = false;
   bool lobOutHm = false;
   bool bolLogWinOut = false;
-  QString strLogFileName;
-  QStringList strlWaves;
+  const QString& strLogFileName = programLog.FileName();
+  const QStringList& strlWaves = waveQueue.Waves();
   bool bolMainCanClose = false;
   int intCanClose = 0;
   bool bolShutDown = false;
@@ -408,7 +416,6 @@ class TfrmMain : public QWidget, public ISettingsHost {
 
   QStringList strlArgs;
   TMainSmallWindows smallWindows;
-  QFile fLogTxt;
   bool bolShownOnce = false;
   bool bolRunBusy = false;          // a start or stop sequence is running
   bool bolCloseDeferred = false;    // a close arrived while it ran

@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include "console/Main.h"
+#include "console/core/WindowPlacement.h"
 #include "console/views/Info.h"
 #include "foundation/controls/MyLabel.h"
 #include "foundation/controls/MyMsgDialog.h"
@@ -221,17 +222,17 @@ void TfrmMain::mbtnCloseClick() {
 }
 
 void TfrmMain::mbtnFullScreenClick() {
-  bolFullScreen = !bolFullScreen;
-  if (bolFullScreen) {
-    rectWindow = geometry();
-    // The screen's work area: the taskbar or panels, wherever they stand,
-    // stay uncovered.
-    QScreen* s = screen();
-    if (s == nullptr) s = QGuiApplication::primaryScreen();
-    if (s != nullptr) setGeometry(s->availableGeometry());
-  } else {
-    setGeometry(rectWindow);
-  }
+  // The work area of the window's screen: the taskbar or panels, wherever
+  // they stand, stay uncovered.
+  std::optional<QRect> workArea;
+  QScreen* s = screen();
+  if (s == nullptr) s = QGuiApplication::primaryScreen();
+  if (s != nullptr) workArea = s->availableGeometry();
+  const placement::TFullScreenState next =
+      placement::ToggleFullScreen({bolFullScreen, geometry(), rectWindow}, workArea);
+  bolFullScreen = next.full;
+  rectWindow = next.saved;
+  if (next.bounds != geometry()) setGeometry(next.bounds);
   // In full screen the title bar no longer moves the window; its label does.
   mpnlTitle->SetMove(!bolFullScreen);
   mbtnWindowScreen->setVisible(bolFullScreen);

@@ -2,7 +2,6 @@
 // event list, the log view, the host-mode log lines, the pop-up notices and
 // the sound queue.
 #include <QDateTime>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QPushButton>
@@ -21,13 +20,40 @@
 #include "platform/SmartMsgBox.h"
 #include "platform/WavePlayer.h"
 
+namespace {
+// The queue's player: whatever sound player the window has at the moment.
+class TMainWaveOut final : public IWaveOut {
+ public:
+  explicit TMainWaveOut(TfrmMain& m) : m_(m) {}
+  void Open(const QString& fileName) override {
+    if (m_.mpMain != nullptr) m_.mpMain->Open(fileName);
+  }
+  void Play() override {
+    if (m_.mpMain != nullptr) m_.mpMain->Play();
+  }
+  bool IsPlaying() const override { return m_.mpMain != nullptr && m_.mpMain->IsPlaying(); }
+
+ private:
+  TfrmMain& m_;
+};
+}  // namespace
+
 void TfrmMain::InitLogComponents() {
   imglLog = MakeLogIcons();
   lbxEvents->setItemDelegate(new TEventListDelegate(imglLog, lbxEvents));
   // The first row shown is the scroll position: rows scroll one by one.
   lbxEvents->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   asmbMain = new TSmartMsgBox(this);
+  waveOut = std::make_unique<TMainWaveOut>(*this);
+  waveQueue.SetPlayer(waveOut.get());
+  // A failing player costs its sound, never the caller's step.
+  waveQueue.OnPlayerFailed = [this](const QString& message) { AddLogError(message); };
   SetWavePlayer(new TWavePlayer(this));
+  // A log that stops taking lines (a full disk) is told once, in the
+  // event list (the file is what failed).
+  programLog.OnWriteFailed = [this](const QString& reason) {
+    AddLogError(QStringLiteral("Can't write program log: %1").arg(reason));
+  };
 }
 
 // ---------------------------------------------------------------------------
@@ -63,28 +89,15 @@ void TfrmMain::AddAdvLogOk(const QString& text) {
 
 void TfrmMain::AddProgramLogFile(const QString& text) {
   // No open log (it could not be opened): the line is skipped.
-  if (strLogFileName.isEmpty() || !fLogTxt.isOpen()) return;
-  const QString line = logfmt::ProgramLogLine(QDateTime::currentDateTime(), text) +
-                       QStringLiteral("\r\n");
-  fLogTxt.write(platform::ToCp1252(line));
-  fLogTxt.flush();
+  programLog.AddLine(text);
 }
 
 void TfrmMain::CreateProgramLogFile() {
-  if (!strLogFileName.isEmpty()) CloseProgramLogFile();
-  strLogFileName = QStringLiteral("Program.log");
-  fLogTxt.setFileName(strAppDir + QStringLiteral("log/") + strLogFileName);
-  // Opening for appending creates a missing file empty.
-  if (!fLogTxt.open(QIODevice::WriteOnly | QIODevice::Append)) {
-    strLogFileName.clear();
+  if (!programLog.Open(strAppDir + QStringLiteral("log/") + QStringLiteral("Program.log")))
     MyMsgError(QStringLiteral("Can't open program log for writing."));
-  }
 }
 
-void TfrmMain::CloseProgramLogFile() {
-  if (fLogTxt.isOpen()) fLogTxt.close();
-  strLogFileName.clear();
-}
+void TfrmMain::CloseProgramLogFile() { programLog.Close(); }
 
 // ---------------------------------------------------------------------------
 // Notices
@@ -157,21 +170,10 @@ void TfrmMain::ShowSmartConMsg(const QString& message, const QString& call, cons
 // ---------------------------------------------------------------------------
 // Sounds
 
-QString TfrmMain::WaveFileName(int intEvent) {
-  static const char* const kWaves[] = {
-      "AleLinked.wav",   "AleCleared.wav",  "PrgUp.wav",       "PrgDown.wav",
-      "PrgError.wav",    "prnewrx.wav",     "prnewdx.wav",     "PrCon.wav",
-      "PrFail.wav",      "PrDisc.wav",      "HfAmtorCon.wav",  "HfMirbakCon.wav",
-      "HfDisc.wav",      "GpsNewRx.wav",    "success.wav",     "ScanOn.wav",
-      "ScanOff.wav",     "AutoIniMyl2.wav", "AutoIniMyl3.wav", "CmdError.wav",
-      "CmdBad.wav",      "LogOn.wav",       "LogOff.wav",      "TimeOut.wav",
-      "MsgCon.wav",      "MsgTo.wav",       "MsgIn.wav",       "MsgMirbak.wav",
-      "MsgAmtor.wav",    "MsgPr.wav",       "DxAlert.wav",     "ConAlert.wav",
-  };
-  constexpr int kCount = sizeof(kWaves) / sizeof(kWaves[0]);
-  if (intEvent < 1 || intEvent > kCount) return {};
-  return QString::fromLatin1(kWaves[intEvent - 1]);
+TSoundSetup TfrmMain::SoundSetup() const {
+  return TSoundSetup{strAppDir + QStringLiteral("sound/"), bolSoundCard, Settings.bolSound};
 }
+
 
 void TfrmMain::SetWavePlayer(TWavePlayer* player) {
   if (player == mpMain) return;
@@ -183,33 +185,6 @@ void TfrmMain::SetWavePlayer(TWavePlayer* player) {
   mpMain->OnNotify = [this] { Guarded(this, [this] { PlayNextWave(); }); };
 }
 
-void TfrmMain::PlayWave(int intEvent) {
-  bolWaveQueue = true;
-  if (!bolSoundCard || !Settings.bolSound) return;
-  const QString name = WaveFileName(intEvent);
-  if (name.isEmpty()) return;
-  const QString path = strAppDir + QStringLiteral("sound/") + name;
-  if (!QFileInfo(path).isFile()) return;  // a missing file is skipped quietly
-  strlWaves.append(path);
-  if (mpMain == nullptr || !mpMain->IsPlaying()) PlayNextWave();
-}
+void TfrmMain::PlayWave(int intEvent) { waveQueue.PlayWave(intEvent); }
 
-void TfrmMain::PlayNextWave() {
-  if (!bolWaveQueue || !timMain.isActive()) return;
-  // The stopped main timer also makes a call arriving meanwhile (such as
-  // the player's notification) return at once.
-  timMain.stop();
-  try {
-    if (!strlWaves.isEmpty()) {
-      const QString next = strlWaves.takeFirst();
-      if (Settings.bolSound && mpMain != nullptr) {
-        mpMain->Open(next);
-        mpMain->Play();
-      }
-    }
-  } catch (...) {
-    timMain.start();
-    throw;
-  }
-  timMain.start();
-}
+void TfrmMain::PlayNextWave() { waveQueue.PlayNextWave(); }

@@ -15,6 +15,7 @@
 #include "config/Setup.h"
 #include "console/app/DevicePolicy.h"
 #include "console/Main.h"
+#include "console/core/WindowPlacement.h"
 #include "console/core/ProgramName.h"
 #include "console/MainGuard.h"
 #include "foundation/MyTools.h"
@@ -216,37 +217,15 @@ TExitSettings TfrmMain::ExitSettings() const {
 }
 
 void TfrmMain::ApplyMainGeometry(const TSettings& s) {
+  // The screens as they are now, the primary one first.
+  QList<placement::TScreenArea> screens;
   const QScreen* primary = QGuiApplication::primaryScreen();
-  const QRect screen = primary != nullptr ? primary->geometry() : QRect(0, 0, 1024, 768);
-  // A size from the file is never larger than all screens together (a
-  // hand-edited giant would only fail in the window system).
-  QRect desktop;
-  for (const QScreen* sc : QGuiApplication::screens()) desktop |= sc->geometry();
-  if (desktop.isEmpty()) desktop = screen;
-  const qint64 w = qBound(1, s.intMainW, desktop.width());
-  const qint64 h = qBound(1, s.intMainH, desktop.height());
-  // The defaults centre the window as it is now, before its saved size.
-  qint64 left = s.optMainLeft.value_or(screen.width() / 2 - width() / 2);
-  qint64 top = s.optMainTop.value_or(screen.height() / 2 - height() / 2);
-
-  // A window left on a screen that is gone (or put far off by hand) comes
-  // back onto the primary screen: some of its top edge must be reachable.
-  // Computed in 64 bits: the file may hold any 32-bit value.
-  const qint64 strip = qMin<qint64>(20, h);
-  bool reachable = false;
-  for (const QScreen* sc : QGuiApplication::screens()) {
-    const QRect a = sc->availableGeometry();
-    const qint64 seenW = qMin<qint64>(left + w, qint64(a.left()) + a.width()) - qMax<qint64>(left, a.left());
-    const qint64 seenH = qMin<qint64>(top + strip, qint64(a.top()) + a.height()) - qMax<qint64>(top, a.top());
-    if (seenW >= qMin<qint64>(40, w) && seenH >= qMin<qint64>(10, strip)) reachable = true;
-  }
-  if (!reachable) {
-    const QRect a = primary != nullptr ? primary->availableGeometry() : screen;
-    left = w >= a.width() ? a.left() : qBound<qint64>(a.left(), left, qint64(a.left()) + a.width() - w);
-    top = h >= a.height() ? a.top() : qBound<qint64>(a.top(), top, qint64(a.top()) + a.height() - h);
-  }
-  move(static_cast<int>(left), static_cast<int>(top));
-  resize(static_cast<int>(w), static_cast<int>(h));
+  if (primary != nullptr) screens.append({primary->geometry(), primary->availableGeometry()});
+  for (const QScreen* sc : QGuiApplication::screens())
+    if (sc != primary) screens.append({sc->geometry(), sc->availableGeometry()});
+  const QRect r = placement::RestoredBounds({s.optMainLeft, s.optMainTop, s.intMainW, s.intMainH}, size(), screens);
+  move(r.topLeft());
+  resize(r.size());
 }
 
 void TfrmMain::LayOutQsoPanels() {

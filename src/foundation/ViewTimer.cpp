@@ -26,3 +26,9 @@ std::unique_ptr<ITimer> CreateQtTimer() { return std::make_unique<TQtTimer>(); }
 TTimerSource QtTimerSource() {
   return [] { return CreateQtTimer(); };
 }
+
+void TQtTimerRef::SetInterval(int ms) { timer_.setInterval(ms); }
+int TQtTimerRef::Interval() const { return timer_.interval(); }
+void TQtTimerRef::Start() { timer_.start(); }
+void TQtTimerRef::Stop() { timer_.stop(); }
+bool TQtTimerRef::IsActive() const { return timer_.isActive(); }

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+class QTimer;
+
 class ITimer {
  public:
   virtual ~ITimer() = default;
@@ -25,3 +27,19 @@ using TTimerSource = std::function<std::unique_ptr<ITimer>()>;
 // Timers on the program's event loop.
 std::unique_ptr<ITimer> CreateQtTimer();
 TTimerSource QtTimerSource();
+
+// An ITimer over a Qt timer owned elsewhere (a window's own timer that
+// other parts of the window also start and stop).  It does not take the
+// timer's ticks: OnTimer is not called.
+class TQtTimerRef final : public ITimer {
+ public:
+  explicit TQtTimerRef(QTimer& timer) : timer_(timer) {}
+  void SetInterval(int ms) override;
+  int Interval() const override;
+  void Start() override;
+  void Stop() override;
+  bool IsActive() const override;
+
+ private:
+  QTimer& timer_;
+};

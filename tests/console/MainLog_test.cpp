@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 #include "config/Setup.h"
@@ -268,6 +269,28 @@ TEST_F(MainLog, LogFolderGoneGivesTheMessageAndGoesOn) {
   EXPECT_EQ(msgDialogs_.size(), 1);
 }
 
+TEST_F(MainLog, FullDiskIsToldOnceInTheEventList) {
+  if (!QFileInfo::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  frmMain->CloseProgramLogFile();
+  const QString path = AppDir() + "log/Program.log";
+  QFile::remove(path);
+  ASSERT_TRUE(QFile::link("/dev/full", path));
+  frmMain->CreateProgramLogFile();
+  ASSERT_EQ(frmMain->strLogFileName, "Program.log");
+  QListWidget* lbx = frmMain->lbxEvents;
+  lbx->clear();
+  frmMain->AddLogInfo("first lost line");
+  frmMain->AddLogInfo("second lost line");
+  QStringList told;
+  for (int i = 0; i < lbx->count(); ++i)
+    if (lbx->item(i)->text().contains("Can't write program log: ")) told << lbx->item(i)->text();
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_EQ(told[0].at(0), QChar('1'));  // an Error line
+  EXPECT_EQ(lbx->count(), 3);            // both lines still reach the list
+  EXPECT_TRUE(msgDialogs_.isEmpty());
+  frmMain->CloseProgramLogFile();
+}
+
 // ---- notices ----
 
 TEST_F(MainLog, NoticeHtml) {
@@ -478,6 +501,23 @@ TEST_F(MainSound, SoundSwitchedOffDropsQueuedEntriesUnplayed) {
   frmMain->timMainTimer();
   EXPECT_TRUE(frmMain->strlWaves.isEmpty());
   EXPECT_TRUE(player_->opened.isEmpty());
+}
+
+TEST_F(MainSound, FailingPlayerNeverFailsTheOneWhoAskedForTheSound) {
+  class BrokenPlayer : public TWavePlayer {
+   public:
+    void Open(const QString&) override { throw std::runtime_error("sound device lost"); }
+  };
+  frmMain->SetWavePlayer(new BrokenPlayer);
+  player_ = nullptr;
+  QListWidget* lbx = frmMain->lbxEvents;
+  lbx->clear();
+  EXPECT_NO_THROW(frmMain->PlayWave(1));
+  EXPECT_TRUE(frmMain->strlWaves.isEmpty());
+  EXPECT_TRUE(frmMain->timMain.isActive());
+  ASSERT_EQ(lbx->count(), 1);
+  EXPECT_TRUE(lbx->item(0)->text().startsWith("1"));
+  EXPECT_TRUE(lbx->item(0)->text().endsWith("sound device lost"));
 }
 
 TEST_F(MainSound, SoundTable) {
