@@ -76,8 +76,8 @@ void TfrmMain::SetDuplexMode() {
   asplQso->insertWidget(0, mpnlQsoInput);
   asplQso->insertWidget(1, mpnlQsoData);
   asplQso->insertWidget(2, mpnlQsoDataDuplex);
-  // The duplex view is always on in this build.
-  hm.AddKvxCmd(DeviceData.bytDatChn, "@d 1", true, false);
+  // The duplex view is always on in this build (the modem's duplex command
+  // is the host-mode start's).
   mpnlQsoDataDuplex->setVisible(true);
   RvScrollToEnd(rvKvx);
   RvScrollToEnd(rvDuplex);
