@@ -88,14 +88,12 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent)
 
   timMain.setInterval(1000);
   timStartup.setInterval(5000);
-  timClose.setInterval(1000);
   timWatchdog.setInterval(500);
   // Four ticks make the 2 s after which a frame is repeated: a coarse timer
   // may shorten a tick by 5 %, so the watchdog keeps exact time.
   timWatchdog.setTimerType(Qt::PreciseTimer);
   connect(&timMain, &QTimer::timeout, this, [this] { timMainTimer(); });
   connect(&timStartup, &QTimer::timeout, this, [this] { timStartupTimer(); });
-  connect(&timClose, &QTimer::timeout, this, [this] { timCloseTimer(); });
   timScanAcceptRelease.setInterval(1000);
   timScanAcceptRelease.setSingleShot(true);
   connect(&timScanAcceptRelease, &QTimer::timeout, this,
@@ -428,18 +426,7 @@ void TfrmMain::timStartupTimer() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
-  // A start or stop sequence is waiting inside a nested event loop: closing
-  // now would free the window under it.  Close once it has unwound.
-  if (bolRunBusy) {
-    bolCloseDeferred = true;
-    event->ignore();
-    return;
-  }
-  if (!(bolCloseStarted && bolMainCanClose)) {
-    if (!Guarded(this, [this] { FormClose(); }))
-      bolMainCanClose = true;  // never keep the operator from closing
-  }
-  if (!bolMainCanClose) {
+  if (closeGate.CloseRequested() != TCloseDecision::cdClose) {
     event->ignore();
     return;
   }
@@ -447,46 +434,29 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
   Q_EMIT closed();
 }
 
-void TfrmMain::FormClose() {
-  bolCloseStarted = true;
-  if (session.ComLanOpen()) {
-    ShowSmartMsg(QStringLiteral("%1 deinitialization...")
-                     .arg(QString::fromLatin1(DeviceData.astrModemTyp)));
-    if (!bolMainCanClose && !timClose.isActive()) {
-      mbtnConKvxClick();
-      timClose.start();
-    }
-  } else {
-    bolMainCanClose = true;
-  }
-  if (frmSetup != nullptr) Guarded(this, [] { frmSetup->SaveSetupExit(); });  // closing goes on
+void TfrmMain::QueryEndSession() { closeGate.QueryEndSession(); }
+
+bool TMainCloseHost::LinkOpen() const { return m_.session.ComLanOpen(); }
+
+bool TMainCloseHost::DeiniPending() const { return m_.hm.StopPending(); }
+
+void TMainCloseHost::ShowDeiniNotice() {
+  m_.ShowSmartMsg(QStringLiteral("%1 deinitialization...").arg(QString::fromLatin1(m_.DeviceData.astrModemTyp)));
 }
 
-void TfrmMain::timCloseTimer() {
-  ++intCanClose;
-  if (intCanClose > 9 || (!hm.poll.bolForceDeini && !hm.poll.bolDeiniRun)) {
-    timClose.stop();
-    bolMainCanClose = true;
-    RequestFinalClose();
-  }
+void TMainCloseHost::PressRun() { m_.mbtnConKvxClick(); }
+
+void TMainCloseHost::SaveSetupExit() {
+  if (frmSetup != nullptr) Guarded(&m_, [] { frmSetup->SaveSetupExit(); });  // closing goes on
 }
 
-void TfrmMain::RequestFinalClose() {
-  QTimer::singleShot(0, this, [this] { close(); });
+void TMainCloseHost::CloseWindow() { m_.close(); }
+
+void TMainCloseHost::CloseWindowLater() {
+  QTimer::singleShot(0, &m_, [w = &m_] { w->close(); });
 }
 
-void TfrmMain::QueryEndSession() {
-  bolShutDown = true;
-  if (!bolMainCanClose) close();
-}
-
-void TfrmMain::FinishRunSequence() {
-  bolRunBusy = false;
-  if (bolCloseDeferred) {
-    bolCloseDeferred = false;
-    RequestFinalClose();
-  }
-}
+void TMainCloseHost::CloseError(const QString& text) { m_.AddLogError(text); }
 
 bool TfrmMain::FormKey(int key) {
   if (key == Qt::Key_Escape && smallWindows.cmd != nullptr) {
@@ -504,7 +474,6 @@ void TfrmMain::keyPressEvent(QKeyEvent* event) {
 void TfrmMain::FormDestroy() {
   timMain.stop();
   timStartup.stop();
-  timClose.stop();
   session.SetAleSetup(nullptr);
   delete frmSharedSetupAle;
   frmSharedSetupAle = nullptr;

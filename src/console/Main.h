@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "config/SettingsHost.h"
+#include "console/MainClose.h"
 #include "console/MainHostmode.h"
 #include "console/MainPeer.h"
 #include "console/MainTransfer.h"
@@ -33,6 +34,7 @@
 #include "console/session/KvxSession.h"
 #include "foundation/controls/MyButton.h"
 #include "foundation/controls/MyPanel.h"
+#include "foundation/ViewTimer.h"
 
 class QAction;
 class QLabel;
@@ -80,17 +82,20 @@ class TfrmMain : public QWidget, public ISettingsHost {
   void OpenAleSetup();
   void OpenAleSetup(const QString& myCall) override;
   const QStringList& CommandLineArgs() const { return strlArgs; }
+  // The close/run gate: when the window may close, what RUN does, and the
+  // start and stop sequences that hold a close back.
+  TMainCloseHost closeHost{*this};
+  TCloseGate closeGate{closeHost, QtTimerSource()};
   // The window may close when this is set; closing then completes.
-  bool MainCanClose() const { return bolMainCanClose; }
+  bool MainCanClose() const { return closeGate.MainCanClose(); }
   // The system or session asks the program to end (shutdown, logoff,
   // SIGTERM): close without asking, de-initialise, at most ten seconds.
   void QueryEndSession();
-  bool RunBusy() const { return bolRunBusy; }
+  bool RunBusy() const { return closeGate.RunBusy(); }
   void SetSmallWindows(const TMainSmallWindows& windows) { smallWindows = windows; }
   const TMainSmallWindows& SmallWindows() const { return smallWindows; }
   void timMainTimer();
   void timStartupTimer();
-  void timCloseTimer();
 
   // ---- logs, notices, sounds (MainLog.cpp) ----
   void AddLogLine(logfmt::TLogKind kind, const QString& text, bool noList);
@@ -297,9 +302,6 @@ class TfrmMain : public QWidget, public ISettingsHost {
   bool bolLogWinOut = false;
   const QString& strLogFileName = programLog.FileName();
   const QStringList& strlWaves = waveQueue.Waves();
-  bool bolMainCanClose = false;
-  int intCanClose = 0;
-  bool bolShutDown = false;
   TCmdLineData CmdLineData;
   bool bolRunning = false;
 
@@ -347,7 +349,7 @@ class TfrmMain : public QWidget, public ISettingsHost {
   QListWidget* lbxEvents = nullptr;
   TMyPanel* mpnlDesigner = nullptr;
   QLabel* lblPT = nullptr;
-  QTimer timMain, timStartup, timClose, timWatchdog;
+  QTimer timMain, timStartup, timWatchdog;
   QTimer timScanAcceptRelease;  // one shot, a second after start: "%W1" queued
   // Call controls (MainConnection.cpp).
   TMyPanel* mpnlHisCall = nullptr;    // the peer's call while connected
@@ -403,13 +405,8 @@ class TfrmMain : public QWidget, public ISettingsHost {
   void CreateStatusViews();   // MainStatus.cpp
   void FormShow();
   void FormResize();
-  void FormClose();
   void FormDestroy();
   void asplMoved();
-  void RequestFinalClose();
-  friend class TMainSessionHost;
-  // Ends a start or stop sequence; runs a close that arrived meanwhile.
-  void FinishRunSequence();
   // Logs, notices, sounds (MainLog.cpp).
   void InitLogComponents();
   void CenterSmartMsgBox();
@@ -417,9 +414,6 @@ class TfrmMain : public QWidget, public ISettingsHost {
   QStringList strlArgs;
   TMainSmallWindows smallWindows;
   bool bolShownOnce = false;
-  bool bolRunBusy = false;          // a start or stop sequence is running
-  bool bolCloseDeferred = false;    // a close arrived while it ran
-  bool bolCloseStarted = false;     // FormClose has run for this close
 
   // ---- settings (MainSetup.cpp) ----
   void BuildSetupControls();

@@ -212,10 +212,10 @@ void TfrmMain::BuildFrame() {
 bool TfrmMain::StationConnected() const { return KvxHfConnected(); }
 
 void TfrmMain::mbtnCloseClick() {
-  if (StationConnected() && !bolShutDown) {
-    bolShutDown = MyMsgShow(QStringLiteral("You are already connected now.\n\rAre sure to exit the program?"),
-                            mmWarning) == mrYes;
-    if (bolShutDown) close();
+  if (StationConnected() && !closeGate.ShutDown()) {
+    closeGate.SetShutDown(MyMsgShow(QStringLiteral("You are already connected now.\n\rAre sure to exit the program?"),
+                                    mmWarning) == mrYes);
+    if (closeGate.ShutDown()) close();
     return;
   }
   close();

@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
-#include <functional>
 
 #include "console/Main.h"
 #include "foundation/MyRvTools.h"
@@ -11,45 +10,23 @@
 #include "foundation/controls/MyMsgDialog.h"
 #include "platform/Cp1252.h"
 
-namespace {
-// Keeps start and stop sequences from nesting: the outermost one owns the
-// busy flag and, when it ends, runs a close that arrived meanwhile.
-class RunBusyScope {
- public:
-  RunBusyScope(bool& busy, std::function<void()> finish) : busy_(busy), finish_(std::move(finish)) {
-    owner_ = !busy_;
-    busy_ = true;
-  }
-  ~RunBusyScope() {
-    if (owner_) finish_();
-  }
-  bool Owner() const { return owner_; }
-
- private:
-  bool& busy_;
-  std::function<void()> finish_;
-  bool owner_ = false;
-};
-}  // namespace
-
 void TfrmMain::mbtnConKvxClick() {
-  // One sequence at a time: a second press (or the start-up timer) while a
-  // start or stop still waits inside it is ignored.
-  if (bolRunBusy) return;
-  RunBusyScope busy(bolRunBusy, [this] { FinishRunSequence(); });
+  const TRunAction action = closeGate.RunPressed(session.ComLanOpen(), hm.poll.PollLoopRunning(), KvxHfConnected());
+  if (action == TRunAction::raIgnore) return;
+  TCloseGate::TRunScope busy(closeGate);
   mbtnConKvx->setEnabled(false);
   mbtnSetup->setEnabled(false);
   try {
-    // A link that dropped while host mode runs is still a running console:
-    // RUN stops it rather than starting a second one beside its poll loop.
-    if (session.ComLanOpen() || hm.poll.PollLoopRunning()) {
-      // Stop: the poll loop de-initialises host mode and then the terminal.
-      if (KvxHfConnected() && !bolShutDown)
-        hm.poll.bolForceDeini =
-            MyMsgShow(QStringLiteral("You are already connected now!\n\rReally sure to switch RUN mode off?"),
-                      mmWarning) == mrYes;
+    // Stop: the poll loop de-initialises host mode and then the terminal.
+    // A No withdraws a stop asked for before and not yet taken up.
+    if (action == TRunAction::raAskThenStop) {
+      if (MyMsgShow(QStringLiteral("You are already connected now!\n\rReally sure to switch RUN mode off?"),
+                    mmWarning) == mrYes)
+        hm.RequestStop();
       else
-        hm.poll.bolForceDeini = true;
+        hm.WithdrawStop();
+    } else if (action == TRunAction::raStop) {
+      hm.RequestStop();
     } else {
       session.RunKvxStart();
     }
@@ -99,8 +76,8 @@ void TfrmMain::SetDuplexMode() {
   asplQso->insertWidget(0, mpnlQsoInput);
   asplQso->insertWidget(1, mpnlQsoData);
   asplQso->insertWidget(2, mpnlQsoDataDuplex);
-  // The duplex view is always on in this build.
-  hm.AddKvxCmd(DeviceData.bytDatChn, "@d 1", true, false);
+  // The duplex view is always on in this build (the modem's duplex command
+  // is the host-mode start's).
   mpnlQsoDataDuplex->setVisible(true);
   RvScrollToEnd(rvKvx);
   RvScrollToEnd(rvDuplex);

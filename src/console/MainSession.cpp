@@ -27,15 +27,7 @@ TSessionSettings TMainSessionHost::SessionSettings() const {
 }
 
 void TMainSessionHost::RunSequence(const std::function<void()>& body) {
-  if (m_.bolRunBusy) {
-    body();
-    return;
-  }
-  m_.bolRunBusy = true;
-  struct Finish {
-    TfrmMain& m;
-    ~Finish() { m.FinishRunSequence(); }
-  } finish{m_};
+  TCloseGate::TRunScope sequence(m_.closeGate);
   body();
 }
 

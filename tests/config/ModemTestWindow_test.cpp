@@ -111,7 +111,7 @@ TEST_P(ModemTab, AShutdownSignalDuringATestEndsItAtOnceThenTheProgramCloses) {
     bool linkOpen = true, setupVisible = true;
   } atClose;
   QObject::connect(frmMain, &TfrmMain::closed, frmMain, [&] {
-    atClose = {CommandIndex("DD", CommandIndex("U 1")), emu_->txMode, frmMain->intCanClose,
+    atClose = {CommandIndex("DD", CommandIndex("U 1")), emu_->txMode, frmMain->closeGate.CanCloseTicks(),
                frmMain->session.ComLanOpen(), frmSetup->isVisible()};
   });
   bool keyed = false;

@@ -581,7 +581,7 @@ TEST_F(Settings, ClosingTheMainWindowWithAnUnwritableFileStillCloses) {
     if (!readOnly.Active()) GTEST_SKIP() << "cannot make a folder read-only here";
     frmMain->close();
   }
-  EXPECT_TRUE(frmMain->bolMainCanClose);
+  EXPECT_TRUE(frmMain->MainCanClose());
   EXPECT_TRUE(Log().contains("-  Error > Unable to write to")) << Log().toStdString();
   EXPECT_TRUE(errorBoxes_.isEmpty());  // no box in the way of closing
 }

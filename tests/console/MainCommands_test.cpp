@@ -181,7 +181,7 @@ TEST_F(MainCommands, CloseAsksOnlyWhileAStationIsConnected) {
       EXPECT_TRUE(msgDialogs_[0].yesNo);
     }
     EXPECT_EQ(closed.count(), c.closes ? 1 : 0);
-    EXPECT_EQ(frmMain->bolShutDown, c.connected && c.answer == mrYes);
+    EXPECT_EQ(frmMain->closeGate.ShutDown(), c.connected && c.answer == mrYes);
     DestroyForms();
   }
 }
@@ -190,7 +190,7 @@ TEST_F(MainCommands, CloseDuringAShutdownDoesNotAskAgain) {
   CreateForms();
   frmMain->show();
   frmMain->con.conData.ctDir = ctOutMirbak;
-  frmMain->bolShutDown = true;
+  frmMain->closeGate.SetShutDown(true);
   QSignalSpy closed(frmMain, &TfrmMain::closed);
   frmMain->mbtnClose->Click();
   EXPECT_TRUE(msgDialogs_.isEmpty());

@@ -223,7 +223,7 @@ TEST_F(RunWindow, StopWhileConnectedAsksAndNoKeepsRunning) {
   EXPECT_TRUE(frmMain->session.ComLanOpen());
   EXPECT_TRUE(frmMain->bolRunning);
   // On shutdown it does not ask.
-  frmMain->bolShutDown = true;
+  frmMain->closeGate.SetShutDown(true);
   frmMain->mbtnConKvxClick();
   EXPECT_EQ(msgDialogs_.size(), 1);
   EXPECT_TRUE(frmMain->hm.poll.bolForceDeini);

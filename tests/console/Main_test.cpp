@@ -38,7 +38,7 @@ TEST_F(MainWindow, CreationMakesFoldersWindowsAndOpensTheLog) {
   EXPECT_EQ(frmMain->timMain.interval(), 1000);
   EXPECT_TRUE(frmMain->timMain.isActive());
   EXPECT_EQ(frmMain->timStartup.interval(), 5000);
-  EXPECT_EQ(frmMain->timClose.interval(), 1000);
+  EXPECT_EQ(frmMain->closeGate.CloseTimer().Interval(), 1000);
   EXPECT_EQ(frmMain->timWatchdog.interval(), 500);
   EXPECT_EQ(frmMain->speedView->timSpeed.interval(), 1000);
   EXPECT_EQ(frmMain->apctrlMain->tabText(0), QStringLiteral(" QSO Screen "));
@@ -81,14 +81,14 @@ TEST_F(MainWindow, CloseWithLinkClosedEndsAtOnceWithoutNotice) {
   EXPECT_EQ(closed.count(), 1);
   EXPECT_EQ(notices.count(), 0);
   EXPECT_TRUE(frmMain->MainCanClose());
-  EXPECT_FALSE(frmMain->timClose.isActive());
+  EXPECT_FALSE(frmMain->closeGate.CloseTimer().IsActive());
 }
 
 TEST_F(MainWindow, ShutdownRequestClosesWithoutAsking) {
   CreateForms();
   QSignalSpy closed(frmMain, &TfrmMain::closed);
   frmMain->QueryEndSession();
-  EXPECT_TRUE(frmMain->bolShutDown);
+  EXPECT_TRUE(frmMain->closeGate.ShutDown());
   EXPECT_EQ(closed.count(), 1);
 }
 
@@ -96,20 +96,20 @@ TEST_F(MainWindow, CloseTimerGivesUpAfterTenTicks) {
   CreateForms();
   frmMain->hm.poll.bolForceDeini = true;  // a de-initialisation that never ends
   for (int i = 0; i < 9; ++i) {
-    frmMain->timCloseTimer();
+    frmMain->closeGate.timCloseTimer();
     EXPECT_FALSE(frmMain->MainCanClose()) << i;
   }
-  frmMain->timCloseTimer();
+  frmMain->closeGate.timCloseTimer();
   EXPECT_TRUE(frmMain->MainCanClose());
 }
 
 TEST_F(MainWindow, CloseTimerEndsAsSoonAsDeinitialisationIsOver) {
   CreateForms();
   frmMain->hm.poll.bolDeiniRun = true;
-  frmMain->timCloseTimer();
+  frmMain->closeGate.timCloseTimer();
   EXPECT_FALSE(frmMain->MainCanClose());
   frmMain->hm.poll.bolDeiniRun = false;
-  frmMain->timCloseTimer();
+  frmMain->closeGate.timCloseTimer();
   EXPECT_TRUE(frmMain->MainCanClose());
 }
 

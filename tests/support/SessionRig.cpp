@@ -143,10 +143,7 @@ void SessionRig::SetRunState(bool on) {
   calls << QStringLiteral("SetRunState %1").arg(on);
 }
 
-void SessionRig::SetDuplexMode() {
-  ++duplexModes;
-  engine.AddKvxCmd(device.bytDatChn, "@d 1", true, false);
-}
+void SessionRig::SetDuplexMode() { ++duplexModes; }
 
 QStringList SessionRig::LogTexts(int kind) const {
   QStringList out;

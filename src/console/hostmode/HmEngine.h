@@ -12,7 +12,9 @@
 //   at host-mode start:     BeginHostmodeInit, ResetForHostmodeStart (before
 //                           "JHOST4"), StartPollLoop, SetInitCommandCount
 //                           (the session's InitialKvxHostmode);
-//   RequestStop()           RUN pressed to stop.
+//   RequestStop()           RUN pressed to stop (WithdrawStop() when the
+//                           operator declines it; StopPending() until the
+//                           de-initialisation has ended).
 
 #include "console/hostmode/HmDispatch.h"
 #include "console/hostmode/HmHost.h"
@@ -51,4 +53,6 @@ class THmEngine {
   // Once the last initialisation command is queued.
   void SetInitCommandCount() { queues.intCntIniCmd = static_cast<int>(queues.strlTxCmd.size()); }
   void RequestStop() { poll.RequestStop(); }
+  void WithdrawStop() { poll.WithdrawStop(); }
+  bool StopPending() const { return poll.StopPending(); }
 };

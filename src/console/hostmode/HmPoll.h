@@ -60,6 +60,11 @@ class THmPoll {
   void StartPollLoop(bool createPacer);
   // RUN asks for the stop: de-initialise, leave host mode, stop.
   void RequestStop() { bolForceDeini = true; }
+  // The operator declined the stop after all: a request the loop has not
+  // yet taken up is dropped (a de-initialisation already running goes on).
+  void WithdrawStop() { bolForceDeini = false; }
+  // A stop is requested and not yet taken up, or the de-initialisation runs.
+  bool StopPending() const { return bolForceDeini || bolDeiniRun; }
   // Ends the loop at once without leaving host mode: no further step runs
   // and the watchdog stops.  For a start that failed half-way and for the
   // terminal de-initialisation, which must not have poll frames between

@@ -350,6 +350,9 @@ void TKvxSession::InitialKvxHostmode() {
   // first step runs 200 ms from now.
   engine_.StartPollLoop(bolCreatePacer);
   host_.ChangeStatePro(psIdle);
+  // DUPLEX is always down in this build: the modem's duplex command goes
+  // after the initialisation commands, on the data channel.
+  engine_.AddKvxCmd(dat, "@d 1", true, false);
   host_.SetDuplexMode();
   engine_.SetInitCommandCount();
 }

@@ -54,7 +54,8 @@ class ISessionHost {
   virtual void SetTrxStatus(const QString& text) = 0;
   virtual void SetRunState(bool running) = 0;
   virtual void ChangeStatePro(TProStep step) = 0;
-  // Lays out the chat views and queues the modem's duplex command.
+  // Lays out the chat views for the duplex view (the host-mode start has
+  // just queued the modem's duplex command).
   virtual void SetDuplexMode() = 0;
   // RUN and SETUP usable again (end of the de-initialisation).
   virtual void EnableRunControls() = 0;

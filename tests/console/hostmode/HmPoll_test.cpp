@@ -193,6 +193,31 @@ TEST_F(PollLoop, StopDeinitialisesAndLeavesHostMode) {
   EXPECT_EQ(loop.deinitCalls, 1);
 }
 
+// The operator declines the stop before the loop took it up: host mode goes
+// on.  StopPending() holds from the request until the terminal is
+// de-initialised, which is what a closing window waits for.
+TEST_F(PollLoop, WithdrawnStopKeepsHostModeAndStopPendingFollowsTheStop) {
+  loop.StartHostmode();
+  ASSERT_TRUE(RunFrames(12));
+  EXPECT_FALSE(loop.engine.StopPending());
+  loop.engine.RequestStop();
+  EXPECT_TRUE(loop.engine.StopPending());
+  loop.engine.WithdrawStop();
+  EXPECT_FALSE(loop.engine.StopPending());
+  loop.Advance(5000);
+  EXPECT_FALSE(loop.modem.ExecutedTexts().contains("0:@d 0"));
+  EXPECT_TRUE(loop.engine.poll.PollLoopRunning());
+  EXPECT_EQ(loop.deinitCalls, 0);
+
+  loop.engine.RequestStop();
+  ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.poll.bolDeiniRun; }, 10000));
+  EXPECT_TRUE(loop.engine.StopPending());  // the request is taken up, the de-initialisation runs
+  // Withdrawing now is too late: leaving host mode goes on to the end.
+  loop.engine.WithdrawStop();
+  ASSERT_TRUE(loop.RunUntil([&] { return loop.deinitCalls > 0; }, 20000));
+  EXPECT_FALSE(loop.engine.poll.PollLoopRunning());
+}
+
 // A modem that stops answering while host mode is being left: the stop is
 // completed instead of waiting for ever.
 TEST_F(PollLoop, SilentModemDuringDeinitialisationStillStops) {

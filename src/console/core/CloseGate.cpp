@@ -1,0 +1,79 @@
+#include "console/core/CloseGate.h"
+
+#include <exception>
+
+TCloseGate::TCloseGate(ICloseGateHost& host, const TTimerSource& timers) : host_(host), timClose(timers()) {
+  timClose->SetInterval(kCloseTickMs);
+  timClose->OnTimer = [this] { timCloseTimer(); };
+}
+
+TCloseDecision TCloseGate::CloseRequested() {
+  // A start or stop sequence is waiting inside a nested event loop: closing
+  // now would free the window under it.  Close once it has unwound.
+  if (bolRunBusy) {
+    bolCloseDeferred = true;
+    return TCloseDecision::cdHeldBack;
+  }
+  if (!(bolCloseStarted && bolMainCanClose)) {
+    try {
+      FormClose();
+    } catch (const std::exception& e) {
+      host_.CloseError(QString::fromLocal8Bit(e.what()));
+      bolMainCanClose = true;  // never keep the operator from closing
+    }
+  }
+  return bolMainCanClose ? TCloseDecision::cdClose : TCloseDecision::cdWait;
+}
+
+void TCloseGate::FormClose() {
+  bolCloseStarted = true;
+  if (host_.LinkOpen()) {
+    host_.ShowDeiniNotice();
+    // A second close while the first still waits presses RUN no more.
+    if (!bolMainCanClose && !timClose->IsActive()) {
+      host_.PressRun();
+      timClose->Start();
+    }
+  } else {
+    bolMainCanClose = true;
+  }
+  host_.SaveSetupExit();
+}
+
+void TCloseGate::timCloseTimer() {
+  ++intCanClose;
+  if (intCanClose >= kCloseTicks || !host_.DeiniPending()) {
+    timClose->Stop();
+    bolMainCanClose = true;
+    host_.CloseWindowLater();
+  }
+}
+
+void TCloseGate::QueryEndSession() {
+  bolShutDown = true;
+  if (!bolMainCanClose) host_.CloseWindow();
+}
+
+TRunAction TCloseGate::RunPressed(bool linkOpen, bool pollLoopRunning, bool stationConnected) const {
+  // One sequence at a time: a second press (or the start-up timer) while a
+  // start or stop still waits inside it is ignored.
+  if (bolRunBusy) return TRunAction::raIgnore;
+  if (!linkOpen && !pollLoopRunning) return TRunAction::raStart;
+  return stationConnected && !bolShutDown ? TRunAction::raAskThenStop : TRunAction::raStop;
+}
+
+void TCloseGate::FinishRunSequence() {
+  bolRunBusy = false;
+  if (bolCloseDeferred) {
+    bolCloseDeferred = false;
+    host_.CloseWindowLater();
+  }
+}
+
+TCloseGate::TRunScope::TRunScope(TCloseGate& gate) : gate_(gate), owner_(!gate.bolRunBusy) {
+  gate_.bolRunBusy = true;
+}
+
+TCloseGate::TRunScope::~TRunScope() {
+  if (owner_) gate_.FinishRunSequence();
+}
