@@ -20,6 +20,7 @@
 #include "console/MainClose.h"
 #include "console/MainHostmode.h"
 #include "console/MainPeer.h"
+#include "console/MainRemoteScan.h"
 #include "console/MainTransfer.h"
 #include "console/core/ProgramLog.h"
 #include "console/core/SoundQueue.h"
@@ -291,8 +292,10 @@ class TfrmMain : public QWidget, public ISettingsHost {
   QPushButton* mbtnMms = nullptr;
   QPushButton* mbtnMmc = nullptr;
   QPushButton* MyButton1 = nullptr;  // "qrg"
-  bool bolRemote = false;            // the radio control's remote flag
-  int intScanTimer = 0;
+  // The REMOTE and SCAN sequences; the radio control's remote flag and the
+  // scan tick counter live there.
+  TMainRemoteScanView remoteScanView{*this};
+  app::TRemoteScan remoteScan{remoteScanView, TSessionClock::System()};
   quint8 bytHidden = 0;
 
   // ---- public state ----

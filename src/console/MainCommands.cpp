@@ -24,31 +24,6 @@
 
 namespace {
 
-// Lines of a radio command file as a string list counts them: empty lines
-// count, a line break at the very end starts no further line.  A missing or
-// unreadable file has none.
-int CommandFileLines(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  const QByteArray data = f.readAll();
-  if (data.isEmpty()) return 0;
-  int lines = 0;
-  for (qsizetype i = 0; i < data.size(); ++i) {
-    if (data[i] == '\r') {
-      ++lines;
-      if (i + 1 < data.size() && data[i + 1] == '\n') ++i;
-    } else if (data[i] == '\n') {
-      ++lines;
-    }
-  }
-  const char last = data.back();
-  if (last != '\n' && last != '\r') ++lines;
-  return lines;
-}
-
-// Radio types of the ICOM NMEA family wait for the radio around remote.
-bool IcomNmea(int trxTyp) { return trxTyp >= 4 && trxTyp <= 8; }
-
 // Double clicks on the labels and clicks on the command bar's background.
 class TCommandFilter final : public QObject {
  public:
@@ -201,46 +176,30 @@ bool TfrmMain::CommandKey(int key) {
   return false;
 }
 
-void TfrmMain::mbtnRemoteClick() {
-  if (mbtnRemote->Down()) {
-    AddLogInfo(QStringLiteral("Turned remote on..."));
-    // Radio access is off in this build: the commands reach no radio, only
-    // their count is told.
-    bolRemote = true;
-    if (IcomNmea(Settings.intTrxTyp)) WaitMs(1000);
-    const int lines = CommandFileLines(strAppDir + QStringLiteral("trxremgo.dat"));
-    if (lines > 0) AddLogInfo(QStringLiteral("Initialize %1 radio commands...").arg(lines));
+void TfrmMain::mbtnRemoteClick() { remoteScan.RemoteClicked(); }
+
+void TfrmMain::mbtnScanClick() { remoteScan.ScanClicked(); }
+
+void TfrmMain::timScanTimer() { remoteScan.ScanTick(); }
+
+bool TMainRemoteScanView::RemoteDown() const { return m_.mbtnRemote->Down(); }
+bool TMainRemoteScanView::ScanDown() const { return m_.mbtnScan->Down(); }
+void TMainRemoteScanView::ClickRemote() { m_.mbtnRemote->Click(); }
+void TMainRemoteScanView::ClickScan() { m_.mbtnScan->Click(); }
+
+void TMainRemoteScanView::SetScanTimer(bool on) {
+  if (on) {
+    m_.timScan.start();
   } else {
-    if (mbtnScan->Down()) mbtnScan->Click();
-    AddLogInfo(QStringLiteral("Turned remote off..."));
-    if (IcomNmea(Settings.intTrxTyp)) WaitMs(250);
-    const int lines = CommandFileLines(strAppDir + QStringLiteral("trxremend.dat"));
-    if (lines > 0) AddLogInfo(QStringLiteral("Deinitialize %1 radio commands...").arg(lines));
-    bolRemote = false;
+    m_.timScan.stop();
   }
 }
 
-void TfrmMain::mbtnScanClick() {
-  if (mbtnScan->Down()) {
-    timScan.start();
-    if (!mbtnRemote->Down()) mbtnRemote->Click();
-    AddLogInfo(QStringLiteral("Turned scanner on..."));
-    intScanTimer = 0;
-    mbtnCall->setEnabled(false);
-    timScanTimer();
-  } else {
-    timScan.stop();
-    AddLogInfo(QStringLiteral("Turned scanner off..."));
-    mbtnCall->setEnabled(true);
-  }
-}
-
-void TfrmMain::timScanTimer() {
-  if (!mbtnScan->Down()) return;
-  // Nothing fills a scan list in this build: the scanner stops at once.
-  AddLogAdvice(QStringLiteral("No scan frequency defined!"));
-  mbtnScan->Click();
-}
+void TMainRemoteScanView::SetCallEnabled(bool on) { m_.mbtnCall->setEnabled(on); }
+void TMainRemoteScanView::Info(const QString& text) { m_.AddLogInfo(text); }
+void TMainRemoteScanView::Advice(const QString& text) { m_.AddLogAdvice(text); }
+int TMainRemoteScanView::RadioType() const { return m_.Settings.intTrxTyp; }
+QString TMainRemoteScanView::ProgramDir() const { return m_.strAppDir; }
 
 // ---- debug displays ----
 
