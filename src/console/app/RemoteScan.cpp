@@ -33,14 +33,23 @@ void TRemoteScan::RemoteClicked() {
   if (view_.RemoteDown()) {
     view_.Info(QStringLiteral("Turned remote on..."));
     bolRemote = true;
-    if (IcomNmea(view_.RadioType())) clock_.wait(kRemoteOnWaitMs);
+    if (IcomNmea(view_.RadioType())) {
+      clock_.wait(kRemoteOnWaitMs);
+      // The operator turned remote off meanwhile: that sequence has run.
+      if (!view_.RemoteDown()) return;
+    }
     const int lines = CommandFileLines(view_.ProgramDir() + QStringLiteral("trxremgo.dat"));
     if (lines > 0) view_.Info(QStringLiteral("Initialize %1 radio commands...").arg(lines));
   } else {
     // The scanner needs the remote: it stops first.
     if (view_.ScanDown()) view_.ClickScan();
     view_.Info(QStringLiteral("Turned remote off..."));
-    if (IcomNmea(view_.RadioType())) clock_.wait(kRemoteOffWaitMs);
+    if (IcomNmea(view_.RadioType())) {
+      clock_.wait(kRemoteOffWaitMs);
+      // The operator turned remote on again meanwhile: the radio stays in
+      // remote.
+      if (view_.RemoteDown()) return;
+    }
     const int lines = CommandFileLines(view_.ProgramDir() + QStringLiteral("trxremend.dat"));
     if (lines > 0) view_.Info(QStringLiteral("Deinitialize %1 radio commands...").arg(lines));
     bolRemote = false;
@@ -51,6 +60,9 @@ void TRemoteScan::ScanClicked() {
   if (view_.ScanDown()) {
     view_.SetScanTimer(true);
     if (!view_.RemoteDown()) view_.ClickRemote();
+    // Turning remote on waits for the radio; the scanner may have been
+    // turned off meanwhile (CONNECT STATION is enabled again then).
+    if (!view_.ScanDown()) return;
     view_.Info(QStringLiteral("Turned scanner on..."));
     intScanTimer = 0;
     view_.SetCallEnabled(false);

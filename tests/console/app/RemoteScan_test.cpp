@@ -3,7 +3,11 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
+
+#include "support/QtPrinters.h"
 
 namespace {
 
@@ -53,9 +57,12 @@ class FakeRemoteScanWindow final : public app::IRemoteScanView {
   bool scanTimer = false;
   bool callEnabled = true;
   QStringList steps;
+  std::function<void()> duringWait;  // runs once, inside the next wait
   app::TRemoteScan sequences{*this, TSessionClock{[this](int ms) {
                                                     Step(QStringLiteral("wait %1").arg(ms));
                                                     nowMs += ms;
+                                                    // Events run while the sequence waits.
+                                                    if (duringWait) std::exchange(duringWait, {})();
                                                   },
                                                   [] { return QDateTime(); }}};
 
@@ -227,6 +234,62 @@ TEST(RemoteScanScan, TicksCountOnlyWhileTheScannerRuns) {
   w.ClickScan();  // again: the count starts afresh
   EXPECT_EQ(w.sequences.ScanTicks(), 1);
   EXPECT_FALSE(w.scanDown);
+}
+
+// The waits run the program's events, so the operator can press F11 or
+// F12 again while a sequence waits.  The sequence that was overtaken does
+// not finish on top of the newer one: no "Initialize" after remote off, no
+// "Deinitialize" (and no cleared remote flag) after remote on again, and
+// CONNECT STATION is not left disabled by a scanner that was turned off.
+TEST(RemoteScanOvertaken, ASwitchClickedDuringTheWaitEndsTheOlderSequence) {
+  const struct {
+    const char* name;
+    bool remoteBefore;
+    bool startWithScan;  // the first click: SCAN, else REMOTE
+    bool clickScanDuringWait;
+    QStringList steps;
+    bool remoteAfter;
+  } cases[] = {
+      {"F11 twice", false, false, false,
+       Lines({"t=0 click REMOTE", "t=0 Info Turned remote on...", "t=0 wait 1000", "t=1000 click REMOTE",
+              "t=1000 Info Turned remote off...", "t=1000 wait 250",
+              "t=1250 Info Deinitialize 2 radio commands..."}),
+       false},
+      {"F11 off then on", true, false, false,
+       Lines({"t=0 click REMOTE", "t=0 Info Turned remote off...", "t=0 wait 250", "t=250 click REMOTE",
+              "t=250 Info Turned remote on...", "t=250 wait 1000", "t=1250 Info Initialize 1 radio commands..."}),
+       true},
+      {"F12 then F12", false, true, true,
+       Lines({"t=0 click SCAN", "t=0 scan timer on", "t=0 click REMOTE", "t=0 Info Turned remote on...",
+              "t=0 wait 1000", "t=1000 click SCAN", "t=1000 scan timer off", "t=1000 Info Turned scanner off...",
+              "t=1000 call enabled", "t=1000 Info Initialize 1 radio commands..."}),
+       true},
+      {"F12 then F11", false, true, false,
+       Lines({"t=0 click SCAN", "t=0 scan timer on", "t=0 click REMOTE", "t=0 Info Turned remote on...",
+              "t=0 wait 1000", "t=1000 click REMOTE", "t=1000 click SCAN", "t=1000 scan timer off",
+              "t=1000 Info Turned scanner off...", "t=1000 call enabled", "t=1000 Info Turned remote off...",
+              "t=1000 wait 250", "t=1250 Info Deinitialize 2 radio commands..."}),
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeRemoteScanWindow w(7);
+    w.WriteFile("trxremgo.dat", "go\n");
+    w.WriteFile("trxremend.dat", "end1\nend2\n");
+    if (c.remoteBefore) {
+      w.ClickRemote();
+      w.nowMs = 0;
+      w.TakeSteps();
+    }
+    w.duringWait = [&w, &c] { c.clickScanDuringWait ? w.ClickScan() : w.ClickRemote(); };
+    c.startWithScan ? w.ClickScan() : w.ClickRemote();
+    EXPECT_EQ(w.TakeSteps(), c.steps);
+    EXPECT_EQ(w.remoteDown, c.remoteAfter);
+    EXPECT_EQ(w.sequences.Remote(), c.remoteAfter);
+    EXPECT_FALSE(w.scanDown);
+    EXPECT_FALSE(w.scanTimer);
+    EXPECT_TRUE(w.callEnabled);
+  }
 }
 
 }  // namespace
