@@ -70,7 +70,6 @@ void TRemoteScan::ScanClicked() {
   } else {
     view_.SetScanTimer(false);
     view_.Info(QStringLiteral("Turned scanner off..."));
-    bolReadScanStop = false;
     view_.SetCallEnabled(true);
   }
 }

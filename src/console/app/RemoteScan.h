@@ -64,15 +64,12 @@ class TRemoteScan {
   bool Remote() const { return bolRemote; }
   // Scan timer ticks since the scanner was turned on.
   int ScanTicks() const { return intScanTimer; }
-  // The scan-stop reading flag.
-  bool ReadScanStop() const { return bolReadScanStop; }
 
  private:
   IRemoteScanView& view_;
   TSessionClock clock_;
   bool bolRemote = false;
   int intScanTimer = 0;
-  bool bolReadScanStop = false;
 };
 
 // Radio types (TRX/Typ) of the ICOM NMEA family, which wait for the radio

@@ -192,7 +192,6 @@ TEST(RemoteScanScan, ScanOnTurnsRemoteOnThenStopsForLackOfFrequencies) {
     EXPECT_FALSE(w.scanTimer);
     EXPECT_TRUE(w.callEnabled);
     EXPECT_EQ(w.sequences.ScanTicks(), 1);
-    EXPECT_FALSE(w.sequences.ReadScanStop());
   }
 }
 
