@@ -36,9 +36,3 @@ TWindowTimer::TWindowTimer(const TTimerSource& source, int ms, bool singleShot, 
     if (onTimer_) onTimer_();
   };
 }
-
-void TQtTimerRef::SetInterval(int ms) { timer_.setInterval(ms); }
-int TQtTimerRef::Interval() const { return timer_.interval(); }
-void TQtTimerRef::Start() { timer_.start(); }
-void TQtTimerRef::Stop() { timer_.stop(); }
-bool TQtTimerRef::IsActive() const { return timer_.isActive(); }

@@ -1,12 +1,10 @@
 #pragma once
-// A timer as the small windows and the settings window's tools use it.
+// A timer as the program's windows and the settings window's tools use it.
 // The program runs them on Qt timers; tests hand in timers of a virtual
 // clock, so that seconds of window timing run at once and exactly.
 
 #include <functional>
 #include <memory>
-
-class QTimer;
 
 class ITimer {
  public:
@@ -56,20 +54,4 @@ class TWindowTimer {
   std::unique_ptr<ITimer> timer_;
   bool singleShot_;
   std::function<void()> onTimer_;
-};
-
-// An ITimer over a Qt timer owned elsewhere (a window's own timer that
-// other parts of the window also start and stop).  It does not take the
-// timer's ticks: OnTimer is not called.
-class TQtTimerRef final : public ITimer {
- public:
-  explicit TQtTimerRef(QTimer& timer) : timer_(timer) {}
-  void SetInterval(int ms) override;
-  int Interval() const override;
-  void Start() override;
-  void Stop() override;
-  bool IsActive() const override;
-
- private:
-  QTimer& timer_;
 };
