@@ -76,8 +76,11 @@ TMyPanel* PlainPanel(QWidget* parent = nullptr) {
 }
 }  // namespace
 
-TfrmMain::TfrmMain(const QStringList& args, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), strlArgs(args) {
+TfrmMain::TfrmMain(const QStringList& args, TTimerSource timers, TSessionClock clock, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      timerSource(std::move(timers)),
+      sessionClock(std::move(clock)),
+      strlArgs(args) {
   frmMain = this;
   setObjectName(QStringLiteral("frmMain"));
   setMinimumSize(640, 480);
@@ -86,19 +89,14 @@ TfrmMain::TfrmMain(const QStringList& args, QWidget* parent)
   f.setPointSize(8);
   setFont(f);
 
-  timMain.setInterval(1000);
-  timStartup.setInterval(5000);
-  timWatchdog.setInterval(500);
+  // The intervals and the single shot are set where the timers are declared.
   // Four ticks make the 2 s after which a frame is repeated: a coarse timer
   // may shorten a tick by 5 %, so the watchdog keeps exact time.
-  timWatchdog.setTimerType(Qt::PreciseTimer);
-  connect(&timMain, &QTimer::timeout, this, [this] { timMainTimer(); });
-  connect(&timStartup, &QTimer::timeout, this, [this] { timStartupTimer(); });
-  timScanAcceptRelease.setInterval(1000);
-  timScanAcceptRelease.setSingleShot(true);
-  connect(&timScanAcceptRelease, &QTimer::timeout, this,
-          [this] { Guarded(this, [this] { hm.queues.ScanAcceptRelease(); }); });
-  connect(&timWatchdog, &QTimer::timeout, this, [this] { Guarded(this, [this] { hm.timWatchdogTimer(); }); });
+  timWatchdog.SetPrecise();
+  timMain.SetHandler([this] { timMainTimer(); });
+  timStartup.SetHandler([this] { timStartupTimer(); });
+  timScanAcceptRelease.SetHandler([this] { Guarded(this, [this] { hm.queues.ScanAcceptRelease(); }); });
+  timWatchdog.SetHandler([this] { Guarded(this, [this] { hm.timWatchdogTimer(); }); });
 
   BuildComponents();
   FormCreate();

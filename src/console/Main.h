@@ -71,9 +71,16 @@ struct TMainSmallWindows {
 
 class TfrmMain : public QWidget, public ISettingsHost {
   Q_OBJECT
+  // The window's time: every timer comes from this source and the modem
+  // session waits and reads the time on this clock (the program entry
+  // hands in the real ones, tests virtual ones).  First, so that the
+  // members below can take timers from it.
+  TTimerSource timerSource;
+  TSessionClock sessionClock;
+
  public:
   // `args`: the command-line arguments without the program name.
-  explicit TfrmMain(const QStringList& args = {}, QWidget* parent = nullptr);
+  TfrmMain(const QStringList& args, TTimerSource timers, TSessionClock clock, QWidget* parent = nullptr);
   ~TfrmMain() override;
 
   // ---- lifecycle (Main.cpp) ----
@@ -86,7 +93,7 @@ class TfrmMain : public QWidget, public ISettingsHost {
   // The close/run gate: when the window may close, what RUN does, and the
   // start and stop sequences that hold a close back.
   TMainCloseHost closeHost{*this};
-  TCloseGate closeGate{closeHost, QtTimerSource()};
+  TCloseGate closeGate{closeHost, timerSource};
   // The window may close when this is set; closing then completes.
   bool MainCanClose() const { return closeGate.MainCanClose(); }
   // The system or session asks the program to end (shutdown, logoff,
@@ -126,8 +133,10 @@ class TfrmMain : public QWidget, public ISettingsHost {
   // The program log file and the sound queue (paced by the main timer,
   // played by mpMain through waveOut).
   TProgramLog programLog;
-  TQtTimerRef timMainGate{timMain};
-  TSoundQueue waveQueue{timMainGate, [this] { return SoundSetup(); }};
+  // The main timer: one tick a second (connection time-out, status line,
+  // the next sound).
+  TWindowTimer timMain{timerSource, 1000};
+  TSoundQueue waveQueue{timMain.Timer(), [this] { return SoundSetup(); }};
   std::unique_ptr<IWaveOut> waveOut;
   TSoundSetup SoundSetup() const;
   QList<QPixmap> imglLog;        // the event list's level icons
@@ -152,7 +161,7 @@ class TfrmMain : public QWidget, public ISettingsHost {
   TMainPeerNotices peerNotices{*this};
   TMainCallControls callControls{*this};
   TMainPeerMacros peerMacros{*this};
-  peer::TPeerSystemClock peerClock;
+  peer::TPeerUtcClock peerClock{sessionClock.utcNow};
   TMainTransferWindow transferWindow{*this};
   TMainTransferProgress transferProgress{*this};
   peer::TFileTransfer ft{transferWindow, transferProgress, ProgramFolder()};
@@ -163,7 +172,7 @@ class TfrmMain : public QWidget, public ISettingsHost {
   // the received data mode `con.dmMain` (shared with the session) and the
   // no-operation counter `con.intCntConTimeOutTimer`.
   peer::TConState& con = peerSession.con;
-  TKvxSession session{sessionHost, hmLog, hmViews, hm, DeviceData, TSessionClock::System(), {}, &peerSession.con.dmMain};
+  TKvxSession session{sessionHost, hmLog, hmViews, hm, DeviceData, sessionClock, {}, &peerSession.con.dmMain};
   THmEngine hm{THmRoles{session, hmLog, hmViews, hmDevice, hmReceiver, peerSession.Receiver(), peerSession.con}};
   // The product as the handshake line names it: the version the title shows.
   static peer::TPeerIdentity PeerIdentity();
@@ -226,7 +235,7 @@ class TfrmMain : public QWidget, public ISettingsHost {
   QList<int> QsoPanelHeights() const;
   // The controls that only debugging uses (settings key PRG/Dbg).
   void SetDebugControlsVisible(bool bolOn);
-  QTimer timScan;  // scan timer; the scan dwell counts its ticks
+  TWindowTimer timScan{timerSource, 0};  // scan timer; the scan dwell counts its ticks
   // Status lamps the modem choice configures, and the debug-only controls.
   TMyPanel* mpnlSend = nullptr;
   TMyPanel* mpnlPL = nullptr;
@@ -352,8 +361,9 @@ class TfrmMain : public QWidget, public ISettingsHost {
   QListWidget* lbxEvents = nullptr;
   TMyPanel* mpnlDesigner = nullptr;
   QLabel* lblPT = nullptr;
-  QTimer timMain, timStartup, timWatchdog;
-  QTimer timScanAcceptRelease;  // one shot, a second after start: "%W1" queued
+  TWindowTimer timStartup{timerSource, 5000};
+  TWindowTimer timWatchdog{timerSource, 500};
+  TWindowTimer timScanAcceptRelease{timerSource, 1000, true};  // one shot, a second after start: "%W1" queued
   // Call controls (MainConnection.cpp).
   TMyPanel* mpnlHisCall = nullptr;    // the peer's call while connected
   TMyPanel* mpnlMirbakCon = nullptr;  // "MIRBAK CONNECTED"

@@ -98,7 +98,7 @@ void TfrmMain::BuildCommands() {
   mbtnScan->setVisible(false);
   connect(mbtnRemote, &TMyButton::OnClick, this, [this] { mbtnRemoteClick(); });
   connect(mbtnScan, &TMyButton::OnClick, this, [this] { mbtnScanClick(); });
-  connect(&timScan, &QTimer::timeout, this, [this] { Guarded(this, [this] { timScanTimer(); }); });
+  timScan.SetHandler([this] { Guarded(this, [this] { timScanTimer(); }); });
 
   // Debug panel buttons.
   auto* dbg = static_cast<QBoxLayout*>(mpnlDesigner->layout());

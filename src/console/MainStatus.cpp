@@ -152,7 +152,7 @@ void TfrmMain::CreateStatusViews() {
   speedView = std::make_unique<TSpeedPanelView>(
       TSpeedPanelView::Widgets{lblTimeElap, lblTimeRemain, lblTimeTrans, lblSpeedA, lblSpeedAMax, lblSpeedD,
                                spdTransfer},
-      this);
+      this, timerSource);
   speed = std::make_unique<peer::TTransferSpeed>(speedSource, *speedView, peerClock);
   transferProgress.Display().AttachSpeed(*speed);
   speedView->OnTick = [this] { speed->timSpeedTimer(); };

@@ -6,12 +6,17 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "console/session/KvxSession.h"
+#include "foundation/ViewTimer.h"
 #include "platform/ShutdownSignals.h"
 
 // Creates every window in the program's fixed order (main, settings,
 // command, ALE script editor, answer, splash).  `args` are the command-line
-// arguments without the program name.
-void CreateForms(const QStringList& args);
+// arguments without the program name.  The main window takes its timers
+// from `timers` and runs its modem session on `clock`: the program's event
+// loop and the system clock unless a test hands in virtual ones.
+void CreateForms(const QStringList& args, TTimerSource timers = QtTimerSource(),
+                 TSessionClock clock = TSessionClock::System());
 // Frees the windows in reverse order; the main window last.
 void DestroyForms();
 // Gives the small windows their anchor (the main window) and the main

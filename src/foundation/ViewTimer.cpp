@@ -15,6 +15,7 @@ class TQtTimer final : public ITimer {
   void Start() override { timer_.start(); }
   void Stop() override { timer_.stop(); }
   bool IsActive() const override { return timer_.isActive(); }
+  void SetPrecise() override { timer_.setTimerType(Qt::PreciseTimer); }
 
  private:
   QTimer timer_;
@@ -27,8 +28,11 @@ TTimerSource QtTimerSource() {
   return [] { return CreateQtTimer(); };
 }
 
-void TQtTimerRef::SetInterval(int ms) { timer_.setInterval(ms); }
-int TQtTimerRef::Interval() const { return timer_.interval(); }
-void TQtTimerRef::Start() { timer_.start(); }
-void TQtTimerRef::Stop() { timer_.stop(); }
-bool TQtTimerRef::IsActive() const { return timer_.isActive(); }
+TWindowTimer::TWindowTimer(const TTimerSource& source, int ms, bool singleShot, std::function<void()> onTimer)
+    : timer_(source()), singleShot_(singleShot), onTimer_(std::move(onTimer)) {
+  timer_->SetInterval(ms);
+  timer_->OnTimer = [this] {
+    if (singleShot_) timer_->Stop();
+    if (onTimer_) onTimer_();
+  };
+}

@@ -200,8 +200,10 @@ TEST_F(MainControls, RunShowsTheRunStateLitAndItsCaption) {
   EXPECT_EQ(face(), 0xE2E2E2u);
 }
 
+// On virtual time: the refused start's retry waits run on the session's
+// clock.
 TEST_F(MainControls, ClickingRunWithoutALinkLeavesItUpAndUsable) {
-  CreateForms();
+  CreateFormsOnVirtualTime();
   frmMain->show();
   QTest::mouseClick(frmMain->mbtnConKvx, Qt::LeftButton);
   EXPECT_FALSE(frmMain->mbtnConKvx->Down());  // the run state decides, not the toggle

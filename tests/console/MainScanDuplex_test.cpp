@@ -1,7 +1,6 @@
 // Two small duties of the main window around the command queue and the chat
 // page: the one-shot scan-accept timer a second after start, and the duplex
 // layout, which leaves both chat views at their ends.
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include "console/Forms.h"
@@ -17,21 +16,20 @@ class MainScanDuplex : public FormsFixture {};
 
 int CountItems(const QStringList& queue, const QString& item) { return static_cast<int>(queue.count(item)); }
 
-// About a second after start "%W1" is queued for the data channel with both
-// flags off, once; the timer has then switched itself off.
+// A second after start "%W1" is queued for the data channel with both flags
+// off, once; the timer has then switched itself off.  On virtual time.
 TEST_F(MainScanDuplex, ScanAcceptTimerQueuesTheReleaseOnceAfterOneSecond) {
-  CreateForms();
+  CreateFormsOnVirtualTime();
   ASSERT_NE(frmMain, nullptr);
-  QElapsedTimer clock;
-  clock.start();
   const QString item = QStringLiteral("0004%W1");
   EXPECT_TRUE(frmMain->timScanAcceptRelease.isSingleShot());
   EXPECT_EQ(frmMain->timScanAcceptRelease.interval(), 1000);
-  while (CountItems(frmMain->hm.queues.strlTxCmd, item) == 0 && clock.elapsed() < 5000) WaitMs(20);
+  Advance(999);
+  EXPECT_EQ(CountItems(frmMain->hm.queues.strlTxCmd, item), 0) << "queued before its second";
+  Advance(1);
   ASSERT_EQ(CountItems(frmMain->hm.queues.strlTxCmd, item), 1) << frmMain->hm.queues.strlTxCmd.join(' ').toStdString();
-  EXPECT_GE(clock.elapsed(), 800);
   EXPECT_FALSE(frmMain->timScanAcceptRelease.isActive());
-  WaitMs(1500);
+  Advance(1500);
   EXPECT_EQ(CountItems(frmMain->hm.queues.strlTxCmd, item), 1);
 }
 

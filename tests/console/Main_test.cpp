@@ -72,6 +72,41 @@ TEST_F(MainWindow, NoArgumentsLeaveRunUsableAndDoNotPressIt) {
   EXPECT_FALSE(frmMain->CmdLineData.bolCmdRun);
 }
 
+// The window keeps no time of its own: its timers come from the source the
+// program entry hands in and its modem session waits on the clock handed in.
+TEST_F(MainWindow, RunsOnTheTimersAndClockHandedIn) {
+  CreateFormsOnVirtualTime({"-c:dl1abc"});
+  // The startup timer as the program entry starts it: RUN waits for its
+  // five seconds.
+  EXPECT_FALSE(frmMain->mbtnConKvx->isEnabled());
+  frmMain->timStartup.start();
+  Advance(4999);
+  EXPECT_FALSE(frmMain->mbtnConKvx->isEnabled());
+  Advance(1);
+  EXPECT_TRUE(frmMain->mbtnConKvx->isEnabled());
+  EXPECT_FALSE(frmMain->timStartup.isActive());
+  // The answer watchdog, the scan timer and the speed timer tick on the
+  // same clock.
+  for (TWindowTimer* timer : {&frmMain->timWatchdog, &frmMain->timScan, &frmMain->speedView->timSpeed}) {
+    int ticks = 0;
+    timer->SetHandler([&ticks] { ++ticks; });
+    timer->setInterval(500);
+    timer->start();
+    Advance(1000);
+    timer->stop();
+    EXPECT_EQ(ticks, 2);
+  }
+  // The factory call refuses the start, after the retry's waits (3.4 s):
+  // they pass on the session's clock.
+  const qint64 before = virtualTime_.Now();
+  frmMain->mbtnConKvxClick();
+  EXPECT_GE(virtualTime_.Now() - before, 3400);
+  EXPECT_FALSE(frmMain->bolRunning);
+  // The connection (its no-operation time-out, the transfer speed) reads
+  // the same clock.
+  EXPECT_EQ(frmMain->peerClock.Now(), virtualUtcStart_.addMSecs(virtualTime_.Now()));
+}
+
 TEST_F(MainWindow, CloseWithLinkClosedEndsAtOnceWithoutNotice) {
   CreateForms();
   frmMain->show();

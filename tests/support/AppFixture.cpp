@@ -48,6 +48,16 @@ QString AppDirFixture::ReadFile(const QString& relative) const {
 
 void FormsFixture::CreateForms(const QStringList& args) { ::CreateForms(args); }
 
+void FormsFixture::CreateForms(const QStringList& args, TTimerSource timers, TSessionClock clock) {
+  ::CreateForms(args, std::move(timers), std::move(clock));
+}
+
+void FormsFixture::CreateFormsOnVirtualTime(const QStringList& args) {
+  CreateForms(args, virtualTime_.Source(),
+              TSessionClock{[this](int ms) { virtualTime_.Advance(ms); },
+                            [this] { return virtualUtcStart_.addMSecs(virtualTime_.Now()); }});
+}
+
 void FormsFixture::TearDown() {
   DestroyForms();
   AppDirFixture::TearDown();

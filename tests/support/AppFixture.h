@@ -3,10 +3,15 @@
 // and the error box replaced so that nothing blocks a headless run.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "console/session/KvxSession.h"
+#include "foundation/ViewTimer.h"
+#include "support/VirtualTimers.h"
 
 #include "foundation/controls/MyButton.h"
 #include "foundation/controls/MyMsgDialog.h"
@@ -40,5 +45,19 @@ class AppDirFixture : public ::testing::Test {
 class FormsFixture : public AppDirFixture {
  protected:
   void CreateForms(const QStringList& args = {});
+  // The windows on the given time: the main window's timers from `timers`,
+  // its modem session on `clock`.
+  void CreateForms(const QStringList& args, TTimerSource timers, TSessionClock clock);
+  // The windows on virtual time: the main window's timers run on
+  // `virtualTime_`, and its modem session waits on the same clock (a wait
+  // moves the clock on, firing the timers due on the way).
+  void CreateFormsOnVirtualTime(const QStringList& args = {});
+  // Moves the virtual clock on: every timer due on the way fires.
+  void Advance(qint64 ms) { virtualTime_.Advance(ms); }
   void TearDown() override;
+
+  // The windows' virtual clock; TearDown frees the windows before it goes.
+  VirtualTimers virtualTime_;
+  // What the session reads as UTC at virtual time 0.
+  QDateTime virtualUtcStart_{QDate(2026, 3, 1), QTime(12, 0), Qt::UTC};
 };

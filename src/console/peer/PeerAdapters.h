@@ -1,8 +1,9 @@
 #pragma once
 // Ready-made ends of two of the connection's role interfaces: sending
-// through the host-mode queues, and the system clock.
+// through the host-mode queues, and the clock.
 
 #include <QDateTime>
+#include <functional>
 
 #include "console/hostmode/HmQueues.h"
 #include "console/peer/PeerPorts.h"
@@ -27,9 +28,15 @@ class TPeerQueuesModem final : public IPeerModem {
   THmQueues& queues_;
 };
 
-class TPeerSystemClock final : public IPeerClock {
+// Local time read from a UTC source (the modem session's clock), so that
+// the connection and the session run on one clock, real or virtual.
+class TPeerUtcClock final : public IPeerClock {
  public:
-  QDateTime Now() const override { return QDateTime::currentDateTime(); }
+  explicit TPeerUtcClock(std::function<QDateTime()> utcNow) : utcNow_(std::move(utcNow)) {}
+  QDateTime Now() const override { return utcNow_().toLocalTime(); }
+
+ private:
+  std::function<QDateTime()> utcNow_;
 };
 
 }  // namespace peer

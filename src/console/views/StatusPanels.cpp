@@ -132,10 +132,10 @@ void TAleLampsView::SetAleLinkedGlow(TGlowState state) { SetGlowColor(w_.mpnlAle
 
 // ---- speed panel ----
 
-TSpeedPanelView::TSpeedPanelView(const Widgets& w, QObject* parent) : QObject(parent), w_(w) {
-  timSpeed.setInterval(1000);
-  timSpeed.setTimerType(Qt::PreciseTimer);
-  connect(&timSpeed, &QTimer::timeout, this, [this] {
+TSpeedPanelView::TSpeedPanelView(const Widgets& w, QObject* parent, const TTimerSource& timers)
+    : QObject(parent), timSpeed(timers, 1000), w_(w) {
+  timSpeed.SetPrecise();
+  timSpeed.SetHandler([this] {
     if (OnTick) OnTick();
   });
 }

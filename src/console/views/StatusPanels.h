@@ -11,6 +11,7 @@
 #include "console/peer/AleStatus.h"
 #include "console/peer/SpeedCalc.h"
 #include "console/views/StatusModel.h"
+#include "foundation/ViewTimer.h"
 
 class QLabel;
 class QWidget;
@@ -94,7 +95,8 @@ class TAleLampsView final : public peer::IAleLamps {
   Widgets w_;
 };
 
-// The speed panel's labels, the speed chart and the 1 s speed timer.
+// The speed panel's labels, the speed chart and the 1 s speed timer (from
+// the window's timer source).
 class TSpeedPanelView final : public QObject, public peer::ISpeedView {
   Q_OBJECT
  public:
@@ -107,14 +109,14 @@ class TSpeedPanelView final : public QObject, public peer::ISpeedView {
     QLabel* lblSpeedD = nullptr;
     TSpeedDisplay* spdTransfer = nullptr;
   };
-  explicit TSpeedPanelView(const Widgets& w, QObject* parent = nullptr);
+  explicit TSpeedPanelView(const Widgets& w, QObject* parent = nullptr, const TTimerSource& timers = QtTimerSource());
 
   // Run at every tick of the timer (TTransferSpeed::timSpeedTimer).
   std::function<void()> OnTick;
   // The status display's refresh.
   std::function<void()> OnUpdateStatus;
 
-  QTimer timSpeed;
+  TWindowTimer timSpeed;
 
   void StartSpeedTimer() override { timSpeed.start(); }
   void StopSpeedTimer() override { timSpeed.stop(); }
