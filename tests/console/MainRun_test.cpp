@@ -95,10 +95,15 @@ TEST_P(Run, StartSendsTheTerminalCommandsInOrderWithTheirGaps) {
   // 500 ms before the identification, 750 ms for its answers, about a
   // second more before host mode (serial: the port is reopened).  The
   // emulator stamps a command when its event loop gets to it, which a busy
-  // machine can delay by some tens of milliseconds; a missing wait is still
-  // far below the tolerance.
+  // machine can delay by some tens of milliseconds.  A late stamp only ever
+  // makes a command later, so each command is held to the sum of the waits
+  // before it, counted from the first: a missing wait still falls short of
+  // that by far more than the tolerance, while one late stamp cannot make
+  // the next command look early.  (The exact waits are checked on the
+  // virtual clock by the session's own tests.)
   const int tol = kGapTolerance;
-  EXPECT_GE(commands[1].ms - commands[0].ms, 100 + 250 - tol);
+  int due = 100 + 250;
+  EXPECT_GE(commands[1].ms - commands[0].ms, due - tol);
   for (int i = 2; i < da + 3; ++i) {
     if (expected.value(i) == "SYS SERN") {
       EXPECT_LT(commands[i].ms - commands[i - 1].ms, 100) << "no wait between the two questions";
@@ -107,7 +112,8 @@ TEST_P(Run, StartSendsTheTerminalCommandsInOrderWithTheirGaps) {
     int gap = 100;
     if (expected.value(i) == "VER ##") gap = 100 + 500;
     if (expected.value(i) == "TO 4") gap = 750;
-    EXPECT_GE(commands[i].ms - commands[i - 1].ms, gap - tol) << i << " " << commands[i].data.constData();
+    due += gap;
+    EXPECT_GE(commands[i].ms - commands[0].ms, due - tol) << i << " " << commands[i].data.constData();
   }
   EXPECT_GE(commands[da + 3].ms - commands[da + 2].ms, GetParam() == Transport::Pty ? 100 + 1000 + 250 + 100 - tol : 200 - tol);
   EXPECT_TRUE(emu_->Received().contains(QByteArray("\x11\x18\x1bJHOST4\r")));
