@@ -20,7 +20,7 @@
 
 #include "config/Setup.h"
 #include "config/ale/SharedSetupAle.h"
-#include "console/CmdLine.h"
+#include "console/app/CmdLine.h"
 #include "console/core/ProgramName.h"
 #include "console/MainGuard.h"
 #include "console/views/Cmd.h"
@@ -76,11 +76,11 @@ TMyPanel* PlainPanel(QWidget* parent = nullptr) {
 }
 }  // namespace
 
-TfrmMain::TfrmMain(const QStringList& args, TTimerSource timers, TSessionClock clock, QWidget* parent)
+TfrmMain::TfrmMain(const QStringList& args, TTimerSource timers, TSessionClock clock, TLinkFactory links,
+                   QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       timerSource(std::move(timers)),
-      sessionClock(std::move(clock)),
-      strlArgs(args) {
+      sessionClock(std::move(clock)) {
   frmMain = this;
   setObjectName(QStringLiteral("frmMain"));
   setMinimumSize(640, 480);
@@ -89,19 +89,16 @@ TfrmMain::TfrmMain(const QStringList& args, TTimerSource timers, TSessionClock c
   f.setPointSize(8);
   setFont(f);
 
-  // The intervals and the single shot are set where the timers are declared.
-  // Four ticks make the 2 s after which a frame is repeated: a coarse timer
-  // may shorten a tick by 5 %, so the watchdog keeps exact time.
-  timWatchdog.SetPrecise();
-  timMain.SetHandler([this] { timMainTimer(); });
-  timStartup.SetHandler([this] { timStartupTimer(); });
-  timScanAcceptRelease.SetHandler([this] { Guarded(this, [this] { hm.queues.ScanAcceptRelease(); }); });
-  timWatchdog.SetHandler([this] { Guarded(this, [this] { hm.timWatchdogTimer(); }); });
-
   BuildComponents();
+  aleLampsView = std::make_unique<TAleLampsView>(TAleLampsView::Widgets{
+      mpnlAleMode, mpnlAleScan, mpnlAleSound, mpnlAleLinked, mbtnAleOnly, mpnlAleAmdMsg});
+  core_ = std::make_unique<app::TConsoleCore>(
+      args, platform::ApplicationDir(),
+      app::TConsoleViews{consoleView, hmViews, peerViews, peerNotices, callControls, *aleLampsView, transferWindow,
+                         transferProgress},
+      app::TConsoleTime{timerSource, sessionClock, std::move(links)});
   FormCreate();
-  timMain.start();
-  timScanAcceptRelease.start();
+  core_->Start();
 }
 
 TfrmMain::~TfrmMain() {
@@ -194,7 +191,7 @@ void TfrmMain::BuildComponents() {
   root->addWidget(mpnlCommandBar);
   connect(mbtnConKvx, &TMyButton::OnClick, this, [this] {
     // The button's own toggle is not the run state: SetRunState decides.
-    mbtnConKvx->SetDown(bolRunning);
+    mbtnConKvx->SetDown(Core().bolRunning);
     mbtnConKvxClick();
   });
 
@@ -276,26 +273,21 @@ void TfrmMain::FormCreate() {
   // The ALE setup window belongs to the main window; the session carries
   // its command lines into the modem.
   frmSharedSetupAle = new TfrmSharedSetupAle(this);
-  session.SetAleSetup(&frmSharedSetupAle->AleSetupAccess());
+  Core().session.SetAleSetup(&frmSharedSetupAle->AleSetupAccess());
   TMyHint::SetHintHidePause(5000);
   SetApplicationCaption();
-  bolSoundCard = !QMediaDevices::audioOutputs().isEmpty();
+  Core().bolSoundCard = !QMediaDevices::audioOutputs().isEmpty();
+  ConnectSound();
   mhMain->SetActive(true);
   mbtnConKvx->setToolTip(mbtnConKvx->toolTip().replace(QLatin1String("%s"), GetPrgName()));
   apctrlMain->setCurrentWidget(atabMon);
   const QMargins m = mpnlMainBottomEvents->layout()->contentsMargins();
   mpnlMainBottomEvents->setFixedHeight(4 * kEventItemHeight + m.top() + m.bottom() + 3 +
                                        2 * lbxEvents->frameWidth());
-  strAppDir = platform::ApplicationDir();
-  for (const char* sub : {"log/", "receive/", "sound/"})
-    CreateDirPath(strAppDir + QLatin1String(sub));  // failures surface at first use
-  hm.queues.strlTxCmd.clear();
-  hm.queues.strlTxData.clear();
-  session.strlKvxAnswer.clear();
   CreateStatusViews();
   transferProgress.SpeedEnd();  // no transfer runs yet: nothing to log
   speedView->timSpeed.stop();
-  ChangeStatePro(psIdle);
+  Core().ChangeStatePro(psIdle);
   lblTrxStatus->clear();
   // Modem information strip: model, own call and the clock side by side.
   // The bar's layout gives its back panel a new size whenever it wraps or
@@ -350,12 +342,12 @@ void TfrmMain::SetFontSize(int intSize) {
   RvScrollToEnd(rvDuplex);
 }
 
-void TfrmMain::OpenAleSetup() { OpenAleSetup(Settings.strMyCall); }
+void TfrmMain::OpenAleSetup() { OpenAleSetup(Core().Settings.strMyCall); }
 
 void TfrmMain::OpenAleSetup(const QString& myCall) {
   if (frmSharedSetupAle == nullptr) return;
   AlignFormToCorner(this, frmSharedSetupAle);
-  const QString file = strAppDir + QStringLiteral("settings_ale.ini");
+  const QString file = Core().strAppDir + QStringLiteral("settings_ale.ini");
   frmSharedSetupAle->AleSetupAccess().LoadSetup(file, myCall);
   if (frmSharedSetupAle->ShowModal() == 1) frmSharedSetupAle->SaveSetup(file);
 }
@@ -369,8 +361,9 @@ void TfrmMain::showEvent(QShowEvent* event) {
 }
 
 void TfrmMain::FormShow() {
-  lobOutHm = Settings.bolKvxHmLogOn;
-  if (lobOutHm) AddLogInfo(QStringLiteral("Hostmode Log activated..."));
+  app::TConsoleCore& core = Core();
+  core.lobOutHm = core.Settings.bolKvxHmLogOn;
+  if (core.lobOutHm) core.AddLogInfo(QStringLiteral("Hostmode Log activated..."));
 }
 
 void TfrmMain::resizeEvent(QResizeEvent* event) {
@@ -393,68 +386,21 @@ void TfrmMain::asplMoved() {
   mpnlQsoDataDuplex->update();
 }
 
-void TfrmMain::timMainTimer() {
-  Guarded(this, [this] {
-    // No-operation time-out of a connection.
-    con.timMainTimerTick();
-    // "TP": the poll loop runs (a polling timer of its own would only wake
-    // the program ten times a second to do nothing).
-    lblPT->setText(hm.poll.PollLoopRunning() ? QStringLiteral("TP:on") : QStringLiteral("TP:OFF"));
-    lblTimeLoc->setText(QDateTime::currentDateTime().toString(QStringLiteral("hh:mm - dd. MMM yy")));
-    lblTimeLoc->adjustSize();
-    PlaceKvxInfo();
-    PlayNextWave();
-  });
-}
-
-void TfrmMain::timStartupTimer() {
-  Guarded(this, [this] {
-    timStartup.stop();
-    mbtnConKvx->setEnabled(true);
-    mbtnSetup->setEnabled(true);
-    QStringList errors;
-    ParseCommandLine(strlArgs, CmdLineData, errors);
-    for (const QString& e : errors) AddLogError(e);
-    const bool autoRun = Settings.bolKvxOn;
-    if (autoRun || CmdLineData.bolCmdRun) {
-      if (CmdLineData.bolCmdRun) AddLogOk(QStringLiteral("CMD line: Run execute..."));
-      mbtnConKvxClick();
-    }
-  });
+void TfrmMain::MainTick(bool pollLoopRunning, const QDateTime& localNow) {
+  lblPT->setText(pollLoopRunning ? QStringLiteral("TP:on") : QStringLiteral("TP:OFF"));
+  lblTimeLoc->setText(localNow.toString(QStringLiteral("hh:mm - dd. MMM yy")));
+  lblTimeLoc->adjustSize();
+  PlaceKvxInfo();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
-  if (closeGate.CloseRequested() != TCloseDecision::cdClose) {
+  if (Core().closeGate.CloseRequested() != TCloseDecision::cdClose) {
     event->ignore();
     return;
   }
   event->accept();
   Q_EMIT closed();
 }
-
-void TfrmMain::QueryEndSession() { closeGate.QueryEndSession(); }
-
-bool TMainCloseHost::LinkOpen() const { return m_.session.ComLanOpen(); }
-
-bool TMainCloseHost::DeiniPending() const { return m_.hm.StopPending(); }
-
-void TMainCloseHost::ShowDeiniNotice() {
-  m_.ShowSmartMsg(QStringLiteral("%1 deinitialization...").arg(QString::fromLatin1(m_.DeviceData.astrModemTyp)));
-}
-
-void TMainCloseHost::PressRun() { m_.mbtnConKvxClick(); }
-
-void TMainCloseHost::SaveSetupExit() {
-  if (frmSetup != nullptr) Guarded(&m_, [] { frmSetup->SaveSetupExit(); });  // closing goes on
-}
-
-void TMainCloseHost::CloseWindow() { m_.close(); }
-
-void TMainCloseHost::CloseWindowLater() {
-  QTimer::singleShot(0, &m_, [w = &m_] { w->close(); });
-}
-
-void TMainCloseHost::CloseError(const QString& text) { m_.AddLogError(text); }
 
 bool TfrmMain::FormKey(int key) {
   if (key == Qt::Key_Escape && smallWindows.cmd != nullptr) {
@@ -470,14 +416,9 @@ void TfrmMain::keyPressEvent(QKeyEvent* event) {
 }
 
 void TfrmMain::FormDestroy() {
-  timMain.stop();
-  timStartup.stop();
-  session.SetAleSetup(nullptr);
+  Core().session.SetAleSetup(nullptr);
   delete frmSharedSetupAle;
   frmSharedSetupAle = nullptr;
-  AddProgramLogFile(QStringLiteral("--- programm shutdown ") + QString(41, QLatin1Char('-')));
-  CloseProgramLogFile();
-  hm.queues.strlTxCmd.clear();
-  hm.queues.strlTxData.clear();
-  session.strlKvxAnswer.clear();
+  Core().Shutdown();
+  Core().waveQueue.SetPlayer(nullptr);
 }

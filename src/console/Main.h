@@ -17,18 +17,15 @@
 #include <memory>
 
 #include "config/SettingsHost.h"
-#include "console/MainClose.h"
+#include "console/MainConsoleView.h"
 #include "console/MainHostmode.h"
 #include "console/MainPeer.h"
-#include "console/MainRemoteScan.h"
 #include "console/MainTransfer.h"
-#include "console/core/ProgramLog.h"
+#include "console/app/ConsoleCore.h"
 #include "console/core/SoundQueue.h"
 #include "console/core/Types.h"
-#include "console/hostmode/HmEngine.h"
 #include "console/peer/AleStatus.h"
 #include "console/peer/PeerAdapters.h"
-#include "console/peer/PeerProtocol.h"
 #include "console/views/StatusModel.h"
 #include "console/views/StatusPanels.h"
 #include "foundation/controls/MyInputMemo.h"
@@ -71,17 +68,23 @@ struct TMainSmallWindows {
 
 class TfrmMain : public QWidget, public ISettingsHost {
   Q_OBJECT
-  // The window's time: every timer comes from this source and the modem
-  // session waits and reads the time on this clock (the program entry
-  // hands in the real ones, tests virtual ones).  First, so that the
-  // members below can take timers from it.
+  // The window's time: its own timers come from this source, and the
+  // console core takes the same source, the session clock and the link
+  // factory (the program entry hands in the real ones, tests virtual ones).
+  // First, so that the members below can take timers from it.
   TTimerSource timerSource;
   TSessionClock sessionClock;
 
  public:
-  // `args`: the command-line arguments without the program name.
-  TfrmMain(const QStringList& args, TTimerSource timers, TSessionClock clock, QWidget* parent = nullptr);
+  // `args`: the command-line arguments without the program name; `links`:
+  // where the modem session gets its link (empty: the real links).
+  TfrmMain(const QStringList& args, TTimerSource timers, TSessionClock clock, TLinkFactory links = {},
+           QWidget* parent = nullptr);
   ~TfrmMain() override;
+
+  // The console core the window shows and wires.
+  app::TConsoleCore& Core() { return *core_; }
+  const app::TConsoleCore& Core() const { return *core_; }
 
   // ---- lifecycle (Main.cpp) ----
   void SetApplicationCaption();
@@ -89,100 +92,40 @@ class TfrmMain : public QWidget, public ISettingsHost {
   // The ALE setup dialog, started from the own call of the settings.
   void OpenAleSetup();
   void OpenAleSetup(const QString& myCall) override;
-  const QStringList& CommandLineArgs() const { return strlArgs; }
-  // The close/run gate: when the window may close, what RUN does, and the
-  // start and stop sequences that hold a close back.
-  TMainCloseHost closeHost{*this};
-  TCloseGate closeGate{closeHost, timerSource};
-  // The window may close when this is set; closing then completes.
-  bool MainCanClose() const { return closeGate.MainCanClose(); }
-  // The system or session asks the program to end (shutdown, logoff,
-  // SIGTERM): close without asking, de-initialise, at most ten seconds.
-  void QueryEndSession();
-  bool RunBusy() const { return closeGate.RunBusy(); }
   void SetSmallWindows(const TMainSmallWindows& windows) { smallWindows = windows; }
   const TMainSmallWindows& SmallWindows() const { return smallWindows; }
-  void timMainTimer();
-  void timStartupTimer();
 
   // ---- logs, notices, sounds (MainLog.cpp) ----
-  void AddLogLine(logfmt::TLogKind kind, const QString& text, bool noList);
-  void AddLogInfo(const QString& text) { AddLogLine(logfmt::lkInfo, text, false); }
-  void AddLogError(const QString& text) { AddLogLine(logfmt::lkError, text, false); }
-  void AddLogAdvice(const QString& text) { AddLogLine(logfmt::lkAdvice, text, false); }
-  void AddLogOk(const QString& text) { AddLogLine(logfmt::lkOk, text, false); }
-  void AddAdvLogInfo(const QString& text);
-  void AddAdvLogError(const QString& text);
-  void AddAdvLogAdvice(const QString& text);
-  void AddAdvLogOk(const QString& text);
-  void AddProgramLogFile(const QString& text);
-  void CreateProgramLogFile();
-  void CloseProgramLogFile();
   void ShowSmartMsg(const QString& message);
   void ShowSmartConMsg(const QString& message, const QString& call, const QString& qrg);
-  void PlayWave(int intEvent);
-  void PlayNextWave();
   // The notice HTML texts.
   static QString SmartMsgHtml(const QString& message);
   static QString SmartConMsgHtml(const QString& message, const QString& call, const QString& qrg);
   // Sound file of an event number 1..32; empty for any other number.
   static QString WaveFileName(int intEvent) { return TSoundQueue::WaveFileName(intEvent); }
   // Replaces the sound player and takes it over (its notification is
-  // wired to PlayNextWave).
+  // wired to the core's next sound).
   void SetWavePlayer(TWavePlayer* player);
-  // The program log file and the sound queue (paced by the main timer,
-  // played by mpMain through waveOut).
-  TProgramLog programLog;
-  // The main timer: one tick a second (connection time-out, status line,
-  // the next sound).
-  TWindowTimer timMain{timerSource, 1000};
-  TSoundQueue waveQueue{timMain.Timer(), [this] { return SoundSetup(); }};
-  std::unique_ptr<IWaveOut> waveOut;
-  TSoundSetup SoundSetup() const;
   QList<QPixmap> imglLog;        // the event list's level icons
   TSmartMsgBox* asmbMain = nullptr;
   TWavePlayer* mpMain = nullptr;
 
-  // ---- modem session (session/), its host (MainSession.cpp), the
-  // connection with the peer protocol and the file transfer (peer/) and the
-  // host-mode engine (hostmode/), answered by the adapters of
-  // MainHostmode.h, MainPeer.h and MainTransfer.h ----
-  TDeviceData DeviceData;
-  TMainSessionHost sessionHost{*this};
-  THmMainLog hmLog{*this};
+  // ---- the window's view roles of the console core (MainHostmode.h,
+  // MainPeer.h, MainTransfer.h, MainConsoleView.cpp) ----
+  TMainConsoleView consoleView{*this};
   THmMainViews hmViews{*this};
-  THmMainDevice hmDevice{*this};
-  THmMainReceiver hmReceiver{*this};
-  TMainPeerModem peerModem{*this};
-  TMainPeerDevice peerDevice{*this};
-  TMainPeerLog peerLog{*this};
   TMainPeerViews peerViews{*this};
-  TMainPeerTerminal peerTerminal{*this};
   TMainPeerNotices peerNotices{*this};
   TMainCallControls callControls{*this};
-  TMainPeerMacros peerMacros{*this};
-  peer::TPeerUtcClock peerClock{sessionClock.utcNow};
   TMainTransferWindow transferWindow{*this};
+  // The clock the transfer display and the speed read (the session's).
+  peer::TPeerUtcClock displayClock{sessionClock.utcNow};
   TMainTransferProgress transferProgress{*this};
-  peer::TFileTransfer ft{transferWindow, transferProgress, ProgramFolder()};
-  peer::TPeerSession peerSession{peer::TPeerPorts{peerModem, peerDevice, peerLog, peerViews, peerTerminal,
-                                                  peerNotices, callControls, peerMacros, ft, peerClock},
-                                 PeerIdentity()};
-  // The connection: its record `con.conData`, its step `con.mainProStep`,
-  // the received data mode `con.dmMain` (shared with the session) and the
-  // no-operation counter `con.intCntConTimeOutTimer`.
-  peer::TConState& con = peerSession.con;
-  TKvxSession session{sessionHost, hmLog, hmViews, hm, DeviceData, sessionClock, {}, &peerSession.con.dmMain};
-  THmEngine hm{THmRoles{session, hmLog, hmViews, hmDevice, hmReceiver, peerSession.Receiver(), peerSession.con}};
-  // The product as the handshake line names it: the version the title shows.
-  static peer::TPeerIdentity PeerIdentity();
-  static QString ProgramFolder();
 
   // ---- status display, ALE status and transfer speed (MainStatus.cpp) ----
   TMainSpeedSource speedSource{*this};
   TStatusModel statusModel;
   std::unique_ptr<TAleLampsView> aleLampsView;
-  std::unique_ptr<peer::TAleStatus> ale;  // reads the modem's ALE status objects
   std::unique_ptr<TSpeedPanelView> speedView;  // its timSpeed is the 1 s speed timer
   std::unique_ptr<peer::TTransferSpeed> speed;
   // Refreshes the whole status group from the engine, the connection and
@@ -192,28 +135,21 @@ class TfrmMain : public QWidget, public ISettingsHost {
   TStatusWidgets StatusWidgets() const;
 
   // ---- modem start and stop (MainRun.cpp) ----
+  // RUN: the core starts or stops the modem.
   void mbtnConKvxClick();
-  void SetRunState(bool bolRun);
+  // The running or stopped look.
+  void ShowRunState(const TRunLook& look);
   void SetDuplexMode();
 
   // ---- call control and chat (MainConnection.cpp) ----
-  void ChangeStatePro(TProStep step) { con.ChangeStatePro(step); }
-  bool KvxHfConnected() const { return con.KvxHfConnected(); }
   // The call controls as the connection state works them out.
   void ShowCallControls(const peer::TCallControls& controls);
-  // Text the input editor hands over: to the data queue in Windows-1252.
-  void SendTypedText(const QString& text);
-  // The chat pop-up's Paste: the clipboard text goes out and shows as typed.
   // SEND FILE: the operator picks the file (OpenFileDialog, when set,
   // stands in for the file dialog).
   void mbtnSendFileClick();
   std::function<QString()> OpenFileDialog;
-  // What the macros of welcome.txt and goodbye.txt read.
-  TMacroContext MacroContext() const;
 
   // ---- settings (MainSetup.cpp) ----
-  // The settings as last loaded: every reader of a setting reads it here.
-  TSettings Settings;
   // A settings load has finished: take the record and apply it (geometry,
   // panel heights, font, log file, modem and link choice, debug controls).
   void ApplySettings(const TSettings& settings, const QString& readError) override;
@@ -235,7 +171,6 @@ class TfrmMain : public QWidget, public ISettingsHost {
   QList<int> QsoPanelHeights() const;
   // The controls that only debugging uses (settings key PRG/Dbg).
   void SetDebugControlsVisible(bool bolOn);
-  TWindowTimer timScan{timerSource, 0};  // scan timer; the scan dwell counts its ticks
   // Status lamps the modem choice configures, and the debug-only controls.
   TMyPanel* mpnlSend = nullptr;
   TMyPanel* mpnlPL = nullptr;
@@ -280,9 +215,6 @@ class TfrmMain : public QWidget, public ISettingsHost {
   void ChatMenuPaste();
   void ChatMenuClear();
   void ChatMenuClearAll();
-  void mbtnRemoteClick();
-  void mbtnScanClick();
-  void timScanTimer();
   // F11 and F12; true when the key was one of them.
   bool CommandKey(int key);
   // The window's own keys, seen before the control that has the focus
@@ -301,21 +233,7 @@ class TfrmMain : public QWidget, public ISettingsHost {
   QPushButton* mbtnMms = nullptr;
   QPushButton* mbtnMmc = nullptr;
   QPushButton* MyButton1 = nullptr;  // "qrg"
-  // The REMOTE and SCAN sequences; the radio control's remote flag and the
-  // scan tick counter live there.
-  TMainRemoteScanView remoteScanView{*this};
-  app::TRemoteScan remoteScan{remoteScanView, TSessionClock::System()};
   quint8 bytHidden = 0;
-
-  // ---- public state ----
-  QString strAppDir;
-  bool bolSoundCard = false;
-  bool lobOutHm = false;
-  bool bolLogWinOut = false;
-  const QString& strLogFileName = programLog.FileName();
-  const QStringList& strlWaves = waveQueue.Waves();
-  TCmdLineData CmdLineData;
-  bool bolRunning = false;
 
   // ---- components ----
   TMyPanel* mpnlTitle = nullptr;
@@ -361,9 +279,6 @@ class TfrmMain : public QWidget, public ISettingsHost {
   QListWidget* lbxEvents = nullptr;
   TMyPanel* mpnlDesigner = nullptr;
   QLabel* lblPT = nullptr;
-  TWindowTimer timStartup{timerSource, 5000};
-  TWindowTimer timWatchdog{timerSource, 500};
-  TWindowTimer timScanAcceptRelease{timerSource, 1000, true};  // one shot, a second after start: "%W1" queued
   // Call controls (MainConnection.cpp).
   TMyPanel* mpnlHisCall = nullptr;    // the peer's call while connected
   TMyPanel* mpnlMirbakCon = nullptr;  // "MIRBAK CONNECTED"
@@ -410,6 +325,7 @@ class TfrmMain : public QWidget, public ISettingsHost {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  friend class TMainConsoleView;
   void FormCreate();
   void PlaceKvxInfo();
   void BuildComponents();
@@ -417,11 +333,16 @@ class TfrmMain : public QWidget, public ISettingsHost {
   void BuildStatusGroup();    // MainStatus.cpp
   void CreateStatusViews();   // MainStatus.cpp
   void FormShow();
+  // The main timer's tick on the window: the debug panel and the clock.
+  void MainTick(bool pollLoopRunning, const QDateTime& localNow);
   void FormResize();
   void FormDestroy();
   void asplMoved();
   // Logs, notices, sounds (MainLog.cpp).
   void InitLogComponents();
+  // The sound player behind the core's sound queue.
+  void ConnectSound();
+  std::unique_ptr<IWaveOut> waveOut;
   void CenterSmartMsgBox();
 
   QStringList strlArgs;
@@ -438,7 +359,8 @@ class TfrmMain : public QWidget, public ISettingsHost {
   void ShowQsoPanelHeights();
   QList<int> lstQsoHeights{50, 50, 50};  // kept heights: as loaded or as the operator moved them
   bool bolQsoHeightsPending = false;     // to be shown at the splitter's first layout
-  bool bolCmdLineHandled = false;  // the command-line note has been given
+  // The console core, made once the controls stand.
+  std::unique_ptr<app::TConsoleCore> core_;
 };
 
 // The main window while it stands (set and cleared by itself).

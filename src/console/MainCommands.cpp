@@ -96,9 +96,8 @@ void TfrmMain::BuildCommands() {
   mbtnScan->SetChecker(true);
   mbtnScan->setToolTip(QStringLiteral("Turn scanner on/off [F12]"));
   mbtnScan->setVisible(false);
-  connect(mbtnRemote, &TMyButton::OnClick, this, [this] { mbtnRemoteClick(); });
-  connect(mbtnScan, &TMyButton::OnClick, this, [this] { mbtnScanClick(); });
-  timScan.SetHandler([this] { Guarded(this, [this] { timScanTimer(); }); });
+  connect(mbtnRemote, &TMyButton::OnClick, this, [this] { Core().remoteScan.RemoteClicked(); });
+  connect(mbtnScan, &TMyButton::OnClick, this, [this] { Core().remoteScan.ScanClicked(); });
 
   // Debug panel buttons.
   auto* dbg = static_cast<QBoxLayout*>(mpnlDesigner->layout());
@@ -175,31 +174,6 @@ bool TfrmMain::CommandKey(int key) {
   }
   return false;
 }
-
-void TfrmMain::mbtnRemoteClick() { remoteScan.RemoteClicked(); }
-
-void TfrmMain::mbtnScanClick() { remoteScan.ScanClicked(); }
-
-void TfrmMain::timScanTimer() { remoteScan.ScanTick(); }
-
-bool TMainRemoteScanView::RemoteDown() const { return m_.mbtnRemote->Down(); }
-bool TMainRemoteScanView::ScanDown() const { return m_.mbtnScan->Down(); }
-void TMainRemoteScanView::ClickRemote() { m_.mbtnRemote->Click(); }
-void TMainRemoteScanView::ClickScan() { m_.mbtnScan->Click(); }
-
-void TMainRemoteScanView::SetScanTimer(bool on) {
-  if (on) {
-    m_.timScan.start();
-  } else {
-    m_.timScan.stop();
-  }
-}
-
-void TMainRemoteScanView::SetCallEnabled(bool on) { m_.mbtnCall->setEnabled(on); }
-void TMainRemoteScanView::Info(const QString& text) { m_.AddLogInfo(text); }
-void TMainRemoteScanView::Advice(const QString& text) { m_.AddLogAdvice(text); }
-int TMainRemoteScanView::RadioType() const { return m_.Settings.intTrxTyp; }
-QString TMainRemoteScanView::ProgramDir() const { return m_.strAppDir; }
 
 // ---- debug displays ----
 

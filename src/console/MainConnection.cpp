@@ -119,12 +119,13 @@ void TfrmMain::BuildCallControls() {
   auto* root = static_cast<QBoxLayout*>(layout());
   root->insertWidget(root->indexOf(apctrlMain), mpnlUserInfo);
 
-  connect(mbtnCall, &TMyButton::OnClick, this, [this] { Guarded(this, [this] { con.mbtnCallClick(); }); });
-  connect(mbtnDisconnect, &TMyButton::OnClick, this, [this] { Guarded(this, [this] { con.mbtnDiscClick(); }); });
-  connect(mbtnChov, &TMyButton::OnClick, this, [this] { Guarded(this, [this] { con.mbtnChovClick(); }); });
+  connect(mbtnCall, &TMyButton::OnClick, this, [this] { Guarded(this, [this] { Core().con.mbtnCallClick(); }); });
+  connect(mbtnDisconnect, &TMyButton::OnClick, this,
+          [this] { Guarded(this, [this] { Core().con.mbtnDiscClick(); }); });
+  connect(mbtnChov, &TMyButton::OnClick, this, [this] { Guarded(this, [this] { Core().con.mbtnChovClick(); }); });
   connect(mbtnSendFile, &TMyButton::OnClick, this, [this] { Guarded(this, [this] { mbtnSendFileClick(); }); });
   for (QLineEdit* e : {aedtHisCall, aedtAmdMsg})
-    e->installEventFilter(new TCallEnterFilter(e, [this] { Guarded(this, [this] { con.HisCallEnter(); }); }));
+    e->installEventFilter(new TCallEnterFilter(e, [this] { Guarded(this, [this] { Core().con.HisCallEnter(); }); }));
 
   // The input editor: what it hands over goes to the peer.
   QFont f(QStringLiteral("Courier New"));
@@ -135,7 +136,7 @@ void TfrmMain::BuildCallControls() {
   // Its popup menu is the chat menu (MainCommands.cpp); Paste there goes
   // through ChatPaste.
   connect(mimMain, &TMyInputMemo::OnNewTextInput, this,
-          [this](const QString& text) { Guarded(this, [&] { SendTypedText(text); }); });
+          [this](const QString& text) { Guarded(this, [&] { Core().SendTypedText(text); }); });
   SetKeyTarget(mimMain);
 }
 
@@ -156,34 +157,18 @@ void TfrmMain::ShowCallControls(const peer::TCallControls& c) {
   for (TMyPanel* p : {mpnlAleMode, mpnlAleScan, mpnlAleSound, mpnlAleLinked}) p->setVisible(c.alePanelsVisible);
 }
 
-void TfrmMain::SendTypedText(const QString& text) {
-  hm.AddKvxData(DeviceData.bytDatChn, platform::ToCp1252(text));
-}
-
 void TfrmMain::ChatPaste(const QString& text) {
   // Pasted text goes to the peer as one piece (split into data items by the
   // queue) and is shown in the editor without being handed over again.
   if (text.isEmpty()) return;
-  con.AddKvxConnectedStr(platform::ToCp1252(text));  // it appends the CR
+  Core().SendPastedText(text);
   mimMain->AddInputOnly(text);
 }
 
 void TfrmMain::mbtnSendFileClick() {
   const QString path = OpenFileDialog ? OpenFileDialog()
-                                      : QFileDialog::getOpenFileName(this, QString(), strAppDir,
+                                      : QFileDialog::getOpenFileName(this, QString(), Core().strAppDir,
                                                                      QStringLiteral("all files (*.*)"));
-  ft.mbtnSendFileClick(path);
+  Core().ft.mbtnSendFileClick(path);
 }
 
-TMacroContext TfrmMain::MacroContext() const {
-  TMacroContext ctx;
-  ctx.strMyCall = Settings.strMyCall;
-  ctx.bolCallAdd = Settings.bolCallAdd;
-  ctx.strCallPrefix = Settings.strCallPrefix;
-  ctx.strCallSuffix = Settings.strCallSuffix;
-  ctx.strMyName = Settings.strMyName;
-  ctx.strMyQth = Settings.strMyLocation;
-  ctx.strMyLoc = Settings.strMyLocator;
-  ctx.strHisCallOnly = platform::FromCp1252(con.conData.strHisCallOnly);
-  return ctx;  // no GPS receiver: the position stays zero
-}

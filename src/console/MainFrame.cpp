@@ -209,13 +209,14 @@ void TfrmMain::BuildFrame() {
   filter->Place();
 }
 
-bool TfrmMain::StationConnected() const { return KvxHfConnected(); }
+bool TfrmMain::StationConnected() const { return Core().KvxHfConnected(); }
 
 void TfrmMain::mbtnCloseClick() {
-  if (StationConnected() && !closeGate.ShutDown()) {
-    closeGate.SetShutDown(MyMsgShow(QStringLiteral("You are already connected now.\n\rAre sure to exit the program?"),
-                                    mmWarning) == mrYes);
-    if (closeGate.ShutDown()) close();
+  TCloseGate& gate = Core().closeGate;
+  if (StationConnected() && !gate.ShutDown()) {
+    gate.SetShutDown(MyMsgShow(QStringLiteral("You are already connected now.\n\rAre sure to exit the program?"),
+                               mmWarning) == mrYes);
+    if (gate.ShutDown()) close();
     return;
   }
   close();

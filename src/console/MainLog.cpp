@@ -44,60 +44,13 @@ void TfrmMain::InitLogComponents() {
   // The first row shown is the scroll position: rows scroll one by one.
   lbxEvents->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   asmbMain = new TSmartMsgBox(this);
+}
+
+void TfrmMain::ConnectSound() {
   waveOut = std::make_unique<TMainWaveOut>(*this);
-  waveQueue.SetPlayer(waveOut.get());
-  // A failing player costs its sound, never the caller's step.
-  waveQueue.OnPlayerFailed = [this](const QString& message) { AddLogError(message); };
+  Core().waveQueue.SetPlayer(waveOut.get());
   SetWavePlayer(new TWavePlayer(this));
-  // A log that stops taking lines (a full disk) is told once, in the
-  // event list (the file is what failed).
-  programLog.OnWriteFailed = [this](const QString& reason) {
-    AddLogError(QStringLiteral("Can't write program log: %1").arg(reason));
-  };
 }
-
-// ---------------------------------------------------------------------------
-// Log lines
-
-void TfrmMain::AddLogLine(logfmt::TLogKind kind, const QString& text, bool noList) {
-  if (frmMain == nullptr) return;
-  const QDateTime now = QDateTime::currentDateTime();
-  AddProgramLogFile(logfmt::LabelledText(kind, text));
-  if (bolLogWinOut) {
-    int para = -1;
-    RvAddText(rvLog, logfmt::LogViewLine(now, text), rvsNormal, para);
-  }
-  if (noList) return;
-  AddEventListItem(lbxEvents, logfmt::EventItem(kind, now, text));
-}
-
-void TfrmMain::AddAdvLogInfo(const QString& text) {
-  if (Settings.bolAdvLogOn) AddLogInfo(text);
-}
-void TfrmMain::AddAdvLogError(const QString& text) {
-  if (Settings.bolAdvLogOn) AddLogError(text);
-}
-void TfrmMain::AddAdvLogAdvice(const QString& text) {
-  if (Settings.bolAdvLogOn) AddLogAdvice(text);
-}
-void TfrmMain::AddAdvLogOk(const QString& text) {
-  if (Settings.bolAdvLogOn) AddLogOk(text);
-}
-
-// ---------------------------------------------------------------------------
-// Program log file
-
-void TfrmMain::AddProgramLogFile(const QString& text) {
-  // No open log (it could not be opened): the line is skipped.
-  programLog.AddLine(text);
-}
-
-void TfrmMain::CreateProgramLogFile() {
-  if (!programLog.Open(strAppDir + QStringLiteral("log/") + QStringLiteral("Program.log")))
-    MyMsgError(QStringLiteral("Can't open program log for writing."));
-}
-
-void TfrmMain::CloseProgramLogFile() { programLog.Close(); }
 
 // ---------------------------------------------------------------------------
 // Notices
@@ -134,7 +87,7 @@ QString TfrmMain::SmartConMsgHtml(const QString& message, const QString& call, c
 void TfrmMain::CenterSmartMsgBox() {
   if (asmbMain == nullptr) return;
   QRect area = frameGeometry();
-  if (Settings.bolLoadInTray) {
+  if (Core().Settings.bolLoadInTray) {
     // Started hidden: the main window is not on screen; use the work area.
     if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
   }
@@ -170,11 +123,6 @@ void TfrmMain::ShowSmartConMsg(const QString& message, const QString& call, cons
 // ---------------------------------------------------------------------------
 // Sounds
 
-TSoundSetup TfrmMain::SoundSetup() const {
-  return TSoundSetup{strAppDir + QStringLiteral("sound/"), bolSoundCard, Settings.bolSound};
-}
-
-
 void TfrmMain::SetWavePlayer(TWavePlayer* player) {
   if (player == mpMain) return;
   delete mpMain;
@@ -182,9 +130,5 @@ void TfrmMain::SetWavePlayer(TWavePlayer* player) {
   if (mpMain == nullptr) return;
   mpMain->setParent(this);
   // The end of a playback takes the next queued sound.
-  mpMain->OnNotify = [this] { Guarded(this, [this] { PlayNextWave(); }); };
+  mpMain->OnNotify = [this] { Guarded(this, [this] { Core().PlayNextWave(); }); };
 }
-
-void TfrmMain::PlayWave(int intEvent) { waveQueue.PlayWave(intEvent); }
-
-void TfrmMain::PlayNextWave() { waveQueue.PlayNextWave(); }

@@ -1,5 +1,5 @@
-// RUN: starting and stopping the modem, and the running or stopped look of
-// the main window.
+// RUN: the button the core's start and stop run behind, and the running or
+// stopped look of the main window.
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
@@ -10,47 +10,9 @@
 #include "foundation/controls/MyMsgDialog.h"
 #include "platform/Cp1252.h"
 
-void TfrmMain::mbtnConKvxClick() {
-  const TRunAction action = closeGate.RunPressed(session.ComLanOpen(), hm.poll.PollLoopRunning(), KvxHfConnected());
-  if (action == TRunAction::raIgnore) return;
-  TCloseGate::TRunScope busy(closeGate);
-  mbtnConKvx->setEnabled(false);
-  mbtnSetup->setEnabled(false);
-  try {
-    // Stop: the poll loop de-initialises host mode and then the terminal.
-    // A No withdraws a stop asked for before and not yet taken up.
-    if (action == TRunAction::raAskThenStop) {
-      if (MyMsgShow(QStringLiteral("You are already connected now!\n\rReally sure to switch RUN mode off?"),
-                    mmWarning) == mrYes)
-        hm.RequestStop();
-      else
-        hm.WithdrawStop();
-    } else if (action == TRunAction::raStop) {
-      hm.RequestStop();
-    } else {
-      session.RunKvxStart();
-    }
-  } catch (const std::exception& e) {
-    session.AbortRunStart(QString::fromLocal8Bit(e.what()));
-  }
-  mbtnConKvx->setEnabled(true);
-  mbtnSetup->setEnabled(true);
-}
+void TfrmMain::mbtnConKvxClick() { Core().RunClick(); }
 
-void TfrmMain::SetRunState(bool bolRun) {
-  bolRunning = bolRun;
-  TRunLookInput in;
-  in.running = bolRun;
-  in.debugOn = Settings.bolDebugOn;
-  in.connected = con.conData.bolConnected;
-  in.modemTypeText = platform::FromCp1252(DeviceData.astrModemTyp);
-  in.modelName = platform::FromCp1252(DeviceData.astrKvxTyp);
-  in.portName = session.LinkName();
-  in.baud = session.LinkConfigInUse().baud;
-  in.biosVersion = platform::FromCp1252(DeviceData.astrKvxBiosVer);
-  in.firmVersion = platform::FromCp1252(DeviceData.astrKvxFirmVer);
-  in.myCall = platform::FromCp1252(DeviceData.astrMyCall);
-  const TRunLook look = RunLook(in);
+void TfrmMain::ShowRunState(const TRunLook& look) {
   TRunWidgets w;
   w.mpnlKvxInfoBack = mpnlKvxInfoBack;
   w.mpnlKvxInfo = mpnlKvxInfo;
@@ -66,9 +28,6 @@ void TfrmMain::SetRunState(bool bolRun) {
   w.mpnlMirbakCon = mpnlMirbakCon;
   w.lblPerformRx = lblPerformRx;
   ApplyRunLook(w, look);
-  if (look.clearCmdLineData) CmdLineData = TCmdLineData{};
-  if (look.runMainTimerOnce) timMainTimer();
-  UpdateStatus();
 }
 
 void TfrmMain::SetDuplexMode() {

@@ -23,66 +23,7 @@
 #include "foundation/controls/ResizeWatch.h"
 #include "platform/Platform.h"
 
-namespace {
-
-// The modem session as the settings window's tools use it.  A tool runs
-// with the settings as the settings window shows them (the operator may
-// try a port or level before saving): they stand in for the loaded record
-// from the terminal initialisation until the de-initialisation has ended.
-class TMainModemTerminal final : public QObject, public IModemTerminal {
- public:
-  explicit TMainModemTerminal(TfrmMain& m) : QObject(&m), m_(m) { setObjectName(QStringLiteral("modemTerminal")); }
-  void InitialKvxTerminal(const TSettings& settings) override {
-    if (!saved_) saved_ = Saved{m_.Settings, m_.DeviceData.ComLan};
-    m_.Settings = settings;
-    m_.DeviceData.ComLan = app::ComLanOf(settings, m_.DeviceData.ComLan);
-    try {
-      m_.session.InitialKvxTerminal();
-    } catch (...) {
-      if (!m_.session.ComLanOpen()) Restore();
-      throw;
-    }
-    if (!m_.session.ComLanOpen()) Restore();
-  }
-  bool ComLanOpen() const override { return m_.session.ComLanOpen(); }
-  void SendComLan(const QByteArray& data) override { m_.session.SendComLan(data); }
-  void DeinitialKvxTerminal() override {
-    struct Done {
-      TMainModemTerminal& t;
-      ~Done() { t.Restore(); }
-    } done{*this};
-    m_.session.DeinitialKvxTerminal();
-  }
-  TModemIdent ModemIdent() const override {
-    const TDeviceData& d = m_.DeviceData;
-    return {d.astrKvxTyp, d.astrKvxSerNr, d.astrKvxBiosVer, d.astrKvxFirmVer, d.astrMyCall, d.astrBcId};
-  }
-  void LogInfo(const QString& text) override { m_.AddLogInfo(text); }
-  void LogOk(const QString& text) override { m_.AddLogOk(text); }
-  void LogError(const QString& text) override { m_.AddLogError(text); }
-
- private:
-  void Restore() {
-    if (!saved_) return;
-    m_.Settings = saved_->settings;
-    m_.DeviceData.ComLan = saved_->comLan;
-    saved_.reset();
-  }
-  struct Saved {
-    TSettings settings;
-    TComLan comLan;
-  };
-  TfrmMain& m_;
-  std::optional<Saved> saved_;
-};
-
-}  // namespace
-
-IModemTerminal* TfrmMain::ModemTerminal() {
-  // Made once, owned by the window; only it carries this object name.
-  QObject* found = findChild<QObject*>(QStringLiteral("modemTerminal"), Qt::FindDirectChildrenOnly);
-  return found != nullptr ? static_cast<TMainModemTerminal*>(found) : new TMainModemTerminal(*this);
-}
+IModemTerminal* TfrmMain::ModemTerminal() { return &Core().ModemTerminal(); }
 
 void TfrmMain::BuildSetupControls() {
   // Debug labels and the ALE button on the debug panel.
@@ -106,7 +47,6 @@ void TfrmMain::BuildSetupControls() {
     w->setVisible(false);
   connect(mbtnAleSetup, &QPushButton::clicked, this, [this] { Guarded(this, [this] { OpenAleSetup(); }); });
 
-  timScan.setInterval(1000);
   // The operator's move of a splitter sets the heights that are kept.
   connect(asplQso, &QSplitter::splitterMoved, this, [this] { lstQsoHeights = asplQso->sizes(); });
   // A taller or shorter window gives or takes the chat view's room; the
@@ -141,7 +81,7 @@ void TfrmMain::mbtnSetupClick() {
   // the end puts the file's values back into the window whatever happened.
   auto report = [this](const std::exception& e) {
     const QString text = QString::fromLocal8Bit(e.what());
-    AddLogError(text);
+    Core().AddLogError(text);
     ShowErrorBox(text);
   };
   try {
@@ -197,9 +137,9 @@ void TfrmMain::SetDebugControlsVisible(bool bolOn) {
 
 QString TfrmMain::SettingsProgramName() const { return GetPrgName(); }
 
-QString TfrmMain::SettingsProgramDir() const { return strAppDir; }
+QString TfrmMain::SettingsProgramDir() const { return Core().strAppDir; }
 
-void TfrmMain::SettingsError(const QString& text) { AddLogError(text); }
+void TfrmMain::SettingsError(const QString& text) { Core().AddLogError(text); }
 
 TExitSettings TfrmMain::ExitSettings() const {
   TExitSettings e;
@@ -237,40 +177,25 @@ void TfrmMain::LayOutQsoPanels() {
 }
 
 void TfrmMain::ApplySettings(const TSettings& settings, const QString& readError) {
-  Settings = settings;
-  ApplyMainGeometry(Settings);
-  mbtnDuplex->SetDown(Settings.bolDuplexOn);
-  SetQsoPanelHeights(Settings.intHQsoIn, Settings.intHQsoData, Settings.intHQsoDataD);
-  // Number of scan timer ticks in the dwell time.
-  DeviceData.intScanDWell = app::ScanDwellTicks(Settings.intTrxDwell, timScan.interval());
+  // The record, the log file and the modem and link choice are the core's.
+  const app::TModemChoice modem = Core().ApplySettings(settings, readError);
+  ApplyMainGeometry(settings);
+  mbtnDuplex->SetDown(settings.bolDuplexOn);
+  SetQsoPanelHeights(settings.intHQsoIn, settings.intHQsoData, settings.intHQsoDataD);
   SetApplicationCaption();
-  SetFontSize(Settings.intFontSize);
-  CreateProgramLogFile();
-  if (!readError.isEmpty())
-    AddLogError(QStringLiteral("Cannot read %1 (%2): default settings are used.")
-                    .arg(strAppDir + QStringLiteral("settings.ini"), readError));
-  // The modem choice: the KVX modem in CRC host mode on data channel 4.
-  const app::TModemChoice modem = app::ModemChoice(Settings);
-  app::ApplyModemChoice(modem, DeviceData);
+  SetFontSize(settings.intFontSize);
   mpnlPL->setToolTip(modem.levelHint);
   mpnlSend->setVisible(true);
   mpnlSL->setVisible(true);
   aedtHisCall->setMaxLength(modem.hisCallMaxLength);
-  aedtHisCall->setText(Settings.strHisCall);
-  // The link choice; an access outside the list leaves the kind as it was.
-  DeviceData.ComLan = app::ComLanOf(Settings, DeviceData.ComLan);
-  SetDebugControlsVisible(Settings.bolDebugOn);
-  ChangeStatePro(psIdle);
+  aedtHisCall->setText(settings.strHisCall);
+  SetDebugControlsVisible(settings.bolDebugOn);
+  Core().ChangeStatePro(psIdle);
   // The duplex command is queued by the host-mode start, not by a load: the
   // start would only throw it away.
   LayOutQsoPanels();
   // Size to the content once: the window grows when its controls need
   // more room than the saved size gives them.
   resize(size().expandedTo(minimumSizeHint()));
-  if (!bolCmdLineHandled && !CommandLineArgs().isEmpty()) {
-    AddLogOk(QStringLiteral("CMD line: %1 arguments found.").arg(CommandLineArgs().size()));
-    mbtnConKvx->setEnabled(false);
-    mbtnSetup->setEnabled(false);
-    bolCmdLineHandled = true;
-  }
+  Core().NoteCommandLine();
 }

@@ -146,23 +146,19 @@ void TfrmMain::BuildStatusGroup() {
 // After the controls exist: the ALE lamps view and the ALE status reader,
 // the speed panel view with its timer and the transfer speed.
 void TfrmMain::CreateStatusViews() {
-  aleLampsView = std::make_unique<TAleLampsView>(TAleLampsView::Widgets{
-      mpnlAleMode, mpnlAleScan, mpnlAleSound, mpnlAleLinked, mbtnAleOnly, mpnlAleAmdMsg});
-  ale = std::make_unique<peer::TAleStatus>(con, *aleLampsView);
   speedView = std::make_unique<TSpeedPanelView>(
       TSpeedPanelView::Widgets{lblTimeElap, lblTimeRemain, lblTimeTrans, lblSpeedA, lblSpeedAMax, lblSpeedD,
                                spdTransfer},
       this, timerSource);
-  speed = std::make_unique<peer::TTransferSpeed>(speedSource, *speedView, peerClock);
+  speed = std::make_unique<peer::TTransferSpeed>(speedSource, *speedView, displayClock);
   transferProgress.Display().AttachSpeed(*speed);
   speedView->OnTick = [this] { speed->timSpeedTimer(); };
   speedView->OnUpdateStatus = [this] { UpdateStatus(); };
   SetUpStatusGroup(StatusWidgets(), mpnlGps, mpnlGpsSpeed, mpnlGpsDir);
   new TDoubleClickWatch(lblPerformRx, [this] {
-    peer::ResetSpeedCalc(con.conData.scdRx, QDateTime::currentDateTime());
+    Core().ResetRxPerformance();
     UpdateStatus();
   });
-  ft.Attach(peerSession);
 }
 
 TStatusWidgets TfrmMain::StatusWidgets() const {
@@ -192,15 +188,18 @@ TStatusWidgets TfrmMain::StatusWidgets() const {
 
 void TfrmMain::UpdateStatus() {
   if (mpnlTraffic == nullptr) return;  // the controls are still being built
-  TStatusInput in = StatusInputOf(hm, con, session.ComLanOpen());
-  in.binTxIst = ft.BinTxIst();
-  in.binTxMax = ft.BinTxMax();
-  in.binRxIst = ft.BinRxIst();
-  in.binRxMax = ft.BinRxMax();
-  in.trxQueued = hmDevice.TrxRecordsQueued();
-  in.running = bolRunning;
-  in.myCall = platform::FromCp1252(DeviceData.astrMyCall);
-  ApplyStatusView(StatusWidgets(), statusModel.UpdateStatus(in, con.conData.scdRx, QDateTime::currentDateTime()));
+  if (core_ == nullptr) return;
+  const app::TConsoleCore& core = Core();
+  TStatusInput in = StatusInputOf(core.hm, core.con, core.session.ComLanOpen());
+  in.binTxIst = core.ft.BinTxIst();
+  in.binTxMax = core.ft.BinTxMax();
+  in.binRxIst = core.ft.BinRxIst();
+  in.binRxMax = core.ft.BinRxMax();
+  in.trxQueued = 0;  // radio control is off in this build
+  in.running = core.bolRunning;
+  in.myCall = platform::FromCp1252(core.DeviceData.astrMyCall);
+  ApplyStatusView(StatusWidgets(),
+                  statusModel.UpdateStatus(in, core.con.conData.scdRx, core.peerClock.Now()));
 }
 
 void TfrmMain::UpdateGpsStatus() { ApplyGpsLook(mpnlGps, mpnlGpsSpeed, mpnlGpsDir, GpsStatusLook()); }

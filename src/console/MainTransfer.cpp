@@ -171,14 +171,16 @@ void DropTrailingEmptyLines(TRichView* view) {
 }  // namespace
 
 TMainTransferProgress::TMainTransferProgress(TfrmMain& main)
-    : m_(main), display_(*this, *this, main.statusModel, main.peerClock) {}
+    : m_(main), display_(*this, *this, main.statusModel, main.displayClock) {}
 
 TTransferDirection TMainTransferProgress::Sending() const {
-  return {m_.ft.TxRunning(), m_.ft.BinTxIst(), m_.ft.BinTxMax()};
+  const peer::TFileTransfer& ft = m_.Core().ft;
+  return {ft.TxRunning(), ft.BinTxIst(), ft.BinTxMax()};
 }
 
 TTransferDirection TMainTransferProgress::Receiving() const {
-  return {m_.ft.RxRunning(), m_.ft.BinRxIst(), m_.ft.BinRxMax()};
+  const peer::TFileTransfer& ft = m_.Core().ft;
+  return {ft.RxRunning(), ft.BinRxIst(), ft.BinRxMax()};
 }
 
 void TMainTransferProgress::ShowProgress(qint32 max, qint32 position, THmGlow glow) {
@@ -196,7 +198,7 @@ void TMainTransferProgress::ResetSpeedPanel() {
   for (QLabel* l : {m_.lblTimeElap, m_.lblTimeRemain, m_.lblTimeTrans}) l->setText(QStringLiteral("00:00:00"));
   for (QLabel* l : {m_.lblSpeedA, m_.lblSpeedAMax, m_.lblSpeedD, m_.lblPercent}) l->clear();
   TSpeedDisplay* chart = m_.spdTransfer;
-  chart->SetMaxSpeed(qMax(1, LevelMaxRate(m_.hm.disp.KvxStatus)));
+  chart->SetMaxSpeed(qMax(1, LevelMaxRate(m_.Core().hm.disp.KvxStatus)));
   chart->SetColorMarkerSL(ShiftColor(true, chart->Color(), 80));
   chart->SetShowMarkRetry(true);
   chart->SetMarkRetry(false);
@@ -219,4 +221,4 @@ void TMainTransferProgress::DropTrailingEmptyLines() { ::DropTrailingEmptyLines(
 // The transfer the display follows.
 peer::TTransferCounts TMainSpeedSource::TransferCounts() const { return m_.transferProgress.Display().Counts(); }
 
-int TMainSpeedSource::StatusRate() const { return ::StatusRate(m_.hm.disp.KvxStatus); }
+int TMainSpeedSource::StatusRate() const { return ::StatusRate(m_.Core().hm.disp.KvxStatus); }

@@ -17,14 +17,14 @@ TfrmCmd* frmCmd = nullptr;
 TfrmCmdAns* frmCmdAns = nullptr;
 TfrmInfo* frmInfo = nullptr;
 
-void CreateForms(const QStringList& args, TTimerSource timers, TSessionClock clock) {
-  new TfrmMain(args, std::move(timers), std::move(clock));   // its creation makes the folders, lists and ALE setup window
+void CreateForms(const QStringList& args, TTimerSource timers, TSessionClock clock, TLinkFactory links) {
+  new TfrmMain(args, std::move(timers), std::move(clock), std::move(links));   // its creation makes the folders, lists and ALE setup window
   new TfrmSetup(frmMain);  // loads settings.ini and hands the settings to the main window
   frmCmd = new TfrmCmd();
   // Typed commands go to the engine's command queue, without echo, their
   // answers to the answer window.
   frmCmd->OnQueueCommand = [](std::uint8_t channel, const QByteArray& command) {
-    if (frmMain != nullptr) frmMain->hm.AddKvxCmd(channel, command, false, true);
+    if (frmMain != nullptr) frmMain->Core().hm.AddKvxCmd(channel, command, false, true);
   };
   frmSharedAleScriptEdit = new TfrmSharedAleScriptEdit();
   frmSharedAleScriptEdit->wndAnchor = frmMain;
@@ -73,7 +73,7 @@ void TProgramShutdown::Request() {
   // program ends at the latest a little after that.
   if (!hardStop_.isActive()) hardStop_.start();
   auto closeMain = [] {
-    if (frmMain != nullptr) frmMain->QueryEndSession();
+    if (frmMain != nullptr) frmMain->Core().QueryEndSession();
   };
   // The settings window's modem tools hold the link while they run: they
   // end first, a test transmission at once with its "DD" and the
@@ -99,9 +99,9 @@ int RunProgram(int argc, char** argv) {
   TProgramShutdown shutdown;
   shutdown.Install();
 
-  if (!frmMain->Settings.bolLoadInTray) frmMain->show();
-  frmMain->SetRunState(false);
-  frmMain->timStartup.start();
+  if (!frmMain->Core().Settings.bolLoadInTray) frmMain->show();
+  frmMain->Core().SetRunState(false);
+  frmMain->Core().timStartup.start();
   frmInfo->SetAlphaBlendValue(0);
   frmInfo->show();
   frmInfo->repaint();

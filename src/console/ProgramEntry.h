@@ -16,7 +16,7 @@
 // from `timers` and runs its modem session on `clock`: the program's event
 // loop and the system clock unless a test hands in virtual ones.
 void CreateForms(const QStringList& args, TTimerSource timers = QtTimerSource(),
-                 TSessionClock clock = TSessionClock::System());
+                 TSessionClock clock = TSessionClock::System(), TLinkFactory links = {});
 // Frees the windows in reverse order; the main window last.
 void DestroyForms();
 // Gives the small windows their anchor (the main window) and the main

@@ -69,7 +69,7 @@ TEST_P(ModemTab, FskaTestKeysTheModemAndClosingTheWindowEndsItWithDD) {
   EXPECT_EQ(emu_->txMode, 0);
   EXPECT_GT(CommandIndex("DD", CommandIndex("U 1")), 0);
   EXPECT_FALSE(frmSetup->isVisible());
-  EXPECT_FALSE(frmMain->session.ComLanOpen());
+  EXPECT_FALSE(Core().session.ComLanOpen());
   EXPECT_FALSE(frmSetup->mbtnFskaTx->Down());
   EXPECT_TRUE(frmSetup->mbtnPskaTx->isEnabled());
   EXPECT_TRUE(LogLines().contains(QStringLiteral("-     Ok > KVX deinitialization OK!")));
@@ -95,7 +95,7 @@ TEST_P(ModemTab, ACloseDuringTheStartWaitsForItThenEndsTheTest) {
   EXPECT_GT(CommandIndex("DD", u3), u3);
   // The start ran whole: nothing of a de-initialisation before "U 3".
   EXPECT_LT(CommandIndex("ST 2"), u3);
-  EXPECT_FALSE(frmMain->session.ComLanOpen());
+  EXPECT_FALSE(Core().session.ComLanOpen());
 }
 
 // A shutdown signal while a test transmission keys the transmitter: the
@@ -111,8 +111,8 @@ TEST_P(ModemTab, AShutdownSignalDuringATestEndsItAtOnceThenTheProgramCloses) {
     bool linkOpen = true, setupVisible = true;
   } atClose;
   QObject::connect(frmMain, &TfrmMain::closed, frmMain, [&] {
-    atClose = {CommandIndex("DD", CommandIndex("U 1")), emu_->txMode, frmMain->closeGate.CanCloseTicks(),
-               frmMain->session.ComLanOpen(), frmSetup->isVisible()};
+    atClose = {CommandIndex("DD", CommandIndex("U 1")), emu_->txMode, Core().closeGate.CanCloseTicks(),
+               Core().session.ComLanOpen(), frmSetup->isVisible()};
   });
   bool keyed = false;
   QElapsedTimer sinceSignal;
@@ -164,7 +164,7 @@ TEST_P(ModemTab, ModemInformationGoesToFileAndClipboard) {
   EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
   ASSERT_FALSE(msgDialogs_.isEmpty());
   EXPECT_EQ(msgDialogs_.last().text, QStringLiteral("Modem information copied to a file and clipboard."));
-  EXPECT_FALSE(frmMain->session.ComLanOpen());
+  EXPECT_FALSE(Core().session.ComLanOpen());
   EXPECT_TRUE(frmSetup->mbtnCopyModemInfo->isEnabled());
   EXPECT_TRUE(frmSetup->mbtnShowAle->isEnabled());
   const QStringList log = LogLines();

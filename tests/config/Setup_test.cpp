@@ -85,8 +85,8 @@ TEST_F(Settings, WithoutAFileTheWindowShowsTheDefaultsAndOkWritesEveryKeyInOrder
   EXPECT_EQ(frmSetup->asedtKvxTxd->value(), 4);
   EXPECT_EQ(frmSetup->asedtCsd->value(), 5);
   EXPECT_EQ(frmSetup->asedtKvxPrTxd->value(), 127);  // the default 250 lies outside 0..127
-  EXPECT_EQ(frmMain->DeviceData.ComLan, clCom);
-  EXPECT_EQ(frmMain->DeviceData.intScanDWell, 5);
+  EXPECT_EQ(Core().DeviceData.ComLan, clCom);
+  EXPECT_EQ(Core().DeviceData.intScanDWell, 5);
   EXPECT_TRUE(errorBoxes_.isEmpty());
   EXPECT_TRUE(msgDialogs_.isEmpty());
   EXPECT_FALSE(QFile::exists(IniPath()));  // loading creates nothing
@@ -229,8 +229,8 @@ TEST_F(Settings, LongTextsFromTheFileAreKeptUsedAndWrittenBack) {
                 "[PRG]\r\nHisCall=DL2XYZ/MM1\r\n");
   CreateForms();
   EXPECT_EQ(frmSetup->aedtKvxMyCall->text(), "DL1ABC/MM");
-  EXPECT_EQ(frmMain->Settings.strMyCall, "DL1ABC/MM");  // used at once, whole
-  EXPECT_EQ(frmMain->Settings.MyCallBytes(), "DL1ABC/MM");
+  EXPECT_EQ(Core().Settings.strMyCall, "DL1ABC/MM");  // used at once, whole
+  EXPECT_EQ(Core().Settings.MyCallBytes(), "DL1ABC/MM");
   EXPECT_EQ(frmMain->aedtHisCall->text(), "DL2XYZ/MM1");
   frmSetup->SaveSetup();
   frmSetup->SaveSetupExit();
@@ -410,7 +410,7 @@ TEST_F(Settings, CancelAndTheCloseCrossDiscardTheEditsAndOkKeepsThem) {
     EXPECT_EQ(frmSetup->asedtFontSize->value(), c.ok ? 20 : 12);
     EXPECT_EQ(frmSetup->aedtKvxMyCall->text(), c.ok ? "XX1XX" : "DL1ABC");
     EXPECT_EQ(frmSetup->asedtKvxIpPort->value(), c.ok ? 4000 : 3001);
-    EXPECT_EQ(frmMain->DeviceData.ComLan, c.ok ? clLan : clCom);
+    EXPECT_EQ(Core().DeviceData.ComLan, c.ok ? clLan : clCom);
     EXPECT_EQ(frmMain->mimMain->font().pointSize(), c.ok ? 20 : 12);
     EXPECT_TRUE(errorBoxes_.isEmpty());
   }
@@ -581,7 +581,7 @@ TEST_F(Settings, ClosingTheMainWindowWithAnUnwritableFileStillCloses) {
     if (!readOnly.Active()) GTEST_SKIP() << "cannot make a folder read-only here";
     frmMain->close();
   }
-  EXPECT_TRUE(frmMain->MainCanClose());
+  EXPECT_TRUE(Core().MainCanClose());
   EXPECT_TRUE(Log().contains("-  Error > Unable to write to")) << Log().toStdString();
   EXPECT_TRUE(errorBoxes_.isEmpty());  // no box in the way of closing
 }
@@ -806,9 +806,9 @@ TEST_F(Settings, FixedChoicesShowTwoTabsAndMoveTheOwnCall) {
   frmSetup->LoadSetup();  // a second load does not move it again
   rows->getWidgetPosition(frmSetup->aedtKvxMyCall, &callRow, &role);
   EXPECT_EQ(callRow + 1, pskaRow);
-  EXPECT_EQ(frmMain->DeviceData.ModemTyp, mtKvx);
-  EXPECT_TRUE(frmMain->DeviceData.bolCrcHost);
-  EXPECT_EQ(frmMain->DeviceData.bytDatChn, 4);
+  EXPECT_EQ(Core().DeviceData.ModemTyp, mtKvx);
+  EXPECT_TRUE(Core().DeviceData.bolCrcHost);
+  EXPECT_EQ(Core().DeviceData.bytDatChn, 4);
   EXPECT_EQ(frmMain->mpnlPL->toolTip(), "MIRBAK level");
   EXPECT_EQ(frmMain->aedtHisCall->maxLength(), 8);
   EXPECT_EQ(frmSetup->mbtnAutorun->text(), "Run Brenmoravik at Windows startup");
@@ -821,11 +821,11 @@ TEST_F(Settings, LinkChoiceAndSerialDeviceComeFromTheFile) {
   WriteSettings("[PRG]\r\nAceess=1\r\n[KVX]\r\nIP=127.0.0.1\r\nIPPort=4000\r\nKvxDevice=/dev/pts/7\r\n"
                 "KvxPort=3\r\n[TRX]\r\nDWELL=7\r\n");
   CreateForms();
-  EXPECT_EQ(frmMain->DeviceData.ComLan, clLan);
+  EXPECT_EQ(Core().DeviceData.ComLan, clLan);
   EXPECT_EQ(frmSetup->aedtKvxIp->text(), "127.0.0.1");
   EXPECT_EQ(frmSetup->asedtKvxIpPort->value(), 4000);
   EXPECT_EQ(frmSetup->aedtKvxDevice->currentText(), "/dev/pts/7");
-  EXPECT_EQ(frmMain->DeviceData.intScanDWell, 7);
+  EXPECT_EQ(Core().DeviceData.intScanDWell, 7);
   frmSetup->show();
   EXPECT_FALSE(frmSetup->aedtKvxIp->isHidden());
   EXPECT_FALSE(frmSetup->asedtKvxIpPort->isHidden());
@@ -840,14 +840,14 @@ TEST_F(Settings, LinkChoiceAndSerialDeviceComeFromTheFile) {
   // An access outside the list leaves the link kind as it was.
   WriteSettings("[PRG]\r\nAceess=9\r\n");
   frmSetup->LoadSetup();
-  EXPECT_EQ(frmMain->DeviceData.ComLan, clLan);
+  EXPECT_EQ(Core().DeviceData.ComLan, clLan);
   EXPECT_EQ(frmSetup->mfcbxComLan->currentIndex(), -1);
 }
 
 TEST_F(Settings, AnInvalidAccessAtStartLeavesNoLinkKind) {
   WriteSettings("[PRG]\r\nAceess=9\r\n");
   CreateForms();
-  EXPECT_EQ(frmMain->DeviceData.ComLan, clNil);
+  EXPECT_EQ(Core().DeviceData.ComLan, clNil);
 }
 
 TEST_F(Settings, TheWindowOpensWithItsCornerOnTheMainWindowsCorner) {

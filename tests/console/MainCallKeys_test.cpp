@@ -37,7 +37,7 @@ class MainCallKeys : public ModemFormsFixture {
     StartWithEmulator(std::move(modem));
     frmMain->show();
     frmMain->mbtnConKvxClick();
-    ASSERT_TRUE(frmMain->bolRunning);
+    ASSERT_TRUE(Core().bolRunning);
     // The modem reports its ALE controller on: the AMD message edit shows.
     emu_->Remote().LinkStatusText(R"({"TYPE":"STATUS","STATUS":"STATES","MODE":1,"SCAN":0,"SOUND":0})");
     ASSERT_TRUE(WaitUntil([] { return frmMain->aedtAmdMsg->isVisible(); }, 10000));
@@ -73,7 +73,7 @@ TEST_F(MainCallKeys, EnterInTheCallEditsPlacesTheCall) {
   RemoteStation& far = emu_->Remote();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(frmMain->con.mainProStep, psIdle);
+    ASSERT_EQ(Core().con.mainProStep, psIdle);
     frmMain->aedtHisCall->setText(c.call);
     frmMain->aedtAmdMsg->setText(c.amd);
     frmMain->mbtnCall->setEnabled(c.buttonEnabled);
@@ -83,7 +83,7 @@ TEST_F(MainCallKeys, EnterInTheCallEditsPlacesTheCall) {
     EXPECT_EQ(spy_.seen, 0) << "the key went on to the window";
     ASSERT_TRUE(WaitUntil([&] { return far.Commands().contains(c.command); }, 10000))
         << far.SendTexts().join(' ').toStdString();
-    ASSERT_TRUE(WaitUntil([] { return frmMain->con.mainProStep == psIdle; }, 10000));
+    ASSERT_TRUE(WaitUntil([] { return Core().con.mainProStep == psIdle; }, 10000));
   }
   frmMain->mbtnCall->setEnabled(true);
   EXPECT_TRUE(msgDialogs_.isEmpty());
@@ -94,9 +94,9 @@ TEST_F(MainCallKeys, EnterWithAnEmptyCallAsksForOne) {
   QTest::keyClick(frmMain->aedtHisCall, Qt::Key_Return);
   ASSERT_EQ(msgDialogs_.size(), 1);
   EXPECT_EQ(msgDialogs_[0].text, QStringLiteral("Please enter a callsign first!"));
-  EXPECT_EQ(frmMain->con.mainProStep, psIdle);
+  EXPECT_EQ(Core().con.mainProStep, psIdle);
   EXPECT_EQ(spy_.seen, 0);
-  EXPECT_FALSE(frmMain->hm.queues.strlTxCmd.join(' ').contains(QStringLiteral("c %")));
+  EXPECT_FALSE(Core().hm.queues.strlTxCmd.join(' ').contains(QStringLiteral("c %")));
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ TEST_F(MainCommands, ProgramIconShowsTheSplashAgainUntilItIsClicked) {
 TEST_F(MainCommands, DoubleClickOnTheProgramIconClosesLikeTheCloseButton) {
   CreateForms();
   frmMain->show();
-  frmMain->con.conData.ctDir = ctOutMirbak;
+  Core().con.conData.ctDir = ctOutMirbak;
   msgAnswer_ = mrNo;
   QTest::mouseDClick(frmMain->imgMainIcon, Qt::RightButton);
   EXPECT_TRUE(msgDialogs_.isEmpty());
@@ -169,7 +169,7 @@ TEST_F(MainCommands, CloseAsksOnlyWhileAStationIsConnected) {
     SCOPED_TRACE(::testing::Message() << "connected " << c.connected << " answer " << c.answer);
     CreateForms();
     frmMain->show();
-    frmMain->con.conData.ctDir = c.connected ? ctOutMirbak : ctNil;
+    Core().con.conData.ctDir = c.connected ? ctOutMirbak : ctNil;
     msgAnswer_ = c.answer;
     msgDialogs_.clear();
     QSignalSpy closed(frmMain, &TfrmMain::closed);
@@ -181,7 +181,7 @@ TEST_F(MainCommands, CloseAsksOnlyWhileAStationIsConnected) {
       EXPECT_TRUE(msgDialogs_[0].yesNo);
     }
     EXPECT_EQ(closed.count(), c.closes ? 1 : 0);
-    EXPECT_EQ(frmMain->closeGate.ShutDown(), c.connected && c.answer == mrYes);
+    EXPECT_EQ(Core().closeGate.ShutDown(), c.connected && c.answer == mrYes);
     DestroyForms();
   }
 }
@@ -189,8 +189,8 @@ TEST_F(MainCommands, CloseAsksOnlyWhileAStationIsConnected) {
 TEST_F(MainCommands, CloseDuringAShutdownDoesNotAskAgain) {
   CreateForms();
   frmMain->show();
-  frmMain->con.conData.ctDir = ctOutMirbak;
-  frmMain->closeGate.SetShutDown(true);
+  Core().con.conData.ctDir = ctOutMirbak;
+  Core().closeGate.SetShutDown(true);
   QSignalSpy closed(frmMain, &TfrmMain::closed);
   frmMain->mbtnClose->Click();
   EXPECT_TRUE(msgDialogs_.isEmpty());
@@ -269,22 +269,22 @@ TEST_F(MainCommands, CopyTakesTheSelectionOfTheControlTheMenuWasOpenedOn) {
 TEST_F(MainCommands, PasteGoesToThePeerAndIntoTheInputEditor) {
   CreateForms();
   QGuiApplication::clipboard()->setText(QStringLiteral("pasted text"));
-  frmMain->con.conData.ctDir = ctOutMirbak;
-  frmMain->hm.queues.strlTxData.clear();
+  Core().con.conData.ctDir = ctOutMirbak;
+  Core().hm.queues.strlTxData.clear();
   frmMain->PrepareChatMenu(frmMain->mimMain);
   frmMain->mnuPaste->trigger();
   EXPECT_TRUE(frmMain->mimMain->toPlainText().endsWith(QStringLiteral("pasted text")));
-  ASSERT_EQ(frmMain->hm.queues.strlTxData.size(), 1);
-  const QByteArray item = frmMain->hm.queues.DataItemsText().first().toLatin1();
+  ASSERT_EQ(Core().hm.queues.strlTxData.size(), 1);
+  const QByteArray item = Core().hm.queues.DataItemsText().first().toLatin1();
   EXPECT_EQ(item.left(2), QByteArray("04"));
   EXPECT_EQ(HexToAnsi(item.mid(2)), QByteArray("pasted text\r"));
 
-  frmMain->hm.queues.strlTxData.clear();
+  Core().hm.queues.strlTxData.clear();
   const QString before = frmMain->mimMain->toPlainText();
   frmMain->PrepareChatMenu(frmMain->rvKvx);
   frmMain->ChatMenuPaste();
   EXPECT_EQ(frmMain->mimMain->toPlainText(), before);
-  EXPECT_TRUE(frmMain->hm.queues.strlTxData.isEmpty());
+  EXPECT_TRUE(Core().hm.queues.strlTxData.isEmpty());
 }
 
 // ---- F11 and F12 ----
@@ -300,7 +300,7 @@ TEST_F(MainCommands, F12TurnsRemoteOnAndTheScannerOnAndOffForLackOfFrequencies) 
                          "No scan frequency defined!", "Turned scanner off..."}));
   EXPECT_TRUE(frmMain->mbtnRemote->Down());
   EXPECT_FALSE(frmMain->mbtnScan->Down());
-  EXPECT_FALSE(frmMain->timScan.isActive());
+  EXPECT_FALSE(Core().timScan.isActive());
   EXPECT_TRUE(frmMain->mbtnCall->isEnabled());
   EXPECT_FALSE(frmMain->mbtnRemote->isVisibleTo(frmMain));
   EXPECT_FALSE(frmMain->mbtnScan->isVisibleTo(frmMain));
@@ -324,7 +324,7 @@ TEST_F(MainCommands, F12TurnsRemoteOnAndTheScannerOnAndOffForLackOfFrequencies) 
 TEST_F(MainCommands, EscInTheInputEditorOpensTheCommandWindowAndTypesNothing) {
   CreateForms();
   frmMain->show();
-  frmMain->hm.queues.strlTxData.clear();
+  Core().hm.queues.strlTxData.clear();
   QList<char16_t> ctrlKeys;
   QStringList handedOver;
   QObject::connect(frmMain->mimMain, &TMyInputMemo::OnCtrlKeyPress, frmMain,
@@ -347,7 +347,7 @@ TEST_F(MainCommands, EscInTheInputEditorOpensTheCommandWindowAndTypesNothing) {
   EXPECT_FALSE(frmCmd->isVisible());
   EXPECT_TRUE(ctrlKeys.isEmpty());
   EXPECT_TRUE(handedOver.isEmpty());
-  EXPECT_TRUE(frmMain->hm.queues.strlTxData.isEmpty());
+  EXPECT_TRUE(Core().hm.queues.strlTxData.isEmpty());
   EXPECT_EQ(frmMain->mimMain->toPlainText(), QStringLiteral("ab"));
   EXPECT_TRUE(frmMain->mimMain->BufferAktive());
 

@@ -96,7 +96,7 @@ TEST_F(MainControls, CommandBarControlsNeverOverlapAtAnyAllowedSize) {
     for (const bool running : {false, true}) {
       SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) +
                    (running ? " running" : " stopped"));
-      frmMain->SetRunState(running);
+      Core().SetRunState(running);
       // Everything the bar can hold at once: the call controls of an open
       // link, DISCONNECT and SEND FILE besides.
       peer::TCallControls all;
@@ -138,12 +138,12 @@ TEST_F(MainControls, CommandBarControlsNeverOverlapAtAnyAllowedSize) {
 TEST_F(MainControls, ModemStripFollowsItsParentWithTheClockOffTheEdges) {
   CreateForms();
   frmMain->show();
-  frmMain->SetRunState(true);  // shows the strip and sets the clock
+  Core().SetRunState(true);  // shows the strip and sets the clock
   for (const int width : {1600, 640, 1024, 700}) {
     SCOPED_TRACE(width);
     frmMain->resize(width, 600);
     frmMain->layout()->activate();
-    frmMain->timMainTimer();
+    Core().timMainTimer();
     const TMyPanel* strip = frmMain->mpnlKvxInfo;
     EXPECT_EQ(strip->geometry(), frmMain->mpnlKvxInfoBack->rect());
     const QRect clock = frmMain->lblTimeLoc->geometry();
@@ -173,7 +173,7 @@ TEST_F(MainControls, ModemStripFollowsItsParentWithTheClockOffTheEdges) {
 // (a CR after the line feed used to show as a leading blank).
 TEST_F(MainControls, ModelHintLinesStartWithTheirHeadings) {
   CreateForms();
-  frmMain->SetRunState(true);
+  Core().SetRunState(true);
   const QString hint = frmMain->lblKvxTyp->toolTip();
   EXPECT_FALSE(hint.contains(QLatin1Char('\r')));
   const QStringList lines = hint.split(QLatin1Char('\n'));
@@ -190,11 +190,11 @@ TEST_F(MainControls, RunShowsTheRunStateLitAndItsCaption) {
   TMyButton* run = frmMain->mbtnConKvx;
   auto face = [run] { return PixelColor(run->grab().toImage(), 6, 6); };
   EXPECT_EQ(face(), 0xE2E2E2u);
-  frmMain->SetRunState(true);
+  Core().SetRunState(true);
   EXPECT_TRUE(run->Down());
   EXPECT_EQ(run->Caption(), QStringLiteral("STOP"));
   EXPECT_EQ(face(), clLime);
-  frmMain->SetRunState(false);
+  Core().SetRunState(false);
   EXPECT_FALSE(run->Down());
   EXPECT_EQ(run->Caption(), QStringLiteral("RUN"));
   EXPECT_EQ(face(), 0xE2E2E2u);
@@ -285,8 +285,8 @@ TEST_F(MainControls, CommandBarBackgroundRefreshesTheStatusAndDoesNotMoveTheWind
   const QPoint background(frmMain->mpnlCommandBar->width() - 3, 3);
   ASSERT_EQ(frmMain->mpnlCommandBar->childAt(background), nullptr);
   // A command queued behind the display's back shows only after a refresh.
-  frmMain->hm.queues.strlTxCmd.append(QStringLiteral("0204%V"));
-  const QString count = QString::number(frmMain->hm.queues.strlTxCmd.size());
+  Core().hm.queues.strlTxCmd.append(QStringLiteral("0204%V"));
+  const QString count = QString::number(Core().hm.queues.strlTxCmd.size());
   ASSERT_NE(frmMain->lblCmdCount->text(), count);
   EXPECT_EQ(PressMoveRelease(frmMain->mpnlCommandBar, background, Qt::LeftButton), QPoint(0, 0));
   EXPECT_EQ(frmMain->lblCmdCount->text(), count);

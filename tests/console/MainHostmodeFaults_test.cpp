@@ -16,19 +16,19 @@ class HostModeRefused : public ModemTransportTest {};
 
 TEST_P(HostModeRefused, EveryFrameRefusedLosesTheLinkAndStops) {
   StartWithEmulator(GetParam());
-  frmMain->Settings.bolAdvLogOn = true;
+  Core().Settings.bolAdvLogOn = true;
   emu_->Host().RequestRepeatForNextFrames(1 << 30);
   QElapsedTimer clock;
   clock.start();
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(frmMain->bolRunning);
+  ASSERT_TRUE(Core().bolRunning);
   ASSERT_TRUE(WaitStopped(30000)) << "frames refused so far: " << emu_->Host().Frames().size();
   EXPECT_LE(clock.elapsed(), 30000);
 
   EXPECT_EQ(frmMain->mbtnConKvx->text(), QStringLiteral("RUN"));
-  EXPECT_FALSE(frmMain->session.ComLanOpen());
-  EXPECT_EQ(frmMain->session.dmMain, dmTerminal);
-  EXPECT_EQ(frmMain->hm.poll.Pacer(), nullptr);
+  EXPECT_FALSE(Core().session.ComLanOpen());
+  EXPECT_EQ(Core().session.dmMain, dmTerminal);
+  EXPECT_EQ(Core().hm.poll.Pacer(), nullptr);
 
   // The first frame after "JHOST4" and its nine repetitions, all refused.
   const QList<HostModeModemCore::Frame> frames = emu_->Host().Frames();

@@ -66,7 +66,7 @@ class HostModeRunPty : public ModemFormsFixture {};
 TEST_F(HostModeRunLan, StartTraceThenIdleCycles) {
   StartWithEmulator(Transport::Tcp);
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(frmMain->bolRunning);
+  ASSERT_TRUE(Core().bolRunning);
   ASSERT_TRUE(WaitUntil(
       [&] {
         const QStringList t = Executed(*emu_);
@@ -88,11 +88,11 @@ TEST_F(HostModeRunLan, StartTraceThenIdleCycles) {
   EXPECT_TRUE(modem.Frames().first().first);
   EXPECT_EQ(modem.Frames().size(), t.size()) << "nothing was repeated";
 
-  EXPECT_FALSE(frmMain->hm.queues.bolIniHost);
-  EXPECT_EQ(frmMain->hm.queues.intCntIniCmd, 0);
-  EXPECT_EQ(frmMain->hm.poll.intHfIdleSta, 0);
+  EXPECT_FALSE(Core().hm.queues.bolIniHost);
+  EXPECT_EQ(Core().hm.queues.intCntIniCmd, 0);
+  EXPECT_EQ(Core().hm.poll.intHfIdleSta, 0);
   EXPECT_EQ(LogLines().count(QStringLiteral("-   Info > Initialization completed.")), 1);
-  EXPECT_TRUE(frmMain->session.ComLanOpen());
+  EXPECT_TRUE(Core().session.ComLanOpen());
 
   // Idle: a general poll every seven poll steps of 200 ms.
   const QList<qint64> polls = FrameTimes(*emu_, 255, "G");
@@ -110,12 +110,12 @@ TEST_F(HostModeRunPty, AnnouncedOutputIsFetchedFastAndShown) {
   StartWithEmulator(Transport::Pty);
   emu_->Host().SetSplitPattern({1});
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(frmMain->bolRunning);
+  ASSERT_TRUE(Core().bolRunning);
   ASSERT_TRUE(WaitExecuted(*emu_, "255:G", 1, 10000));
   emu_->Host().QueueLinkStatusText(4, "*** LINK TEST");
   emu_->Host().QueueMonitor(4, "monitor line");
   ASSERT_TRUE(WaitUntil([&] { return emu_->Host().PendingCount(4) == 0 && emu_->Host().PendingCount(0) == 0; }, 10000));
-  ASSERT_TRUE(WaitUntil([] { return !frmMain->hm.proto.HmData.bolPollFast; }, 10000));
+  ASSERT_TRUE(WaitUntil([] { return !Core().hm.proto.HmData.bolPollFast; }, 10000));
 
   EXPECT_TRUE(ViewItems(frmMain->rvKvx, rvsLinkStatus).contains(QStringLiteral("*** LINK TEST")));
   EXPECT_TRUE(ViewItems(frmMain->rvMon, rvsNormal).contains(QStringLiteral("00 04 ---: monitor line")));
@@ -146,7 +146,7 @@ TEST_F(HostModeRunPty, CloseWhileRunningDeinitialisesFirst) {
   StartWithEmulator(Transport::Pty);
   frmMain->show();
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(frmMain->bolRunning);
+  ASSERT_TRUE(Core().bolRunning);
   ASSERT_TRUE(WaitExecuted(*emu_, "255:G", 1, 10000));
   emu_->ClearRecords();
   QSignalSpy closed(frmMain, &TfrmMain::closed);
@@ -156,7 +156,7 @@ TEST_F(HostModeRunPty, CloseWhileRunningDeinitialisesFirst) {
   ASSERT_TRUE(closed.wait(12000));
   EXPECT_LT(clock.elapsed(), 10000);
 
-  EXPECT_FALSE(frmMain->session.ComLanOpen());
+  EXPECT_FALSE(Core().session.ComLanOpen());
   QList<QByteArray> frames;
   for (const auto& e : emu_->EventsOf(Kind::Frame)) frames << e.data;
   ASSERT_GE(frames.size(), 3);
@@ -178,14 +178,14 @@ TEST_F(HostModeRunLan, SessionEndWhileConnectedDeinitialisesWithoutAsking) {
   StartWithEmulator(Transport::Tcp);
   frmMain->show();
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(frmMain->bolRunning);
-  frmMain->con.conData.ctDir = ctInMirbak;  // a station is connected
-  frmMain->con.conData.bolConnected = true;
+  ASSERT_TRUE(Core().bolRunning);
+  Core().con.conData.ctDir = ctInMirbak;  // a station is connected
+  Core().con.conData.bolConnected = true;
   QSignalSpy closed(frmMain, &TfrmMain::closed);
-  frmMain->QueryEndSession();
+  Core().QueryEndSession();
   ASSERT_TRUE(closed.wait(12000));
   EXPECT_TRUE(msgDialogs_.isEmpty());
-  EXPECT_FALSE(frmMain->session.ComLanOpen());
+  EXPECT_FALSE(Core().session.ComLanOpen());
   EXPECT_TRUE(Executed(*emu_).contains("0:JHOST0"));
 }
 
@@ -193,14 +193,14 @@ TEST_F(HostModeRunLan, SessionEndWhileConnectedDeinitialisesWithoutAsking) {
 TEST_F(HostModeRunLan, StopWhileConnectedYesDeinitialises) {
   StartWithEmulator(Transport::Tcp);
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(frmMain->bolRunning);
-  frmMain->con.conData.ctDir = ctInMirbak;  // a station is connected
-  frmMain->con.conData.bolConnected = true;
+  ASSERT_TRUE(Core().bolRunning);
+  Core().con.conData.ctDir = ctInMirbak;  // a station is connected
+  Core().con.conData.bolConnected = true;
   msgAnswer_ = mrYes;
   frmMain->mbtnConKvxClick();
   ASSERT_EQ(msgDialogs_.size(), 1);
   EXPECT_EQ(msgDialogs_[0].type, mmWarning);
-  EXPECT_TRUE(frmMain->hm.poll.bolForceDeini);
+  EXPECT_TRUE(Core().hm.poll.bolForceDeini);
   ASSERT_TRUE(WaitStopped());
   const QStringList t = Executed(*emu_);
   EXPECT_EQ(t.mid(t.size() - 1), QStringList{"0:JHOST0"});
@@ -213,12 +213,12 @@ TEST_F(HostModeRunLan, StopWhileConnectedYesDeinitialises) {
 TEST_F(HostModeRunLan, RunAfterTheLinkDroppedStopsInsteadOfStartingAgain) {
   StartWithEmulator(Transport::Tcp);
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(frmMain->bolRunning);
+  ASSERT_TRUE(Core().bolRunning);
   ASSERT_TRUE(WaitExecuted(*emu_, "255:G", 1, 10000));
   emu_->DropClient();
-  ASSERT_TRUE(WaitUntil([] { return !frmMain->session.ComLanOpen(); }, 3000));
+  ASSERT_TRUE(WaitUntil([] { return !Core().session.ComLanOpen(); }, 3000));
   frmMain->mbtnConKvxClick();
-  EXPECT_TRUE(frmMain->hm.poll.bolForceDeini);
+  EXPECT_TRUE(Core().hm.poll.bolForceDeini);
   ASSERT_TRUE(WaitStopped(40000));
   EXPECT_EQ(emu_->Commands().count("VER ##"), 1);
   EXPECT_EQ(emu_->EventsOf(Kind::Connected).size(), 1) << "no second start";
@@ -230,11 +230,11 @@ TEST_F(HostModeRunLan, RunAfterTheLinkDroppedStopsInsteadOfStartingAgain) {
 // bytes.
 TEST_F(HostModeRunLan, HostModeLogShowsTheFrames) {
   StartWithEmulator(Transport::Tcp);
-  frmMain->Settings.bolKvxHmLogOn = true;
+  Core().Settings.bolKvxHmLogOn = true;
   frmMain->show();
-  ASSERT_TRUE(frmMain->lobOutHm);
+  ASSERT_TRUE(Core().lobOutHm);
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(frmMain->bolRunning);
+  ASSERT_TRUE(Core().bolRunning);
   ASSERT_TRUE(WaitExecuted(*emu_, "4:L", 1, 15000));
   ASSERT_TRUE(WaitUntil([&] { return LogLines().join('\n').contains(QStringLiteral("chn=  4 typ=  1")); }, 3000));
 
@@ -266,9 +266,9 @@ class ModemAnswers : public ModemFormsFixture, public ::testing::WithParamInterf
 TEST_P(ModemAnswers, ShowOnlyWhenSwitchedOn) {
   const bool on = GetParam();
   StartWithEmulator(Transport::Tcp);
-  frmMain->Settings.bolKvxAnsOn = on;
+  Core().Settings.bolKvxAnsOn = on;
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(frmMain->bolRunning);
+  ASSERT_TRUE(Core().bolRunning);
   ASSERT_TRUE(WaitExecuted(*emu_, "0:MN", 1, 10000));
   const QStringList lines = ViewItems(frmMain->rvKvx, rvsNormal);
   EXPECT_EQ(lines.contains(QStringLiteral("Serial number: 0012345")), on) << lines.join('|').toStdString();

@@ -17,24 +17,24 @@ class Identification : public ModemTransportTest {};
 TEST_P(Identification, AnswerVariants) {
   StartWithEmulator(GetParam());
   const QList<IdentAnswerCase> cases = IdentAnswerCases();
-  frmMain->session.OpenComLan();
-  ASSERT_TRUE(frmMain->session.ComLanOpen());
-  frmMain->session.dmMain = dmTerminal;
+  Core().session.OpenComLan();
+  ASSERT_TRUE(Core().session.ComLanOpen());
+  Core().session.dmMain = dmTerminal;
   for (const IdentAnswerCase& c : cases) {
     SCOPED_TRACE(c.name);
     emu_->verAnswer = c.ver;
     emu_->sernAnswer = c.sern;
-    frmMain->session.astrSavRxLine.clear();
-    frmMain->session.ReadKvxInfo();
-    EXPECT_EQ(frmMain->DeviceData.bytKvxTyp, c.typ);
-    EXPECT_EQ(frmMain->DeviceData.astrKvxTyp, c.typName);
-    EXPECT_EQ(frmMain->DeviceData.astrKvxFirmVer, c.firm);
-    EXPECT_EQ(frmMain->DeviceData.astrKvxSerNr, c.serial);
-    EXPECT_EQ(frmMain->DeviceData.bolAleSupport, c.ale);
-    EXPECT_EQ(frmMain->DeviceData.worAleSetupId, c.aleId);
-    EXPECT_EQ(frmMain->session.IsHalvikFamily(), c.typ == 7 || c.typ == 8);
-    EXPECT_FALSE(frmMain->session.bolRecKvxAns);
-    for (const QString& line : frmMain->session.strlKvxAnswer) EXPECT_LE(line.size(), 80);
+    Core().session.astrSavRxLine.clear();
+    Core().session.ReadKvxInfo();
+    EXPECT_EQ(Core().DeviceData.bytKvxTyp, c.typ);
+    EXPECT_EQ(Core().DeviceData.astrKvxTyp, c.typName);
+    EXPECT_EQ(Core().DeviceData.astrKvxFirmVer, c.firm);
+    EXPECT_EQ(Core().DeviceData.astrKvxSerNr, c.serial);
+    EXPECT_EQ(Core().DeviceData.bolAleSupport, c.ale);
+    EXPECT_EQ(Core().DeviceData.worAleSetupId, c.aleId);
+    EXPECT_EQ(Core().session.IsHalvikFamily(), c.typ == 7 || c.typ == 8);
+    EXPECT_FALSE(Core().session.bolRecKvxAns);
+    for (const QString& line : Core().session.strlKvxAnswer) EXPECT_LE(line.size(), 80);
   }
 }
 

@@ -65,7 +65,7 @@ TEST_F(MainLog, LineFormatsAndGating) {
     const char* fileText;   // after the stamp; nullptr: not written
     const char* listItem;   // code + text after the short stamp; nullptr: not listed
   };
-  TfrmMain* m = frmMain;
+  app::TConsoleCore* m = &Core();
   const Case cases[] = {
       {"Info", false, false, [m] { m->AddLogInfo("i"); }, "-   Info > i", "0i"},
       {"Error", false, false, [m] { m->AddLogError("e"); }, "-  Error > e", "1e"},
@@ -97,15 +97,15 @@ TEST_F(MainLog, LineFormatsAndGating) {
       {"hm main out", false, true, [m] { m->hm.proto.log.AddHmLogMainInfoOut("out"); },
        "- Hm-out > chn=  4 cmd=  0 len=  5 out", nullptr},
   };
-  frmMain->hm.proto.HmData.bytAnsChn = 3;
-  frmMain->hm.proto.HmData.bytAnsCodeRaw = 65;
-  frmMain->hm.proto.astrAns = "ab";
-  frmMain->hm.proto.HmData.bytLoChn = 4;
-  frmMain->hm.proto.HmData.bolLoCmd = false;
-  frmMain->hm.proto.HmData.astrLoData = "hello";
+  Core().hm.proto.HmData.bytAnsChn = 3;
+  Core().hm.proto.HmData.bytAnsCodeRaw = 65;
+  Core().hm.proto.astrAns = "ab";
+  Core().hm.proto.HmData.bytLoChn = 4;
+  Core().hm.proto.HmData.bolLoCmd = false;
+  Core().hm.proto.HmData.astrLoData = "hello";
   for (const Case& c : cases) {
-    frmMain->Settings.bolAdvLogOn = c.advLog;
-    frmMain->lobOutHm = c.hmLog;
+    Core().Settings.bolAdvLogOn = c.advLog;
+    Core().lobOutHm = c.hmLog;
     const int fileBefore = LogLines().size();
     const int listBefore = frmMain->lbxEvents->count();
     c.log();
@@ -134,30 +134,30 @@ TEST_F(MainLog, LineFormatsAndGating) {
 }
 
 TEST_F(MainLog, CommandRedirectedFromDataComesFirstOnce) {
-  frmMain->lobOutHm = true;
-  frmMain->hm.proto.HmData.bolLoCmdFromData = true;
-  frmMain->hm.proto.HmData.bytLoChn = 4;
-  frmMain->hm.proto.HmData.bolLoCmd = true;
-  frmMain->hm.proto.HmData.astrLoData = "%I";
-  frmMain->hm.proto.log.AddHmLogMainInfoOut("cmd");
-  frmMain->hm.proto.log.AddHmLogMainInfoOut("again");
+  Core().lobOutHm = true;
+  Core().hm.proto.HmData.bolLoCmdFromData = true;
+  Core().hm.proto.HmData.bytLoChn = 4;
+  Core().hm.proto.HmData.bolLoCmd = true;
+  Core().hm.proto.HmData.astrLoData = "%I";
+  Core().hm.proto.log.AddHmLogMainInfoOut("cmd");
+  Core().hm.proto.log.AddHmLogMainInfoOut("again");
   const QStringList lines = LogLines();
   ASSERT_GE(lines.size(), 3);
   EXPECT_TRUE(lines[lines.size() - 3].endsWith(
       "- Hm-out > chn= 14 cmd=  1         Next command redirected from data buffer..."));
   EXPECT_TRUE(lines[lines.size() - 2].endsWith("- Hm-out > chn=  4 cmd=  1 len=  2 cmd"));
   EXPECT_TRUE(lines.last().endsWith("- Hm-out > chn=  4 cmd=  1 len=  2 again"));
-  EXPECT_FALSE(frmMain->hm.proto.HmData.bolLoCmdFromData);
+  EXPECT_FALSE(Core().hm.proto.HmData.bolLoCmdFromData);
 }
 
 TEST_F(MainLog, LogViewOnlyWhileAskedFor) {
-  frmMain->AddLogInfo("not in the view");
+  Core().AddLogInfo("not in the view");
   EXPECT_LE(frmMain->rvLog->Doc().ItemCount(), 0);
-  frmMain->bolLogWinOut = true;
-  frmMain->AddLogOk("linked with DL1ABC");
-  frmMain->AddLogError("second");
-  frmMain->bolLogWinOut = false;
-  frmMain->AddLogInfo("after");
+  Core().bolLogWinOut = true;
+  Core().AddLogOk("linked with DL1ABC");
+  Core().AddLogError("second");
+  Core().bolLogWinOut = false;
+  Core().AddLogInfo("after");
   const QStringList lines = ViewLines(frmMain->rvLog);
   ASSERT_EQ(lines.size(), 3);
   EXPECT_TRUE(QRegularExpression("^" + kShortStamp + "linked with DL1ABC$").match(lines[0]).hasMatch())
@@ -169,8 +169,8 @@ TEST_F(MainLog, LogViewOnlyWhileAskedFor) {
 
 TEST_F(MainLog, EventListDrawsCodeColourAndIcon) {
   frmMain->lbxEvents->clear();
-  frmMain->AddLogError("an error line");
-  frmMain->AddLogOk("an ok line");
+  Core().AddLogError("an error line");
+  Core().AddLogOk("an ok line");
   QListWidget* lbx = frmMain->lbxEvents;
   ASSERT_GE(lbx->count(), 1);
   ASSERT_FALSE(lbx->item(0)->text().isEmpty());
@@ -204,16 +204,16 @@ TEST_F(MainLog, EventListDrawsCodeColourAndIcon) {
 TEST_F(MainLog, EventListFollowsTheEndOnlyWhenInSight) {
   QListWidget* lbx = frmMain->lbxEvents;
   QScrollBar* sb = lbx->verticalScrollBar();
-  for (int i = 0; i < 12; ++i) frmMain->AddLogInfo(QString("line %1").arg(i));
+  for (int i = 0; i < 12; ++i) Core().AddLogInfo(QString("line %1").arg(i));
   QCoreApplication::processEvents();
   ASSERT_GT(sb->maximum(), 0);
   EXPECT_EQ(sb->value(), sb->maximum());
   sb->setValue(1);  // the operator scrolls up
-  for (int i = 0; i < 5; ++i) frmMain->AddLogInfo(QString("more %1").arg(i));
+  for (int i = 0; i < 5; ++i) Core().AddLogInfo(QString("more %1").arg(i));
   QCoreApplication::processEvents();
   EXPECT_EQ(sb->value(), 1);
   sb->setValue(sb->maximum());  // and back to the end
-  frmMain->AddLogInfo("follow");
+  Core().AddLogInfo("follow");
   QCoreApplication::processEvents();
   EXPECT_EQ(sb->value(), sb->maximum());
   const QRect last = lbx->visualItemRect(lbx->item(lbx->count() - 1));
@@ -226,7 +226,7 @@ TEST_F(MainLog, EventListKeepsTheNewestLinesProgramLogAll) {
   QListWidget* lbx = frmMain->lbxEvents;
   lbx->clear();
   const int total = kEventListCap + 25;
-  for (int i = 0; i < total; ++i) frmMain->AddLogInfo(QString("long run %1").arg(i));
+  for (int i = 0; i < total; ++i) Core().AddLogInfo(QString("long run %1").arg(i));
   ASSERT_EQ(lbx->count(), kEventListCap);
   EXPECT_TRUE(lbx->item(0)->text().endsWith("long run 25"));
   EXPECT_TRUE(lbx->item(kEventListCap - 1)->text().endsWith(QString("long run %1").arg(total - 1)));
@@ -236,51 +236,51 @@ TEST_F(MainLog, EventListKeepsTheNewestLinesProgramLogAll) {
 }
 
 TEST_F(MainLog, ReopeningKeepsEarlierLines) {
-  frmMain->AddLogInfo("before reload");
-  frmMain->CreateProgramLogFile();
-  EXPECT_EQ(frmMain->strLogFileName, "Program.log");
-  frmMain->AddLogInfo("after reload");
+  Core().AddLogInfo("before reload");
+  Core().CreateProgramLogFile();
+  EXPECT_EQ(Core().strLogFileName(), "Program.log");
+  Core().AddLogInfo("after reload");
   const QString log = ReadFile("log/Program.log");
   EXPECT_TRUE(log.contains("-   Info > before reload\r\n"));
   EXPECT_TRUE(log.contains("-   Info > after reload\r\n"));
-  frmMain->CloseProgramLogFile();
-  EXPECT_TRUE(frmMain->strLogFileName.isEmpty());
-  frmMain->AddLogInfo("not written");  // no file: skipped, nothing fails
+  Core().CloseProgramLogFile();
+  EXPECT_TRUE(Core().strLogFileName().isEmpty());
+  Core().AddLogInfo("not written");  // no file: skipped, nothing fails
   EXPECT_FALSE(ReadFile("log/Program.log").contains("not written"));
   EXPECT_TRUE(errorBoxes_.isEmpty());
   EXPECT_TRUE(msgDialogs_.isEmpty());
 }
 
 TEST_F(MainLog, LogFileIsWindows1252) {
-  frmMain->AddLogInfo(QString::fromUtf8("Grüße €"));
+  Core().AddLogInfo(QString::fromUtf8("Grüße €"));
   QFile f(AppDir() + "log/Program.log");
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_TRUE(f.readAll().contains(QByteArray("Gr\xFC\xDF" "e \x80\r\n")));
 }
 
 TEST_F(MainLog, LogFolderGoneGivesTheMessageAndGoesOn) {
-  frmMain->CloseProgramLogFile();
+  Core().CloseProgramLogFile();
   ASSERT_TRUE(QDir(AppDir() + "log").removeRecursively());
-  frmMain->CreateProgramLogFile();
+  Core().CreateProgramLogFile();
   EXPECT_EQ(ErrorDialogs(), QStringList{"Can't open program log for writing."});
   EXPECT_TRUE(errorBoxes_.isEmpty());
-  EXPECT_TRUE(frmMain->strLogFileName.isEmpty());
-  frmMain->AddLogError("goes on");
+  EXPECT_TRUE(Core().strLogFileName().isEmpty());
+  Core().AddLogError("goes on");
   EXPECT_EQ(msgDialogs_.size(), 1);
 }
 
 TEST_F(MainLog, FullDiskIsToldOnceInTheEventList) {
   if (!QFileInfo::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  frmMain->CloseProgramLogFile();
+  Core().CloseProgramLogFile();
   const QString path = AppDir() + "log/Program.log";
   QFile::remove(path);
   ASSERT_TRUE(QFile::link("/dev/full", path));
-  frmMain->CreateProgramLogFile();
-  ASSERT_EQ(frmMain->strLogFileName, "Program.log");
+  Core().CreateProgramLogFile();
+  ASSERT_EQ(Core().strLogFileName(), "Program.log");
   QListWidget* lbx = frmMain->lbxEvents;
   lbx->clear();
-  frmMain->AddLogInfo("first lost line");
-  frmMain->AddLogInfo("second lost line");
+  Core().AddLogInfo("first lost line");
+  Core().AddLogInfo("second lost line");
   QStringList told;
   for (int i = 0; i < lbx->count(); ++i)
     if (lbx->item(i)->text().contains("Can't write program log: ")) told << lbx->item(i)->text();
@@ -288,7 +288,7 @@ TEST_F(MainLog, FullDiskIsToldOnceInTheEventList) {
   EXPECT_EQ(told[0].at(0), QChar('1'));  // an Error line
   EXPECT_EQ(lbx->count(), 3);            // both lines still reach the list
   EXPECT_TRUE(msgDialogs_.isEmpty());
-  frmMain->CloseProgramLogFile();
+  Core().CloseProgramLogFile();
 }
 
 // ---- notices ----
@@ -371,13 +371,13 @@ TEST_F(MainLog, NoticeIsCentredOnTheMainWindowOrTheScreen) {
   TSmartMsg* m = frmMain->asmbMain->Messages().last();
   const QRect box(m->pos(), m->size() - QSize(TSmartMsg::kShadow, TSmartMsg::kShadow));
   EXPECT_LE((box.center() - frmMain->frameGeometry().center()).manhattanLength(), 2);
-  frmMain->Settings.bolLoadInTray = true;
+  Core().Settings.bolLoadInTray = true;
   frmMain->ShowSmartConMsg("no response from", "DL1ABC", "");
   m = frmMain->asmbMain->Messages().last();
   const QRect box2(m->pos(), m->size() - QSize(TSmartMsg::kShadow, TSmartMsg::kShadow));
   const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_LE((box2.center() - work.center()).manhattanLength(), 2);
-  frmMain->Settings.bolLoadInTray = false;
+  Core().Settings.bolLoadInTray = false;
 }
 
 TEST_F(MainLog, NoticeRendersTheHtml) {
@@ -434,25 +434,25 @@ class MainSound : public MainLog {
     }
     player_ = new FakePlayer;
     frmMain->SetWavePlayer(player_);
-    frmMain->bolSoundCard = true;  // as if a sound device existed
+    Core().bolSoundCard = true;  // as if a sound device existed
   }
   FakePlayer* player_ = nullptr;
 };
 
 TEST_F(MainSound, QueueOrderOnePerTrigger) {
-  frmMain->PlayWave(1);
-  frmMain->PlayWave(15);
-  frmMain->PlayWave(24);
+  Core().PlayWave(1);
+  Core().PlayWave(15);
+  Core().PlayWave(24);
   EXPECT_EQ(player_->opened, QStringList{"AleLinked.wav"});  // the first at once
-  ASSERT_EQ(frmMain->strlWaves.size(), 2);
-  EXPECT_TRUE(frmMain->strlWaves[0].endsWith("/sound/success.wav"));
-  frmMain->timMainTimer();  // a tick takes the next one
+  ASSERT_EQ(Core().strlWaves().size(), 2);
+  EXPECT_TRUE(Core().strlWaves()[0].endsWith("/sound/success.wav"));
+  Core().timMainTimer();  // a tick takes the next one
   EXPECT_EQ(player_->opened, (QStringList{"AleLinked.wav", "success.wav"}));
   player_->End();  // the end of a playback takes the next one
   EXPECT_EQ(player_->opened, (QStringList{"AleLinked.wav", "success.wav", "TimeOut.wav"}));
-  EXPECT_TRUE(frmMain->strlWaves.isEmpty());
-  EXPECT_TRUE(frmMain->timMain.isActive());
-  frmMain->timMainTimer();  // nothing left
+  EXPECT_TRUE(Core().strlWaves().isEmpty());
+  EXPECT_TRUE(Core().timMain.isActive());
+  Core().timMainTimer();  // nothing left
   EXPECT_EQ(player_->opened.size(), 3);
 }
 
@@ -469,37 +469,37 @@ TEST_F(MainSound, NothingIsQueuedWhenItCannotSound) {
       {"event 33", true, true, 33},
   };
   for (const Case& c : cases) {
-    frmMain->bolSoundCard = c.card;
-    frmMain->Settings.bolSound = c.sound;
-    frmMain->PlayWave(c.event);
-    EXPECT_TRUE(frmMain->strlWaves.isEmpty()) << c.name;
+    Core().bolSoundCard = c.card;
+    Core().Settings.bolSound = c.sound;
+    Core().PlayWave(c.event);
+    EXPECT_TRUE(Core().strlWaves().isEmpty()) << c.name;
     EXPECT_TRUE(player_->opened.isEmpty()) << c.name;
   }
 }
 
 TEST_F(MainSound, StoppedMainTimerHoldsTheQueue) {
   player_->playing = true;  // busy: PlayWave only queues
-  frmMain->PlayWave(2);
-  ASSERT_EQ(frmMain->strlWaves.size(), 1);
-  frmMain->timMain.stop();
-  frmMain->PlayNextWave();
-  EXPECT_EQ(frmMain->strlWaves.size(), 1);
-  EXPECT_FALSE(frmMain->timMain.isActive());
-  frmMain->timMain.start();
-  frmMain->PlayNextWave();
+  Core().PlayWave(2);
+  ASSERT_EQ(Core().strlWaves().size(), 1);
+  Core().timMain.stop();
+  Core().PlayNextWave();
+  EXPECT_EQ(Core().strlWaves().size(), 1);
+  EXPECT_FALSE(Core().timMain.isActive());
+  Core().timMain.start();
+  Core().PlayNextWave();
   EXPECT_EQ(player_->opened, QStringList{"AleCleared.wav"});
-  EXPECT_TRUE(frmMain->timMain.isActive());
+  EXPECT_TRUE(Core().timMain.isActive());
 }
 
 TEST_F(MainSound, SoundSwitchedOffDropsQueuedEntriesUnplayed) {
   player_->playing = true;
-  frmMain->PlayWave(1);
-  frmMain->PlayWave(15);
-  frmMain->Settings.bolSound = false;
-  frmMain->timMainTimer();
-  EXPECT_EQ(frmMain->strlWaves.size(), 1);
-  frmMain->timMainTimer();
-  EXPECT_TRUE(frmMain->strlWaves.isEmpty());
+  Core().PlayWave(1);
+  Core().PlayWave(15);
+  Core().Settings.bolSound = false;
+  Core().timMainTimer();
+  EXPECT_EQ(Core().strlWaves().size(), 1);
+  Core().timMainTimer();
+  EXPECT_TRUE(Core().strlWaves().isEmpty());
   EXPECT_TRUE(player_->opened.isEmpty());
 }
 
@@ -512,9 +512,9 @@ TEST_F(MainSound, FailingPlayerNeverFailsTheOneWhoAskedForTheSound) {
   player_ = nullptr;
   QListWidget* lbx = frmMain->lbxEvents;
   lbx->clear();
-  EXPECT_NO_THROW(frmMain->PlayWave(1));
-  EXPECT_TRUE(frmMain->strlWaves.isEmpty());
-  EXPECT_TRUE(frmMain->timMain.isActive());
+  EXPECT_NO_THROW(Core().PlayWave(1));
+  EXPECT_TRUE(Core().strlWaves().isEmpty());
+  EXPECT_TRUE(Core().timMain.isActive());
   ASSERT_EQ(lbx->count(), 1);
   EXPECT_TRUE(lbx->item(0)->text().startsWith("1"));
   EXPECT_TRUE(lbx->item(0)->text().endsWith("sound device lost"));

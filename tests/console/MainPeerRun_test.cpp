@@ -24,7 +24,7 @@ QString ViewText(const TRichView* view) {
 TEST_F(MainPeerRun, LampsConnectionChatAndDisconnect) {
   StartWithEmulator(ModemEmulator::Transport::Tcp);
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(frmMain->bolRunning);
+  ASSERT_TRUE(Core().bolRunning);
   // Running and idle: the call controls and the connection panel show.
   EXPECT_TRUE(frmMain->mbtnCall->isVisibleTo(frmMain));
   EXPECT_TRUE(frmMain->mpnlHisCall->isVisibleTo(frmMain));
@@ -46,7 +46,7 @@ TEST_F(MainPeerRun, LampsConnectionChatAndDisconnect) {
   EXPECT_EQ(frmMain->mpnlTraffic->Color(), GlowColorsOf(gsRed).Upper);
 
   emu_->Host().QueueLinkStatusText(4, "*** CONNECTED to DK2XY");
-  ASSERT_TRUE(WaitUntil([] { return frmMain->con.conData.bolConnected; }, 10000));
+  ASSERT_TRUE(WaitUntil([] { return Core().con.conData.bolConnected; }, 10000));
   EXPECT_EQ(frmMain->mpnlMirbakCon->Color(), GlowColorsOf(gsRed).Upper);
   EXPECT_EQ(frmMain->mpnlHisCall->Caption(), QStringLiteral("DK2XY"));
   EXPECT_FALSE(frmMain->aedtHisCall->isVisibleTo(frmMain));
@@ -64,8 +64,8 @@ TEST_F(MainPeerRun, LampsConnectionChatAndDisconnect) {
   ASSERT_TRUE(WaitUntil([&] { return emu_->Host().ExecutedTexts().contains(QStringLiteral("4:D")); }, 10000))
       << emu_->Host().ExecutedTexts().join(' ').toStdString();
   emu_->Host().QueueLinkStatusText(4, "*** DISCONNECTED from DK2XY ");
-  ASSERT_TRUE(WaitUntil([] { return !frmMain->con.conData.bolConnected; }, 10000));
-  EXPECT_EQ(frmMain->con.mainProStep, psIdle);
+  ASSERT_TRUE(WaitUntil([] { return !Core().con.conData.bolConnected; }, 10000));
+  EXPECT_EQ(Core().con.mainProStep, psIdle);
   EXPECT_TRUE(frmMain->mbtnCall->isVisibleTo(frmMain));
   EXPECT_EQ(frmMain->mpnlMirbakCon->Color(), GlowColorsOf(gsWhiteOn).Upper);
 

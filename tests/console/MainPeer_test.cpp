@@ -26,23 +26,23 @@ class MainPeer : public FormsFixture {
   void SetUp() override {
     FormsFixture::SetUp();
     CreateForms();
-    frmMain->session.dmMain = dmNormal;  // host mode runs
-    frmMain->hm.proto.bolProtocolGo = true;
+    Core().session.dmMain = dmNormal;  // host mode runs
+    Core().hm.proto.bolProtocolGo = true;
     Forget();
   }
   void Forget() {
-    frmMain->hm.queues.strlTxCmd.clear();
-    frmMain->hm.queues.strlTxData.clear();
+    Core().hm.queues.strlTxCmd.clear();
+    Core().hm.queues.strlTxData.clear();
   }
   // One answer of the modem on a channel, after a poll frame.
   void Answer(std::uint8_t chn, std::uint8_t code, const QByteArray& payload, const QByteArray& cmd = "G") {
-    frmMain->hm.SendHmFrame(chn, true, cmd);
-    frmMain->hm.DoModemRx(HostModeModemCore::EncodeAnswer(chn, code, payload));
+    Core().hm.SendHmFrame(chn, true, cmd);
+    Core().hm.DoModemRx(HostModeModemCore::EncodeAnswer(chn, code, payload));
   }
   // The data queue's items on channel 4, decoded and joined.
   QByteArray QueuedData() const {
     QByteArray out;
-    for (const THmDataItem& item : frmMain->hm.queues.strlTxData)
+    for (const THmDataItem& item : Core().hm.queues.strlTxData)
       if (item.chn == 4) out += item.data;
     return out;
   }
@@ -64,8 +64,8 @@ class MainPeer : public FormsFixture {
 
 TEST_F(MainPeer, ConnectStationQueuesTheCallAndShowsThePeer) {
   Call(QStringLiteral("  dl1abc "));
-  EXPECT_EQ(frmMain->hm.queues.strlTxCmd, QStringList{"0104c %dl1abc"});
-  EXPECT_EQ(frmMain->con.mainProStep, psCalling);
+  EXPECT_EQ(Core().hm.queues.strlTxCmd, QStringList{"0104c %dl1abc"});
+  EXPECT_EQ(Core().con.mainProStep, psCalling);
   EXPECT_EQ(frmMain->mpnlHisCall->Caption(), QStringLiteral("dl1abc"));
   EXPECT_FALSE(frmMain->aedtHisCall->isVisibleTo(frmMain));
   EXPECT_TRUE(frmMain->mbtnDisconnect->isVisibleTo(frmMain));
@@ -74,8 +74,8 @@ TEST_F(MainPeer, ConnectStationQueuesTheCallAndShowsThePeer) {
 
 TEST_F(MainPeer, ConnectStationWithoutACallAsksForOne) {
   Call(QStringLiteral("   "));
-  EXPECT_TRUE(frmMain->hm.queues.strlTxCmd.isEmpty());
-  EXPECT_EQ(frmMain->con.mainProStep, psIdle);
+  EXPECT_TRUE(Core().hm.queues.strlTxCmd.isEmpty());
+  EXPECT_EQ(Core().con.mainProStep, psIdle);
   ASSERT_EQ(msgDialogs_.size(), 1);
   EXPECT_EQ(msgDialogs_[0].text, QStringLiteral("Please enter a callsign first!"));
 }
@@ -86,9 +86,9 @@ TEST_F(MainPeer, ConnectedReportShowsTheConnectionAndSendsTheHandshake) {
   Call(QStringLiteral("DL1ABC"));
   Forget();
   Answer(4, 3, "*** CONNECTED to DL1ABC ");
-  EXPECT_TRUE(frmMain->con.conData.bolConnected);
-  EXPECT_EQ(frmMain->con.conData.ctDir, ctOutMirbak);
-  EXPECT_EQ(frmMain->con.mainProStep, psConnect);
+  EXPECT_TRUE(Core().con.conData.bolConnected);
+  EXPECT_EQ(Core().con.conData.ctDir, ctOutMirbak);
+  EXPECT_EQ(Core().con.mainProStep, psConnect);
   EXPECT_TRUE(frmMain->mbtnSendFile->isVisibleTo(frmMain));
   EXPECT_TRUE(frmMain->mbtnDisconnect->isVisibleTo(frmMain));
   EXPECT_TRUE(frmMain->mbtnChov->isEnabled());
@@ -101,11 +101,11 @@ TEST_F(MainPeer, ConnectedReportShowsTheConnectionAndSendsTheHandshake) {
 // filled from the settings and the connection.
 TEST_F(MainPeer, WelcomeTextFollowsTheHandshake) {
   {
-    QFile f(frmMain->strAppDir + QStringLiteral("welcome.txt"));
+    QFile f(Core().strAppDir + QStringLiteral("welcome.txt"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("%mycallonly% welcomes %hiscall%\r\n");
   }
-  frmMain->Settings.strMyCall = QStringLiteral("DL1ABC");
+  Core().Settings.strMyCall = QStringLiteral("DL1ABC");
   Answer(4, 3, "*** CONNECTED to DK2XY");
   const QByteArray data = QueuedData();
   EXPECT_TRUE(data.startsWith("---[Brenmoravik ")) << data.toStdString();
@@ -114,8 +114,8 @@ TEST_F(MainPeer, WelcomeTextFollowsTheHandshake) {
 
 TEST_F(MainPeer, IncomingConnectionWithoutACall) {
   Answer(4, 3, "*** CONNECTED to DK2XY");
-  EXPECT_EQ(frmMain->con.conData.ctDir, ctInMirbak);
-  EXPECT_EQ(frmMain->con.conData.strHisCallOnly, QByteArray("DK2XY"));
+  EXPECT_EQ(Core().con.conData.ctDir, ctInMirbak);
+  EXPECT_EQ(Core().con.conData.strHisCallOnly, QByteArray("DK2XY"));
   EXPECT_EQ(frmMain->mpnlHisCall->Caption(), QStringLiteral("DK2XY"));
   EXPECT_TRUE(QueuedData().startsWith("---[Brenmoravik "));
 }
@@ -130,13 +130,13 @@ TEST_F(MainPeer, BroadcastShowsTheUserInfo) {
 
 // A double click on the receive performance label restarts the measurement.
 TEST_F(MainPeer, DoubleClickOnPerformRxRestartsTheReceiveSpeed) {
-  frmMain->con.conData.scdRx.intBytes = 5000;
-  frmMain->con.conData.scdRx.intSpeed = 1200;
+  Core().con.conData.scdRx.intBytes = 5000;
+  Core().con.conData.scdRx.intSpeed = 1200;
   QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
   QApplication::sendEvent(frmMain->lblPerformRx, &click);
-  EXPECT_EQ(frmMain->con.conData.scdRx.intBytes, 0);
-  EXPECT_EQ(frmMain->con.conData.scdRx.intSpeed, 0);
+  EXPECT_EQ(Core().con.conData.scdRx.intBytes, 0);
+  EXPECT_EQ(Core().con.conData.scdRx.intSpeed, 0);
 }
 
 // Typed text reaches the data queue in Windows-1252; received text shows in
@@ -147,7 +147,7 @@ TEST_F(MainPeer, ChatBothWays) {
   EXPECT_EQ(QueuedData(), QByteArray("hi \xE4\n\r"));  // the editor ends a line with LF CR
   Answer(4, 7, "hello from DL1ABC\r");
   EXPECT_TRUE(ViewText(frmMain->rvDuplex).contains(QStringLiteral("hello from DL1ABC")));
-  EXPECT_EQ(frmMain->con.conData.intRxIst, 18);
+  EXPECT_EQ(Core().con.conData.intRxIst, 18);
 }
 
 // DISCONNECT escalates: the first press sends the goodbye and the
@@ -156,15 +156,15 @@ TEST_F(MainPeer, DisconnectFourTimes) {
   CallAndConnect();
   for (int press = 1; press <= 3; ++press) {
     Q_EMIT frmMain->mbtnDisconnect->OnClick();
-    EXPECT_TRUE(frmMain->con.conData.bolConnected) << press;
+    EXPECT_TRUE(Core().con.conData.bolConnected) << press;
   }
-  EXPECT_TRUE(frmMain->hm.queues.strlTxCmd.contains("0104D"));
-  EXPECT_FALSE(frmMain->hm.queues.strlTxCmd.contains("0004#DD"));
+  EXPECT_TRUE(Core().hm.queues.strlTxCmd.contains("0104D"));
+  EXPECT_FALSE(Core().hm.queues.strlTxCmd.contains("0004#DD"));
   Q_EMIT frmMain->mbtnDisconnect->OnClick();
-  EXPECT_TRUE(frmMain->hm.queues.strlTxCmd.contains("0004#DD"));
-  EXPECT_FALSE(frmMain->con.conData.bolConnected);
-  EXPECT_EQ(frmMain->con.conData.ctDir, ctNil);
-  EXPECT_EQ(frmMain->con.mainProStep, psIdle);
+  EXPECT_TRUE(Core().hm.queues.strlTxCmd.contains("0004#DD"));
+  EXPECT_FALSE(Core().con.conData.bolConnected);
+  EXPECT_EQ(Core().con.conData.ctDir, ctNil);
+  EXPECT_EQ(Core().con.mainProStep, psIdle);
   EXPECT_TRUE(ViewText(frmMain->rvKvx).contains(QStringLiteral("DISCONNECTED fm DL1ABC")));
   EXPECT_FALSE(frmMain->mbtnSendFile->isVisibleTo(frmMain));
   EXPECT_FALSE(frmMain->mbtnDisconnect->isVisibleTo(frmMain));
@@ -177,7 +177,7 @@ TEST_F(MainPeer, DisconnectFourTimes) {
 // the transfer.
 TEST_F(MainPeer, SendFileQueuesTheFile) {
   CallAndConnect();
-  const QString path = frmMain->strAppDir + QStringLiteral("note.txt");
+  const QString path = Core().strAppDir + QStringLiteral("note.txt");
   {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -197,7 +197,7 @@ TEST_F(MainPeer, SendFileQueuesTheFile) {
   EXPECT_TRUE(frmMain->pnlSpeed->isVisibleTo(frmMain));
   EXPECT_TRUE(frmMain->spdTransfer->isVisibleTo(frmMain));
   EXPECT_TRUE(frmMain->speedView->timSpeed.isActive());
-  EXPECT_TRUE(frmMain->ft.TxRunning());
+  EXPECT_TRUE(Core().ft.TxRunning());
   // The empty lines under the last text went before the file's lines
   // were shown, all but the current line.
   const TRvDocument& doc = frmMain->rvKvx->Doc();
@@ -208,7 +208,7 @@ TEST_F(MainPeer, SendFileQueuesTheFile) {
   while (at + 1 + empty < doc.ItemCount() && doc.GetItemText(at + 1 + empty).isEmpty()) ++empty;
   EXPECT_EQ(empty, 1);
   Answer(4, 8, data.mid(headerEnd));
-  EXPECT_FALSE(frmMain->ft.TxRunning());
+  EXPECT_FALSE(Core().ft.TxRunning());
   EXPECT_EQ(frmMain->mpbMain->Position(), 11);
   EXPECT_FALSE(frmMain->pnlSpeed->isVisibleTo(frmMain));
   EXPECT_FALSE(frmMain->spdTransfer->isVisibleTo(frmMain));

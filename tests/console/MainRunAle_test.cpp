@@ -35,14 +35,14 @@ TEST_F(RunAle, SetupAlreadyInTheModemIsNotTransferredAgain) {
   ModemEmulator* modem = Start();
   WriteAleSetupId(0x1A2B, true);
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(frmMain->bolRunning);
+  ASSERT_TRUE(Core().bolRunning);
   const QStringList log = LogLines();
   EXPECT_TRUE(log.contains(QStringLiteral("-   Info > Check ALE setup...")));
   EXPECT_TRUE(log.contains(QStringLiteral("-   Info > Skipped ALE setup transfer.")));
   EXPECT_FALSE(log.join('\n').contains(QStringLiteral("Finish ALE setup loading.")));
   EXPECT_EQ(modem->Commands().count("VER ##"), 1);
   EXPECT_TRUE(modem->Commands().contains("ale mode 0"));
-  EXPECT_TRUE(frmMain->hm.queues.strlTxCmd.contains(QStringLiteral("0000%AS")));
+  EXPECT_TRUE(Core().hm.queues.strlTxCmd.contains(QStringLiteral("0000%AS")));
 }
 
 }  // namespace

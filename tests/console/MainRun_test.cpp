@@ -14,6 +14,7 @@
 #include "config/ale/SharedSetupAle.h"
 #include "console/Forms.h"
 #include "console/Main.h"
+#include "console/app/DevicePolicy.h"
 #include "support/ModemFixture.h"
 
 namespace {
@@ -56,9 +57,9 @@ TEST_P(Run, StartSendsTheTerminalCommandsInOrderWithTheirGaps) {
   StartWithEmulator(GetParam());
   frmMain->mbtnConKvxClick();
 
-  ASSERT_TRUE(frmMain->bolRunning);
-  EXPECT_TRUE(frmMain->session.ComLanOpen());
-  EXPECT_EQ(frmMain->session.dmMain, dmNormal);
+  ASSERT_TRUE(Core().bolRunning);
+  EXPECT_TRUE(Core().session.ComLanOpen());
+  EXPECT_EQ(Core().session.dmMain, dmNormal);
   EXPECT_EQ(frmMain->mbtnConKvx->text(), QStringLiteral("STOP"));
   EXPECT_TRUE(frmMain->mbtnConKvx->isChecked());
   EXPECT_TRUE(frmMain->mbtnConKvx->isEnabled());
@@ -120,17 +121,17 @@ TEST_P(Run, StartSendsTheTerminalCommandsInOrderWithTheirGaps) {
 
   // Serial: software handshake in terminal mode, none in host mode.
   if (GetParam() == Transport::Pty) {
-    EXPECT_FALSE(frmMain->session.LinkConfigInUse().softwareHandshake);
+    EXPECT_FALSE(Core().session.LinkConfigInUse().softwareHandshake);
   }
-  EXPECT_EQ(frmMain->hm.queues.strlTxCmd,
+  EXPECT_EQ(Core().hm.queues.strlTxCmd,
             (QStringList{"0104IDL1ABC", "0104BM", "0100MN", "0100%M1", "00FEG3", "00FEG3", "0100Y4", "0104@d 1"}));
-  EXPECT_EQ(frmMain->hm.queues.intCntIniCmd, 8);
-  EXPECT_EQ(frmMain->hm.poll.intHfIdleSta, 10);
-  EXPECT_EQ(frmMain->hm.poll.bytPollActState, 3);
-  EXPECT_EQ(frmMain->con.conData.strMyCall, QByteArray("DL1ABC"));
+  EXPECT_EQ(Core().hm.queues.intCntIniCmd, 8);
+  EXPECT_EQ(Core().hm.poll.intHfIdleSta, 10);
+  EXPECT_EQ(Core().hm.poll.bytPollActState, 3);
+  EXPECT_EQ(Core().con.conData.strMyCall, QByteArray("DL1ABC"));
 
   const QStringList log = LogLines();
-  const QString link = frmMain->session.LinkName();
+  const QString link = Core().session.LinkName();
   EXPECT_TRUE(LogHas(log, GetParam() == Transport::Pty
                               ? QStringLiteral("-   Info > Open  control COM port... (%1 / 38400)").arg(link)
                               : QStringLiteral("-   Info > Open  control LAN port... (127.0.0.1 / %1)").arg(emu_->Port())))
@@ -149,18 +150,18 @@ TEST_P(Run, StartSendsTheTerminalCommandsInOrderWithTheirGaps) {
 TEST_P(Run, StopLeavesHostModeResetsTheTerminalAndClosesTheLink) {
   StartWithEmulator(GetParam());
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(frmMain->bolRunning);
+  ASSERT_TRUE(Core().bolRunning);
   emu_->ClearRecords();
   frmMain->mbtnConKvxClick();  // STOP
-  EXPECT_TRUE(frmMain->hm.poll.bolForceDeini);
-  EXPECT_TRUE(frmMain->session.ComLanOpen());  // the poll loop does the work
+  EXPECT_TRUE(Core().hm.poll.bolForceDeini);
+  EXPECT_TRUE(Core().session.ComLanOpen());  // the poll loop does the work
   ASSERT_TRUE(WaitStopped());
   EXPECT_EQ(frmMain->mbtnConKvx->text(), QStringLiteral("RUN"));
   EXPECT_FALSE(frmMain->mbtnConKvx->isChecked());
   EXPECT_TRUE(frmMain->mbtnConKvx->isEnabled());
   EXPECT_TRUE(frmMain->mbtnSetup->isVisibleTo(frmMain));
-  EXPECT_EQ(frmMain->session.dmMain, dmTerminal);
-  EXPECT_EQ(frmMain->hm.poll.Pacer(), nullptr);
+  EXPECT_EQ(Core().session.dmMain, dmTerminal);
+  EXPECT_EQ(Core().hm.poll.Pacer(), nullptr);
 
   // The commands already queued go out first and their cycle ends (general
   // poll, link status); then the de-initialisation's commands and their
@@ -202,9 +203,9 @@ TEST_F(RunWindow, CloseDuringStartIsDeferredUntilItUnwinds) {
   EXPECT_FALSE(closeAccepted);
   EXPECT_EQ(closed.count(), 0);
   EXPECT_EQ(emu_->Commands().count("VER ##"), 1);
-  ASSERT_TRUE(frmMain->bolRunning);  // the start completed
+  ASSERT_TRUE(Core().bolRunning);  // the start completed
   ASSERT_TRUE(closed.wait(15000));
-  EXPECT_FALSE(frmMain->session.ComLanOpen());
+  EXPECT_FALSE(Core().session.ComLanOpen());
   const QList<QByteArray> cmds = emu_->Commands();
   EXPECT_EQ(cmds.mid(cmds.size() - 2), (QList<QByteArray>{"TERM 0", "ST 0"}));
 }
@@ -214,25 +215,25 @@ TEST_F(RunWindow, CloseDuringStartIsDeferredUntilItUnwinds) {
 TEST_F(RunWindow, StopWhileConnectedAsksAndNoKeepsRunning) {
   StartWithEmulator(Transport::Tcp);
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(frmMain->bolRunning);
+  ASSERT_TRUE(Core().bolRunning);
   msgAnswer_ = mrNo;
-  frmMain->con.conData.ctDir = ctInMirbak;  // a station is connected
-  frmMain->con.conData.bolConnected = true;
+  Core().con.conData.ctDir = ctInMirbak;  // a station is connected
+  Core().con.conData.bolConnected = true;
   frmMain->mbtnConKvxClick();
   ASSERT_EQ(msgDialogs_.size(), 1);
   EXPECT_EQ(msgDialogs_[0].text, QStringLiteral("You are already connected now!\n\rReally sure to switch RUN mode off?"));
   EXPECT_EQ(msgDialogs_[0].type, mmWarning);
   EXPECT_TRUE(msgDialogs_[0].yesNo);
-  EXPECT_FALSE(frmMain->hm.poll.bolForceDeini);
+  EXPECT_FALSE(Core().hm.poll.bolForceDeini);
   EXPECT_TRUE(frmMain->mbtnConKvx->isEnabled());
   WaitUntil([] { return false; }, 600);  // a few poll steps
-  EXPECT_TRUE(frmMain->session.ComLanOpen());
-  EXPECT_TRUE(frmMain->bolRunning);
+  EXPECT_TRUE(Core().session.ComLanOpen());
+  EXPECT_TRUE(Core().bolRunning);
   // On shutdown it does not ask.
-  frmMain->closeGate.SetShutDown(true);
+  Core().closeGate.SetShutDown(true);
   frmMain->mbtnConKvxClick();
   EXPECT_EQ(msgDialogs_.size(), 1);
-  EXPECT_TRUE(frmMain->hm.poll.bolForceDeini);
+  EXPECT_TRUE(Core().hm.poll.bolForceDeini);
   EXPECT_TRUE(WaitStopped());
 }
 
@@ -244,13 +245,13 @@ class RunLink : public ModemFormsFixture {};
 
 TEST_F(RunLink, SerialDeviceFromTheSettings) {
   StartWithEmulator(Transport::Pty);
-  frmMain->Settings.strKvxDevice = QStringLiteral("  /dev/ttyUSB3 ");
-  EXPECT_EQ(frmMain->sessionHost.LinkConfig()->devicePath, QStringLiteral("/dev/ttyUSB3"));
-  frmMain->Settings.strKvxDevice.clear();
-  frmMain->Settings.intKvxPort = 1;
-  EXPECT_EQ(frmMain->sessionHost.LinkConfig()->devicePath, QStringLiteral("/dev/ttyS0"));
-  frmMain->Settings.intKvxPort = 3;
-  EXPECT_EQ(frmMain->sessionHost.LinkConfig()->devicePath, QStringLiteral("/dev/ttyS2"));
+  Core().Settings.strKvxDevice = QStringLiteral("  /dev/ttyUSB3 ");
+  EXPECT_EQ(app::LinkConfig(Core().Settings, Core().DeviceData.ComLan)->devicePath, QStringLiteral("/dev/ttyUSB3"));
+  Core().Settings.strKvxDevice.clear();
+  Core().Settings.intKvxPort = 1;
+  EXPECT_EQ(app::LinkConfig(Core().Settings, Core().DeviceData.ComLan)->devicePath, QStringLiteral("/dev/ttyS0"));
+  Core().Settings.intKvxPort = 3;
+  EXPECT_EQ(app::LinkConfig(Core().Settings, Core().DeviceData.ComLan)->devicePath, QStringLiteral("/dev/ttyS2"));
 }
 
 // 0xFF doubling on the wire: two bytes per 0xFF over telnet, one over the
@@ -260,19 +261,19 @@ class LinkSend : public ModemTransportTest {};
 TEST_P(LinkSend, SendComLanDoublesFFOnlyOnTelnet) {
   const Transport t = GetParam();
   StartWithEmulator(t);
-  frmMain->Settings.bolAdvLogOn = true;
-  frmMain->session.OpenComLan();
-  ASSERT_TRUE(frmMain->session.ComLanOpen());
+  Core().Settings.bolAdvLogOn = true;
+  Core().session.OpenComLan();
+  ASSERT_TRUE(Core().session.ComLanOpen());
   if (t == Transport::Tcp) {
     ASSERT_TRUE(WaitUntil([&] { return !emu_->TerminalType().isEmpty(); }, 3000));
   }
   emu_->ClearRecords();
-  const qint64 before = frmMain->DeviceData.intTxBytes;
-  frmMain->lobOutHm = true;  // host-mode log on: raw dumps of both directions
-  frmMain->session.SendComLan(QByteArray("\xAA\xFF\x00\xFF", 4));
+  const qint64 before = Core().DeviceData.intTxBytes;
+  Core().lobOutHm = true;  // host-mode log on: raw dumps of both directions
+  Core().session.SendComLan(QByteArray("\xAA\xFF\x00\xFF", 4));
   emu_->SendData(QByteArray("\x01\xFF", 2));
   ASSERT_TRUE(emu_->WaitForReceived(4, 3000));
-  EXPECT_EQ(frmMain->DeviceData.intTxBytes - before, 4);
+  EXPECT_EQ(Core().DeviceData.intTxBytes - before, 4);
   EXPECT_EQ(emu_->Received(), QByteArray("\xAA\xFF\x00\xFF", 4));
   EXPECT_EQ(emu_->Wire(), t == Transport::Tcp ? QByteArray("\xAA\xFF\xFF\x00\xFF\xFF", 6) : QByteArray("\xAA\xFF\x00\xFF", 4));
   // The bytes from the modem are dumped as they arrive, in one chunk or
@@ -291,15 +292,15 @@ TEST_P(LinkSend, SendComLanDoublesFFOnlyOnTelnet) {
   if (t == Transport::Tcp) {
     EXPECT_TRUE(log.contains(QStringLiteral("-     Ok > LAN Connected...")));
   }
-  frmMain->lobOutHm = false;
+  Core().lobOutHm = false;
   // Opening an open link closes and opens it again.
-  frmMain->session.OpenComLan();
-  EXPECT_TRUE(frmMain->session.ComLanOpen());
-  frmMain->session.CloseComLan();
-  EXPECT_FALSE(frmMain->session.ComLanOpen());
+  Core().session.OpenComLan();
+  EXPECT_TRUE(Core().session.ComLanOpen());
+  Core().session.CloseComLan();
+  EXPECT_FALSE(Core().session.ComLanOpen());
   // Sending while closed: counted, dropped.
-  frmMain->session.SendComLan("xy");
-  EXPECT_EQ(frmMain->DeviceData.intTxBytes - before, 6);
+  Core().session.SendComLan("xy");
+  EXPECT_EQ(Core().DeviceData.intTxBytes - before, 6);
   if (t == Transport::Tcp) {
     EXPECT_TRUE(WaitUntil([this] { return LogLines().contains(QStringLiteral("-     Ok > LAN Disonnected...")); }, 2000));
   }
@@ -313,22 +314,22 @@ TEST_F(RunLink, TelnetNoiseNeverReachesTheAnswerLines) {
   StartWithEmulator(Transport::Tcp);
   emu_->noisyTelnet = true;
   emu_->identity.firmware = QByteArray("3.\xFF" "1");
-  frmMain->session.OpenComLan();
-  ASSERT_TRUE(frmMain->session.ComLanOpen());
-  frmMain->session.dmMain = dmTerminal;
-  frmMain->session.ReadKvxInfo();
-  EXPECT_EQ(frmMain->session.strlKvxAnswer,
+  Core().session.OpenComLan();
+  ASSERT_TRUE(Core().session.ComLanOpen());
+  Core().session.dmMain = dmTerminal;
+  Core().session.ReadKvxInfo();
+  EXPECT_EQ(Core().session.strlKvxAnswer,
             (QStringList{QString::fromLatin1("cmd: #0:B#1:3.\xFF" "1#2:1.05#3:AP"), "cmd: ", "Serial number: 0012345"}));
-  EXPECT_EQ(frmMain->DeviceData.bytKvxTyp, 2);
-  EXPECT_EQ(frmMain->DeviceData.astrKvxFirmVer, QByteArray("3.\xFF" "1"));
+  EXPECT_EQ(Core().DeviceData.bytKvxTyp, 2);
+  EXPECT_EQ(Core().DeviceData.astrKvxFirmVer, QByteArray("3.\xFF" "1"));
 
-  frmMain->DeviceData.ComLan = clCom;
-  frmMain->session.bolRecKvxAns = true;
-  frmMain->session.strlKvxAnswer.clear();
+  Core().DeviceData.ComLan = clCom;
+  Core().session.bolRecKvxAns = true;
+  Core().session.strlKvxAnswer.clear();
   emu_->SendData("left over\r");
   WaitUntil([] { return false; }, 300);
-  EXPECT_TRUE(frmMain->session.strlKvxAnswer.isEmpty());
-  frmMain->DeviceData.ComLan = clLan;
+  EXPECT_TRUE(Core().session.strlKvxAnswer.isEmpty());
+  Core().DeviceData.ComLan = clLan;
 }
 
 }  // namespace

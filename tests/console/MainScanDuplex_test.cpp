@@ -22,15 +22,15 @@ TEST_F(MainScanDuplex, ScanAcceptTimerQueuesTheReleaseOnceAfterOneSecond) {
   CreateFormsOnVirtualTime();
   ASSERT_NE(frmMain, nullptr);
   const QString item = QStringLiteral("0004%W1");
-  EXPECT_TRUE(frmMain->timScanAcceptRelease.isSingleShot());
-  EXPECT_EQ(frmMain->timScanAcceptRelease.interval(), 1000);
+  EXPECT_TRUE(Core().timScanAcceptRelease.isSingleShot());
+  EXPECT_EQ(Core().timScanAcceptRelease.interval(), 1000);
   Advance(999);
-  EXPECT_EQ(CountItems(frmMain->hm.queues.strlTxCmd, item), 0) << "queued before its second";
+  EXPECT_EQ(CountItems(Core().hm.queues.strlTxCmd, item), 0) << "queued before its second";
   Advance(1);
-  ASSERT_EQ(CountItems(frmMain->hm.queues.strlTxCmd, item), 1) << frmMain->hm.queues.strlTxCmd.join(' ').toStdString();
-  EXPECT_FALSE(frmMain->timScanAcceptRelease.isActive());
+  ASSERT_EQ(CountItems(Core().hm.queues.strlTxCmd, item), 1) << Core().hm.queues.strlTxCmd.join(' ').toStdString();
+  EXPECT_FALSE(Core().timScanAcceptRelease.isActive());
   Advance(1500);
-  EXPECT_EQ(CountItems(frmMain->hm.queues.strlTxCmd, item), 1);
+  EXPECT_EQ(CountItems(Core().hm.queues.strlTxCmd, item), 1);
 }
 
 // The duplex layout scrolls both chat views to their ends, wherever the

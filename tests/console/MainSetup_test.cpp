@@ -8,6 +8,7 @@
 #include "config/Setup.h"
 #include "console/Forms.h"
 #include "console/Main.h"
+#include "console/app/DevicePolicy.h"
 #include "console/ProgramEntry.h"
 #include "foundation/controls/MyHint.h"
 #include "support/AppFixture.h"
@@ -42,9 +43,9 @@ TEST_F(MainSetup, TheProgramsHintStyleIsActiveFromCreationUntilTheEnd) {
 // duplex command belongs to the host-mode start.
 TEST_F(MainSetup, LoadingTheSettingsQueuesNoModemCommand) {
   CreateForms();
-  EXPECT_TRUE(frmMain->hm.queues.strlTxCmd.isEmpty()) << frmMain->hm.queues.strlTxCmd.join(' ').toStdString();
+  EXPECT_TRUE(Core().hm.queues.strlTxCmd.isEmpty()) << Core().hm.queues.strlTxCmd.join(' ').toStdString();
   frmSetup->LoadSetup();
-  EXPECT_TRUE(frmMain->hm.queues.strlTxCmd.isEmpty());
+  EXPECT_TRUE(Core().hm.queues.strlTxCmd.isEmpty());
   EXPECT_EQ(frmMain->asplQso->indexOf(frmMain->mpnlQsoInput), 0);
   EXPECT_EQ(frmMain->asplQso->indexOf(frmMain->mpnlQsoData), 1);
   EXPECT_EQ(frmMain->asplQso->indexOf(frmMain->mpnlQsoDataDuplex), 2);
@@ -57,22 +58,22 @@ TEST_F(MainSetup, TheMainWindowReadsTheRecordNotTheSettingsWindow) {
   WriteSettings("[PRG]\r\nAceess=1\r\nSound=0\r\nKvxOn=1\r\n[KVX]\r\nIP= 10.1.2.3 \r\nIPPort=4001\r\n"
                 "MyCall=dl1abc\r\nMyBc=12\r\nBaud=4\r\nKvxDevice=/dev/ttyUSB7\r\n");
   CreateForms();
-  EXPECT_EQ(frmMain->Settings.strMyCall, "DL1ABC");
-  EXPECT_EQ(frmMain->Settings.BroadcastIdBytes(), "12");
-  EXPECT_EQ(frmMain->Settings.KvxBaudRate(), 115200);
-  EXPECT_TRUE(frmMain->Settings.bolKvxOn);
-  EXPECT_FALSE(frmMain->Settings.bolSound);
-  EXPECT_EQ(frmMain->DeviceData.ComLan, clLan);
-  EXPECT_EQ(frmMain->sessionHost.LinkConfig()->Name(), "10.1.2.3:4001");
-  EXPECT_EQ(frmMain->sessionHost.LinkConfig()->devicePath, "/dev/ttyUSB7");
+  EXPECT_EQ(Core().Settings.strMyCall, "DL1ABC");
+  EXPECT_EQ(Core().Settings.BroadcastIdBytes(), "12");
+  EXPECT_EQ(Core().Settings.KvxBaudRate(), 115200);
+  EXPECT_TRUE(Core().Settings.bolKvxOn);
+  EXPECT_FALSE(Core().Settings.bolSound);
+  EXPECT_EQ(Core().DeviceData.ComLan, clLan);
+  EXPECT_EQ(app::LinkConfig(Core().Settings, Core().DeviceData.ComLan)->Name(), "10.1.2.3:4001");
+  EXPECT_EQ(app::LinkConfig(Core().Settings, Core().DeviceData.ComLan)->devicePath, "/dev/ttyUSB7");
   // Edits in the settings window change nothing until they are saved and
   // loaded.
   frmSetup->aedtKvxIp->setText(QStringLiteral("192.168.0.9"));
   frmSetup->asedtKvxIpPort->setValue(9);
-  EXPECT_EQ(frmMain->sessionHost.LinkConfig()->Name(), "10.1.2.3:4001");
+  EXPECT_EQ(app::LinkConfig(Core().Settings, Core().DeviceData.ComLan)->Name(), "10.1.2.3:4001");
   frmSetup->SaveSetup();
   frmSetup->LoadSetup();
-  EXPECT_EQ(frmMain->sessionHost.LinkConfig()->Name(), "192.168.0.9:9");
+  EXPECT_EQ(app::LinkConfig(Core().Settings, Core().DeviceData.ComLan)->Name(), "192.168.0.9:9");
 }
 
 }  // namespace

@@ -27,30 +27,30 @@ class MainTransferView : public FormsFixture {
     FormsFixture::SetUp();
     CreateForms();
     frmMain->show();
-    frmMain->session.dmMain = dmNormal;  // host mode runs
-    frmMain->hm.proto.bolProtocolGo = true;
+    Core().session.dmMain = dmNormal;  // host mode runs
+    Core().hm.proto.bolProtocolGo = true;
     frmMain->aedtHisCall->setText(QStringLiteral("DL1ABC"));
     Q_EMIT frmMain->mbtnCall->OnClick();
-    frmMain->hm.SendHmFrame(4, true, "G");
-    frmMain->hm.DoModemRx(HostModeModemCore::EncodeAnswer(4, 3, "*** CONNECTED to DL1ABC "));
-    path_ = frmMain->strAppDir + QStringLiteral("fifty.bin");
+    Core().hm.SendHmFrame(4, true, "G");
+    Core().hm.DoModemRx(HostModeModemCore::EncodeAnswer(4, 3, "*** CONNECTED to DL1ABC "));
+    path_ = Core().strAppDir + QStringLiteral("fifty.bin");
     QFile f(path_);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(50000, 'x'));
   }
   // SEND FILE; the data items it queued, joined.
   QByteArray SendFile() {
-    frmMain->hm.queues.strlTxData.clear();
+    Core().hm.queues.strlTxData.clear();
     const QString path = path_;
     frmMain->OpenFileDialog = [path] { return path; };
     Q_EMIT frmMain->mbtnSendFile->OnClick();
     QByteArray out;
-    for (const THmDataItem& item : frmMain->hm.queues.strlTxData)
+    for (const THmDataItem& item : Core().hm.queues.strlTxData)
       if (item.chn == 4) out += item.data;
     return out;
   }
   // The modem's echo of transmitted data.
-  static void Echo(const QByteArray& data) { frmMain->peerSession.Receiver().OnDataEcho(data); }
+  static void Echo(const QByteArray& data) { Core().peerSession.Receiver().OnDataEcho(data); }
   // Pending layout requests carried out, as the event loop would.
   static void Settle() {
     for (int i = 0; i < 3; ++i) {
@@ -116,7 +116,7 @@ TEST_F(MainTransferView, TransferDisplayHasItsOwnPlaceAtEveryAllowedSize) {
       ASSERT_GT(headerEnd, 0);
       Echo(data.left(headerEnd + 28305));
       Settle();
-      ASSERT_TRUE(frmMain->ft.TxRunning());
+      ASSERT_TRUE(Core().ft.TxRunning());
       EXPECT_EQ(frmMain->lblPercent->text(), QStringLiteral("TX: 28305/50000 (56.61%)"));
 
       const std::pair<QWidget*, const char*> parts[] = {
@@ -142,7 +142,7 @@ TEST_F(MainTransferView, TransferDisplayHasItsOwnPlaceAtEveryAllowedSize) {
 
       Echo(data.mid(headerEnd + 28305));
       Settle();
-      ASSERT_FALSE(frmMain->ft.TxRunning());
+      ASSERT_FALSE(Core().ft.TxRunning());
       EXPECT_FALSE(frmMain->pnlSpeed->isVisible());
       EXPECT_FALSE(frmMain->spdTransfer->isVisible());
       EXPECT_EQ(Frame(), before) << "the transfer end moved the bars or the views";

@@ -43,10 +43,10 @@ TEST_F(MainViews, ChatViewShowsTheFiveStyles) {
             para);
   int duplex = -1;
   RvAddText(frmMain->rvDuplex, QString("received chat text in the duplex view\r"), rvsRx, duplex);
-  frmMain->AddLogInfo("Info line");
-  frmMain->AddLogError("Error line");
-  frmMain->AddLogAdvice("Advice line");
-  frmMain->AddLogOk("Ok line");
+  Core().AddLogInfo("Info line");
+  Core().AddLogError("Error line");
+  Core().AddLogAdvice("Advice line");
+  Core().AddLogOk("Ok line");
   WaitMs(50);
   const QImage view = frmMain->rvKvx->viewport()->grab().toImage();
   for (TColor c : {clBlue, clFuchsia, clRed, clMaroon, clGreen})

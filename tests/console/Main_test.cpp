@@ -31,15 +31,15 @@ TEST_F(MainWindow, CreationMakesFoldersWindowsAndOpensTheLog) {
   EXPECT_NE(frmSharedSetupAle, nullptr);
   EXPECT_NE(frmSharedAleScriptEdit, nullptr);
   for (const char* sub : {"log", "receive", "sound"}) EXPECT_TRUE(QDir(AppDir() + sub).exists()) << sub;
-  EXPECT_EQ(frmMain->strAppDir, AppDir());
-  EXPECT_EQ(frmMain->strLogFileName, QStringLiteral("Program.log"));
+  EXPECT_EQ(Core().strAppDir, AppDir());
+  EXPECT_EQ(Core().strLogFileName(), QStringLiteral("Program.log"));
   EXPECT_TRUE(frmMain->windowFlags() & Qt::FramelessWindowHint);
   EXPECT_EQ(frmMain->minimumSize(), QSize(640, 480));
-  EXPECT_EQ(frmMain->timMain.interval(), 1000);
-  EXPECT_TRUE(frmMain->timMain.isActive());
-  EXPECT_EQ(frmMain->timStartup.interval(), 5000);
-  EXPECT_EQ(frmMain->closeGate.CloseTimer().Interval(), 1000);
-  EXPECT_EQ(frmMain->timWatchdog.interval(), 500);
+  EXPECT_EQ(Core().timMain.interval(), 1000);
+  EXPECT_TRUE(Core().timMain.isActive());
+  EXPECT_EQ(Core().timStartup.interval(), 5000);
+  EXPECT_EQ(Core().closeGate.CloseTimer().Interval(), 1000);
+  EXPECT_EQ(Core().timWatchdog.interval(), 500);
   EXPECT_EQ(frmMain->speedView->timSpeed.interval(), 1000);
   EXPECT_EQ(frmMain->apctrlMain->tabText(0), QStringLiteral(" QSO Screen "));
   EXPECT_EQ(frmMain->apctrlMain->tabText(1), QStringLiteral(" RAW Monitor "));
@@ -67,9 +67,9 @@ TEST_F(MainWindow, TitleShowsProductAndVersionLine) {
 TEST_F(MainWindow, NoArgumentsLeaveRunUsableAndDoNotPressIt) {
   CreateForms();
   EXPECT_TRUE(frmMain->mbtnConKvx->isEnabled());
-  frmMain->timStartupTimer();
+  Core().timStartupTimer();
   EXPECT_FALSE(ReadFile("log/Program.log").contains("Run execute"));
-  EXPECT_FALSE(frmMain->CmdLineData.bolCmdRun);
+  EXPECT_FALSE(Core().CmdLineData.bolCmdRun);
 }
 
 // The window keeps no time of its own: its timers come from the source the
@@ -79,15 +79,15 @@ TEST_F(MainWindow, RunsOnTheTimersAndClockHandedIn) {
   // The startup timer as the program entry starts it: RUN waits for its
   // five seconds.
   EXPECT_FALSE(frmMain->mbtnConKvx->isEnabled());
-  frmMain->timStartup.start();
+  Core().timStartup.start();
   Advance(4999);
   EXPECT_FALSE(frmMain->mbtnConKvx->isEnabled());
   Advance(1);
   EXPECT_TRUE(frmMain->mbtnConKvx->isEnabled());
-  EXPECT_FALSE(frmMain->timStartup.isActive());
+  EXPECT_FALSE(Core().timStartup.isActive());
   // The answer watchdog, the scan timer and the speed timer tick on the
   // same clock.
-  for (TWindowTimer* timer : {&frmMain->timWatchdog, &frmMain->timScan, &frmMain->speedView->timSpeed}) {
+  for (TWindowTimer* timer : {&Core().timWatchdog, &Core().timScan, &frmMain->speedView->timSpeed}) {
     int ticks = 0;
     timer->SetHandler([&ticks] { ++ticks; });
     timer->setInterval(500);
@@ -101,10 +101,10 @@ TEST_F(MainWindow, RunsOnTheTimersAndClockHandedIn) {
   const qint64 before = virtualTime_.Now();
   frmMain->mbtnConKvxClick();
   EXPECT_GE(virtualTime_.Now() - before, 3400);
-  EXPECT_FALSE(frmMain->bolRunning);
+  EXPECT_FALSE(Core().bolRunning);
   // The connection (its no-operation time-out, the transfer speed) reads
   // the same clock.
-  EXPECT_EQ(frmMain->peerClock.Now(), virtualUtcStart_.addMSecs(virtualTime_.Now()));
+  EXPECT_EQ(Core().peerClock.Now(), virtualUtcStart_.addMSecs(virtualTime_.Now()));
 }
 
 TEST_F(MainWindow, CloseWithLinkClosedEndsAtOnceWithoutNotice) {
@@ -115,42 +115,42 @@ TEST_F(MainWindow, CloseWithLinkClosedEndsAtOnceWithoutNotice) {
   EXPECT_TRUE(frmMain->close());
   EXPECT_EQ(closed.count(), 1);
   EXPECT_EQ(notices.count(), 0);
-  EXPECT_TRUE(frmMain->MainCanClose());
-  EXPECT_FALSE(frmMain->closeGate.CloseTimer().IsActive());
+  EXPECT_TRUE(Core().MainCanClose());
+  EXPECT_FALSE(Core().closeGate.CloseTimer().IsActive());
 }
 
 TEST_F(MainWindow, ShutdownRequestClosesWithoutAsking) {
   CreateForms();
   QSignalSpy closed(frmMain, &TfrmMain::closed);
-  frmMain->QueryEndSession();
-  EXPECT_TRUE(frmMain->closeGate.ShutDown());
+  Core().QueryEndSession();
+  EXPECT_TRUE(Core().closeGate.ShutDown());
   EXPECT_EQ(closed.count(), 1);
 }
 
 TEST_F(MainWindow, CloseTimerGivesUpAfterTenTicks) {
   CreateForms();
-  frmMain->hm.poll.bolForceDeini = true;  // a de-initialisation that never ends
+  Core().hm.poll.bolForceDeini = true;  // a de-initialisation that never ends
   for (int i = 0; i < 9; ++i) {
-    frmMain->closeGate.timCloseTimer();
-    EXPECT_FALSE(frmMain->MainCanClose()) << i;
+    Core().closeGate.timCloseTimer();
+    EXPECT_FALSE(Core().MainCanClose()) << i;
   }
-  frmMain->closeGate.timCloseTimer();
-  EXPECT_TRUE(frmMain->MainCanClose());
+  Core().closeGate.timCloseTimer();
+  EXPECT_TRUE(Core().MainCanClose());
 }
 
 TEST_F(MainWindow, CloseTimerEndsAsSoonAsDeinitialisationIsOver) {
   CreateForms();
-  frmMain->hm.poll.bolDeiniRun = true;
-  frmMain->closeGate.timCloseTimer();
-  EXPECT_FALSE(frmMain->MainCanClose());
-  frmMain->hm.poll.bolDeiniRun = false;
-  frmMain->closeGate.timCloseTimer();
-  EXPECT_TRUE(frmMain->MainCanClose());
+  Core().hm.poll.bolDeiniRun = true;
+  Core().closeGate.timCloseTimer();
+  EXPECT_FALSE(Core().MainCanClose());
+  Core().hm.poll.bolDeiniRun = false;
+  Core().closeGate.timCloseTimer();
+  EXPECT_TRUE(Core().MainCanClose());
 }
 
 TEST_F(MainWindow, DestructionWritesTheShutdownLine) {
   CreateForms();
-  frmMain->AddLogInfo(QStringLiteral("hello"));
+  Core().AddLogInfo(QStringLiteral("hello"));
   DestroyForms();
   const QStringList lines = ReadFile("log/Program.log").split("\r\n", Qt::SkipEmptyParts);
   ASSERT_GE(lines.size(), 2);
@@ -172,8 +172,8 @@ TEST_F(MainWindow, UnwritableLogFolderGivesAClearErrorAndNoCrash) {
   EXPECT_EQ(ErrorDialogs(), QStringList{"Can't open program log for writing."});
   EXPECT_EQ(msgDialogs_.size(), 1);
   EXPECT_TRUE(errorBoxes_.isEmpty());
-  EXPECT_TRUE(frmMain->strLogFileName.isEmpty());
-  frmMain->AddLogError(QStringLiteral("still works"));  // no file: skipped
+  EXPECT_TRUE(Core().strLogFileName().isEmpty());
+  Core().AddLogError(QStringLiteral("still works"));  // no file: skipped
   EXPECT_GE(frmMain->lbxEvents->count(), 1);
 }
 
@@ -182,26 +182,26 @@ TEST_F(MainWindowWithModem, ArgumentsDisableRunUntilTheStartupTimer) {
   StartWithEmulator(ModemEmulator::Transport::Tcp, {"-f:abc", "-r:1", "-c:dl1abc"});
   EXPECT_FALSE(frmMain->mbtnConKvx->isEnabled());
   EXPECT_FALSE(frmMain->mbtnSetup->isEnabled());
-  frmMain->timStartupTimer();
+  Core().timStartupTimer();
   EXPECT_TRUE(frmMain->mbtnConKvx->isEnabled());
   EXPECT_TRUE(frmMain->mbtnSetup->isEnabled());
-  EXPECT_FALSE(frmMain->timStartup.isActive());
-  EXPECT_EQ(frmMain->CmdLineData.strCmdCall, QStringLiteral("DL1ABC"));
+  EXPECT_FALSE(Core().timStartup.isActive());
+  EXPECT_EQ(Core().CmdLineData.strCmdCall, QStringLiteral("DL1ABC"));
   const QString log = ReadFile("log/Program.log");
   EXPECT_TRUE(log.contains("-     Ok > CMD line: 3 arguments found.\r\n")) << log.toStdString();
   EXPECT_TRUE(log.contains("-  Error > CMD line: set frequency format error! \"abc\"\r\n"));
   EXPECT_TRUE(log.contains("-     Ok > CMD line: Run execute...\r\n"));
-  EXPECT_TRUE(frmMain->bolRunning);
+  EXPECT_TRUE(Core().bolRunning);
 }
 
 TEST_F(MainWindowWithModem, StoppedRunStateClearsCommandLineData) {
   StartWithEmulator(ModemEmulator::Transport::Tcp, {"-r", "-c:abc", "-f:7,1"});
-  frmMain->timStartupTimer();
-  EXPECT_TRUE(frmMain->CmdLineData.bolCmdRun);
-  frmMain->SetRunState(false);
-  EXPECT_FALSE(frmMain->CmdLineData.bolCmdRun);
-  EXPECT_TRUE(frmMain->CmdLineData.strCmdCall.isEmpty());
-  EXPECT_TRUE(frmMain->CmdLineData.strCmdQrg.isEmpty());
+  Core().timStartupTimer();
+  EXPECT_TRUE(Core().CmdLineData.bolCmdRun);
+  Core().SetRunState(false);
+  EXPECT_FALSE(Core().CmdLineData.bolCmdRun);
+  EXPECT_TRUE(Core().CmdLineData.strCmdCall.isEmpty());
+  EXPECT_TRUE(Core().CmdLineData.strCmdQrg.isEmpty());
   EXPECT_EQ(frmMain->mbtnConKvx->text(), QStringLiteral("RUN"));
   EXPECT_TRUE(frmMain->mbtnSetup->isVisibleTo(frmMain));
 }

@@ -2,8 +2,17 @@
 
 #include <QFile>
 
+#include "console/Main.h"
 #include "console/ProgramEntry.h"
 #include "platform/Platform.h"
+
+app::TConsoleCore& Core() {
+  if (frmMain == nullptr) {
+    ADD_FAILURE() << "no main window stands";
+    std::abort();
+  }
+  return frmMain->Core();
+}
 
 void AppDirFixture::SetUp() {
   ASSERT_TRUE(dir_.isValid());

@@ -40,6 +40,13 @@ class AppDirFixture : public ::testing::Test {
   QStringList ErrorDialogs() const;
 };
 
+namespace app {
+class TConsoleCore;
+}
+// The console core of the main window that stands; a test without a main
+// window fails here.
+app::TConsoleCore& Core();
+
 // Creates the program's windows in their fixed order (as the program entry
 // does) and frees them at the end of the test.
 class FormsFixture : public AppDirFixture {

@@ -27,16 +27,16 @@ void ModemFormsFixture::StartWithEmulator(std::unique_ptr<ModemEmulator> emulato
 }
 
 void ModemFormsFixture::PointSettingsAtEmulator() {
-  frmMain->Settings.strMyCall = QStringLiteral("DL1ABC");
+  Core().Settings.strMyCall = QStringLiteral("DL1ABC");
   if (emu_->transport() == ModemEmulator::Transport::Pty) {
-    frmMain->Settings.intComLan = 0;
-    frmMain->Settings.strKvxDevice = emu_->DevicePath();
-    frmMain->DeviceData.ComLan = clCom;
+    Core().Settings.intComLan = 0;
+    Core().Settings.strKvxDevice = emu_->DevicePath();
+    Core().DeviceData.ComLan = clCom;
   } else {
-    frmMain->Settings.intComLan = 1;
-    frmMain->Settings.strKvxIp = QStringLiteral("127.0.0.1");
-    frmMain->Settings.intKvxIpPort = emu_->Port();
-    frmMain->DeviceData.ComLan = clLan;
+    Core().Settings.intComLan = 1;
+    Core().Settings.strKvxIp = QStringLiteral("127.0.0.1");
+    Core().Settings.intKvxIpPort = emu_->Port();
+    Core().DeviceData.ComLan = clLan;
   }
 }
 
@@ -59,7 +59,7 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
 }
 
 bool ModemFormsFixture::WaitStopped(int timeoutMs) {
-  return WaitUntil([] { return !frmMain->session.ComLanOpen() && !frmMain->bolRunning && !frmMain->RunBusy(); }, timeoutMs);
+  return WaitUntil([] { return !Core().session.ComLanOpen() && !Core().bolRunning && !Core().RunBusy(); }, timeoutMs);
 }
 
 std::string TransportName(const ::testing::TestParamInfo<ModemEmulator::Transport>& info) {

@@ -70,7 +70,7 @@ TEST_F(AleWindowRun, SetupFilledInThroughTheWindowGoesIntoTheModemAtRun) {
   EXPECT_EQ(Saved("PARA", "ChnFre_0"), "7044000");
 
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(frmMain->bolRunning);
+  ASSERT_TRUE(Core().bolRunning);
   QList<QByteArray> lines;
   for (const ModemEmulator::Event& e : raw->AleLines()) lines << e.data;
   EXPECT_EQ(lines, QList<QByteArray>({"ale mode 0", "ale restart", "ale ch 3 7044000", "ale ch 3 g 2",

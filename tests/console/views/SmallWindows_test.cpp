@@ -112,7 +112,7 @@ TEST_F(ProgramCommandWindow, EscOnTheMainWindowOpensItAndEnterQueuesForTheAnswer
   QTimer::singleShot(0, frmCmd, [&] {
     QTest::keyClicks(frmCmd->edtCmd, QStringLiteral("%V"));
     QTest::keyClick(frmCmd->edtCmd, Qt::Key_Return);
-    queued = frmMain->hm.queues.strlTxCmd;
+    queued = Core().hm.queues.strlTxCmd;
     QTest::keyClick(frmCmd->edtCmd, Qt::Key_Escape);
   });
   QTest::keyClick(frmMain, Qt::Key_Escape);

@@ -1,4 +1,4 @@
-#include "console/CmdLine.h"
+#include "console/app/CmdLine.h"
 
 #include <cmath>
 
