@@ -110,24 +110,12 @@ class TfrmMain : public QWidget, public ISettingsHost {
   TSmartMsgBox* asmbMain = nullptr;
   TWavePlayer* mpMain = nullptr;
 
-  // ---- the window's view roles of the console core (MainHostmode.h,
-  // MainPeer.h, MainTransfer.h, MainConsoleView.cpp) ----
-  TMainConsoleView consoleView{*this};
-  THmMainViews hmViews{*this};
-  TMainPeerViews peerViews{*this};
-  TMainPeerNotices peerNotices{*this};
-  TMainCallControls callControls{*this};
-  TMainTransferWindow transferWindow{*this};
-  // The clock the transfer display and the speed read (the session's).
-  peer::TPeerUtcClock displayClock{sessionClock.utcNow};
-  TMainTransferProgress transferProgress{*this};
-
   // ---- status display, ALE status and transfer speed (MainStatus.cpp) ----
-  TMainSpeedSource speedSource{*this};
-  TStatusModel statusModel;
-  std::unique_ptr<TAleLampsView> aleLampsView;
-  std::unique_ptr<TSpeedPanelView> speedView;  // its timSpeed is the 1 s speed timer
-  std::unique_ptr<peer::TTransferSpeed> speed;
+  // The window's view of the engine (the answer window, the chat view,
+  // the status labels).
+  IHmViews& HmViews() { return hmViews; }
+  // The speed panel with its one-second timer.
+  TSpeedPanelView& SpeedView() { return *speedView; }
   // Refreshes the whole status group from the engine, the connection and
   // the transfer.
   void UpdateStatus();
@@ -144,10 +132,10 @@ class TfrmMain : public QWidget, public ISettingsHost {
   // ---- call control and chat (MainConnection.cpp) ----
   // The call controls as the connection state works them out.
   void ShowCallControls(const peer::TCallControls& controls);
-  // SEND FILE: the operator picks the file (OpenFileDialog, when set,
-  // stands in for the file dialog).
+  // SEND FILE: the operator picks the file (a dialog set here stands in
+  // for the file dialog).
   void mbtnSendFileClick();
-  std::function<QString()> OpenFileDialog;
+  void SetOpenFileDialog(std::function<QString()> dialog) { OpenFileDialog = std::move(dialog); }
 
   // ---- settings (MainSetup.cpp) ----
   // A settings load has finished: take the record and apply it (geometry,
@@ -325,7 +313,15 @@ class TfrmMain : public QWidget, public ISettingsHost {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The view roles reach the controls they show.
   friend class TMainConsoleView;
+  friend class THmMainViews;
+  friend class TMainPeerViews;
+  friend class TMainPeerNotices;
+  friend class TMainCallControls;
+  friend class TMainTransferWindow;
+  friend class TMainTransferProgress;
+  friend class TMainSpeedSource;
   void FormCreate();
   void PlaceKvxInfo();
   void BuildComponents();
@@ -359,6 +355,24 @@ class TfrmMain : public QWidget, public ISettingsHost {
   void ShowQsoPanelHeights();
   QList<int> lstQsoHeights{50, 50, 50};  // kept heights: as loaded or as the operator moved them
   bool bolQsoHeightsPending = false;     // to be shown at the splitter's first layout
+  // ---- the window's view roles of the console core (MainHostmode.h,
+  // MainPeer.h, MainTransfer.h, MainConsoleView.cpp) ----
+  TMainConsoleView consoleView{*this};
+  THmMainViews hmViews{*this};
+  TMainPeerViews peerViews{*this};
+  TMainPeerNotices peerNotices{*this};
+  TMainCallControls callControls{*this};
+  TMainTransferWindow transferWindow{*this};
+  // The clock the transfer display and the speed read (the session's).
+  peer::TPeerUtcClock displayClock{sessionClock.utcNow};
+  TMainTransferProgress transferProgress{*this};
+
+  TMainSpeedSource speedSource{*this};
+  TStatusModel statusModel;
+  std::unique_ptr<TAleLampsView> aleLampsView;
+  std::unique_ptr<TSpeedPanelView> speedView;  // its timSpeed is the 1 s speed timer
+  std::unique_ptr<peer::TTransferSpeed> speed;
+  std::function<QString()> OpenFileDialog;
   // The console core, made once the controls stand.
   std::unique_ptr<app::TConsoleCore> core_;
 };

@@ -39,7 +39,7 @@ class TCommandFilter final : public QObject {
     // parent is not a click on the bar.
     if (event->type() == QEvent::MouseButtonPress && watched == m_.mpnlCommandBar &&
         m_.mpnlCommandBar->childAt(static_cast<QMouseEvent*>(event)->position().toPoint()) == nullptr)
-      m_.hmViews.UpdateStatus();
+      m_.UpdateStatus();
     return QObject::eventFilter(watched, event);
   }
 

@@ -185,7 +185,7 @@ TEST_F(MainPeer, SendFileQueuesTheFile) {
   }
   int para = -1;
   RvAddText(frmMain->rvKvx, QStringLiteral("before\r\r\r\r"), rvsNormal, para);
-  frmMain->OpenFileDialog = [path] { return path; };
+  frmMain->SetOpenFileDialog([path] { return path; });
   Q_EMIT frmMain->mbtnSendFile->OnClick();
   const QByteArray data = QueuedData();
   EXPECT_TRUE(data.startsWith("##bin##1|0|11|")) << data.toStdString();
@@ -196,7 +196,7 @@ TEST_F(MainPeer, SendFileQueuesTheFile) {
   EXPECT_EQ(frmMain->mpbMain->ColorFillBar(), GlowColorsOf(gsRed).Upper);
   EXPECT_TRUE(frmMain->pnlSpeed->isVisibleTo(frmMain));
   EXPECT_TRUE(frmMain->spdTransfer->isVisibleTo(frmMain));
-  EXPECT_TRUE(frmMain->speedView->timSpeed.isActive());
+  EXPECT_TRUE(frmMain->SpeedView().timSpeed.isActive());
   EXPECT_TRUE(Core().ft.TxRunning());
   // The empty lines under the last text went before the file's lines
   // were shown, all but the current line.
@@ -212,12 +212,12 @@ TEST_F(MainPeer, SendFileQueuesTheFile) {
   EXPECT_EQ(frmMain->mpbMain->Position(), 11);
   EXPECT_FALSE(frmMain->pnlSpeed->isVisibleTo(frmMain));
   EXPECT_FALSE(frmMain->spdTransfer->isVisibleTo(frmMain));
-  EXPECT_FALSE(frmMain->speedView->timSpeed.isActive());
+  EXPECT_FALSE(frmMain->SpeedView().timSpeed.isActive());
 }
 
 TEST_F(MainPeer, SendFileCancelledSendsNothing) {
   CallAndConnect();
-  frmMain->OpenFileDialog = [] { return QString(); };
+  frmMain->SetOpenFileDialog([] { return QString(); });
   Q_EMIT frmMain->mbtnSendFile->OnClick();
   EXPECT_TRUE(QueuedData().isEmpty());
 }

@@ -42,7 +42,7 @@ class MainTransferView : public FormsFixture {
   QByteArray SendFile() {
     Core().hm.queues.strlTxData.clear();
     const QString path = path_;
-    frmMain->OpenFileDialog = [path] { return path; };
+    frmMain->SetOpenFileDialog([path] { return path; });
     Q_EMIT frmMain->mbtnSendFile->OnClick();
     QByteArray out;
     for (const THmDataItem& item : Core().hm.queues.strlTxData)

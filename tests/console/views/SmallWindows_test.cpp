@@ -127,7 +127,7 @@ TEST_F(ProgramCommandWindow, TheEnginesAnswerShowsInTheProgramsAnswerWindowAtThe
   // Moved after the windows were created: the corner is the main window's
   // where it stands when the answer comes.
   frmMain->move(frmMain->pos() + QPoint(41, 17));
-  frmMain->hmViews.ShowNewInfo("KVX firmware 3.21");
+  frmMain->HmViews().ShowNewInfo("KVX firmware 3.21");
   ASSERT_TRUE(frmCmdAns->isVisible());
   EXPECT_EQ(frmCmdAns->lblInfo->text(), QStringLiteral("KVX firmware 3.21"));
   EXPECT_EQ(frmCmdAns->x() + frmCmdAns->width(), frmMain->x() + frmMain->width());
@@ -135,7 +135,7 @@ TEST_F(ProgramCommandWindow, TheEnginesAnswerShowsInTheProgramsAnswerWindowAtThe
   // Once the answer window is gone the engine's answers find none.
   delete frmCmdAns;
   frmCmdAns = nullptr;
-  frmMain->hmViews.ShowNewInfo("OK");
+  frmMain->HmViews().ShowNewInfo("OK");
   EXPECT_EQ(frmMain->SmallWindows().answers, nullptr);
 }
 
