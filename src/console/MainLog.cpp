@@ -44,6 +44,7 @@ void TfrmMain::InitLogComponents() {
   // The first row shown is the scroll position: rows scroll one by one.
   lbxEvents->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   asmbMain = new TSmartMsgBox(this);
+  asmbMain->setObjectName(QStringLiteral("asmbMain"));
   waveOut = std::make_unique<TMainWaveOut>(*this);
   waveQueue.SetPlayer(waveOut.get());
   // A failing player costs its sound, never the caller's step.
