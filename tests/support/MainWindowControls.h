@@ -61,3 +61,10 @@ T* MainControl(const char* objectName) {
   if (auto* control = dynamic_cast<T*>(found)) return control;
   MainControlWrongClass(objectName, typeid(T).name(), found);
 }
+
+// The commonest classes by their own names, so that a test line reads as
+// the control it works: MainButton("mbtnConKvx")->Click().
+inline TMyButton* MainButton(const char* objectName) { return MainControl<TMyButton>(objectName); }
+inline TMyPanel* MainPanel(const char* objectName) { return MainControl<TMyPanel>(objectName); }
+inline QLabel* MainLabel(const char* objectName) { return MainControl<QLabel>(objectName); }
+inline TRichView* MainRichView(const char* objectName) { return MainControl<TRichView>(objectName); }
