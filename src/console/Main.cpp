@@ -114,6 +114,7 @@ void TfrmMain::BuildComponents() {
   // Title bar: icon, product name, status panels and the window buttons.
   // The bar and the title label drag the window.
   mpnlTitle = new TMyPanel(this);
+  mpnlTitle->setObjectName(QStringLiteral("mpnlTitle"));
   StyleBar(mpnlTitle, 0xFFFFFF, RGBColor(0xE1, 0xE1, 0xE1));
   mpnlTitle->SetPaintBorder({bpTop, bpBottom, bpLeft, bpRight});
   mpnlTitle->SetMove(true);
@@ -123,6 +124,7 @@ void TfrmMain::BuildComponents() {
   auto* prgName = new TMyLabel(mpnlTitle);
   prgName->SetMove(true);
   htmLblPrgName = prgName;
+  htmLblPrgName->setObjectName(QStringLiteral("htmLblPrgName"));
   htmLblPrgName->setTextFormat(Qt::RichText);
   title->addWidget(imgMainIcon);
   title->addWidget(htmLblPrgName);
@@ -141,6 +143,7 @@ void TfrmMain::BuildComponents() {
   // Command bar; a click on its background refreshes the status display
   // and nothing else (it does not drag the window).
   mpnlCommandBar = new TMyPanel(this);
+  mpnlCommandBar->setObjectName(QStringLiteral("mpnlCommandBar"));
   StyleBar(mpnlCommandBar, RGBColor(0xF7, 0xF7, 0xF7), RGBColor(0xE6, 0xE6, 0xE6));
   mpnlCommandBar->SetPaintBorder({bpTop, bpBottom, bpLeft, bpRight});
   // The bar wraps onto a second row where the window is too narrow for one,
@@ -159,30 +162,40 @@ void TfrmMain::BuildComponents() {
   mbtnDuplex = MakeButton(mpnlCommandBar, QStringLiteral("DUPLEX"), QStringLiteral("mbtnDuplex"), 60, 25);
   mbtnDuplex->SetChecker(true);
   aedtHisCall = new QLineEdit(mpnlCommandBar);
+  aedtHisCall->setObjectName(QStringLiteral("aedtHisCall"));
   aedtHisCall->setMaxLength(8);
   aedtHisCall->setFixedWidth(62);
   mpnlKvxInfoBack = new TMyPanel(mpnlCommandBar);
+  mpnlKvxInfoBack->setObjectName(QStringLiteral("mpnlKvxInfoBack"));
   StyleLamp(mpnlKvxInfoBack);
   mpnlKvxInfo = new TMyPanel(mpnlKvxInfoBack);
+  mpnlKvxInfo->setObjectName(QStringLiteral("mpnlKvxInfo"));
   StyleLamp(mpnlKvxInfo);
   lblKvxTyp = new QLabel(mpnlKvxInfo);
+  lblKvxTyp->setObjectName(QStringLiteral("lblKvxTyp"));
   bvlB1 = new QFrame(mpnlKvxInfo);
+  bvlB1->setObjectName(QStringLiteral("bvlB1"));
   bvlB1->setFrameShape(QFrame::VLine);
   lblMyCall = new QLabel(mpnlKvxInfo);
+  lblMyCall->setObjectName(QStringLiteral("lblMyCall"));
   bvlB2 = new QFrame(mpnlKvxInfo);
+  bvlB2->setObjectName(QStringLiteral("bvlB2"));
   bvlB2->setFrameShape(QFrame::VLine);
   lblTimeLoc = new QLabel(mpnlKvxInfo);
+  lblTimeLoc->setObjectName(QStringLiteral("lblTimeLoc"));
   lblKvxTyp->resize(120, 18);
   lblMyCall->resize(80, 18);
   lblTimeLoc->resize(110, 18);
   mpnlKvxInfoBack->setMinimumSize(330, 22);
   mpnlTrxInfoBack = new TMyPanel(mpnlCommandBar);
+  mpnlTrxInfoBack->setObjectName(QStringLiteral("mpnlTrxInfoBack"));
   StyleLamp(mpnlTrxInfoBack);
   // Wide enough for its longest caption, so "RADIO CONTROL NOT USED" is
   // never cut; the bar wraps when the window is narrow.
   mpnlTrxInfoBack->setMinimumSize(
       mpnlTrxInfoBack->fontMetrics().horizontalAdvance(QStringLiteral("RADIO CONTROL NOT USED")) + 12, 22);
   lblTrxStatus = new QLabel(mpnlTrxInfoBack);
+  lblTrxStatus->setObjectName(QStringLiteral("lblTrxStatus"));
   for (QWidget* w : std::initializer_list<QWidget*>{mbtnCall, mbtnDisconnect, mbtnConKvx, mbtnSetup,
                                                     mbtnDuplex, aedtHisCall, mpnlKvxInfoBack,
                                                     mpnlTrxInfoBack})
@@ -197,18 +210,28 @@ void TfrmMain::BuildComponents() {
 
   // Page control: QSO screen, raw monitor, log.
   apctrlMain = new QTabWidget(this);
+  apctrlMain->setObjectName(QStringLiteral("apctrlMain"));
   atabMon = new QWidget;
+  atabMon->setObjectName(QStringLiteral("atabMon"));
   auto* mon = new QVBoxLayout(atabMon);
   mon->setContentsMargins(0, 0, 0, 0);
   asplQso = new QSplitter(Qt::Vertical, atabMon);
+  asplQso->setObjectName(QStringLiteral("asplQso"));
   mpnlQsoInput = PlainPanel();
   mpnlQsoData = PlainPanel();
   mpnlQsoDataDuplex = PlainPanel();
+  mpnlQsoInput->setObjectName(QStringLiteral("mpnlQsoInput"));
+  mpnlQsoData->setObjectName(QStringLiteral("mpnlQsoData"));
+  mpnlQsoDataDuplex->setObjectName(QStringLiteral("mpnlQsoDataDuplex"));
   mimMain = new TMyInputMemo(mpnlQsoInput);
+  mimMain->setObjectName(QStringLiteral("mimMain"));
   RVStyleMain = new TRVStyle(this);
+  RVStyleMain->setObjectName(QStringLiteral("RVStyleMain"));
   InitMainRvStyle(*RVStyleMain);
   rvKvx = new TRichView(mpnlQsoData);
   rvDuplex = new TRichView(mpnlQsoDataDuplex);
+  rvKvx->setObjectName(QStringLiteral("rvKvx"));
+  rvDuplex->setObjectName(QStringLiteral("rvDuplex"));
   for (auto [panel, child] : {std::pair<TMyPanel*, QWidget*>{mpnlQsoInput, mimMain},
                               {mpnlQsoData, rvKvx},
                               {mpnlQsoDataDuplex, rvDuplex}}) {
@@ -220,10 +243,14 @@ void TfrmMain::BuildComponents() {
   connect(asplQso, &QSplitter::splitterMoved, this, [this] { asplMoved(); });
   mon->addWidget(asplQso);
   atabRawMon = new QWidget;
+  atabRawMon->setObjectName(QStringLiteral("atabRawMon"));
   rvMon = new TRichView(atabRawMon);
+  rvMon->setObjectName(QStringLiteral("rvMon"));
   (new QVBoxLayout(atabRawMon))->addWidget(rvMon);
   atabLog = new QWidget;
+  atabLog->setObjectName(QStringLiteral("atabLog"));
   rvLog = new TRichView(atabLog);
+  rvLog->setObjectName(QStringLiteral("rvLog"));
   (new QVBoxLayout(atabLog))->addWidget(rvLog);
   for (TRichView* rv : {rvKvx, rvDuplex, rvMon, rvLog}) rv->SetStyle(RVStyleMain);
   apctrlMain->addTab(atabMon, QStringLiteral(" QSO Screen "));
@@ -238,22 +265,28 @@ void TfrmMain::BuildComponents() {
   // the chart at every window size, so neither the bars above nor the QSO
   // views move when a transfer starts or ends.
   mpnlMainBottomEvents = PlainPanel(this);
+  mpnlMainBottomEvents->setObjectName(QStringLiteral("mpnlMainBottomEvents"));
   auto* ev = new QHBoxLayout(mpnlMainBottomEvents);
   ev->setContentsMargins(2, 2, 2, 2);
   ev->setSpacing(4);
   lbxEvents = new QListWidget(mpnlMainBottomEvents);
+  lbxEvents->setObjectName(QStringLiteral("lbxEvents"));
   lbxEvents->setUniformItemSizes(true);
   ev->addWidget(lbxEvents, 1);
   MyPanel5 = PlainPanel(mpnlMainBottomEvents);
+  MyPanel5->setObjectName(QStringLiteral("MyPanel5"));
   pnlSpeed = new TMyPanel(MyPanel5);
+  pnlSpeed->setObjectName(QStringLiteral("pnlSpeed"));
   StyleLamp(pnlSpeed);
   pnlSpeed->move(0, 0);
   pnlSpeed->setVisible(false);
   ev->addWidget(MyPanel5, 0, Qt::AlignTop);
   root->addWidget(mpnlMainBottomEvents);
   mpnlDesigner = PlainPanel(this);
+  mpnlDesigner->setObjectName(QStringLiteral("mpnlDesigner"));
   auto* dbg = new QHBoxLayout(mpnlDesigner);
   lblPT = new QLabel(mpnlDesigner);
+  lblPT->setObjectName(QStringLiteral("lblPT"));
   dbg->addWidget(lblPT);
   mpnlDesigner->setVisible(false);
   root->addWidget(mpnlDesigner);

@@ -76,6 +76,10 @@ void TfrmMain::BuildCommands() {
   apmnuChat->addSeparator();
   mnuClear = apmnuChat->addAction(QStringLiteral("Clear"), this, [this] { ChatMenuClear(); });
   mnuClearAll = apmnuChat->addAction(QStringLiteral("Clear All"), this, [this] { ChatMenuClearAll(); });
+  mnuCopy->setObjectName(QStringLiteral("mnuCopy"));
+  mnuPaste->setObjectName(QStringLiteral("mnuPaste"));
+  mnuClear->setObjectName(QStringLiteral("mnuClear"));
+  mnuClearAll->setObjectName(QStringLiteral("mnuClearAll"));
   for (QWidget* w : std::initializer_list<QWidget*>{mimMain, rvKvx, rvDuplex}) {
     w->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint& pos) {

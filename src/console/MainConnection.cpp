@@ -61,6 +61,11 @@ void TfrmMain::BuildCallControls() {
   mpnlAleSound = NewLamp(mpnlTitle, QStringLiteral("SOUND"), 50, gsWhiteOn);
   mpnlAleLinked = NewLamp(mpnlTitle, QStringLiteral("LINKED"), 54, gsWhiteOn);
   mpnlMirbakCon = NewLamp(mpnlTitle, QStringLiteral("MIRBAK CONNECTED"), 130, gsWhiteOn);
+  mpnlAleMode->setObjectName(QStringLiteral("mpnlAleMode"));
+  mpnlAleScan->setObjectName(QStringLiteral("mpnlAleScan"));
+  mpnlAleSound->setObjectName(QStringLiteral("mpnlAleSound"));
+  mpnlAleLinked->setObjectName(QStringLiteral("mpnlAleLinked"));
+  mpnlMirbakCon->setObjectName(QStringLiteral("mpnlMirbakCon"));
   for (TMyPanel* p : {mpnlAleMode, mpnlAleScan, mpnlAleSound, mpnlAleLinked, mpnlMirbakCon}) {
     p->setVisible(false);
     title->insertWidget(at++, p);
@@ -72,6 +77,7 @@ void TfrmMain::BuildCallControls() {
   auto* bar = static_cast<QBoxLayout*>(mpnlCommandBar->layout());
   at = bar->indexOf(aedtHisCall);
   mpnlHisCall = new TMyPanel(mpnlCommandBar);
+  mpnlHisCall->setObjectName(QStringLiteral("mpnlHisCall"));
   mpnlHisCall->SetGlowPaint(true);
   SetGlowColor(mpnlHisCall, gsWhiteOn);
   mpnlHisCall->setFixedSize(aedtHisCall->width() + 4, 25);
@@ -84,8 +90,10 @@ void TfrmMain::BuildCallControls() {
   mbtnAleOnly = CallButton(mpnlCommandBar, QStringLiteral("ALE ONLY"), QStringLiteral("mbtnAleOnly"), 64);
   mbtnAleOnly->SetChecker(true);
   mpnlAleAmdMsg = new TMyPanel(mpnlCommandBar);
+  mpnlAleAmdMsg->setObjectName(QStringLiteral("mpnlAleAmdMsg"));
   mpnlAleAmdMsg->SetBevelOuter(bvNone);
   aedtAmdMsg = new QLineEdit(mpnlAleAmdMsg);
+  aedtAmdMsg->setObjectName(QStringLiteral("aedtAmdMsg"));
   aedtAmdMsg->setPlaceholderText(QStringLiteral("AMD message"));
   auto* amd = new QHBoxLayout(mpnlAleAmdMsg);
   amd->setContentsMargins(0, 0, 0, 0);
@@ -113,6 +121,7 @@ void TfrmMain::BuildCallControls() {
 
   // The broadcast note above the pages.
   mpnlUserInfo = new TMyPanel(this);
+  mpnlUserInfo->setObjectName(QStringLiteral("mpnlUserInfo"));
   mpnlUserInfo->SetGlowPaint(true);
   mpnlUserInfo->setFixedHeight(20);
   mpnlUserInfo->setVisible(false);

@@ -44,6 +44,7 @@ void TfrmMain::InitLogComponents() {
   // The first row shown is the scroll position: rows scroll one by one.
   lbxEvents->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   asmbMain = new TSmartMsgBox(this);
+  asmbMain->setObjectName(QStringLiteral("asmbMain"));
 }
 
 void TfrmMain::ConnectSound() {

@@ -33,10 +33,17 @@ void TfrmMain::BuildSetupControls() {
   lblDataChnCount = new QLabel(mpnlDesigner);
   lblSta = new QLabel(mpnlDesigner);
   lblPerformRx = new QLabel(mpnlDesigner);
+  lblConStatus->setObjectName(QStringLiteral("lblConStatus"));
+  lblCmdCount->setObjectName(QStringLiteral("lblCmdCount"));
+  lblDataChnCount->setObjectName(QStringLiteral("lblDataChnCount"));
+  lblSta->setObjectName(QStringLiteral("lblSta"));
+  lblPerformRx->setObjectName(QStringLiteral("lblPerformRx"));
   lblPerformRx->setToolTip(QStringLiteral("RX-Performance Counter (Double Click for RESET)"));
   mbtnAleSetup = new QPushButton(QStringLiteral("ALE"), mpnlDesigner);
+  mbtnAleSetup->setObjectName(QStringLiteral("mbtnAleSetup"));
   mbtnAleSetup->setToolTip(QStringLiteral("Show ALE settings..."));
   mbtnErrBinRx = new QPushButton(QStringLiteral("ERR BIN-RX"), mpnlDesigner);
+  mbtnErrBinRx->setObjectName(QStringLiteral("mbtnErrBinRx"));
   mbtnErrBinRx->setCheckable(true);
   for (QWidget* w : std::initializer_list<QWidget*>{lblConStatus, lblCmdCount, lblDataChnCount, lblSta,
                                                     lblPerformRx, mbtnAleSetup, mbtnErrBinRx})
@@ -64,6 +71,7 @@ void TfrmMain::BuildSetupControls() {
 
   // The program's hint style.
   mhMain = new TMyHint(this);
+  mhMain->setObjectName(QStringLiteral("mhMain"));
   QFont hintFont(QStringLiteral("Tahoma"));
   hintFont.setPixelSize(13);
   mhMain->Font = hintFont;

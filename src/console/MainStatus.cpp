@@ -50,6 +50,7 @@ void TfrmMain::BuildStatusGroup() {
   // height never changes: the transfer's chart has its place beside the
   // event list (MyPanel5), so the views below stay where they are.
   mpnlKvxStatus = new TMyPanel(this);
+  mpnlKvxStatus->setObjectName(QStringLiteral("mpnlKvxStatus"));
   mpnlKvxStatus->SetBevelOuter(bvNone);
   auto* strip = new QHBoxLayout(mpnlKvxStatus);
   strip->setContentsMargins(4, 2, 4, 2);
@@ -76,7 +77,19 @@ void TfrmMain::BuildStatusGroup() {
   mpnlGps = NewLamp(mpnlKvxStatus, QStringLiteral("No GPS available..."), 120, gsWhiteOff);
   mpnlGpsSpeed = NewLamp(mpnlKvxStatus, QStringLiteral("Speed"), 50, gsWhiteOff);
   mpnlGpsDir = NewLamp(mpnlKvxStatus, QStringLiteral("Dir"), 40, gsWhiteOff);
+  mpnlTraffic->setObjectName(QStringLiteral("mpnlTraffic"));
+  mpnlSend->setObjectName(QStringLiteral("mpnlSend"));
+  mpnlPL->setObjectName(QStringLiteral("mpnlPL"));
+  mpnlSL->setObjectName(QStringLiteral("mpnlSL"));
+  mpnlKvxFP->setObjectName(QStringLiteral("mpnlKvxFP"));
+  mpnlKvxReq->setObjectName(QStringLiteral("mpnlKvxReq"));
+  mpnlPcReq->setObjectName(QStringLiteral("mpnlPcReq"));
+  mpnlPcWd->setObjectName(QStringLiteral("mpnlPcWd"));
+  mpnlGps->setObjectName(QStringLiteral("mpnlGps"));
+  mpnlGpsSpeed->setObjectName(QStringLiteral("mpnlGpsSpeed"));
+  mpnlGpsDir->setObjectName(QStringLiteral("mpnlGpsDir"));
   mbtnBin = new QPushButton(QStringLiteral("B"), mpnlKvxStatus);
+  mbtnBin->setObjectName(QStringLiteral("mbtnBin"));
   mbtnBin->setCheckable(true);
   mbtnBin->setToolTip(QStringLiteral("Binär Transfer Daten anzeigen..."));
   mbtnBin->setFixedSize(24, 17);
@@ -87,15 +100,20 @@ void TfrmMain::BuildStatusGroup() {
   lamps->addStretch(1);
 
   lblByteTxCount = new QLabel(QStringLiteral("0"), mpnlKvxStatus);
+  lblByteTxCount->setObjectName(QStringLiteral("lblByteTxCount"));
   lblByteTxCount->setStyleSheet(QStringLiteral("color:#800000;"));
   lblByteTxCount->setMinimumWidth(90);
   mpbKvxTxBuf = Bar(mpnlKvxStatus, 90);
+  mpbKvxTxBuf->setObjectName(QStringLiteral("mpbKvxTxBuf"));
   lblByteRxCount = new QLabel(QStringLiteral("0"), mpnlKvxStatus);
+  lblByteRxCount->setObjectName(QStringLiteral("lblByteRxCount"));
   lblByteRxCount->setStyleSheet(QStringLiteral("color:#008000;"));
   lblByteRxCount->setMinimumWidth(90);
   mpbMain = Bar(mpnlKvxStatus, 160);
+  mpbMain->setObjectName(QStringLiteral("mpbMain"));
   mpbMain->SetShowPercent(false);
   lblPercent = new QLabel(mpnlKvxStatus);
+  lblPercent->setObjectName(QStringLiteral("lblPercent"));
   lblPercent->setMinimumWidth(50);
   for (QWidget* w : std::initializer_list<QWidget*>{lblByteTxCount, mpbKvxTxBuf, lblByteRxCount, mpbMain, lblPercent})
     counts->addWidget(w);
@@ -114,12 +132,17 @@ void TfrmMain::BuildStatusGroup() {
   sp->setContentsMargins(5, 2, 5, 2);
   sp->setHorizontalSpacing(10);
   sp->setVerticalSpacing(1);
-  const std::pair<QLabel**, const char*> labels[] = {
-      {&lblTimeElap, "Elapsed time"}, {&lblTimeRemain, "Remaining time"}, {&lblTimeTrans, "Transfer time"},
-      {&lblSpeedA, "Speed"},          {&lblSpeedAMax, "Top speed"},       {&lblSpeedD, "Mean speed"}};
+  const struct {
+    QLabel** label;
+    const char* name;
+    const char* hint;
+  } labels[] = {{&lblTimeElap, "lblTimeElap", "Elapsed time"},   {&lblTimeRemain, "lblTimeRemain", "Remaining time"},
+                {&lblTimeTrans, "lblTimeTrans", "Transfer time"}, {&lblSpeedA, "lblSpeedA", "Speed"},
+                {&lblSpeedAMax, "lblSpeedAMax", "Top speed"},     {&lblSpeedD, "lblSpeedD", "Mean speed"}};
   int at = 0;
-  for (const auto& [label, hint] : labels) {
+  for (const auto& [label, name, hint] : labels) {
     *label = new QLabel(QStringLiteral("00:00:00"), pnlSpeed);
+    (*label)->setObjectName(QLatin1String(name));
     (*label)->setToolTip(QString::fromLatin1(hint));
     sp->addWidget(*label, at % 3, at / 3);
     ++at;
@@ -131,6 +154,7 @@ void TfrmMain::BuildStatusGroup() {
   five->addWidget(pnlSpeed, 0, Qt::AlignTop);
 
   spdTransfer = new TSpeedDisplay(MyPanel5);
+  spdTransfer->setObjectName(QStringLiteral("spdTransfer"));
   spdTransfer->setFixedSize(200, 70);
   spdTransfer->SetMaxSpeed(1);
   spdTransfer->SetColor(clBlack);

@@ -16,6 +16,7 @@
 #include "console/Main.h"
 #include "console/ProgramEntry.h"
 #include "support/ModemFixture.h"
+#include "support/MainWindowControls.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ TEST_P(ModemTab, AShutdownSignalDuringATestEndsItAtOnceThenTheProgramCloses) {
   QObject::connect(&rescue, &QTimer::timeout, frmSetup, [] { frmSetup->done(3); });
   operatorSide.start(0);
   rescue.start(20000);
-  frmMain->mbtnSetup->Click();  // SETUP shows the settings window modally
+  MainButton("mbtnSetup")->Click();  // SETUP shows the settings window modally
   ASSERT_TRUE(keyed);
   ASSERT_TRUE(closed.count() == 1 || closed.wait(15000));
   RecordProperty("signal_to_close_ms", static_cast<int>(sinceSignal.elapsed()));

@@ -26,6 +26,7 @@
 #include "platform/Platform.h"
 #include "support/AppFixture.h"
 #include "support/ReadOnlyDir.h"
+#include "support/MainWindowControls.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ class Settings : public FormsFixture {
       guard.start(5000);
       whileOpen();
     });
-    frmMain->mbtnSetup->Click();
+    MainButton("mbtnSetup")->Click();
     guard.stop();
     EXPECT_TRUE(opened);
     EXPECT_FALSE(frmSetup->isVisible());
@@ -231,7 +232,7 @@ TEST_F(Settings, LongTextsFromTheFileAreKeptUsedAndWrittenBack) {
   EXPECT_EQ(frmSetup->aedtKvxMyCall->text(), "DL1ABC/MM");
   EXPECT_EQ(Core().Settings.strMyCall, "DL1ABC/MM");  // used at once, whole
   EXPECT_EQ(Core().Settings.MyCallBytes(), "DL1ABC/MM");
-  EXPECT_EQ(frmMain->aedtHisCall->text(), "DL2XYZ/MM1");
+  EXPECT_EQ(MainControl<QLineEdit>("aedtHisCall")->text(), "DL2XYZ/MM1");
   frmSetup->SaveSetup();
   frmSetup->SaveSetupExit();
   EXPECT_EQ(Saved("KVX", "MyCall"), "DL1ABC/MM");
@@ -392,7 +393,7 @@ TEST_F(Settings, CancelAndTheCloseCrossDiscardTheEditsAndOkKeepsThem) {
     SCOPED_TRACE(c.name);
     WriteSettings("[PRG]\r\nFontSize=12\r\n[KVX]\r\nMyCall=DL1ABC\r\nIPPort=3001\r\n");
     frmSetup->LoadSetup();
-    frmMain->aedtHisCall->setText(QStringLiteral("W1AW"));
+    MainControl<QLineEdit>("aedtHisCall")->setText(QStringLiteral("W1AW"));
     RunSetup([&] {
       frmSetup->asedtFontSize->setValue(20);
       frmSetup->aedtKvxMyCall->setText(QStringLiteral("XX1XX"));
@@ -411,7 +412,7 @@ TEST_F(Settings, CancelAndTheCloseCrossDiscardTheEditsAndOkKeepsThem) {
     EXPECT_EQ(frmSetup->aedtKvxMyCall->text(), c.ok ? "XX1XX" : "DL1ABC");
     EXPECT_EQ(frmSetup->asedtKvxIpPort->value(), c.ok ? 4000 : 3001);
     EXPECT_EQ(Core().DeviceData.ComLan, c.ok ? clLan : clCom);
-    EXPECT_EQ(frmMain->mimMain->font().pointSize(), c.ok ? 20 : 12);
+    EXPECT_EQ(MainControl<TMyInputMemo>("mimMain")->font().pointSize(), c.ok ? 20 : 12);
     EXPECT_TRUE(errorBoxes_.isEmpty());
   }
 }
@@ -661,9 +662,9 @@ TEST_F(Settings, LastUsedValuesAndPanelHeightsRoundTrip) {
   WriteSettings("[PRG]\r\nHisCall=DL2XYZ\r\nHQsoIn=80\r\nHQsoData=120\r\nHQsoDataD=90\r\nDuplexOn=0\r\n"
                 "Tray=1\r\n");
   CreateForms();
-  EXPECT_EQ(frmMain->aedtHisCall->text(), "DL2XYZ");
+  EXPECT_EQ(MainControl<QLineEdit>("aedtHisCall")->text(), "DL2XYZ");
   EXPECT_EQ(frmMain->QsoPanelHeights(), QList<int>({80, 120, 90}));
-  EXPECT_TRUE(frmMain->mbtnDuplex->isChecked());  // duplex is always on
+  EXPECT_TRUE(MainButton("mbtnDuplex")->isChecked());  // duplex is always on
   frmSetup->SaveSetupExit();
   EXPECT_EQ(Saved("PRG", "HisCall"), "DL2XYZ");
   EXPECT_EQ(Saved("PRG", "HQsoIn"), "80");
@@ -686,8 +687,10 @@ TEST_F(Settings, PanelHeightsSurviveAStartAndAnExitAndFollowTheOperatorOnly) {
   CreateForms();
   frmMain->show();
   QCoreApplication::processEvents();
-  EXPECT_EQ(frmMain->asplQso->sizes().value(0), qMax(90, frmMain->mpnlQsoInput->minimumSizeHint().height()));
-  EXPECT_EQ(frmMain->asplQso->sizes().value(2), qMax(110, frmMain->mpnlQsoDataDuplex->minimumSizeHint().height()));
+  EXPECT_EQ(MainControl<QSplitter>("asplQso")->sizes().value(0),
+            qMax(90, MainPanel("mpnlQsoInput")->minimumSizeHint().height()));
+  EXPECT_EQ(MainControl<QSplitter>("asplQso")->sizes().value(2),
+            qMax(110, MainPanel("mpnlQsoDataDuplex")->minimumSizeHint().height()));
   for (const auto& c : cases) {
     SCOPED_TRACE(QStringLiteral("%1/%2/%3").arg(c.in).arg(c.data).arg(c.duplex).toStdString());
     WriteSettings(QStringLiteral("[PRG]\r\nMainLeft=0\r\nMainTop=0\r\nMainW=700\r\nMainH=560\r\nHQsoIn=%1\r\n"
@@ -700,34 +703,34 @@ TEST_F(Settings, PanelHeightsSurviveAStartAndAnExitAndFollowTheOperatorOnly) {
     QCoreApplication::processEvents();
     // The input and duplex panels stand at their heights; the chat view
     // takes the room that is left.
-    const QList<int> shown = frmMain->asplQso->sizes();
+    const QList<int> shown = MainControl<QSplitter>("asplQso")->sizes();
     // (no panel is drawn smaller than its content's minimum)
-    EXPECT_EQ(shown.value(0), qMax(c.in, frmMain->mpnlQsoInput->minimumSizeHint().height()));
-    EXPECT_EQ(shown.value(2), qMax(c.duplex, frmMain->mpnlQsoDataDuplex->minimumSizeHint().height()));
+    EXPECT_EQ(shown.value(0), qMax(c.in, MainPanel("mpnlQsoInput")->minimumSizeHint().height()));
+    EXPECT_EQ(shown.value(2), qMax(c.duplex, MainPanel("mpnlQsoDataDuplex")->minimumSizeHint().height()));
     // Saved with the chat page in front, after a change of the window's
     // height, and with another tab in front: always the heights read.
     for (int step = 0; step < 3; ++step) {
       SCOPED_TRACE(step);
       if (step == 1) frmMain->resize(frmMain->width(), frmMain->height() + 120);
-      if (step == 2) frmMain->apctrlMain->setCurrentWidget(frmMain->atabLog);
+      if (step == 2) MainControl<QTabWidget>("apctrlMain")->setCurrentWidget(MainControl<QWidget>("atabLog"));
       QCoreApplication::processEvents();
       frmSetup->SaveSetupExit();
       EXPECT_EQ(Saved("PRG", "HQsoIn"), QString::number(c.in));
       EXPECT_EQ(Saved("PRG", "HQsoData"), QString::number(c.data));
       EXPECT_EQ(Saved("PRG", "HQsoDataD"), QString::number(c.duplex));
     }
-    frmMain->apctrlMain->setCurrentWidget(frmMain->atabMon);
+    MainControl<QTabWidget>("apctrlMain")->setCurrentWidget(MainControl<QWidget>("atabMon"));
     QCoreApplication::processEvents();
   }
   // The operator moves a splitter; the heights saved with another tab in
   // front are the moved ones.
-  const QList<int> before = frmMain->asplQso->sizes();
+  const QList<int> before = MainControl<QSplitter>("asplQso")->sizes();
   ASSERT_GE(before.size(), 3);
-  frmMain->asplQso->setSizes({before[0] + 30, before[1] - 30, before[2]});
-  const QList<int> moved = frmMain->asplQso->sizes();
+  MainControl<QSplitter>("asplQso")->setSizes({before[0] + 30, before[1] - 30, before[2]});
+  const QList<int> moved = MainControl<QSplitter>("asplQso")->sizes();
   ASSERT_GE(moved.size(), 3);
-  Q_EMIT frmMain->asplQso->splitterMoved(moved[0], 1);
-  frmMain->apctrlMain->setCurrentWidget(frmMain->atabLog);
+  Q_EMIT MainControl<QSplitter>("asplQso")->splitterMoved(moved[0], 1);
+  MainControl<QTabWidget>("apctrlMain")->setCurrentWidget(MainControl<QWidget>("atabLog"));
   QCoreApplication::processEvents();
   frmSetup->SaveSetupExit();
   EXPECT_EQ(Saved("PRG", "HQsoIn"), QString::number(moved[0]));
@@ -766,19 +769,22 @@ TEST_F(Settings, TheLanFieldsStandWhereTheComFieldsStand) {
 TEST_F(Settings, DebugSwitchShowsAndHidesTheDebugControls) {
   WriteSettings("[PRG]\r\nDbg=1\r\n");
   CreateForms();
-  const QList<QWidget*> debugOnly = {frmMain->lblConStatus, frmMain->lblCmdCount, frmMain->lblDataChnCount,
-                                     frmMain->lblSta,       frmMain->lblPerformRx, frmMain->mbtnBin,
-                                     frmMain->mpnlKvxReq,   frmMain->mpnlPcReq,   frmMain->mpnlPcWd,
-                                     frmMain->mbtnAleSetup};
+  const QList<QWidget*> debugOnly = {MainLabel("lblConStatus"),    MainLabel("lblCmdCount"),
+                                     MainLabel("lblDataChnCount"), MainLabel("lblSta"),
+                                     MainLabel("lblPerformRx"),    MainControl<QPushButton>("mbtnBin"),
+                                     MainPanel("mpnlKvxReq"),      MainPanel("mpnlPcReq"),
+                                     MainPanel("mpnlPcWd"),        MainControl<QPushButton>("mbtnAleSetup")};
   for (QWidget* w : debugOnly) EXPECT_FALSE(w->isHidden()) << w->metaObject()->className();
-  EXPECT_TRUE(frmMain->apctrlMain->isTabVisible(frmMain->apctrlMain->indexOf(frmMain->atabRawMon)));
-  EXPECT_FALSE(frmMain->mpnlDesigner->isHidden());
+  EXPECT_TRUE(MainControl<QTabWidget>("apctrlMain")
+                  ->isTabVisible(MainControl<QTabWidget>("apctrlMain")->indexOf(MainControl<QWidget>("atabRawMon"))));
+  EXPECT_FALSE(MainPanel("mpnlDesigner")->isHidden());
 
   WriteSettings("[PRG]\r\nDbg=0\r\n");
   RunSetup([] { frmSetup->mbtnCancel->Click(); });
   for (QWidget* w : debugOnly) EXPECT_TRUE(w->isHidden());
-  EXPECT_FALSE(frmMain->apctrlMain->isTabVisible(frmMain->apctrlMain->indexOf(frmMain->atabRawMon)));
-  EXPECT_FALSE(frmMain->mpnlDesigner->isHidden());  // once shown, the debug panel stays
+  EXPECT_FALSE(MainControl<QTabWidget>("apctrlMain")
+                   ->isTabVisible(MainControl<QTabWidget>("apctrlMain")->indexOf(MainControl<QWidget>("atabRawMon"))));
+  EXPECT_FALSE(MainPanel("mpnlDesigner")->isHidden());  // once shown, the debug panel stays
 }
 
 TEST_F(Settings, FixedChoicesShowTwoTabsAndMoveTheOwnCall) {
@@ -809,8 +815,8 @@ TEST_F(Settings, FixedChoicesShowTwoTabsAndMoveTheOwnCall) {
   EXPECT_EQ(Core().DeviceData.ModemTyp, mtKvx);
   EXPECT_TRUE(Core().DeviceData.bolCrcHost);
   EXPECT_EQ(Core().DeviceData.bytDatChn, 4);
-  EXPECT_EQ(frmMain->mpnlPL->toolTip(), "MIRBAK level");
-  EXPECT_EQ(frmMain->aedtHisCall->maxLength(), 8);
+  EXPECT_EQ(MainPanel("mpnlPL")->toolTip(), "MIRBAK level");
+  EXPECT_EQ(MainControl<QLineEdit>("aedtHisCall")->maxLength(), 8);
   EXPECT_EQ(frmSetup->mbtnAutorun->text(), "Run Brenmoravik at Windows startup");
   EXPECT_EQ(frmSetup->mbtnKvxOn->text(), "Start Brenmoravik run mode at program startup");
   EXPECT_EQ(frmSetup->mfcbxTrxTyp->count(), 35);

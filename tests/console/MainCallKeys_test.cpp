@@ -10,6 +10,7 @@
 #include "console/Forms.h"
 #include "console/Main.h"
 #include "support/ModemFixture.h"
+#include "support/MainWindowControls.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ class MainCallKeys : public ModemFormsFixture {
     ASSERT_TRUE(Core().bolRunning);
     // The modem reports its ALE controller on: the AMD message edit shows.
     emu_->Remote().LinkStatusText(R"({"TYPE":"STATUS","STATUS":"STATES","MODE":1,"SCAN":0,"SOUND":0})");
-    ASSERT_TRUE(WaitUntil([] { return frmMain->aedtAmdMsg->isVisible(); }, 10000));
+    ASSERT_TRUE(WaitUntil([] { return MainControl<QLineEdit>("aedtAmdMsg")->isVisible(); }, 10000));
     frmMain->installEventFilter(&spy_);
   }
   void TearDown() override {
@@ -51,8 +52,8 @@ class MainCallKeys : public ModemFormsFixture {
 };
 
 TEST_F(MainCallKeys, EnterInTheCallEditsPlacesTheCall) {
-  ASSERT_TRUE(frmMain->aedtHisCall->isVisible());
-  ASSERT_TRUE(frmMain->aedtAmdMsg->isVisible());
+  ASSERT_TRUE(MainControl<QLineEdit>("aedtHisCall")->isVisible());
+  ASSERT_TRUE(MainControl<QLineEdit>("aedtAmdMsg")->isVisible());
   const struct {
     const char* name;
     bool amdEdit;      // the key goes to the AMD message edit
@@ -74,24 +75,24 @@ TEST_F(MainCallKeys, EnterInTheCallEditsPlacesTheCall) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(Core().con.mainProStep, psIdle);
-    frmMain->aedtHisCall->setText(c.call);
-    frmMain->aedtAmdMsg->setText(c.amd);
-    frmMain->mbtnCall->setEnabled(c.buttonEnabled);
+    MainControl<QLineEdit>("aedtHisCall")->setText(c.call);
+    MainControl<QLineEdit>("aedtAmdMsg")->setText(c.amd);
+    MainButton("mbtnCall")->setEnabled(c.buttonEnabled);
     spy_.seen = 0;
-    QLineEdit* edit = c.amdEdit ? frmMain->aedtAmdMsg : frmMain->aedtHisCall;
+    QLineEdit* edit = c.amdEdit ? MainControl<QLineEdit>("aedtAmdMsg") : MainControl<QLineEdit>("aedtHisCall");
     QTest::keyClick(edit, static_cast<Qt::Key>(c.key));
     EXPECT_EQ(spy_.seen, 0) << "the key went on to the window";
     ASSERT_TRUE(WaitUntil([&] { return far.Commands().contains(c.command); }, 10000))
         << far.SendTexts().join(' ').toStdString();
     ASSERT_TRUE(WaitUntil([] { return Core().con.mainProStep == psIdle; }, 10000));
   }
-  frmMain->mbtnCall->setEnabled(true);
+  MainButton("mbtnCall")->setEnabled(true);
   EXPECT_TRUE(msgDialogs_.isEmpty());
 }
 
 TEST_F(MainCallKeys, EnterWithAnEmptyCallAsksForOne) {
-  frmMain->aedtHisCall->setText(QStringLiteral("   "));
-  QTest::keyClick(frmMain->aedtHisCall, Qt::Key_Return);
+  MainControl<QLineEdit>("aedtHisCall")->setText(QStringLiteral("   "));
+  QTest::keyClick(MainControl<QLineEdit>("aedtHisCall"), Qt::Key_Return);
   ASSERT_EQ(msgDialogs_.size(), 1);
   EXPECT_EQ(msgDialogs_[0].text, QStringLiteral("Please enter a callsign first!"));
   EXPECT_EQ(Core().con.mainProStep, psIdle);

@@ -21,6 +21,7 @@
 #include "console/views/Info.h"
 #include "support/AppFixture.h"
 #include "support/VirtualTimers.h"
+#include "support/MainWindowControls.h"
 
 namespace {
 
@@ -29,8 +30,8 @@ class MainCommands : public FormsFixture {
   // The texts of the event list, without level code and stamp.
   QStringList Events() const {
     QStringList out;
-    for (int i = 0; i < frmMain->lbxEvents->count(); ++i) {
-      const QString t = frmMain->lbxEvents->item(i)->text();
+    for (int i = 0; i < MainControl<QListWidget>("lbxEvents")->count(); ++i) {
+      const QString t = MainControl<QListWidget>("lbxEvents")->item(i)->text();
       const int at = t.indexOf(QLatin1String(") "));
       out << (at >= 0 ? t.mid(at + 2) : t);
     }
@@ -58,30 +59,30 @@ TEST_F(MainCommands, FullScreenFillsTheWorkAreaAndBackRestoresTheGeometry) {
   const QRect work = frmMain->screen()->availableGeometry();
   // The two buttons show different pictures; the glyph's lower left pixel
   // is its background, which the button leaves out.
-  const QImage back = frmMain->mbtnWindowScreen->CaptionBitmap();
-  EXPECT_NE(back, frmMain->mbtnFullScreen->CaptionBitmap());
+  const QImage back = MainButton("mbtnWindowScreen")->CaptionBitmap();
+  EXPECT_NE(back, MainButton("mbtnFullScreen")->CaptionBitmap());
   EXPECT_EQ(back.pixel(0, back.height() - 1), qRgb(255, 255, 255));
 
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    frmMain->mbtnFullScreen->Click();
+    MainButton("mbtnFullScreen")->Click();
     EXPECT_TRUE(frmMain->FullScreen());
     EXPECT_EQ(frmMain->geometry(), work);
-    EXPECT_TRUE(frmMain->mbtnWindowScreen->isVisibleTo(frmMain));
-    EXPECT_FALSE(frmMain->mbtnFullScreen->isVisibleTo(frmMain));
-    for (QWidget* e : {frmMain->imgFrameTop, frmMain->imgFrameLeft, frmMain->imgFrameRight,
-                       frmMain->imgFrameBottom, frmMain->imgFrameBottomR})
+    EXPECT_TRUE(MainButton("mbtnWindowScreen")->isVisibleTo(frmMain));
+    EXPECT_FALSE(MainButton("mbtnFullScreen")->isVisibleTo(frmMain));
+    for (QWidget* e : {MainLabel("imgFrameTop"), MainLabel("imgFrameLeft"), MainLabel("imgFrameRight"),
+                       MainLabel("imgFrameBottom"), MainLabel("imgFrameBottomR")})
       EXPECT_FALSE(e->isVisibleTo(frmMain)) << e->objectName().toStdString();
     // Only the title label still drags the window.
-    EXPECT_FALSE(frmMain->mpnlTitle->Move());
+    EXPECT_FALSE(MainPanel("mpnlTitle")->Move());
 
-    frmMain->mbtnWindowScreen->Click();
+    MainButton("mbtnWindowScreen")->Click();
     EXPECT_FALSE(frmMain->FullScreen());
     EXPECT_EQ(frmMain->geometry(), before);
-    EXPECT_TRUE(frmMain->mbtnFullScreen->isVisibleTo(frmMain));
-    EXPECT_FALSE(frmMain->mbtnWindowScreen->isVisibleTo(frmMain));
-    EXPECT_TRUE(frmMain->imgFrameBottomR->isVisibleTo(frmMain));
-    EXPECT_TRUE(frmMain->mpnlTitle->Move());
+    EXPECT_TRUE(MainButton("mbtnFullScreen")->isVisibleTo(frmMain));
+    EXPECT_FALSE(MainButton("mbtnWindowScreen")->isVisibleTo(frmMain));
+    EXPECT_TRUE(MainLabel("imgFrameBottomR")->isVisibleTo(frmMain));
+    EXPECT_TRUE(MainPanel("mpnlTitle")->Move());
   }
 }
 
@@ -90,7 +91,8 @@ TEST_F(MainCommands, DoubleClicksOnTheTitleToggleFullScreenAndBack) {
   frmMain->show();
   const QRect before(20, 30, 660, 500);
   frmMain->setGeometry(before);
-  for (QWidget* title : {static_cast<QWidget*>(frmMain->mpnlTitle), static_cast<QWidget*>(frmMain->htmLblPrgName)}) {
+  for (QWidget* title :
+       {static_cast<QWidget*>(MainPanel("mpnlTitle")), static_cast<QWidget*>(MainLabel("htmLblPrgName"))}) {
     SCOPED_TRACE(title->objectName().toStdString());
     QTest::mouseDClick(title, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_TRUE(frmMain->FullScreen());
@@ -109,21 +111,21 @@ TEST_F(MainCommands, FrameEdgesLineTheWindowAndFollowItsSize) {
   CreateForms();
   frmMain->show();
   frmMain->resize(720, 530);
-  EXPECT_EQ(frmMain->imgFrameTop->geometry().top(), 0);
-  EXPECT_EQ(frmMain->imgFrameTop->width(), 720);
-  EXPECT_EQ(frmMain->imgFrameBottom->geometry().bottom(), 529);
-  EXPECT_EQ(frmMain->imgFrameLeft->geometry().left(), 0);
-  EXPECT_EQ(frmMain->imgFrameRight->geometry().right(), 719);
-  EXPECT_EQ(frmMain->imgFrameBottomR->geometry().bottomRight(), QPoint(719, 529));
-  EXPECT_EQ(frmMain->imgFrameTop->cursor().shape(), Qt::SizeVerCursor);
-  EXPECT_EQ(frmMain->imgFrameLeft->cursor().shape(), Qt::SizeHorCursor);
-  EXPECT_EQ(frmMain->imgFrameBottomR->cursor().shape(), Qt::SizeFDiagCursor);
+  EXPECT_EQ(MainLabel("imgFrameTop")->geometry().top(), 0);
+  EXPECT_EQ(MainLabel("imgFrameTop")->width(), 720);
+  EXPECT_EQ(MainLabel("imgFrameBottom")->geometry().bottom(), 529);
+  EXPECT_EQ(MainLabel("imgFrameLeft")->geometry().left(), 0);
+  EXPECT_EQ(MainLabel("imgFrameRight")->geometry().right(), 719);
+  EXPECT_EQ(MainLabel("imgFrameBottomR")->geometry().bottomRight(), QPoint(719, 529));
+  EXPECT_EQ(MainLabel("imgFrameTop")->cursor().shape(), Qt::SizeVerCursor);
+  EXPECT_EQ(MainLabel("imgFrameLeft")->cursor().shape(), Qt::SizeHorCursor);
+  EXPECT_EQ(MainLabel("imgFrameBottomR")->cursor().shape(), Qt::SizeFDiagCursor);
 }
 
 TEST_F(MainCommands, ProgramIconShowsTheSplashAgainUntilItIsClicked) {
   CreateForms();
   frmMain->show();
-  ASSERT_FALSE(frmMain->imgMainIcon->pixmap().isNull());
+  ASSERT_FALSE(MainLabel("imgMainIcon")->pixmap().isNull());
   // A splash on a virtual clock whose start display is over.
   VirtualTimers clock;
   delete frmInfo;
@@ -133,7 +135,7 @@ TEST_F(MainCommands, ProgramIconShowsTheSplashAgainUntilItIsClicked) {
   clock.Advance(5000);
   ASSERT_FALSE(frmInfo->isVisible());
 
-  QTest::mouseClick(frmMain->imgMainIcon, Qt::LeftButton);
+  QTest::mouseClick(MainLabel("imgMainIcon"), Qt::LeftButton);
   EXPECT_TRUE(frmInfo->isVisible());
   clock.Advance(60000);
   EXPECT_TRUE(frmInfo->isVisible());
@@ -148,9 +150,9 @@ TEST_F(MainCommands, DoubleClickOnTheProgramIconClosesLikeTheCloseButton) {
   frmMain->show();
   Core().con.conData.ctDir = ctOutMirbak;
   msgAnswer_ = mrNo;
-  QTest::mouseDClick(frmMain->imgMainIcon, Qt::RightButton);
+  QTest::mouseDClick(MainLabel("imgMainIcon"), Qt::RightButton);
   EXPECT_TRUE(msgDialogs_.isEmpty());
-  QTest::mouseDClick(frmMain->imgMainIcon, Qt::LeftButton);
+  QTest::mouseDClick(MainLabel("imgMainIcon"), Qt::LeftButton);
   ASSERT_EQ(msgDialogs_.size(), 1);
   EXPECT_TRUE(frmMain->isVisible());
 }
@@ -173,7 +175,7 @@ TEST_F(MainCommands, CloseAsksOnlyWhileAStationIsConnected) {
     msgAnswer_ = c.answer;
     msgDialogs_.clear();
     QSignalSpy closed(frmMain, &TfrmMain::closed);
-    frmMain->mbtnClose->Click();
+    MainButton("mbtnClose")->Click();
     ASSERT_EQ(msgDialogs_.size(), c.asked ? 1 : 0);
     if (c.asked) {
       EXPECT_EQ(msgDialogs_[0].text, QStringLiteral("You are already connected now.\n\rAre sure to exit the program?"));
@@ -192,7 +194,7 @@ TEST_F(MainCommands, CloseDuringAShutdownDoesNotAskAgain) {
   Core().con.conData.ctDir = ctOutMirbak;
   Core().closeGate.SetShutDown(true);
   QSignalSpy closed(frmMain, &TfrmMain::closed);
-  frmMain->mbtnClose->Click();
+  MainButton("mbtnClose")->Click();
   EXPECT_TRUE(msgDialogs_.isEmpty());
   EXPECT_EQ(closed.count(), 1);
 }
@@ -202,15 +204,16 @@ TEST_F(MainCommands, CloseDuringAShutdownDoesNotAskAgain) {
 TEST_F(MainCommands, PasteIsOfferedOnlyOnTheInputEditor) {
   CreateForms();
   const std::pair<QWidget*, bool> cases[] = {
-      {frmMain->mimMain, true}, {frmMain->rvKvx, false}, {frmMain->rvDuplex, false}};
+      {MainControl<TMyInputMemo>("mimMain"), true}, {MainRichView("rvKvx"), false}, {MainRichView("rvDuplex"), false}};
   for (auto [control, paste] : cases) {
     SCOPED_TRACE(control->objectName().toStdString());
     frmMain->PrepareChatMenu(control);
-    EXPECT_EQ(frmMain->mnuPaste->isVisible(), paste);
+    EXPECT_EQ(MainControl<QAction>("mnuPaste")->isVisible(), paste);
     EXPECT_EQ(control->contextMenuPolicy(), Qt::CustomContextMenu);
   }
   QStringList items;
-  for (QAction* a : frmMain->apmnuChat->actions()) items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  for (QAction* a : MainControl<QMenu>("apmnuChat")->actions())
+    items << (a->isSeparator() ? QStringLiteral("-") : a->text());
   EXPECT_EQ(items, (QStringList{"Copy", "Paste", "-", "Clear", "Clear All"}));
 }
 
@@ -220,46 +223,46 @@ TEST_F(MainCommands, ClearEmptiesOnlyTheControlTheMenuWasOpenedOn) {
     QWidget* on;
     bool inputCleared, chatCleared, duplexCleared;
   };
-  const Case cases[] = {{frmMain->mimMain, true, false, false},
-                        {frmMain->rvKvx, false, true, false},
-                        {frmMain->rvDuplex, false, false, true}};
+  const Case cases[] = {{MainControl<TMyInputMemo>("mimMain"), true, false, false},
+                        {MainRichView("rvKvx"), false, true, false},
+                        {MainRichView("rvDuplex"), false, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.on->objectName().toStdString());
-    frmMain->mimMain->setPlainText(QStringLiteral("typed"));
-    frmMain->rvKvx->Clear();
-    frmMain->rvDuplex->Clear();
-    Put(frmMain->rvKvx, QStringLiteral("chat line"));
-    Put(frmMain->rvDuplex, QStringLiteral("duplex line"));
+    MainControl<TMyInputMemo>("mimMain")->setPlainText(QStringLiteral("typed"));
+    MainRichView("rvKvx")->Clear();
+    MainRichView("rvDuplex")->Clear();
+    Put(MainRichView("rvKvx"), QStringLiteral("chat line"));
+    Put(MainRichView("rvDuplex"), QStringLiteral("duplex line"));
     frmMain->PrepareChatMenu(c.on);
-    frmMain->mnuClear->trigger();
-    EXPECT_EQ(frmMain->mimMain->toPlainText().isEmpty(), c.inputCleared);
-    EXPECT_EQ(frmMain->rvKvx->Doc().ItemCount() == 0, c.chatCleared);
-    EXPECT_EQ(frmMain->rvDuplex->Doc().ItemCount() == 0, c.duplexCleared);
+    MainControl<QAction>("mnuClear")->trigger();
+    EXPECT_EQ(MainControl<TMyInputMemo>("mimMain")->toPlainText().isEmpty(), c.inputCleared);
+    EXPECT_EQ(MainRichView("rvKvx")->Doc().ItemCount() == 0, c.chatCleared);
+    EXPECT_EQ(MainRichView("rvDuplex")->Doc().ItemCount() == 0, c.duplexCleared);
   }
-  frmMain->mimMain->setPlainText(QStringLiteral("typed"));
-  Put(frmMain->rvKvx, QStringLiteral("chat line"));
-  Put(frmMain->rvDuplex, QStringLiteral("duplex line"));
-  frmMain->PrepareChatMenu(frmMain->rvKvx);
-  frmMain->mnuClearAll->trigger();
-  EXPECT_TRUE(frmMain->mimMain->toPlainText().isEmpty());
-  EXPECT_EQ(frmMain->rvKvx->Doc().ItemCount(), 0);
-  EXPECT_EQ(frmMain->rvDuplex->Doc().ItemCount(), 0);
+  MainControl<TMyInputMemo>("mimMain")->setPlainText(QStringLiteral("typed"));
+  Put(MainRichView("rvKvx"), QStringLiteral("chat line"));
+  Put(MainRichView("rvDuplex"), QStringLiteral("duplex line"));
+  frmMain->PrepareChatMenu(MainRichView("rvKvx"));
+  MainControl<QAction>("mnuClearAll")->trigger();
+  EXPECT_TRUE(MainControl<TMyInputMemo>("mimMain")->toPlainText().isEmpty());
+  EXPECT_EQ(MainRichView("rvKvx")->Doc().ItemCount(), 0);
+  EXPECT_EQ(MainRichView("rvDuplex")->Doc().ItemCount(), 0);
 }
 
 TEST_F(MainCommands, CopyTakesTheSelectionOfTheControlTheMenuWasOpenedOn) {
   CreateForms();
   QClipboard* clip = QGuiApplication::clipboard();
-  frmMain->mimMain->setPlainText(QStringLiteral("first\nsecond"));
-  frmMain->mimMain->selectAll();
-  Put(frmMain->rvKvx, QStringLiteral("from the chat"));
-  frmMain->rvKvx->Doc().SetSelection(0, 0, 0, 13);
+  MainControl<TMyInputMemo>("mimMain")->setPlainText(QStringLiteral("first\nsecond"));
+  MainControl<TMyInputMemo>("mimMain")->selectAll();
+  Put(MainRichView("rvKvx"), QStringLiteral("from the chat"));
+  MainRichView("rvKvx")->Doc().SetSelection(0, 0, 0, 13);
   clip->setText(QStringLiteral("untouched"));
 
-  frmMain->PrepareChatMenu(frmMain->mimMain);
-  frmMain->mnuCopy->trigger();
+  frmMain->PrepareChatMenu(MainControl<TMyInputMemo>("mimMain"));
+  MainControl<QAction>("mnuCopy")->trigger();
   EXPECT_EQ(clip->text(), QStringLiteral("first\nsecond"));
-  frmMain->PrepareChatMenu(frmMain->rvKvx);
-  frmMain->mnuCopy->trigger();
+  frmMain->PrepareChatMenu(MainRichView("rvKvx"));
+  MainControl<QAction>("mnuCopy")->trigger();
   EXPECT_EQ(clip->text(), QStringLiteral("from the chat"));
 }
 
@@ -271,19 +274,19 @@ TEST_F(MainCommands, PasteGoesToThePeerAndIntoTheInputEditor) {
   QGuiApplication::clipboard()->setText(QStringLiteral("pasted text"));
   Core().con.conData.ctDir = ctOutMirbak;
   Core().hm.queues.strlTxData.clear();
-  frmMain->PrepareChatMenu(frmMain->mimMain);
-  frmMain->mnuPaste->trigger();
-  EXPECT_TRUE(frmMain->mimMain->toPlainText().endsWith(QStringLiteral("pasted text")));
+  frmMain->PrepareChatMenu(MainControl<TMyInputMemo>("mimMain"));
+  MainControl<QAction>("mnuPaste")->trigger();
+  EXPECT_TRUE(MainControl<TMyInputMemo>("mimMain")->toPlainText().endsWith(QStringLiteral("pasted text")));
   ASSERT_EQ(Core().hm.queues.strlTxData.size(), 1);
   const QByteArray item = Core().hm.queues.DataItemsText().first().toLatin1();
   EXPECT_EQ(item.left(2), QByteArray("04"));
   EXPECT_EQ(HexToAnsi(item.mid(2)), QByteArray("pasted text\r"));
 
   Core().hm.queues.strlTxData.clear();
-  const QString before = frmMain->mimMain->toPlainText();
-  frmMain->PrepareChatMenu(frmMain->rvKvx);
+  const QString before = MainControl<TMyInputMemo>("mimMain")->toPlainText();
+  frmMain->PrepareChatMenu(MainRichView("rvKvx"));
   frmMain->ChatMenuPaste();
-  EXPECT_EQ(frmMain->mimMain->toPlainText(), before);
+  EXPECT_EQ(MainControl<TMyInputMemo>("mimMain")->toPlainText(), before);
   EXPECT_TRUE(Core().hm.queues.strlTxData.isEmpty());
 }
 
@@ -298,12 +301,12 @@ TEST_F(MainCommands, F12TurnsRemoteOnAndTheScannerOnAndOffForLackOfFrequencies) 
   EXPECT_EQ(EventsSince(from),
             (QStringList{"Turned remote on...", "Initialize 3 radio commands...", "Turned scanner on...",
                          "No scan frequency defined!", "Turned scanner off..."}));
-  EXPECT_TRUE(frmMain->mbtnRemote->Down());
-  EXPECT_FALSE(frmMain->mbtnScan->Down());
+  EXPECT_TRUE(MainButton("mbtnRemote")->Down());
+  EXPECT_FALSE(MainButton("mbtnScan")->Down());
   EXPECT_FALSE(Core().timScan.isActive());
-  EXPECT_TRUE(frmMain->mbtnCall->isEnabled());
-  EXPECT_FALSE(frmMain->mbtnRemote->isVisibleTo(frmMain));
-  EXPECT_FALSE(frmMain->mbtnScan->isVisibleTo(frmMain));
+  EXPECT_TRUE(MainButton("mbtnCall")->isEnabled());
+  EXPECT_FALSE(MainButton("mbtnRemote")->isVisibleTo(frmMain));
+  EXPECT_FALSE(MainButton("mbtnScan")->isVisibleTo(frmMain));
 
   // REMOTE is on already: the second F12 leaves it alone.
   const int second = Events().size();
@@ -315,7 +318,7 @@ TEST_F(MainCommands, F12TurnsRemoteOnAndTheScannerOnAndOffForLackOfFrequencies) 
   const int third = Events().size();
   QTest::keyClick(frmMain, Qt::Key_F11);
   EXPECT_EQ(EventsSince(third), QStringList{"Turned remote off..."});
-  EXPECT_FALSE(frmMain->mbtnRemote->Down());
+  EXPECT_FALSE(MainButton("mbtnRemote")->Down());
 }
 
 // Key preview: the window's keys work in every control, the input editor
@@ -327,13 +330,14 @@ TEST_F(MainCommands, EscInTheInputEditorOpensTheCommandWindowAndTypesNothing) {
   Core().hm.queues.strlTxData.clear();
   QList<char16_t> ctrlKeys;
   QStringList handedOver;
-  QObject::connect(frmMain->mimMain, &TMyInputMemo::OnCtrlKeyPress, frmMain,
+  QObject::connect(MainControl<TMyInputMemo>("mimMain"), &TMyInputMemo::OnCtrlKeyPress, frmMain,
                    [&](char16_t key) { ctrlKeys << key; });
-  QObject::connect(frmMain->mimMain, &TMyInputMemo::OnNewTextInput, frmMain, [&](const QString& text) {
-    if (!text.isEmpty()) handedOver << text;
-  });
-  frmMain->mimMain->setFocus();
-  QTest::keyClicks(frmMain->mimMain, QStringLiteral("ab"));  // a word not handed over yet
+  QObject::connect(MainControl<TMyInputMemo>("mimMain"), &TMyInputMemo::OnNewTextInput, frmMain,
+                   [&](const QString& text) {
+                     if (!text.isEmpty()) handedOver << text;
+                   });
+  MainControl<TMyInputMemo>("mimMain")->setFocus();
+  QTest::keyClicks(MainControl<TMyInputMemo>("mimMain"), QStringLiteral("ab"));  // a word not handed over yet
   bool cmdShown = false;
   QTimer closeCmd;  // ends the modal call (and dies with the test if it never runs)
   closeCmd.setSingleShot(true);
@@ -342,21 +346,21 @@ TEST_F(MainCommands, EscInTheInputEditorOpensTheCommandWindowAndTypesNothing) {
     frmCmd->mbtnClose->Click();
   });
   closeCmd.start(0);
-  QTest::keyClick(frmMain->mimMain, Qt::Key_Escape);
+  QTest::keyClick(MainControl<TMyInputMemo>("mimMain"), Qt::Key_Escape);
   EXPECT_TRUE(cmdShown);
   EXPECT_FALSE(frmCmd->isVisible());
   EXPECT_TRUE(ctrlKeys.isEmpty());
   EXPECT_TRUE(handedOver.isEmpty());
   EXPECT_TRUE(Core().hm.queues.strlTxData.isEmpty());
-  EXPECT_EQ(frmMain->mimMain->toPlainText(), QStringLiteral("ab"));
-  EXPECT_TRUE(frmMain->mimMain->BufferAktive());
+  EXPECT_EQ(MainControl<TMyInputMemo>("mimMain")->toPlainText(), QStringLiteral("ab"));
+  EXPECT_TRUE(MainControl<TMyInputMemo>("mimMain")->BufferAktive());
 
   // The function keys reach the window from the editor too.
   const int from = Events().size();
-  QTest::keyClick(frmMain->mimMain, Qt::Key_F11);
+  QTest::keyClick(MainControl<TMyInputMemo>("mimMain"), Qt::Key_F11);
   EXPECT_EQ(EventsSince(from), QStringList{"Turned remote on..."});
-  EXPECT_TRUE(frmMain->mbtnRemote->Down());
-  EXPECT_EQ(frmMain->mimMain->toPlainText(), QStringLiteral("ab"));
+  EXPECT_TRUE(MainButton("mbtnRemote")->Down());
+  EXPECT_EQ(MainControl<TMyInputMemo>("mimMain")->toPlainText(), QStringLiteral("ab"));
 }
 
 TEST_F(MainCommands, F11CountsTheLinesOfTheRadioCommandFiles) {
@@ -392,17 +396,18 @@ TEST_F(MainCommands, DebugButtons) {
   CreateForms();
   frmMain->show();
   QSignalSpy notices(frmMain, &TfrmMain::smartMsgShown);
-  frmMain->MyButton1->click();
+  MainControl<QPushButton>("MyButton1")->click();
   ASSERT_EQ(notices.count(), 1);
   EXPECT_EQ(notices[0][0].toString(), TfrmMain::SmartMsgHtml(QStringLiteral("connected")));
   const int from = Events().size();
-  frmMain->mbtnMms->click();
-  frmMain->mbtnMmc->click();
+  MainControl<QPushButton>("mbtnMms")->click();
+  MainControl<QPushButton>("mbtnMmc")->click();
   EXPECT_EQ(notices.count(), 1);
   EXPECT_EQ(Events().size(), from);
-  for (QWidget* w : {static_cast<QWidget*>(frmMain->mbtnMms), static_cast<QWidget*>(frmMain->mbtnMmc),
-                     static_cast<QWidget*>(frmMain->MyButton1)})
-    EXPECT_EQ(w->parentWidget(), frmMain->mpnlDesigner);
+  for (QWidget* w : {static_cast<QWidget*>(MainControl<QPushButton>("mbtnMms")),
+                     static_cast<QWidget*>(MainControl<QPushButton>("mbtnMmc")),
+                     static_cast<QWidget*>(MainControl<QPushButton>("MyButton1"))})
+    EXPECT_EQ(w->parentWidget(), MainPanel("mpnlDesigner"));
 }
 
 TEST_F(MainCommands, ThirdDoubleClickOnTheModemTypeShowsTheDebugLamps) {
@@ -410,11 +415,11 @@ TEST_F(MainCommands, ThirdDoubleClickOnTheModemTypeShowsTheDebugLamps) {
   frmMain->show();
   for (int i = 1; i <= 3; ++i) {
     SCOPED_TRACE(i);
-    QTest::mouseDClick(frmMain->lblKvxTyp, Qt::LeftButton);
+    QTest::mouseDClick(MainLabel("lblKvxTyp"), Qt::LeftButton);
     const bool shown = i >= 3;
-    EXPECT_EQ(frmMain->mpnlKvxReq->isVisibleTo(frmMain), shown);
-    EXPECT_EQ(frmMain->mpnlPcReq->isVisibleTo(frmMain), shown);
-    EXPECT_EQ(frmMain->mpnlPcWd->isVisibleTo(frmMain), shown);
+    EXPECT_EQ(MainPanel("mpnlKvxReq")->isVisibleTo(frmMain), shown);
+    EXPECT_EQ(MainPanel("mpnlPcReq")->isVisibleTo(frmMain), shown);
+    EXPECT_EQ(MainPanel("mpnlPcWd")->isVisibleTo(frmMain), shown);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "console/Forms.h"
 #include "console/Main.h"
 #include "support/AppFixture.h"
+#include "support/MainWindowControls.h"
 
 namespace {
 
@@ -23,11 +24,11 @@ TEST_F(MainControls, CommandBarButtonsAreOwnButtonsWithTheirLooks) {
     const char* caption;
     bool checker;
   };
-  const Case cases[] = {{frmMain->mbtnCall, "CONNECT STATION", false},
-                        {frmMain->mbtnDisconnect, "DISCONNECT", false},
-                        {frmMain->mbtnConKvx, "RUN", true},
-                        {frmMain->mbtnSetup, "SETUP", false},
-                        {frmMain->mbtnDuplex, "DUPLEX", true}};
+  const Case cases[] = {{MainButton("mbtnCall"), "CONNECT STATION", false},
+                        {MainButton("mbtnDisconnect"), "DISCONNECT", false},
+                        {MainButton("mbtnConKvx"), "RUN", true},
+                        {MainButton("mbtnSetup"), "SETUP", false},
+                        {MainButton("mbtnDuplex"), "DUPLEX", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
     EXPECT_EQ(c.button->Caption(), QString::fromLatin1(c.caption));
@@ -35,18 +36,18 @@ TEST_F(MainControls, CommandBarButtonsAreOwnButtonsWithTheirLooks) {
     EXPECT_TRUE(c.button->PaintDown());
     EXPECT_EQ(c.button->ColorDown(), clLime);
     EXPECT_EQ(c.button->ColorBorder(), clBlack);
-    EXPECT_EQ(c.button->parentWidget(), frmMain->mpnlCommandBar);
+    EXPECT_EQ(c.button->parentWidget(), MainPanel("mpnlCommandBar"));
   }
-  for (TMyButton* b : {frmMain->mbtnMinimize, frmMain->mbtnFullScreen, frmMain->mbtnClose}) {
+  for (TMyButton* b : {MainButton("mbtnMinimize"), MainButton("mbtnFullScreen"), MainButton("mbtnClose")}) {
     EXPECT_FALSE(b->CaptionBitmap().isNull());
-    EXPECT_EQ(b->parentWidget(), frmMain->mpnlTitle);
+    EXPECT_EQ(b->parentWidget(), MainPanel("mpnlTitle"));
   }
-  EXPECT_TRUE(frmMain->mpnlTitle->Move());
-  EXPECT_FALSE(frmMain->mpnlCommandBar->Move());  // a click there refreshes the status only
-  EXPECT_EQ(frmMain->pnlSpeed->parentWidget(), frmMain->MyPanel5);
-  EXPECT_EQ(frmMain->pnlSpeed->pos(), QPoint(0, 0));
-  EXPECT_FALSE(frmMain->pnlSpeed->isVisibleTo(frmMain));
-  EXPECT_EQ(frmMain->mpnlKvxInfo->parentWidget(), frmMain->mpnlKvxInfoBack);
+  EXPECT_TRUE(MainPanel("mpnlTitle")->Move());
+  EXPECT_FALSE(MainPanel("mpnlCommandBar")->Move());  // a click there refreshes the status only
+  EXPECT_EQ(MainPanel("pnlSpeed")->parentWidget(), MainPanel("MyPanel5"));
+  EXPECT_EQ(MainPanel("pnlSpeed")->pos(), QPoint(0, 0));
+  EXPECT_FALSE(MainPanel("pnlSpeed")->isVisibleTo(frmMain));
+  EXPECT_EQ(MainPanel("mpnlKvxInfo")->parentWidget(), MainPanel("mpnlKvxInfoBack"));
 }
 
 TEST_F(MainControls, CommandBarControlsStandSideBySideInTheFirstWindow) {
@@ -59,21 +60,22 @@ TEST_F(MainControls, CommandBarControlsStandSideBySideInTheFirstWindow) {
   for (const auto& controls : {std::optional<peer::TCallControls>{}, std::optional{idleOpen}}) {
     if (controls) frmMain->ShowCallControls(*controls);
     frmMain->layout()->activate();
-    frmMain->mpnlCommandBar->layout()->activate();
+    MainPanel("mpnlCommandBar")->layout()->activate();
     QList<QWidget*> row;
-    for (QWidget* w : {static_cast<QWidget*>(frmMain->mbtnCall), static_cast<QWidget*>(frmMain->mbtnDisconnect),
-                       static_cast<QWidget*>(frmMain->mbtnConKvx), static_cast<QWidget*>(frmMain->mbtnSetup),
-                       static_cast<QWidget*>(frmMain->mpnlHisCall), static_cast<QWidget*>(frmMain->mpnlKvxInfoBack),
-                       static_cast<QWidget*>(frmMain->mpnlTrxInfoBack)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(MainButton("mbtnCall")), static_cast<QWidget*>(MainButton("mbtnDisconnect")),
+          static_cast<QWidget*>(MainButton("mbtnConKvx")), static_cast<QWidget*>(MainButton("mbtnSetup")),
+          static_cast<QWidget*>(MainPanel("mpnlHisCall")), static_cast<QWidget*>(MainPanel("mpnlKvxInfoBack")),
+          static_cast<QWidget*>(MainPanel("mpnlTrxInfoBack"))})
       if (w->isVisibleTo(frmMain)) row << w;
     if (controls) {
-      EXPECT_TRUE(row.contains(frmMain->mbtnCall));
-      EXPECT_TRUE(row.contains(frmMain->mpnlHisCall));
-      EXPECT_EQ(frmMain->aedtHisCall->parentWidget(), frmMain->mpnlHisCall);
+      EXPECT_TRUE(row.contains(MainButton("mbtnCall")));
+      EXPECT_TRUE(row.contains(MainPanel("mpnlHisCall")));
+      EXPECT_EQ(MainControl<QLineEdit>("aedtHisCall")->parentWidget(), MainPanel("mpnlHisCall"));
     }
     for (int i = 0; i < row.size(); ++i) {
       SCOPED_TRACE(row[i]->objectName().toStdString() + " #" + std::to_string(i));
-      EXPECT_TRUE(frmMain->mpnlCommandBar->rect().contains(row[i]->geometry()));
+      EXPECT_TRUE(MainPanel("mpnlCommandBar")->rect().contains(row[i]->geometry()));
       // In reading order: beside the one before, or on a row below it.
       if (i > 0) {
         const QRect before = row[i - 1]->geometry();
@@ -107,29 +109,29 @@ TEST_F(MainControls, CommandBarControlsNeverOverlapAtAnyAllowedSize) {
       frmMain->layout()->activate();
       ASSERT_EQ(frmMain->size(), size);
       QList<QWidget*> shown;
-      for (QWidget* w : frmMain->mpnlCommandBar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      for (QWidget* w : MainPanel("mpnlCommandBar")->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (w->isVisible() && w->width() > 0) shown << w;
       ASSERT_GE(shown.size(), 7);  // the buttons, the call panel and the strips
       for (int i = 0; i < shown.size(); ++i) {
         const QRect a = shown[i]->geometry();
-        EXPECT_TRUE(frmMain->mpnlCommandBar->rect().contains(a)) << shown[i]->objectName().toStdString();
+        EXPECT_TRUE(MainPanel("mpnlCommandBar")->rect().contains(a)) << shown[i]->objectName().toStdString();
         for (int j = i + 1; j < shown.size(); ++j)
           EXPECT_FALSE(a.intersects(shown[j]->geometry()))
               << shown[i]->objectName().toStdString() << " / " << shown[j]->objectName().toStdString();
       }
-      const QRect bar = frmMain->mpnlCommandBar->geometry();
+      const QRect bar = MainPanel("mpnlCommandBar")->geometry();
       EXPECT_TRUE(frmMain->rect().contains(bar));
-      EXPECT_FALSE(bar.intersects(frmMain->mpnlTitle->geometry()));
-      EXPECT_FALSE(bar.intersects(frmMain->apctrlMain->geometry()));
+      EXPECT_FALSE(bar.intersects(MainPanel("mpnlTitle")->geometry()));
+      EXPECT_FALSE(bar.intersects(MainControl<QTabWidget>("apctrlMain")->geometry()));
     }
   }
   // At the minimum size the bar takes two rows; a wide window keeps one.
   frmMain->resize(640, 480);
   frmMain->layout()->activate();
-  EXPECT_GT(frmMain->mpnlKvxInfoBack->y(), frmMain->mbtnCall->geometry().bottom());
+  EXPECT_GT(MainPanel("mpnlKvxInfoBack")->y(), MainButton("mbtnCall")->geometry().bottom());
   frmMain->resize(1600, 900);
   frmMain->layout()->activate();
-  EXPECT_EQ(frmMain->mpnlKvxInfoBack->y(), frmMain->mbtnCall->y());
+  EXPECT_EQ(MainPanel("mpnlKvxInfoBack")->y(), MainButton("mbtnCall")->y());
 }
 
 // The modem strip fills its back panel whenever the bar gives that a new
@@ -144,12 +146,12 @@ TEST_F(MainControls, ModemStripFollowsItsParentWithTheClockOffTheEdges) {
     frmMain->resize(width, 600);
     frmMain->layout()->activate();
     Core().timMainTimer();
-    const TMyPanel* strip = frmMain->mpnlKvxInfo;
-    EXPECT_EQ(strip->geometry(), frmMain->mpnlKvxInfoBack->rect());
-    const QRect clock = frmMain->lblTimeLoc->geometry();
+    const TMyPanel* strip = MainPanel("mpnlKvxInfo");
+    EXPECT_EQ(strip->geometry(), MainPanel("mpnlKvxInfoBack")->rect());
+    const QRect clock = MainLabel("lblTimeLoc")->geometry();
     EXPECT_EQ(clock.right() + 1, strip->width() - 8);
     // The clock's ink, read from the grabbed strip: no fill, no frame.
-    const QImage img = frmMain->mpnlKvxInfoBack->grab().toImage();
+    const QImage img = MainPanel("mpnlKvxInfoBack")->grab().toImage();
     const TColor fills[] = {PixelColor(img, clock.left(), 3), PixelColor(img, clock.left(), strip->height() - 4)};
     int top = -1;
     int bottom = -1;
@@ -174,7 +176,7 @@ TEST_F(MainControls, ModemStripFollowsItsParentWithTheClockOffTheEdges) {
 TEST_F(MainControls, ModelHintLinesStartWithTheirHeadings) {
   CreateForms();
   Core().SetRunState(true);
-  const QString hint = frmMain->lblKvxTyp->toolTip();
+  const QString hint = MainLabel("lblKvxTyp")->toolTip();
   EXPECT_FALSE(hint.contains(QLatin1Char('\r')));
   const QStringList lines = hint.split(QLatin1Char('\n'));
   ASSERT_EQ(lines.size(), 3) << hint.toStdString();
@@ -187,7 +189,7 @@ TEST_F(MainControls, RunShowsTheRunStateLitAndItsCaption) {
   CreateForms();
   frmMain->resize(900, 600);
   frmMain->show();
-  TMyButton* run = frmMain->mbtnConKvx;
+  TMyButton* run = MainButton("mbtnConKvx");
   auto face = [run] { return PixelColor(run->grab().toImage(), 6, 6); };
   EXPECT_EQ(face(), 0xE2E2E2u);
   Core().SetRunState(true);
@@ -205,10 +207,10 @@ TEST_F(MainControls, RunShowsTheRunStateLitAndItsCaption) {
 TEST_F(MainControls, ClickingRunWithoutALinkLeavesItUpAndUsable) {
   CreateFormsOnVirtualTime();
   frmMain->show();
-  QTest::mouseClick(frmMain->mbtnConKvx, Qt::LeftButton);
-  EXPECT_FALSE(frmMain->mbtnConKvx->Down());  // the run state decides, not the toggle
-  EXPECT_TRUE(frmMain->mbtnConKvx->isEnabled());
-  EXPECT_TRUE(frmMain->mbtnSetup->isEnabled());
+  QTest::mouseClick(MainButton("mbtnConKvx"), Qt::LeftButton);
+  EXPECT_FALSE(MainButton("mbtnConKvx")->Down());  // the run state decides, not the toggle
+  EXPECT_TRUE(MainButton("mbtnConKvx")->isEnabled());
+  EXPECT_TRUE(MainButton("mbtnSetup")->isEnabled());
   // The default own call is the modem's factory call: RUN refuses it.
   const QString log = ReadFile("log/Program.log");
   EXPECT_TRUE(log.contains("-  Error > Incorect mycall \"QOVKVX\", please check your setup!\r\n"))
@@ -219,7 +221,7 @@ TEST_F(MainControls, CloseButtonClosesTheWindow) {
   CreateForms();
   frmMain->show();
   QSignalSpy closed(frmMain, &TfrmMain::closed);
-  QTest::mouseClick(frmMain->mbtnClose, Qt::LeftButton);
+  QTest::mouseClick(MainButton("mbtnClose"), Qt::LeftButton);
   EXPECT_EQ(closed.count(), 1);
 }
 
@@ -247,7 +249,7 @@ TEST_F(MainControls, TitleBarAndTitleLabelDragTheWindowWithAnyButton) {
     QWidget* control;
     QPoint at;
   };
-  for (const Case& c : {Case{frmMain->mpnlTitle, {300, 5}}, Case{frmMain->htmLblPrgName, {3, 3}}}) {
+  for (const Case& c : {Case{MainPanel("mpnlTitle"), {300, 5}}, Case{MainLabel("htmLblPrgName"), {3, 3}}}) {
     SCOPED_TRACE(c.control->metaObject()->className());
     for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
       SCOPED_TRACE(int(b));
@@ -256,8 +258,8 @@ TEST_F(MainControls, TitleBarAndTitleLabelDragTheWindowWithAnyButton) {
   }
   // A button on the bars clicks; it does not drag.  (DISCONNECT: SETUP would
   // open its modal window.)
-  EXPECT_EQ(PressMoveRelease(frmMain->mbtnDisconnect, {5, 5}, Qt::LeftButton), QPoint(0, 0));
-  EXPECT_EQ(PressMoveRelease(frmMain->mbtnDisconnect, {5, 5}, Qt::RightButton), QPoint(0, 0));
+  EXPECT_EQ(PressMoveRelease(MainButton("mbtnDisconnect"), {5, 5}, Qt::LeftButton), QPoint(0, 0));
+  EXPECT_EQ(PressMoveRelease(MainButton("mbtnDisconnect"), {5, 5}, Qt::RightButton), QPoint(0, 0));
 }
 
 // In full screen the title picture holds the window with every button; the
@@ -267,11 +269,11 @@ TEST_F(MainControls, InFullScreenOnlyTheTitleLabelMovesTheWindow) {
   frmMain->setGeometry(50, 60, 900, 600);
   frmMain->show();
   frmMain->mbtnFullScreenClick();
-  ASSERT_TRUE(frmMain->bolFullScreen);
+  ASSERT_TRUE(frmMain->FullScreen());
   for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton}) {
     SCOPED_TRACE(int(b));
-    EXPECT_EQ(PressMoveRelease(frmMain->mpnlTitle, {300, 5}, b), QPoint(0, 0));
-    EXPECT_EQ(PressMoveRelease(frmMain->htmLblPrgName, {3, 3}, b), QPoint(25, 15));
+    EXPECT_EQ(PressMoveRelease(MainPanel("mpnlTitle"), {300, 5}, b), QPoint(0, 0));
+    EXPECT_EQ(PressMoveRelease(MainLabel("htmLblPrgName"), {3, 3}, b), QPoint(25, 15));
   }
 }
 
@@ -282,14 +284,14 @@ TEST_F(MainControls, CommandBarBackgroundRefreshesTheStatusAndDoesNotMoveTheWind
   frmMain->setGeometry(50, 60, 900, 600);
   frmMain->show();
   frmMain->layout()->activate();
-  const QPoint background(frmMain->mpnlCommandBar->width() - 3, 3);
-  ASSERT_EQ(frmMain->mpnlCommandBar->childAt(background), nullptr);
+  const QPoint background(MainPanel("mpnlCommandBar")->width() - 3, 3);
+  ASSERT_EQ(MainPanel("mpnlCommandBar")->childAt(background), nullptr);
   // A command queued behind the display's back shows only after a refresh.
   Core().hm.queues.strlTxCmd.append(QStringLiteral("0204%V"));
   const QString count = QString::number(Core().hm.queues.strlTxCmd.size());
-  ASSERT_NE(frmMain->lblCmdCount->text(), count);
-  EXPECT_EQ(PressMoveRelease(frmMain->mpnlCommandBar, background, Qt::LeftButton), QPoint(0, 0));
-  EXPECT_EQ(frmMain->lblCmdCount->text(), count);
+  ASSERT_NE(MainLabel("lblCmdCount")->text(), count);
+  EXPECT_EQ(PressMoveRelease(MainPanel("mpnlCommandBar"), background, Qt::LeftButton), QPoint(0, 0));
+  EXPECT_EQ(MainLabel("lblCmdCount")->text(), count);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "console/Forms.h"
 #include "console/Main.h"
 #include "support/ModemFixture.h"
+#include "support/MainWindowControls.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ TEST_P(HostModeRefused, EveryFrameRefusedLosesTheLinkAndStops) {
   ASSERT_TRUE(WaitStopped(30000)) << "frames refused so far: " << emu_->Host().Frames().size();
   EXPECT_LE(clock.elapsed(), 30000);
 
-  EXPECT_EQ(frmMain->mbtnConKvx->text(), QStringLiteral("RUN"));
+  EXPECT_EQ(MainButton("mbtnConKvx")->text(), QStringLiteral("RUN"));
   EXPECT_FALSE(Core().session.ComLanOpen());
   EXPECT_EQ(Core().session.dmMain, dmTerminal);
   EXPECT_EQ(Core().hm.poll.Pacer(), nullptr);

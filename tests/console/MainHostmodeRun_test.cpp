@@ -15,6 +15,7 @@
 #include "foundation/MyRvTools.h"
 #include "platform/RichView.h"
 #include "support/ModemFixture.h"
+#include "support/MainWindowControls.h"
 
 namespace {
 
@@ -117,8 +118,8 @@ TEST_F(HostModeRunPty, AnnouncedOutputIsFetchedFastAndShown) {
   ASSERT_TRUE(WaitUntil([&] { return emu_->Host().PendingCount(4) == 0 && emu_->Host().PendingCount(0) == 0; }, 10000));
   ASSERT_TRUE(WaitUntil([] { return !Core().hm.proto.HmData.bolPollFast; }, 10000));
 
-  EXPECT_TRUE(ViewItems(frmMain->rvKvx, rvsLinkStatus).contains(QStringLiteral("*** LINK TEST")));
-  EXPECT_TRUE(ViewItems(frmMain->rvMon, rvsNormal).contains(QStringLiteral("00 04 ---: monitor line")));
+  EXPECT_TRUE(ViewItems(MainRichView("rvKvx"), rvsLinkStatus).contains(QStringLiteral("*** LINK TEST")));
+  EXPECT_TRUE(ViewItems(MainRichView("rvMon"), rvsNormal).contains(QStringLiteral("00 04 ---: monitor line")));
 
   // Channel 0 before channel 4, each polled until it has nothing more.
   const QStringList t = Executed(*emu_);
@@ -222,7 +223,7 @@ TEST_F(HostModeRunLan, RunAfterTheLinkDroppedStopsInsteadOfStartingAgain) {
   ASSERT_TRUE(WaitStopped(40000));
   EXPECT_EQ(emu_->Commands().count("VER ##"), 1);
   EXPECT_EQ(emu_->EventsOf(Kind::Connected).size(), 1) << "no second start";
-  EXPECT_EQ(frmMain->mbtnConKvx->text(), QStringLiteral("RUN"));
+  EXPECT_EQ(MainButton("mbtnConKvx")->text(), QStringLiteral("RUN"));
 }
 
 // With the host-mode log switched on in the settings when the window shows,
@@ -270,7 +271,7 @@ TEST_P(ModemAnswers, ShowOnlyWhenSwitchedOn) {
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(Core().bolRunning);
   ASSERT_TRUE(WaitExecuted(*emu_, "0:MN", 1, 10000));
-  const QStringList lines = ViewItems(frmMain->rvKvx, rvsNormal);
+  const QStringList lines = ViewItems(MainRichView("rvKvx"), rvsNormal);
   EXPECT_EQ(lines.contains(QStringLiteral("Serial number: 0012345")), on) << lines.join('|').toStdString();
   EXPECT_EQ(lines.contains(QStringLiteral("IDL1ABC")), on);
   EXPECT_EQ(lines.contains(QStringLiteral("MN")), on);

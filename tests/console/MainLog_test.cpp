@@ -27,6 +27,7 @@
 #include "platform/SmartMsgBox.h"
 #include "platform/WavePlayer.h"
 #include "support/AppFixture.h"
+#include "support/MainWindowControls.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ TEST_F(MainLog, LineFormatsAndGating) {
     Core().Settings.bolAdvLogOn = c.advLog;
     Core().lobOutHm = c.hmLog;
     const int fileBefore = LogLines().size();
-    const int listBefore = frmMain->lbxEvents->count();
+    const int listBefore = MainControl<QListWidget>("lbxEvents")->count();
     c.log();
     const QStringList lines = LogLines();
     if (c.fileText == nullptr) {
@@ -118,10 +119,10 @@ TEST_F(MainLog, LineFormatsAndGating) {
       EXPECT_TRUE(re.match(lines.last()).hasMatch()) << c.name << ": " << lines.last().toStdString();
     }
     if (c.listItem == nullptr) {
-      EXPECT_EQ(frmMain->lbxEvents->count(), listBefore) << c.name;
+      EXPECT_EQ(MainControl<QListWidget>("lbxEvents")->count(), listBefore) << c.name;
     } else {
-      ASSERT_EQ(frmMain->lbxEvents->count(), listBefore + 1) << c.name;
-      const QString item = frmMain->lbxEvents->item(listBefore)->text();
+      ASSERT_EQ(MainControl<QListWidget>("lbxEvents")->count(), listBefore + 1) << c.name;
+      const QString item = MainControl<QListWidget>("lbxEvents")->item(listBefore)->text();
       const QString want = QString::fromLatin1(c.listItem);
       const QRegularExpression re("^" + QRegularExpression::escape(want.left(1)) + kShortStamp +
                                   QRegularExpression::escape(want.mid(1)) + "$");
@@ -152,26 +153,26 @@ TEST_F(MainLog, CommandRedirectedFromDataComesFirstOnce) {
 
 TEST_F(MainLog, LogViewOnlyWhileAskedFor) {
   Core().AddLogInfo("not in the view");
-  EXPECT_LE(frmMain->rvLog->Doc().ItemCount(), 0);
+  EXPECT_LE(MainRichView("rvLog")->Doc().ItemCount(), 0);
   Core().bolLogWinOut = true;
   Core().AddLogOk("linked with DL1ABC");
   Core().AddLogError("second");
   Core().bolLogWinOut = false;
   Core().AddLogInfo("after");
-  const QStringList lines = ViewLines(frmMain->rvLog);
+  const QStringList lines = ViewLines(MainRichView("rvLog"));
   ASSERT_EQ(lines.size(), 3);
   EXPECT_TRUE(QRegularExpression("^" + kShortStamp + "linked with DL1ABC$").match(lines[0]).hasMatch())
       << lines[0].toStdString();
   EXPECT_TRUE(lines[1].endsWith(") second"));
   EXPECT_EQ(lines[2], "");
-  EXPECT_EQ(frmMain->rvLog->Doc().GetItemStyle(0), rvsNormal);
+  EXPECT_EQ(MainRichView("rvLog")->Doc().GetItemStyle(0), rvsNormal);
 }
 
 TEST_F(MainLog, EventListDrawsCodeColourAndIcon) {
-  frmMain->lbxEvents->clear();
+  MainControl<QListWidget>("lbxEvents")->clear();
   Core().AddLogError("an error line");
   Core().AddLogOk("an ok line");
-  QListWidget* lbx = frmMain->lbxEvents;
+  QListWidget* lbx = MainControl<QListWidget>("lbxEvents");
   ASSERT_GE(lbx->count(), 1);
   ASSERT_FALSE(lbx->item(0)->text().isEmpty());
   EXPECT_EQ(lbx->item(0)->text().at(0), QChar('1'));
@@ -202,7 +203,7 @@ TEST_F(MainLog, EventListDrawsCodeColourAndIcon) {
 }
 
 TEST_F(MainLog, EventListFollowsTheEndOnlyWhenInSight) {
-  QListWidget* lbx = frmMain->lbxEvents;
+  QListWidget* lbx = MainControl<QListWidget>("lbxEvents");
   QScrollBar* sb = lbx->verticalScrollBar();
   for (int i = 0; i < 12; ++i) Core().AddLogInfo(QString("line %1").arg(i));
   QCoreApplication::processEvents();
@@ -223,7 +224,7 @@ TEST_F(MainLog, EventListFollowsTheEndOnlyWhenInSight) {
 // A long run: the event list keeps the newest lines up to its cap, the
 // program log keeps every one.
 TEST_F(MainLog, EventListKeepsTheNewestLinesProgramLogAll) {
-  QListWidget* lbx = frmMain->lbxEvents;
+  QListWidget* lbx = MainControl<QListWidget>("lbxEvents");
   lbx->clear();
   const int total = kEventListCap + 25;
   for (int i = 0; i < total; ++i) Core().AddLogInfo(QString("long run %1").arg(i));
@@ -277,7 +278,7 @@ TEST_F(MainLog, FullDiskIsToldOnceInTheEventList) {
   ASSERT_TRUE(QFile::link("/dev/full", path));
   Core().CreateProgramLogFile();
   ASSERT_EQ(Core().strLogFileName(), "Program.log");
-  QListWidget* lbx = frmMain->lbxEvents;
+  QListWidget* lbx = MainControl<QListWidget>("lbxEvents");
   lbx->clear();
   Core().AddLogInfo("first lost line");
   Core().AddLogInfo("second lost line");
@@ -340,8 +341,8 @@ TEST_F(MainLog, NoticesStandTogetherUntilAConnectionNotice) {
   QSignalSpy shown(frmMain, &TfrmMain::smartMsgShown);
   frmMain->ShowSmartMsg("data transfer complete...");
   frmMain->ShowSmartMsg("connected");
-  ASSERT_EQ(frmMain->asmbMain->Messages().size(), 2);
-  const QList<TSmartMsg*> two = frmMain->asmbMain->Messages();
+  ASSERT_EQ(MainControl<TSmartMsgBox>("asmbMain")->Messages().size(), 2);
+  const QList<TSmartMsg*> two = MainControl<TSmartMsgBox>("asmbMain")->Messages();
   for (TSmartMsg* m : two) {
     EXPECT_TRUE(m->isVisible());
     EXPECT_TRUE(m->windowFlags() & Qt::FramelessWindowHint);
@@ -357,7 +358,7 @@ TEST_F(MainLog, NoticesStandTogetherUntilAConnectionNotice) {
   const int mid = (a.left() + b.right() - TSmartMsg::kShadow) / 2;
   EXPECT_LE(std::abs(mid - frmMain->frameGeometry().center().x()), 2);
   frmMain->ShowSmartConMsg("calling...", "DL1ABC", "");
-  const QList<TSmartMsg*> one = frmMain->asmbMain->Messages();
+  const QList<TSmartMsg*> one = MainControl<TSmartMsgBox>("asmbMain")->Messages();
   ASSERT_EQ(one.size(), 1);
   EXPECT_TRUE(one[0]->Html().contains("DL1ABC"));
   EXPECT_FALSE(two[0]->isVisible());
@@ -368,12 +369,12 @@ TEST_F(MainLog, NoticesStandTogetherUntilAConnectionNotice) {
 
 TEST_F(MainLog, NoticeIsCentredOnTheMainWindowOrTheScreen) {
   frmMain->ShowSmartMsg("connected");
-  TSmartMsg* m = frmMain->asmbMain->Messages().last();
+  TSmartMsg* m = MainControl<TSmartMsgBox>("asmbMain")->Messages().last();
   const QRect box(m->pos(), m->size() - QSize(TSmartMsg::kShadow, TSmartMsg::kShadow));
   EXPECT_LE((box.center() - frmMain->frameGeometry().center()).manhattanLength(), 2);
   Core().Settings.bolLoadInTray = true;
   frmMain->ShowSmartConMsg("no response from", "DL1ABC", "");
-  m = frmMain->asmbMain->Messages().last();
+  m = MainControl<TSmartMsgBox>("asmbMain")->Messages().last();
   const QRect box2(m->pos(), m->size() - QSize(TSmartMsg::kShadow, TSmartMsg::kShadow));
   const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_LE((box2.center() - work.center()).manhattanLength(), 2);
@@ -382,7 +383,7 @@ TEST_F(MainLog, NoticeIsCentredOnTheMainWindowOrTheScreen) {
 
 TEST_F(MainLog, NoticeRendersTheHtml) {
   frmMain->ShowSmartConMsg("ALE linked with", "DL1ABC", "Channel 5");
-  TSmartMsg* m = frmMain->asmbMain->Messages().last();
+  TSmartMsg* m = MainControl<TSmartMsgBox>("asmbMain")->Messages().last();
   const QImage img = m->grab().toImage();
   int red = 0;
   for (int y = 0; y < img.height(); ++y)
@@ -400,12 +401,12 @@ TEST_F(MainLog, NoticeRendersTheHtml) {
 }
 
 TEST_F(MainLog, NoticeDisappearsAfterItsDisplayTime) {
-  frmMain->asmbMain->MinDisplayMs = 50;
-  frmMain->asmbMain->MaxDisplayMs = 50;
+  MainControl<TSmartMsgBox>("asmbMain")->MinDisplayMs = 50;
+  MainControl<TSmartMsgBox>("asmbMain")->MaxDisplayMs = 50;
   frmMain->ShowSmartMsg("short");
-  ASSERT_EQ(frmMain->asmbMain->Messages().size(), 1);
-  for (int i = 0; i < 100 && !frmMain->asmbMain->Messages().isEmpty(); ++i) WaitMs(20);
-  EXPECT_TRUE(frmMain->asmbMain->Messages().isEmpty());
+  ASSERT_EQ(MainControl<TSmartMsgBox>("asmbMain")->Messages().size(), 1);
+  for (int i = 0; i < 100 && !MainControl<TSmartMsgBox>("asmbMain")->Messages().isEmpty(); ++i) WaitMs(20);
+  EXPECT_TRUE(MainControl<TSmartMsgBox>("asmbMain")->Messages().isEmpty());
 }
 
 // ---- sounds ----
@@ -510,7 +511,7 @@ TEST_F(MainSound, FailingPlayerNeverFailsTheOneWhoAskedForTheSound) {
   };
   frmMain->SetWavePlayer(new BrokenPlayer);
   player_ = nullptr;
-  QListWidget* lbx = frmMain->lbxEvents;
+  QListWidget* lbx = MainControl<QListWidget>("lbxEvents");
   lbx->clear();
   EXPECT_NO_THROW(Core().PlayWave(1));
   EXPECT_TRUE(Core().strlWaves().isEmpty());
@@ -547,13 +548,13 @@ TEST(WavePlayer, WithoutAudioOutputPlaysNothingQuietly) {
 
 TEST_F(MainLog, FontSizeSetsTheFiveStylesAndScrollsTheChatViews) {
   int para = -1;
-  for (int i = 0; i < 200; ++i) RvAddText(frmMain->rvKvx, QString("line %1\r").arg(i), 0, para);
-  frmMain->rvKvx->Doc().SetVPos(0);
+  for (int i = 0; i < 200; ++i) RvAddText(MainRichView("rvKvx"), QString("line %1\r").arg(i), 0, para);
+  MainRichView("rvKvx")->Doc().SetVPos(0);
   frmMain->SetFontSize(14);
-  for (int i = 0; i <= 4; ++i) EXPECT_EQ(frmMain->RVStyleMain->TextStyles[i].Font.pointSize(), 14) << i;
-  EXPECT_TRUE(frmMain->rvKvx->Doc().AtEnd());
-  ASSERT_FALSE(frmMain->rvKvx->Doc().Lines().empty());
-  EXPECT_GT(frmMain->rvKvx->Doc().Lines()[0].Height, 14);
+  for (int i = 0; i <= 4; ++i) EXPECT_EQ(MainControl<TRVStyle>("RVStyleMain")->TextStyles[i].Font.pointSize(), 14) << i;
+  EXPECT_TRUE(MainRichView("rvKvx")->Doc().AtEnd());
+  ASSERT_FALSE(MainRichView("rvKvx")->Doc().Lines().empty());
+  EXPECT_GT(MainRichView("rvKvx")->Doc().Lines()[0].Height, 14);
 }
 
 }  // namespace

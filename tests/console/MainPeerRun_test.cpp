@@ -10,6 +10,7 @@
 #include "foundation/controls/GlowColors.h"
 #include "platform/RichView.h"
 #include "support/ModemFixture.h"
+#include "support/MainWindowControls.h"
 
 namespace {
 
@@ -26,31 +27,31 @@ TEST_F(MainPeerRun, LampsConnectionChatAndDisconnect) {
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(Core().bolRunning);
   // Running and idle: the call controls and the connection panel show.
-  EXPECT_TRUE(frmMain->mbtnCall->isVisibleTo(frmMain));
-  EXPECT_TRUE(frmMain->mpnlHisCall->isVisibleTo(frmMain));
-  EXPECT_TRUE(frmMain->aedtHisCall->isVisibleTo(frmMain));
-  EXPECT_TRUE(frmMain->mpnlMirbakCon->isVisibleTo(frmMain));
-  EXPECT_EQ(frmMain->mpnlMirbakCon->Color(), GlowColorsOf(gsWhiteOn).Upper);
+  EXPECT_TRUE(MainButton("mbtnCall")->isVisibleTo(frmMain));
+  EXPECT_TRUE(MainPanel("mpnlHisCall")->isVisibleTo(frmMain));
+  EXPECT_TRUE(MainControl<QLineEdit>("aedtHisCall")->isVisibleTo(frmMain));
+  EXPECT_TRUE(MainPanel("mpnlMirbakCon")->isVisibleTo(frmMain));
+  EXPECT_EQ(MainPanel("mpnlMirbakCon")->Color(), GlowColorsOf(gsWhiteOn).Upper);
 
   // MIRBAK ARQ, receiving, traffic, level 3, speed level 5.
   emu_->Host().SetStatus(QByteArray("\xB2\x03\x05\x00", 4));
-  ASSERT_TRUE(WaitUntil([] { return frmMain->mpnlTraffic->Caption() == QStringLiteral("TRAFFIC"); }, 10000));
-  EXPECT_EQ(frmMain->mpnlTraffic->Color(), GlowColorsOf(gsGreen).Upper);
-  EXPECT_EQ(frmMain->mpnlSend->Caption(), QStringLiteral("IRS"));
-  EXPECT_EQ(frmMain->mpnlPL->Caption(), QStringLiteral("3"));
-  EXPECT_EQ(frmMain->mpnlSL->Caption(), QStringLiteral("6"));
+  ASSERT_TRUE(WaitUntil([] { return MainPanel("mpnlTraffic")->Caption() == QStringLiteral("TRAFFIC"); }, 10000));
+  EXPECT_EQ(MainPanel("mpnlTraffic")->Color(), GlowColorsOf(gsGreen).Upper);
+  EXPECT_EQ(MainPanel("mpnlSend")->Caption(), QStringLiteral("IRS"));
+  EXPECT_EQ(MainPanel("mpnlPL")->Caption(), QStringLiteral("3"));
+  EXPECT_EQ(MainPanel("mpnlSL")->Caption(), QStringLiteral("6"));
   // Sending, with a repeat request.
   emu_->Host().SetStatus(QByteArray("\xA9\x02\x01\xFB", 4));
-  ASSERT_TRUE(WaitUntil([] { return frmMain->mpnlSend->Caption() == QStringLiteral("ISS"); }, 10000));
-  EXPECT_EQ(frmMain->mpnlSend->Color(), GlowColorsOf(gsRed).Upper);
-  EXPECT_EQ(frmMain->mpnlTraffic->Color(), GlowColorsOf(gsRed).Upper);
+  ASSERT_TRUE(WaitUntil([] { return MainPanel("mpnlSend")->Caption() == QStringLiteral("ISS"); }, 10000));
+  EXPECT_EQ(MainPanel("mpnlSend")->Color(), GlowColorsOf(gsRed).Upper);
+  EXPECT_EQ(MainPanel("mpnlTraffic")->Color(), GlowColorsOf(gsRed).Upper);
 
   emu_->Host().QueueLinkStatusText(4, "*** CONNECTED to DK2XY");
   ASSERT_TRUE(WaitUntil([] { return Core().con.conData.bolConnected; }, 10000));
-  EXPECT_EQ(frmMain->mpnlMirbakCon->Color(), GlowColorsOf(gsRed).Upper);
-  EXPECT_EQ(frmMain->mpnlHisCall->Caption(), QStringLiteral("DK2XY"));
-  EXPECT_FALSE(frmMain->aedtHisCall->isVisibleTo(frmMain));
-  EXPECT_TRUE(frmMain->mbtnSendFile->isVisibleTo(frmMain));
+  EXPECT_EQ(MainPanel("mpnlMirbakCon")->Color(), GlowColorsOf(gsRed).Upper);
+  EXPECT_EQ(MainPanel("mpnlHisCall")->Caption(), QStringLiteral("DK2XY"));
+  EXPECT_FALSE(MainControl<QLineEdit>("aedtHisCall")->isVisibleTo(frmMain));
+  EXPECT_TRUE(MainButton("mbtnSendFile")->isVisibleTo(frmMain));
   const QString handshake =
       QStringLiteral("D4:---[Brenmoravik %1_RC3]---[00000000]---\r").arg(QStringLiteral(BREN_VERSION));
   ASSERT_TRUE(WaitUntil([&] { return emu_->Host().ExecutedTexts().contains(handshake); }, 10000))
@@ -58,16 +59,16 @@ TEST_F(MainPeerRun, LampsConnectionChatAndDisconnect) {
 
   emu_->Host().QueueReceivedData(4, "good morning\r");
   ASSERT_TRUE(
-      WaitUntil([] { return ViewText(frmMain->rvDuplex).contains(QStringLiteral("good morning")); }, 10000));
+      WaitUntil([] { return ViewText(MainRichView("rvDuplex")).contains(QStringLiteral("good morning")); }, 10000));
 
-  Q_EMIT frmMain->mbtnDisconnect->OnClick();
+  Q_EMIT MainButton("mbtnDisconnect")->OnClick();
   ASSERT_TRUE(WaitUntil([&] { return emu_->Host().ExecutedTexts().contains(QStringLiteral("4:D")); }, 10000))
       << emu_->Host().ExecutedTexts().join(' ').toStdString();
   emu_->Host().QueueLinkStatusText(4, "*** DISCONNECTED from DK2XY ");
   ASSERT_TRUE(WaitUntil([] { return !Core().con.conData.bolConnected; }, 10000));
   EXPECT_EQ(Core().con.mainProStep, psIdle);
-  EXPECT_TRUE(frmMain->mbtnCall->isVisibleTo(frmMain));
-  EXPECT_EQ(frmMain->mpnlMirbakCon->Color(), GlowColorsOf(gsWhiteOn).Upper);
+  EXPECT_TRUE(MainButton("mbtnCall")->isVisibleTo(frmMain));
+  EXPECT_EQ(MainPanel("mpnlMirbakCon")->Color(), GlowColorsOf(gsWhiteOn).Upper);
 
   frmMain->mbtnConKvxClick();
   EXPECT_TRUE(WaitStopped());

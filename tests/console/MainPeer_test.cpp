@@ -18,6 +18,7 @@
 #include "foundation/MyRvTools.h"
 #include "platform/RichView.h"
 #include "support/HostModeModemCore.h"
+#include "support/MainWindowControls.h"
 
 namespace {
 
@@ -52,8 +53,8 @@ class MainPeer : public FormsFixture {
     return out;
   }
   void Call(const QString& call) {
-    frmMain->aedtHisCall->setText(call);
-    Q_EMIT frmMain->mbtnCall->OnClick();
+    MainControl<QLineEdit>("aedtHisCall")->setText(call);
+    Q_EMIT MainButton("mbtnCall")->OnClick();
   }
   void CallAndConnect() {
     Call(QStringLiteral("DL1ABC"));
@@ -66,10 +67,10 @@ TEST_F(MainPeer, ConnectStationQueuesTheCallAndShowsThePeer) {
   Call(QStringLiteral("  dl1abc "));
   EXPECT_EQ(Core().hm.queues.strlTxCmd, QStringList{"0104c %dl1abc"});
   EXPECT_EQ(Core().con.mainProStep, psCalling);
-  EXPECT_EQ(frmMain->mpnlHisCall->Caption(), QStringLiteral("dl1abc"));
-  EXPECT_FALSE(frmMain->aedtHisCall->isVisibleTo(frmMain));
-  EXPECT_TRUE(frmMain->mbtnDisconnect->isVisibleTo(frmMain));
-  EXPECT_FALSE(frmMain->mbtnCall->isVisibleTo(frmMain));
+  EXPECT_EQ(MainPanel("mpnlHisCall")->Caption(), QStringLiteral("dl1abc"));
+  EXPECT_FALSE(MainControl<QLineEdit>("aedtHisCall")->isVisibleTo(frmMain));
+  EXPECT_TRUE(MainButton("mbtnDisconnect")->isVisibleTo(frmMain));
+  EXPECT_FALSE(MainButton("mbtnCall")->isVisibleTo(frmMain));
 }
 
 TEST_F(MainPeer, ConnectStationWithoutACallAsksForOne) {
@@ -89,10 +90,10 @@ TEST_F(MainPeer, ConnectedReportShowsTheConnectionAndSendsTheHandshake) {
   EXPECT_TRUE(Core().con.conData.bolConnected);
   EXPECT_EQ(Core().con.conData.ctDir, ctOutMirbak);
   EXPECT_EQ(Core().con.mainProStep, psConnect);
-  EXPECT_TRUE(frmMain->mbtnSendFile->isVisibleTo(frmMain));
-  EXPECT_TRUE(frmMain->mbtnDisconnect->isVisibleTo(frmMain));
-  EXPECT_TRUE(frmMain->mbtnChov->isEnabled());
-  EXPECT_EQ(frmMain->mpnlMirbakCon->Color(), GlowColorsOf(gsRed).Upper);
+  EXPECT_TRUE(MainButton("mbtnSendFile")->isVisibleTo(frmMain));
+  EXPECT_TRUE(MainButton("mbtnDisconnect")->isVisibleTo(frmMain));
+  EXPECT_TRUE(MainButton("mbtnChov")->isEnabled());
+  EXPECT_EQ(MainPanel("mpnlMirbakCon")->Color(), GlowColorsOf(gsRed).Upper);
   EXPECT_EQ(QueuedData(),
             QStringLiteral("---[Brenmoravik %1_RC3]---[00000000]---\r").arg(QStringLiteral(BREN_VERSION)).toLatin1());
 }
@@ -116,16 +117,16 @@ TEST_F(MainPeer, IncomingConnectionWithoutACall) {
   Answer(4, 3, "*** CONNECTED to DK2XY");
   EXPECT_EQ(Core().con.conData.ctDir, ctInMirbak);
   EXPECT_EQ(Core().con.conData.strHisCallOnly, QByteArray("DK2XY"));
-  EXPECT_EQ(frmMain->mpnlHisCall->Caption(), QStringLiteral("DK2XY"));
+  EXPECT_EQ(MainPanel("mpnlHisCall")->Caption(), QStringLiteral("DK2XY"));
   EXPECT_TRUE(QueuedData().startsWith("---[Brenmoravik "));
 }
 
 // A broadcast received shows its note above the pages.
 TEST_F(MainPeer, BroadcastShowsTheUserInfo) {
   Answer(4, 3, "*** CONNECTED to PEER5 BCAST");
-  EXPECT_TRUE(frmMain->mpnlUserInfo->isVisibleTo(frmMain));
-  EXPECT_EQ(frmMain->mpnlUserInfo->Caption(), QStringLiteral("RECEIVING BROADCAST..."));
-  EXPECT_EQ(frmMain->mpnlUserInfo->Color(), GlowColorsOf(gsGreen).Upper);
+  EXPECT_TRUE(MainPanel("mpnlUserInfo")->isVisibleTo(frmMain));
+  EXPECT_EQ(MainPanel("mpnlUserInfo")->Caption(), QStringLiteral("RECEIVING BROADCAST..."));
+  EXPECT_EQ(MainPanel("mpnlUserInfo")->Color(), GlowColorsOf(gsGreen).Upper);
 }
 
 // A double click on the receive performance label restarts the measurement.
@@ -134,7 +135,7 @@ TEST_F(MainPeer, DoubleClickOnPerformRxRestartsTheReceiveSpeed) {
   Core().con.conData.scdRx.intSpeed = 1200;
   QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
-  QApplication::sendEvent(frmMain->lblPerformRx, &click);
+  QApplication::sendEvent(MainLabel("lblPerformRx"), &click);
   EXPECT_EQ(Core().con.conData.scdRx.intBytes, 0);
   EXPECT_EQ(Core().con.conData.scdRx.intSpeed, 0);
 }
@@ -143,10 +144,10 @@ TEST_F(MainPeer, DoubleClickOnPerformRxRestartsTheReceiveSpeed) {
 // the duplex view.
 TEST_F(MainPeer, ChatBothWays) {
   CallAndConnect();
-  for (char16_t c : std::u16string(u"hi \u00E4\r")) frmMain->mimMain->TypeChar(c);
+  for (char16_t c : std::u16string(u"hi \u00E4\r")) MainControl<TMyInputMemo>("mimMain")->TypeChar(c);
   EXPECT_EQ(QueuedData(), QByteArray("hi \xE4\n\r"));  // the editor ends a line with LF CR
   Answer(4, 7, "hello from DL1ABC\r");
-  EXPECT_TRUE(ViewText(frmMain->rvDuplex).contains(QStringLiteral("hello from DL1ABC")));
+  EXPECT_TRUE(ViewText(MainRichView("rvDuplex")).contains(QStringLiteral("hello from DL1ABC")));
   EXPECT_EQ(Core().con.conData.intRxIst, 18);
 }
 
@@ -155,20 +156,20 @@ TEST_F(MainPeer, ChatBothWays) {
 TEST_F(MainPeer, DisconnectFourTimes) {
   CallAndConnect();
   for (int press = 1; press <= 3; ++press) {
-    Q_EMIT frmMain->mbtnDisconnect->OnClick();
+    Q_EMIT MainButton("mbtnDisconnect")->OnClick();
     EXPECT_TRUE(Core().con.conData.bolConnected) << press;
   }
   EXPECT_TRUE(Core().hm.queues.strlTxCmd.contains("0104D"));
   EXPECT_FALSE(Core().hm.queues.strlTxCmd.contains("0004#DD"));
-  Q_EMIT frmMain->mbtnDisconnect->OnClick();
+  Q_EMIT MainButton("mbtnDisconnect")->OnClick();
   EXPECT_TRUE(Core().hm.queues.strlTxCmd.contains("0004#DD"));
   EXPECT_FALSE(Core().con.conData.bolConnected);
   EXPECT_EQ(Core().con.conData.ctDir, ctNil);
   EXPECT_EQ(Core().con.mainProStep, psIdle);
-  EXPECT_TRUE(ViewText(frmMain->rvKvx).contains(QStringLiteral("DISCONNECTED fm DL1ABC")));
-  EXPECT_FALSE(frmMain->mbtnSendFile->isVisibleTo(frmMain));
-  EXPECT_FALSE(frmMain->mbtnDisconnect->isVisibleTo(frmMain));
-  EXPECT_EQ(frmMain->mpnlMirbakCon->Color(), GlowColorsOf(gsWhiteOn).Upper);
+  EXPECT_TRUE(ViewText(MainRichView("rvKvx")).contains(QStringLiteral("DISCONNECTED fm DL1ABC")));
+  EXPECT_FALSE(MainButton("mbtnSendFile")->isVisibleTo(frmMain));
+  EXPECT_FALSE(MainButton("mbtnDisconnect")->isVisibleTo(frmMain));
+  EXPECT_EQ(MainPanel("mpnlMirbakCon")->Color(), GlowColorsOf(gsWhiteOn).Upper);
 }
 
 // SEND FILE with a picked file: the header line and the file's bytes go
@@ -184,23 +185,23 @@ TEST_F(MainPeer, SendFileQueuesTheFile) {
     f.write("file body\r\n");
   }
   int para = -1;
-  RvAddText(frmMain->rvKvx, QStringLiteral("before\r\r\r\r"), rvsNormal, para);
+  RvAddText(MainRichView("rvKvx"), QStringLiteral("before\r\r\r\r"), rvsNormal, para);
   frmMain->SetOpenFileDialog([path] { return path; });
-  Q_EMIT frmMain->mbtnSendFile->OnClick();
+  Q_EMIT MainButton("mbtnSendFile")->OnClick();
   const QByteArray data = QueuedData();
   EXPECT_TRUE(data.startsWith("##bin##1|0|11|")) << data.toStdString();
   EXPECT_TRUE(data.contains("|note.txt\rfile body\r\n\r##end##\r")) << data.toStdString();
   const qsizetype headerEnd = data.indexOf('\r') + 1;
   Answer(4, 8, data.left(headerEnd));
-  EXPECT_EQ(frmMain->mpbMain->Max(), 11);
-  EXPECT_EQ(frmMain->mpbMain->ColorFillBar(), GlowColorsOf(gsRed).Upper);
-  EXPECT_TRUE(frmMain->pnlSpeed->isVisibleTo(frmMain));
-  EXPECT_TRUE(frmMain->spdTransfer->isVisibleTo(frmMain));
+  EXPECT_EQ(MainControl<TMyProgressBar>("mpbMain")->Max(), 11);
+  EXPECT_EQ(MainControl<TMyProgressBar>("mpbMain")->ColorFillBar(), GlowColorsOf(gsRed).Upper);
+  EXPECT_TRUE(MainPanel("pnlSpeed")->isVisibleTo(frmMain));
+  EXPECT_TRUE(MainControl<TSpeedDisplay>("spdTransfer")->isVisibleTo(frmMain));
   EXPECT_TRUE(frmMain->SpeedView().timSpeed.isActive());
   EXPECT_TRUE(Core().ft.TxRunning());
   // The empty lines under the last text went before the file's lines
   // were shown, all but the current line.
-  const TRvDocument& doc = frmMain->rvKvx->Doc();
+  const TRvDocument& doc = MainRichView("rvKvx")->Doc();
   int at = doc.ItemCount() - 1;
   while (at >= 0 && doc.GetItemText(at) != QStringLiteral("before")) --at;
   ASSERT_GE(at, 0);
@@ -209,16 +210,16 @@ TEST_F(MainPeer, SendFileQueuesTheFile) {
   EXPECT_EQ(empty, 1);
   Answer(4, 8, data.mid(headerEnd));
   EXPECT_FALSE(Core().ft.TxRunning());
-  EXPECT_EQ(frmMain->mpbMain->Position(), 11);
-  EXPECT_FALSE(frmMain->pnlSpeed->isVisibleTo(frmMain));
-  EXPECT_FALSE(frmMain->spdTransfer->isVisibleTo(frmMain));
+  EXPECT_EQ(MainControl<TMyProgressBar>("mpbMain")->Position(), 11);
+  EXPECT_FALSE(MainPanel("pnlSpeed")->isVisibleTo(frmMain));
+  EXPECT_FALSE(MainControl<TSpeedDisplay>("spdTransfer")->isVisibleTo(frmMain));
   EXPECT_FALSE(frmMain->SpeedView().timSpeed.isActive());
 }
 
 TEST_F(MainPeer, SendFileCancelledSendsNothing) {
   CallAndConnect();
   frmMain->SetOpenFileDialog([] { return QString(); });
-  Q_EMIT frmMain->mbtnSendFile->OnClick();
+  Q_EMIT MainButton("mbtnSendFile")->OnClick();
   EXPECT_TRUE(QueuedData().isEmpty());
 }
 

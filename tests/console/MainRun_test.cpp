@@ -16,6 +16,7 @@
 #include "console/Main.h"
 #include "console/app/DevicePolicy.h"
 #include "support/ModemFixture.h"
+#include "support/MainWindowControls.h"
 
 namespace {
 
@@ -42,8 +43,8 @@ bool LogHas(const QStringList& lines, const QString& line) { return lines.contai
 
 // Whether an event-list line contains the text.
 bool LogLinesHave(const char* text) {
-  for (int i = 0; i < frmMain->lbxEvents->count(); ++i)
-    if (frmMain->lbxEvents->item(i)->text().contains(QLatin1String(text))) return true;
+  for (int i = 0; i < MainControl<QListWidget>("lbxEvents")->count(); ++i)
+    if (MainControl<QListWidget>("lbxEvents")->item(i)->text().contains(QLatin1String(text))) return true;
   return false;
 }
 
@@ -60,12 +61,12 @@ TEST_P(Run, StartSendsTheTerminalCommandsInOrderWithTheirGaps) {
   ASSERT_TRUE(Core().bolRunning);
   EXPECT_TRUE(Core().session.ComLanOpen());
   EXPECT_EQ(Core().session.dmMain, dmNormal);
-  EXPECT_EQ(frmMain->mbtnConKvx->text(), QStringLiteral("STOP"));
-  EXPECT_TRUE(frmMain->mbtnConKvx->isChecked());
-  EXPECT_TRUE(frmMain->mbtnConKvx->isEnabled());
-  EXPECT_FALSE(frmMain->mbtnSetup->isVisibleTo(frmMain));
-  EXPECT_EQ(frmMain->lblKvxTyp->text(), QStringLiteral("KVX-Mk2"));
-  EXPECT_EQ(frmMain->lblMyCall->text(), QStringLiteral("DL1ABC"));
+  EXPECT_EQ(MainButton("mbtnConKvx")->text(), QStringLiteral("STOP"));
+  EXPECT_TRUE(MainButton("mbtnConKvx")->isChecked());
+  EXPECT_TRUE(MainButton("mbtnConKvx")->isEnabled());
+  EXPECT_FALSE(MainButton("mbtnSetup")->isVisibleTo(frmMain));
+  EXPECT_EQ(MainLabel("lblKvxTyp")->text(), QStringLiteral("KVX-Mk2"));
+  EXPECT_EQ(MainLabel("lblMyCall")->text(), QStringLiteral("DL1ABC"));
   EXPECT_EQ(emu_->mode(), ModemEmulator::Mode::HostMode);
 
   const QList<ModemEmulator::Event> commands = CommandEvents(emu_->Events());
@@ -156,10 +157,10 @@ TEST_P(Run, StopLeavesHostModeResetsTheTerminalAndClosesTheLink) {
   EXPECT_TRUE(Core().hm.poll.bolForceDeini);
   EXPECT_TRUE(Core().session.ComLanOpen());  // the poll loop does the work
   ASSERT_TRUE(WaitStopped());
-  EXPECT_EQ(frmMain->mbtnConKvx->text(), QStringLiteral("RUN"));
-  EXPECT_FALSE(frmMain->mbtnConKvx->isChecked());
-  EXPECT_TRUE(frmMain->mbtnConKvx->isEnabled());
-  EXPECT_TRUE(frmMain->mbtnSetup->isVisibleTo(frmMain));
+  EXPECT_EQ(MainButton("mbtnConKvx")->text(), QStringLiteral("RUN"));
+  EXPECT_FALSE(MainButton("mbtnConKvx")->isChecked());
+  EXPECT_TRUE(MainButton("mbtnConKvx")->isEnabled());
+  EXPECT_TRUE(MainButton("mbtnSetup")->isVisibleTo(frmMain));
   EXPECT_EQ(Core().session.dmMain, dmTerminal);
   EXPECT_EQ(Core().hm.poll.Pacer(), nullptr);
 
@@ -225,7 +226,7 @@ TEST_F(RunWindow, StopWhileConnectedAsksAndNoKeepsRunning) {
   EXPECT_EQ(msgDialogs_[0].type, mmWarning);
   EXPECT_TRUE(msgDialogs_[0].yesNo);
   EXPECT_FALSE(Core().hm.poll.bolForceDeini);
-  EXPECT_TRUE(frmMain->mbtnConKvx->isEnabled());
+  EXPECT_TRUE(MainButton("mbtnConKvx")->isEnabled());
   WaitUntil([] { return false; }, 600);  // a few poll steps
   EXPECT_TRUE(Core().session.ComLanOpen());
   EXPECT_TRUE(Core().bolRunning);

@@ -9,6 +9,7 @@
 #include "foundation/MyTools.h"
 #include "platform/RichView.h"
 #include "support/AppFixture.h"
+#include "support/MainWindowControls.h"
 
 namespace {
 
@@ -40,17 +41,17 @@ TEST_F(MainScanDuplex, DuplexLayoutScrollsBothChatViewsToTheirEnds) {
   frmMain->resize(900, 640);
   frmMain->show();
   WaitMs(50);
-  for (TRichView* view : {frmMain->rvKvx, frmMain->rvDuplex}) {
+  for (TRichView* view : {MainRichView("rvKvx"), MainRichView("rvDuplex")}) {
     int para = -1;
     for (int i = 0; i < 200; ++i) RvAddText(view, QStringLiteral("line %1\r").arg(i), rvsNormal, para);
   }
   WaitMs(50);
-  for (TRichView* view : {frmMain->rvKvx, frmMain->rvDuplex}) {
+  for (TRichView* view : {MainRichView("rvKvx"), MainRichView("rvDuplex")}) {
     ASSERT_GT(view->Doc().VMax(), 0);
     view->Doc().SetVPos(0);
   }
   frmMain->SetDuplexMode();
-  for (TRichView* view : {frmMain->rvKvx, frmMain->rvDuplex}) {
+  for (TRichView* view : {MainRichView("rvKvx"), MainRichView("rvDuplex")}) {
     EXPECT_GT(view->Doc().VPos(), 0);
     EXPECT_EQ(view->Doc().VPos(), view->Doc().VMax());
   }

@@ -12,6 +12,7 @@
 #include "console/ProgramEntry.h"
 #include "foundation/controls/MyHint.h"
 #include "support/AppFixture.h"
+#include "support/MainWindowControls.h"
 
 namespace {
 
@@ -26,15 +27,15 @@ class MainSetup : public FormsFixture {
 
 TEST_F(MainSetup, TheProgramsHintStyleIsActiveFromCreationUntilTheEnd) {
   CreateForms();
-  ASSERT_NE(frmMain->mhMain, nullptr);
-  EXPECT_EQ(TMyHint::Current(), frmMain->mhMain);
+  ASSERT_NE(MainControl<TMyHint>("mhMain"), nullptr);
+  EXPECT_EQ(TMyHint::Current(), MainControl<TMyHint>("mhMain"));
   EXPECT_EQ(TMyHint::HintHidePause(), 5000);
-  EXPECT_EQ(frmMain->mhMain->Font.pixelSize(), 13);
-  EXPECT_EQ(frmMain->mhMain->Color, clWhite);
-  EXPECT_EQ(frmMain->mhMain->Color2, 0xF5DEC9u);
-  EXPECT_EQ(frmMain->mhMain->ColorBorder, 0xF0CAA6u);
-  EXPECT_FALSE(frmMain->mhMain->PaintBorder);
-  EXPECT_EQ(frmMain->mbtnSetup->toolTip(), "Show program settings...");
+  EXPECT_EQ(MainControl<TMyHint>("mhMain")->Font.pixelSize(), 13);
+  EXPECT_EQ(MainControl<TMyHint>("mhMain")->Color, clWhite);
+  EXPECT_EQ(MainControl<TMyHint>("mhMain")->Color2, 0xF5DEC9u);
+  EXPECT_EQ(MainControl<TMyHint>("mhMain")->ColorBorder, 0xF0CAA6u);
+  EXPECT_FALSE(MainControl<TMyHint>("mhMain")->PaintBorder);
+  EXPECT_EQ(MainButton("mbtnSetup")->toolTip(), "Show program settings...");
   DestroyForms();
   EXPECT_EQ(TMyHint::Current(), nullptr);  // tooltips go back to the platform
 }
@@ -46,10 +47,10 @@ TEST_F(MainSetup, LoadingTheSettingsQueuesNoModemCommand) {
   EXPECT_TRUE(Core().hm.queues.strlTxCmd.isEmpty()) << Core().hm.queues.strlTxCmd.join(' ').toStdString();
   frmSetup->LoadSetup();
   EXPECT_TRUE(Core().hm.queues.strlTxCmd.isEmpty());
-  EXPECT_EQ(frmMain->asplQso->indexOf(frmMain->mpnlQsoInput), 0);
-  EXPECT_EQ(frmMain->asplQso->indexOf(frmMain->mpnlQsoData), 1);
-  EXPECT_EQ(frmMain->asplQso->indexOf(frmMain->mpnlQsoDataDuplex), 2);
-  EXPECT_FALSE(frmMain->mpnlQsoDataDuplex->isHidden());
+  EXPECT_EQ(MainControl<QSplitter>("asplQso")->indexOf(MainPanel("mpnlQsoInput")), 0);
+  EXPECT_EQ(MainControl<QSplitter>("asplQso")->indexOf(MainPanel("mpnlQsoData")), 1);
+  EXPECT_EQ(MainControl<QSplitter>("asplQso")->indexOf(MainPanel("mpnlQsoDataDuplex")), 2);
+  EXPECT_FALSE(MainPanel("mpnlQsoDataDuplex")->isHidden());
 }
 
 // The main window takes each loaded record; the readers use it, not the

@@ -11,6 +11,7 @@
 #include "console/views/Info.h"
 #include "support/AppFixture.h"
 #include "support/VirtualTimers.h"
+#include "support/MainWindowControls.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST_F(MainSplash, IconClickDuringTheStartDisplay) {
   // The operator has moved the main window meanwhile; the icon click shows
   // the splash at its new corner.
   frmMain->move(frmMain->pos() + QPoint(37, 23));
-  QTest::mouseClick(frmMain->imgMainIcon, Qt::LeftButton);
+  QTest::mouseClick(MainLabel("imgMainIcon"), Qt::LeftButton);
   EXPECT_TRUE(frmInfo->isVisible());
   EXPECT_EQ(frmInfo->frameGeometry().bottomRight(), frmMain->frameGeometry().bottomRight());
   EXPECT_GE(frmInfo->AlphaBlendValue(), 225);
@@ -47,7 +48,7 @@ TEST_F(MainSplash, IconClickDuringTheStartDisplay) {
   EXPECT_EQ(frmInfo->AlphaBlendValue(), 255);
 
   // Afterwards the icon shows it until it is clicked.
-  QTest::mouseClick(frmMain->imgMainIcon, Qt::LeftButton);
+  QTest::mouseClick(MainLabel("imgMainIcon"), Qt::LeftButton);
   EXPECT_TRUE(frmInfo->isVisible());
   clock.Advance(60000);
   EXPECT_TRUE(frmInfo->isVisible());

@@ -18,6 +18,7 @@
 #include "platform/RichView.h"
 #include "support/AppFixture.h"
 #include "support/HostModeModemCore.h"
+#include "support/MainWindowControls.h"
 
 namespace {
 
@@ -29,8 +30,8 @@ class MainTransferView : public FormsFixture {
     frmMain->show();
     Core().session.dmMain = dmNormal;  // host mode runs
     Core().hm.proto.bolProtocolGo = true;
-    frmMain->aedtHisCall->setText(QStringLiteral("DL1ABC"));
-    Q_EMIT frmMain->mbtnCall->OnClick();
+    MainControl<QLineEdit>("aedtHisCall")->setText(QStringLiteral("DL1ABC"));
+    Q_EMIT MainButton("mbtnCall")->OnClick();
     Core().hm.SendHmFrame(4, true, "G");
     Core().hm.DoModemRx(HostModeModemCore::EncodeAnswer(4, 3, "*** CONNECTED to DL1ABC "));
     path_ = Core().strAppDir + QStringLiteral("fifty.bin");
@@ -43,7 +44,7 @@ class MainTransferView : public FormsFixture {
     Core().hm.queues.strlTxData.clear();
     const QString path = path_;
     frmMain->SetOpenFileDialog([path] { return path; });
-    Q_EMIT frmMain->mbtnSendFile->OnClick();
+    Q_EMIT MainButton("mbtnSendFile")->OnClick();
     QByteArray out;
     for (const THmDataItem& item : Core().hm.queues.strlTxData)
       if (item.chn == 4) out += item.data;
@@ -83,12 +84,14 @@ class MainTransferView : public FormsFixture {
   }
   // Where everything above and beside the transfer display stands.
   static QList<QRect> Frame() {
-    return {frmMain->mpnlCommandBar->geometry(), frmMain->mpnlKvxStatus->geometry(),
-            frmMain->apctrlMain->geometry(),
-            QRect(frmMain->asplQso->mapTo(frmMain, QPoint(0, 0)), frmMain->asplQso->size()),
-            QRect(frmMain->rvKvx->mapTo(frmMain, QPoint(0, 0)), frmMain->rvKvx->size()),
-            QRect(frmMain->rvDuplex->mapTo(frmMain, QPoint(0, 0)), frmMain->rvDuplex->size()),
-            frmMain->mpnlMainBottomEvents->geometry()};
+    return {MainPanel("mpnlCommandBar")->geometry(),
+            MainPanel("mpnlKvxStatus")->geometry(),
+            MainControl<QTabWidget>("apctrlMain")->geometry(),
+            QRect(MainControl<QSplitter>("asplQso")->mapTo(frmMain, QPoint(0, 0)),
+                  MainControl<QSplitter>("asplQso")->size()),
+            QRect(MainRichView("rvKvx")->mapTo(frmMain, QPoint(0, 0)), MainRichView("rvKvx")->size()),
+            QRect(MainRichView("rvDuplex")->mapTo(frmMain, QPoint(0, 0)), MainRichView("rvDuplex")->size()),
+            MainPanel("mpnlMainBottomEvents")->geometry()};
   }
 
   QString path_;
@@ -117,22 +120,22 @@ TEST_F(MainTransferView, TransferDisplayHasItsOwnPlaceAtEveryAllowedSize) {
       Echo(data.left(headerEnd + 28305));
       Settle();
       ASSERT_TRUE(Core().ft.TxRunning());
-      EXPECT_EQ(frmMain->lblPercent->text(), QStringLiteral("TX: 28305/50000 (56.61%)"));
+      EXPECT_EQ(MainLabel("lblPercent")->text(), QStringLiteral("TX: 28305/50000 (56.61%)"));
 
       const std::pair<QWidget*, const char*> parts[] = {
-          {frmMain->pnlSpeed, "speed panel"},        {frmMain->spdTransfer, "speed chart"},
-          {frmMain->lblTimeElap, "elapsed time"},    {frmMain->lblTimeRemain, "remaining time"},
-          {frmMain->lblTimeTrans, "transfer time"},  {frmMain->lblSpeedA, "speed"},
-          {frmMain->lblSpeedAMax, "top speed"},      {frmMain->lblSpeedD, "mean speed"},
-          {frmMain->lblPercent, "percentage"},       {frmMain->mpbMain, "progress bar"},
-          {frmMain->mpnlGps, "GPS lamp"},            {frmMain->mpnlGpsSpeed, "GPS speed lamp"},
-          {frmMain->mpnlGpsDir, "GPS direction lamp"}};
+          {MainPanel("pnlSpeed"), "speed panel"},        {MainControl<TSpeedDisplay>("spdTransfer"), "speed chart"},
+          {MainLabel("lblTimeElap"), "elapsed time"},    {MainLabel("lblTimeRemain"), "remaining time"},
+          {MainLabel("lblTimeTrans"), "transfer time"},  {MainLabel("lblSpeedA"), "speed"},
+          {MainLabel("lblSpeedAMax"), "top speed"},      {MainLabel("lblSpeedD"), "mean speed"},
+          {MainLabel("lblPercent"), "percentage"},       {MainControl<TMyProgressBar>("mpbMain"), "progress bar"},
+          {MainPanel("mpnlGps"), "GPS lamp"},            {MainPanel("mpnlGpsSpeed"), "GPS speed lamp"},
+          {MainPanel("mpnlGpsDir"), "GPS direction lamp"}};
       for (const auto& [w, what] : parts) ExpectWhollyVisible(w, what);
-      ExpectApart(frmMain->mpnlKvxStatus);
-      ExpectApart(frmMain->mpnlMainBottomEvents);
-      ExpectApart(frmMain->MyPanel5);
-      ExpectApart(frmMain->pnlSpeed);
-      EXPECT_GE(frmMain->lbxEvents->width(), size.width() / 3);  // the event list keeps room to read
+      ExpectApart(MainPanel("mpnlKvxStatus"));
+      ExpectApart(MainPanel("mpnlMainBottomEvents"));
+      ExpectApart(MainPanel("MyPanel5"));
+      ExpectApart(MainPanel("pnlSpeed"));
+      EXPECT_GE(MainControl<QListWidget>("lbxEvents")->width(), size.width() / 3);  // the event list keeps room to read
       EXPECT_EQ(Frame(), before) << "the transfer start moved the bars or the views";
       const QString shots = qEnvironmentVariable("BREN_SHOT_DIR");
       if (!shots.isEmpty())
@@ -143,8 +146,8 @@ TEST_F(MainTransferView, TransferDisplayHasItsOwnPlaceAtEveryAllowedSize) {
       Echo(data.mid(headerEnd + 28305));
       Settle();
       ASSERT_FALSE(Core().ft.TxRunning());
-      EXPECT_FALSE(frmMain->pnlSpeed->isVisible());
-      EXPECT_FALSE(frmMain->spdTransfer->isVisible());
+      EXPECT_FALSE(MainPanel("pnlSpeed")->isVisible());
+      EXPECT_FALSE(MainControl<TSpeedDisplay>("spdTransfer")->isVisible());
       EXPECT_EQ(Frame(), before) << "the transfer end moved the bars or the views";
     }
   }

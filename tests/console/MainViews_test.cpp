@@ -11,6 +11,7 @@
 #include "platform/Platform.h"
 #include "platform/RichView.h"
 #include "support/AppFixture.h"
+#include "support/MainWindowControls.h"
 
 namespace {
 
@@ -34,21 +35,21 @@ TEST_F(MainViews, ChatViewShowsTheFiveStyles) {
   frmMain->show();
   WaitMs(50);
   int para = -1;
-  RvAddText(frmMain->rvKvx, QString("Centred heading\r"), rvsNormal, para = rvpsCentered);
-  RvAddText(frmMain->rvKvx, QString("normal text: command answer, Consolas 8 pt blue\r"), rvsNormal, para);
-  RvAddText(frmMain->rvKvx, QString("12:00:01:234 debug text, 10 pt bold fuchsia\r"), rvsDebug, para);
-  RvAddText(frmMain->rvKvx, QString("\r(4) CONNECTED to DL1ABC\r"), rvsLinkStatus, para);
-  RvAddText(frmMain->rvKvx, QString("tx text: hello from here\r"), rvsTx, para);
-  RvAddText(frmMain->rvKvx, QString("rx text: hello from there, with a BS\bS and a bell\a\r"), rvsRx,
+  RvAddText(MainRichView("rvKvx"), QString("Centred heading\r"), rvsNormal, para = rvpsCentered);
+  RvAddText(MainRichView("rvKvx"), QString("normal text: command answer, Consolas 8 pt blue\r"), rvsNormal, para);
+  RvAddText(MainRichView("rvKvx"), QString("12:00:01:234 debug text, 10 pt bold fuchsia\r"), rvsDebug, para);
+  RvAddText(MainRichView("rvKvx"), QString("\r(4) CONNECTED to DL1ABC\r"), rvsLinkStatus, para);
+  RvAddText(MainRichView("rvKvx"), QString("tx text: hello from here\r"), rvsTx, para);
+  RvAddText(MainRichView("rvKvx"), QString("rx text: hello from there, with a BS\bS and a bell\a\r"), rvsRx,
             para);
   int duplex = -1;
-  RvAddText(frmMain->rvDuplex, QString("received chat text in the duplex view\r"), rvsRx, duplex);
+  RvAddText(MainRichView("rvDuplex"), QString("received chat text in the duplex view\r"), rvsRx, duplex);
   Core().AddLogInfo("Info line");
   Core().AddLogError("Error line");
   Core().AddLogAdvice("Advice line");
   Core().AddLogOk("Ok line");
   WaitMs(50);
-  const QImage view = frmMain->rvKvx->viewport()->grab().toImage();
+  const QImage view = MainRichView("rvKvx")->viewport()->grab().toImage();
   for (TColor c : {clBlue, clFuchsia, clRed, clMaroon, clGreen})
     EXPECT_TRUE(HasColour(view, ToQColor(c))) << std::hex << c;
   const QString dir = qEnvironmentVariable("BREN_SHOT_DIR");

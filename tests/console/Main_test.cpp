@@ -15,6 +15,7 @@
 #include "console/ProgramEntry.h"
 #include "support/AppFixture.h"
 #include "support/ModemFixture.h"
+#include "support/MainWindowControls.h"
 
 namespace {
 
@@ -41,24 +42,24 @@ TEST_F(MainWindow, CreationMakesFoldersWindowsAndOpensTheLog) {
   EXPECT_EQ(Core().closeGate.CloseTimer().Interval(), 1000);
   EXPECT_EQ(Core().timWatchdog.interval(), 500);
   EXPECT_EQ(frmMain->SpeedView().timSpeed.interval(), 1000);
-  EXPECT_EQ(frmMain->apctrlMain->tabText(0), QStringLiteral(" QSO Screen "));
-  EXPECT_EQ(frmMain->apctrlMain->tabText(1), QStringLiteral(" RAW Monitor "));
-  EXPECT_EQ(frmMain->apctrlMain->tabText(2), QStringLiteral(" Log "));
-  EXPECT_FALSE(frmMain->apctrlMain->isTabVisible(1));  // debugging is off
-  EXPECT_EQ(frmMain->mbtnConKvx->toolTip(), QStringLiteral("Turn Brenmoravik RUN mode on/off"));
+  EXPECT_EQ(MainControl<QTabWidget>("apctrlMain")->tabText(0), QStringLiteral(" QSO Screen "));
+  EXPECT_EQ(MainControl<QTabWidget>("apctrlMain")->tabText(1), QStringLiteral(" RAW Monitor "));
+  EXPECT_EQ(MainControl<QTabWidget>("apctrlMain")->tabText(2), QStringLiteral(" Log "));
+  EXPECT_FALSE(MainControl<QTabWidget>("apctrlMain")->isTabVisible(1));  // debugging is off
+  EXPECT_EQ(MainButton("mbtnConKvx")->toolTip(), QStringLiteral("Turn Brenmoravik RUN mode on/off"));
   EXPECT_TRUE(errorBoxes_.isEmpty());
   EXPECT_TRUE(msgDialogs_.isEmpty());
 }
 
 TEST_F(MainWindow, TitleShowsProductAndVersionLine) {
   CreateForms();
-  const QString html = frmMain->htmLblPrgName->text();
+  const QString html = MainLabel("htmLblPrgName")->text();
   EXPECT_TRUE(html.contains("QOV"));
   EXPECT_TRUE(html.contains(GetPrgName()));
   EXPECT_TRUE(html.contains("#808080"));
   EXPECT_TRUE(html.contains("_RC3"));
-  EXPECT_TRUE(frmMain->mbtnDuplex->isChecked());
-  EXPECT_FALSE(frmMain->mbtnDuplex->isVisibleTo(frmMain));
+  EXPECT_TRUE(MainButton("mbtnDuplex")->isChecked());
+  EXPECT_FALSE(MainButton("mbtnDuplex")->isVisibleTo(frmMain));
   // The settings window gets the title without the version line.
   EXPECT_FALSE(frmSetup->htmLblPrgName->text().contains("_RC3"));
   EXPECT_TRUE(frmSetup->htmLblPrgName->text().contains("QOV"));
@@ -66,7 +67,7 @@ TEST_F(MainWindow, TitleShowsProductAndVersionLine) {
 
 TEST_F(MainWindow, NoArgumentsLeaveRunUsableAndDoNotPressIt) {
   CreateForms();
-  EXPECT_TRUE(frmMain->mbtnConKvx->isEnabled());
+  EXPECT_TRUE(MainButton("mbtnConKvx")->isEnabled());
   Core().timStartupTimer();
   EXPECT_FALSE(ReadFile("log/Program.log").contains("Run execute"));
   EXPECT_FALSE(Core().CmdLineData.bolCmdRun);
@@ -78,12 +79,12 @@ TEST_F(MainWindow, RunsOnTheTimersAndClockHandedIn) {
   CreateFormsOnVirtualTime({"-c:dl1abc"});
   // The startup timer as the program entry starts it: RUN waits for its
   // five seconds.
-  EXPECT_FALSE(frmMain->mbtnConKvx->isEnabled());
+  EXPECT_FALSE(MainButton("mbtnConKvx")->isEnabled());
   Core().timStartup.start();
   Advance(4999);
-  EXPECT_FALSE(frmMain->mbtnConKvx->isEnabled());
+  EXPECT_FALSE(MainButton("mbtnConKvx")->isEnabled());
   Advance(1);
-  EXPECT_TRUE(frmMain->mbtnConKvx->isEnabled());
+  EXPECT_TRUE(MainButton("mbtnConKvx")->isEnabled());
   EXPECT_FALSE(Core().timStartup.isActive());
   // The answer watchdog, the scan timer and the speed timer tick on the
   // same clock.
@@ -174,17 +175,17 @@ TEST_F(MainWindow, UnwritableLogFolderGivesAClearErrorAndNoCrash) {
   EXPECT_TRUE(errorBoxes_.isEmpty());
   EXPECT_TRUE(Core().strLogFileName().isEmpty());
   Core().AddLogError(QStringLiteral("still works"));  // no file: skipped
-  EXPECT_GE(frmMain->lbxEvents->count(), 1);
+  EXPECT_GE(MainControl<QListWidget>("lbxEvents")->count(), 1);
 }
 
 // "-r" presses RUN: a modem answers, so the start completes.
 TEST_F(MainWindowWithModem, ArgumentsDisableRunUntilTheStartupTimer) {
   StartWithEmulator(ModemEmulator::Transport::Tcp, {"-f:abc", "-r:1", "-c:dl1abc"});
-  EXPECT_FALSE(frmMain->mbtnConKvx->isEnabled());
-  EXPECT_FALSE(frmMain->mbtnSetup->isEnabled());
+  EXPECT_FALSE(MainButton("mbtnConKvx")->isEnabled());
+  EXPECT_FALSE(MainButton("mbtnSetup")->isEnabled());
   Core().timStartupTimer();
-  EXPECT_TRUE(frmMain->mbtnConKvx->isEnabled());
-  EXPECT_TRUE(frmMain->mbtnSetup->isEnabled());
+  EXPECT_TRUE(MainButton("mbtnConKvx")->isEnabled());
+  EXPECT_TRUE(MainButton("mbtnSetup")->isEnabled());
   EXPECT_FALSE(Core().timStartup.isActive());
   EXPECT_EQ(Core().CmdLineData.strCmdCall, QStringLiteral("DL1ABC"));
   const QString log = ReadFile("log/Program.log");
@@ -202,8 +203,8 @@ TEST_F(MainWindowWithModem, StoppedRunStateClearsCommandLineData) {
   EXPECT_FALSE(Core().CmdLineData.bolCmdRun);
   EXPECT_TRUE(Core().CmdLineData.strCmdCall.isEmpty());
   EXPECT_TRUE(Core().CmdLineData.strCmdQrg.isEmpty());
-  EXPECT_EQ(frmMain->mbtnConKvx->text(), QStringLiteral("RUN"));
-  EXPECT_TRUE(frmMain->mbtnSetup->isVisibleTo(frmMain));
+  EXPECT_EQ(MainButton("mbtnConKvx")->text(), QStringLiteral("RUN"));
+  EXPECT_TRUE(MainButton("mbtnSetup")->isVisibleTo(frmMain));
 }
 
 }  // namespace
