@@ -106,9 +106,6 @@ class TfrmMain : public QWidget, public ISettingsHost {
   // Replaces the sound player and takes it over (its notification is
   // wired to the core's next sound).
   void SetWavePlayer(TWavePlayer* player);
-  QList<QPixmap> imglLog;        // the event list's level icons
-  TSmartMsgBox* asmbMain = nullptr;
-  TWavePlayer* mpMain = nullptr;
 
   // ---- status display, ALE status and transfer speed (MainStatus.cpp) ----
   // The window's view of the engine (the answer window, the chat view,
@@ -159,23 +156,6 @@ class TfrmMain : public QWidget, public ISettingsHost {
   QList<int> QsoPanelHeights() const;
   // The controls that only debugging uses (settings key PRG/Dbg).
   void SetDebugControlsVisible(bool bolOn);
-  // Status lamps the modem choice configures, and the debug-only controls.
-  TMyPanel* mpnlSend = nullptr;
-  TMyPanel* mpnlPL = nullptr;
-  TMyPanel* mpnlSL = nullptr;
-  TMyPanel* mpnlKvxReq = nullptr;
-  TMyPanel* mpnlPcReq = nullptr;
-  TMyPanel* mpnlPcWd = nullptr;
-  QPushButton* mbtnBin = nullptr;
-  QPushButton* mbtnErrBinRx = nullptr;  // ERR BIN-RX: forces one CRC failure
-  QPushButton* mbtnAleSetup = nullptr;
-  QLabel* lblConStatus = nullptr;
-  QLabel* lblCmdCount = nullptr;
-  QLabel* lblDataChnCount = nullptr;
-  QLabel* lblSta = nullptr;
-  QLabel* lblPerformRx = nullptr;
-  // The program's hint window style, active from creation on.
-  TMyHint* mhMain = nullptr;
 
   // ---- window frame and title bar (MainFrame.cpp) ----
   void BuildFrame();
@@ -185,13 +165,6 @@ class TfrmMain : public QWidget, public ISettingsHost {
   // "A station is connected" for the close question.
   bool StationConnected() const;
   void imgMainIconClick();
-  TMyButton* mbtnWindowScreen = nullptr;
-  QLabel* imgFrameTop = nullptr;
-  QLabel* imgFrameLeft = nullptr;
-  QLabel* imgFrameRight = nullptr;
-  QLabel* imgFrameBottom = nullptr;
-  bool bolFullScreen = false;
-  QRect rectWindow;  // the bounds before full screen
 
   // ---- smaller operator commands (MainCommands.cpp) ----
   void BuildCommands();
@@ -210,6 +183,96 @@ class TfrmMain : public QWidget, public ISettingsHost {
   // one of them and is used up.
   bool FormKey(int key);
   void lblKvxTypDblClick();
+
+  TMyButton* mbtnDuplex = nullptr;      // DUPLEX (always down, hidden)
+  TMyButton* mbtnChov = nullptr;      // CHOV (debug)
+
+ Q_SIGNALS:
+  // A notice was shown (its HTML text).
+  void smartMsgShown(const QString& html);
+  // The window has closed for good; the program ends.
+  void closed();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  // The view roles reach the controls they show.
+  friend class TMainConsoleView;
+  friend class THmMainViews;
+  friend class TMainPeerViews;
+  friend class TMainPeerNotices;
+  friend class TMainCallControls;
+  friend class TMainTransferWindow;
+  friend class TMainTransferProgress;
+  friend class TMainSpeedSource;
+  friend class TMainCommandFilter;
+  friend class TMainFrameFilter;
+  friend class TMainWaveOut;
+  void FormCreate();
+  void PlaceKvxInfo();
+  void BuildComponents();
+  void BuildCallControls();   // MainConnection.cpp
+  void BuildStatusGroup();    // MainStatus.cpp
+  void CreateStatusViews();   // MainStatus.cpp
+  void FormShow();
+  // The main timer's tick on the window: the debug panel and the clock.
+  void MainTick(bool pollLoopRunning, const QDateTime& localNow);
+  void FormResize();
+  void FormDestroy();
+  void asplMoved();
+  // Logs, notices, sounds (MainLog.cpp).
+  void InitLogComponents();
+  // The sound player behind the core's sound queue.
+  void ConnectSound();
+  std::unique_ptr<IWaveOut> waveOut;
+  void CenterSmartMsgBox();
+
+  QStringList strlArgs;
+  TMainSmallWindows smallWindows;
+  bool bolShownOnce = false;
+
+  // ---- settings (MainSetup.cpp) ----
+  void BuildSetupControls();
+  void ApplyMainGeometry(const TSettings& settings);
+  // The chat page's panels in their places (without the modem's duplex
+  // command, which only a host-mode start queues).
+  void LayOutQsoPanels();
+  // Puts the kept panel heights into the splitter as far as it has room.
+  void ShowQsoPanelHeights();
+  QList<int> lstQsoHeights{50, 50, 50};  // kept heights: as loaded or as the operator moved them
+  bool bolQsoHeightsPending = false;     // to be shown at the splitter's first layout
+  // ---- the controls (made by the Build* functions) and the view state ----
+  QList<QPixmap> imglLog;        // the event list's level icons
+  TSmartMsgBox* asmbMain = nullptr;
+  TWavePlayer* mpMain = nullptr;
+  // Status lamps the modem choice configures, and the debug-only controls.
+  TMyPanel* mpnlSend = nullptr;
+  TMyPanel* mpnlPL = nullptr;
+  TMyPanel* mpnlSL = nullptr;
+  TMyPanel* mpnlKvxReq = nullptr;
+  TMyPanel* mpnlPcReq = nullptr;
+  TMyPanel* mpnlPcWd = nullptr;
+  QPushButton* mbtnBin = nullptr;
+  QPushButton* mbtnErrBinRx = nullptr;  // ERR BIN-RX: forces one CRC failure
+  QPushButton* mbtnAleSetup = nullptr;
+  QLabel* lblConStatus = nullptr;
+  QLabel* lblCmdCount = nullptr;
+  QLabel* lblDataChnCount = nullptr;
+  QLabel* lblSta = nullptr;
+  QLabel* lblPerformRx = nullptr;
+  // The program's hint window style, active from creation on.
+  TMyHint* mhMain = nullptr;
+  TMyButton* mbtnWindowScreen = nullptr;
+  QLabel* imgFrameTop = nullptr;
+  QLabel* imgFrameLeft = nullptr;
+  QLabel* imgFrameRight = nullptr;
+  QLabel* imgFrameBottom = nullptr;
+  bool bolFullScreen = false;
+  QRect rectWindow;  // the bounds before full screen
   QMenu* apmnuChat = nullptr;
   QAction* mnuCopy = nullptr;
   QAction* mnuPaste = nullptr;
@@ -222,7 +285,6 @@ class TfrmMain : public QWidget, public ISettingsHost {
   QPushButton* mbtnMmc = nullptr;
   QPushButton* MyButton1 = nullptr;  // "qrg"
   quint8 bytHidden = 0;
-
   // ---- components ----
   TMyPanel* mpnlTitle = nullptr;
   QLabel* htmLblPrgName = nullptr;
@@ -236,7 +298,6 @@ class TfrmMain : public QWidget, public ISettingsHost {
   TMyButton* mbtnDisconnect = nullptr;  // DISCONNECT
   TMyButton* mbtnConKvx = nullptr;      // RUN
   TMyButton* mbtnSetup = nullptr;       // SETUP
-  TMyButton* mbtnDuplex = nullptr;      // DUPLEX (always down, hidden)
   QLineEdit* aedtHisCall = nullptr;
   TMyPanel* mpnlKvxInfoBack = nullptr;
   TMyPanel* mpnlKvxInfo = nullptr;
@@ -271,7 +332,6 @@ class TfrmMain : public QWidget, public ISettingsHost {
   TMyPanel* mpnlHisCall = nullptr;    // the peer's call while connected
   TMyPanel* mpnlMirbakCon = nullptr;  // "MIRBAK CONNECTED"
   TMyButton* mbtnSendFile = nullptr;  // SEND FILE
-  TMyButton* mbtnChov = nullptr;      // CHOV (debug)
   TMyButton* mbtnAleOnly = nullptr;   // ALE ONLY
   TMyPanel* mpnlAleAmdMsg = nullptr;
   QLineEdit* aedtAmdMsg = nullptr;
@@ -300,61 +360,6 @@ class TfrmMain : public QWidget, public ISettingsHost {
   QLabel* lblSpeedD = nullptr;
   TSpeedDisplay* spdTransfer = nullptr;
 
- Q_SIGNALS:
-  // A notice was shown (its HTML text).
-  void smartMsgShown(const QString& html);
-  // The window has closed for good; the program ends.
-  void closed();
-
- protected:
-  void showEvent(QShowEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-
- private:
-  // The view roles reach the controls they show.
-  friend class TMainConsoleView;
-  friend class THmMainViews;
-  friend class TMainPeerViews;
-  friend class TMainPeerNotices;
-  friend class TMainCallControls;
-  friend class TMainTransferWindow;
-  friend class TMainTransferProgress;
-  friend class TMainSpeedSource;
-  void FormCreate();
-  void PlaceKvxInfo();
-  void BuildComponents();
-  void BuildCallControls();   // MainConnection.cpp
-  void BuildStatusGroup();    // MainStatus.cpp
-  void CreateStatusViews();   // MainStatus.cpp
-  void FormShow();
-  // The main timer's tick on the window: the debug panel and the clock.
-  void MainTick(bool pollLoopRunning, const QDateTime& localNow);
-  void FormResize();
-  void FormDestroy();
-  void asplMoved();
-  // Logs, notices, sounds (MainLog.cpp).
-  void InitLogComponents();
-  // The sound player behind the core's sound queue.
-  void ConnectSound();
-  std::unique_ptr<IWaveOut> waveOut;
-  void CenterSmartMsgBox();
-
-  QStringList strlArgs;
-  TMainSmallWindows smallWindows;
-  bool bolShownOnce = false;
-
-  // ---- settings (MainSetup.cpp) ----
-  void BuildSetupControls();
-  void ApplyMainGeometry(const TSettings& settings);
-  // The chat page's panels in their places (without the modem's duplex
-  // command, which only a host-mode start queues).
-  void LayOutQsoPanels();
-  // Puts the kept panel heights into the splitter as far as it has room.
-  void ShowQsoPanelHeights();
-  QList<int> lstQsoHeights{50, 50, 50};  // kept heights: as loaded or as the operator moved them
-  bool bolQsoHeightsPending = false;     // to be shown at the splitter's first layout
   // ---- the window's view roles of the console core (MainHostmode.h,
   // MainPeer.h, MainTransfer.h, MainConsoleView.cpp) ----
   TMainConsoleView consoleView{*this};

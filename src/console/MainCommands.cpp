@@ -24,29 +24,6 @@
 
 namespace {
 
-// Double clicks on the labels and clicks on the command bar's background.
-class TCommandFilter final : public QObject {
- public:
-  explicit TCommandFilter(TfrmMain& m) : QObject(&m), m_(m) {}
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::MouseButtonDblClick) {
-      if (watched == m_.lblKvxTyp) {
-        m_.lblKvxTypDblClick();
-        return true;
-      }
-    }
-    // The bar's background only: a press that a control passed on to its
-    // parent is not a click on the bar.
-    if (event->type() == QEvent::MouseButtonPress && watched == m_.mpnlCommandBar &&
-        m_.mpnlCommandBar->childAt(static_cast<QMouseEvent*>(event)->position().toPoint()) == nullptr)
-      m_.UpdateStatus();
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  TfrmMain& m_;
-};
-
 // Key preview: the window's keys work in every one of its controls, the
 // input editor included, and do not reach the control.  Other windows (the
 // command window, menus, dialogs) keep their keys.
@@ -66,6 +43,29 @@ class TKeyPreview final : public QObject {
 };
 
 }  // namespace
+
+// Double clicks on the labels and clicks on the command bar's background.
+class TMainCommandFilter final : public QObject {
+ public:
+  explicit TMainCommandFilter(TfrmMain& m) : QObject(&m), m_(m) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+      if (watched == m_.lblKvxTyp) {
+        m_.lblKvxTypDblClick();
+        return true;
+      }
+    }
+    // The bar's background only: a press that a control passed on to its
+    // parent is not a click on the bar.
+    if (event->type() == QEvent::MouseButtonPress && watched == m_.mpnlCommandBar &&
+        m_.mpnlCommandBar->childAt(static_cast<QMouseEvent*>(event)->position().toPoint()) == nullptr)
+      m_.UpdateStatus();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  TfrmMain& m_;
+};
 
 void TfrmMain::BuildCommands() {
   // Chat popup menu of the input editor and the two chat views.
@@ -116,7 +116,7 @@ void TfrmMain::BuildCommands() {
   // MMS and MMC have no action of their own.
   connect(MyButton1, &QPushButton::clicked, this, [this] { ShowSmartMsg(QStringLiteral("connected")); });
 
-  auto* filter = new TCommandFilter(*this);
+  auto* filter = new TMainCommandFilter(*this);
   for (QObject* o : std::initializer_list<QObject*>{lblKvxTyp, mpnlCommandBar})
     o->installEventFilter(filter);
 }

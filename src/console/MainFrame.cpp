@@ -66,14 +66,25 @@ QImage ProgramIconImage() {
   return img;
 }
 
+
+QLabel* FrameEdge(QWidget* parent, const char* name, Qt::CursorShape cursor) {
+  auto* l = new QLabel(parent);
+  l->setObjectName(QLatin1String(name));
+  l->setCursor(cursor);
+  l->setAttribute(Qt::WA_TranslucentBackground);
+  return l;
+}
+
+}  // namespace
+
 // Mouse handling of the frame's parts: presses on the edges and the grip
 // start sizing, on the title start moving (any button: the title panel and
 // label move the window themselves for the left one, the other buttons are
 // taken here), double clicks on the title fill the screen, clicks on the
 // icon show the splash; the window's own resize places the edges.
-class TFrameFilter final : public QObject {
+class TMainFrameFilter final : public QObject {
  public:
-  explicit TFrameFilter(TfrmMain& m) : QObject(&m), m_(m) {}
+  explicit TMainFrameFilter(TfrmMain& m) : QObject(&m), m_(m) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
@@ -168,16 +179,6 @@ class TFrameFilter final : public QObject {
   Qt::MouseButton otherButton_ = Qt::NoButton;
 };
 
-QLabel* FrameEdge(QWidget* parent, const char* name, Qt::CursorShape cursor) {
-  auto* l = new QLabel(parent);
-  l->setObjectName(QLatin1String(name));
-  l->setCursor(cursor);
-  l->setAttribute(Qt::WA_TranslucentBackground);
-  return l;
-}
-
-}  // namespace
-
 void TfrmMain::BuildFrame() {
   mbtnFullScreen->setToolTip(QString());
   mbtnWindowScreen = new TMyButton(mpnlTitle);
@@ -202,7 +203,7 @@ void TfrmMain::BuildFrame() {
   imgMainIcon->setCursor(Qt::PointingHandCursor);
   setWindowIcon(QIcon(imgMainIcon->pixmap()));
 
-  auto* filter = new TFrameFilter(*this);
+  auto* filter = new TMainFrameFilter(*this);
   for (QObject* o : std::initializer_list<QObject*>{this, imgFrameTop, imgFrameBottom, imgFrameLeft, imgFrameRight,
                                                     imgFrameBottomR, mpnlTitle, htmLblPrgName, imgMainIcon})
     o->installEventFilter(filter);

@@ -20,7 +20,6 @@
 #include "platform/SmartMsgBox.h"
 #include "platform/WavePlayer.h"
 
-namespace {
 // The queue's player: whatever sound player the window has at the moment.
 class TMainWaveOut final : public IWaveOut {
  public:
@@ -36,7 +35,6 @@ class TMainWaveOut final : public IWaveOut {
  private:
   TfrmMain& m_;
 };
-}  // namespace
 
 void TfrmMain::InitLogComponents() {
   imglLog = MakeLogIcons();

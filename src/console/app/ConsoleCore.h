@@ -260,7 +260,7 @@ class TConsoleCore {
   friend class TCoreRemoteScanView;
   friend class TCoreModemTerminal;
   const TConsoleViews& Views() const { return views_; }
-  bool bolViewsGone = false;     // after Shutdown: log lines reach the file only
+  bool bolViewsGone = false;     // after Shutdown: log lines reach no view
   bool bolCmdLineHandled = false;  // the command-line note has been given
 };
 
