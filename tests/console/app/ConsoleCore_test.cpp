@@ -1,0 +1,672 @@
+// The console core without a window: what the core itself decides about
+// its log lines, the close/run gate, RUN, the start-up and the command
+// line, the run look, the scan timer, a settings load and the main timer.
+// Every role of the window is a recording stand-in, time runs on virtual
+// timers with a session clock on them, and the link is an in-memory one.
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+#include <utility>
+
+#include "console/app/ConsoleCore.h"
+#include "support/MemoryLink.h"
+#include "support/QtPrinters.h"
+#include "support/VirtualTimers.h"
+
+namespace {
+
+const QDateTime kStartUtc(QDate(2026, 5, 6), QTime(7, 8, 9), QTimeZone::utc());
+
+// Every role the window plays for the core, writing down what reaches it.
+// The REMOTE and SCAN switches toggle on a click and run their sequence,
+// as the window's do.
+class RecordingViews final : public app::IConsoleView,
+                             public IHmViews,
+                             public peer::IPeerViews,
+                             public peer::IPeerNotices,
+                             public peer::IPeerCallControls,
+                             public peer::IAleLamps,
+                             public peer::ITransferWindow,
+                             public peer::ITransferProgress {
+ public:
+  struct Shown {
+    logfmt::TLogKind kind;
+    QDateTime at;
+    QString text;
+    bool toLogView;
+    bool toList;
+  };
+
+  app::TConsoleCore* core = nullptr;  // the switches' sequences run on it
+
+  QList<Shown> lines;
+  QStringList smartMsgs, errorBoxes, msgErrors;
+  QList<bool> runControls;  // every EnableRunControls, in order
+  QList<TRunLook> looks;
+  QList<QDateTime> mainTicks;
+  int saves = 0, closeNow = 0, closeLater = 0, confirms = 0, statusUpdates = 0;
+  bool confirmAnswer = true;
+  bool remoteDown = false, scanDown = false;
+  bool holdScan = false;  // a click leaves the SCAN switch down
+  std::function<void()> onMainTick;
+
+  QStringList Texts(int kind = -1) const {
+    QStringList out;
+    for (const Shown& l : lines)
+      if (kind < 0 || l.kind == kind) out << l.text;
+    return out;
+  }
+
+  // ---- app::IConsoleView ----
+  void ShowLogLine(logfmt::TLogKind kind, const QDateTime& now, const QString& text, bool toLogView,
+                   bool toList) override {
+    lines << Shown{kind, now, text, toLogView, toList};
+  }
+  void Beep() override {}
+  void ShowErrorBox(const QString& text) override { errorBoxes << text; }
+  void MsgError(const QString& text) override { msgErrors << text; }
+  void ShowSmartMsg(const QString& message) override { smartMsgs << message; }
+  void ShowMonitorText(const QString&) override {}
+  void SetTrxStatus(const QString&) override {}
+  void ShowRunState(const TRunLook& look) override { looks << look; }
+  void SetDuplexMode() override {}
+  void EnableRunControls(bool on) override { runControls << on; }
+  bool ConfirmStopWhileConnected() override {
+    ++confirms;
+    return confirmAnswer;
+  }
+  void MainTick(bool, const QDateTime& localNow) override {
+    mainTicks << localNow;
+    if (onMainTick) onMainTick();
+  }
+  void SaveSetupExit() override { ++saves; }
+  void CloseWindow() override { ++closeNow; }
+  void CloseWindowLater() override { ++closeLater; }
+  bool RemoteDown() const override { return remoteDown; }
+  bool ScanDown() const override { return scanDown; }
+  void ClickRemote() override {
+    remoteDown = !remoteDown;
+    core->remoteScan.RemoteClicked();
+  }
+  void ClickScan() override {
+    if (holdScan && scanDown) return;
+    scanDown = !scanDown;
+    core->remoteScan.ScanClicked();
+  }
+  void SetCallEnabled(bool) override {}
+
+  // ---- IHmViews ----
+  void ShowNewInfo(const QByteArray&) override {}
+  void AddKvxText(const QByteArray&, TRvTextStyleNo) override {}
+  void SetStatusLabels(const QString&, const QString&) override {}
+  void UpdateStatus() override { ++statusUpdates; }
+
+  // ---- peer::IPeerViews ----
+  void AddDuplexText(const QByteArray&, TRvTextStyleNo) override {}
+  bool DuplexOn() const override { return false; }
+
+  // ---- peer::IPeerNotices ----
+  void ShowSmartConMsg(const QString&, const QString&, const QString&) override {}
+  void PlayWave(int) override {}
+  void ShowUserInfo(const QString&, THmGlow) override {}
+  void HideUserInfo() override {}
+  bool MsgConfirm(const QString&) override { return false; }
+  void MsgInfo(const QString&) override {}
+
+  // ---- peer::IPeerCallControls ----
+  void ShowCallControls(const peer::TCallControls&) override {}
+  void SetHisCallCaption(const QString&) override {}
+  void ResetProgress(bool) override {}
+  QString HisCallText() const override { return {}; }
+  void SetHisCallText(const QString&) override {}
+  QString AmdMessage() const override { return {}; }
+  bool AleSwitchOn() const override { return false; }
+  bool AleOnlyDown() const override { return false; }
+
+  // ---- peer::IAleLamps ----
+  void ShowAleStates(const peer::TAleStates&) override {}
+  void SetAleLinkedGlow(TGlowState) override {}
+
+  // ---- peer::ITransferWindow ----
+  bool BinSwitchDown() const override { return false; }
+  bool TakeErrBinRx() override { return false; }
+  bool EditorLineTyped() const override { return false; }
+  void PressEnterInEditor() override {}
+  void SetSendFileEnabled(bool) override {}
+  void WaitMs(int) override {}
+  void ProcessMessages() override {}
+  void ShowErrorBoxLater(const QString& message) override { errorBoxes << message; }
+
+  // ---- peer::ITransferProgress ----
+  void ProgressStart(qint32, THmGlow) override {}
+  void ProgressPosition(qint32) override {}
+  void SpeedStart(bool, qint64) override {}
+  void SpeedBytes(qint64) override {}
+  void SpeedStop() override {}
+  void SpeedFinal(qint64) override {}
+  void SpeedEnd() override {}
+};
+
+class ConsoleCoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+  void TearDown() override {
+    if (core_) core_->hm.poll.HaltPollLoop();
+  }
+
+  // The core with the program folder in a temporary folder; every session
+  // wait advances the virtual timers (and runs `duringWait_` once).
+  app::TConsoleCore& Make(const QStringList& args = {}) {
+    app::TConsoleTime time{
+        vt_.Source(),
+        TSessionClock{[this](int ms) {
+                        vt_.Advance(ms);
+                        if (duringWait_) std::exchange(duringWait_, {})();
+                      },
+                      [this] { return kStartUtc.addMSecs(vt_.Now()); }},
+        [this](TLinkKind kind) {
+          auto l = std::make_unique<MemoryLink>(kind);
+          l->refuseOpen = refuseOpen_;
+          link_ = l.get();
+          linkKinds_ << kind;
+          return l;
+        }};
+    core_ = std::make_unique<app::TConsoleCore>(
+        args, AppDir(),
+        app::TConsoleViews{views_, views_, views_, views_, views_, views_, views_, views_}, std::move(time));
+    views_.core = core_.get();
+    // The poll loop is stepped by no pacer: nothing here needs its frames.
+    core_->session.bolCreatePacer = false;
+    return *core_;
+  }
+
+  // Settings loaded and the link opened as a start leaves them.
+  void OpenLink(app::TConsoleCore& core) {
+    core.ApplySettings(TSettings{}, {});
+    core.session.OpenComLan();
+    ASSERT_TRUE(core.session.ComLanOpen());
+    core.DeviceData.astrModemTyp = "KVX";
+  }
+
+  QString AppDir() const { return dir_.path() + QLatin1Char('/'); }
+  QStringList LogFileLines() const {
+    QFile f(AppDir() + QStringLiteral("log/Program.log"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList out = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+    if (!out.isEmpty() && out.last().isEmpty()) out.removeLast();
+    return out;
+  }
+  QDateTime LocalNow() const { return kStartUtc.addMSecs(vt_.Now()).toLocalTime(); }
+
+  QTemporaryDir dir_;
+  VirtualTimers vt_;
+  RecordingViews views_;
+  std::function<void()> duringWait_;
+  bool refuseOpen_ = false;
+  MemoryLink* link_ = nullptr;
+  QList<TLinkKind> linkKinds_;
+  std::unique_ptr<app::TConsoleCore> core_;  // last: it goes before the timers
+};
+
+// ---- log lines ----
+
+struct LogCase {
+  const char* name;
+  logfmt::TLogKind kind;
+  bool noList;
+  bool logWindowSwitch;  // the peer's log-window switch
+};
+// Failure messages name the case.
+void PrintTo(const LogCase& c, std::ostream* os) { *os << c.name; }
+
+class ConsoleCoreLogLines : public ConsoleCoreTest, public ::testing::WithParamInterface<LogCase> {};
+
+TEST_P(ConsoleCoreLogLines, ReachTheFileAndTheViewWithTheirFlags) {
+  const LogCase& c = GetParam();
+  app::TConsoleCore& core = Make();
+  core.ApplySettings(TSettings{}, {});
+  vt_.Advance(1234);
+  core.con.SetLogWinOut(c.logWindowSwitch);
+  core.AddLogLine(c.kind, QStringLiteral("line under test"), c.noList);
+
+  ASSERT_EQ(views_.lines.size(), 1);
+  const RecordingViews::Shown& shown = views_.lines[0];
+  EXPECT_EQ(shown.kind, c.kind);
+  EXPECT_EQ(shown.text, "line under test");
+  EXPECT_EQ(shown.at, LocalNow());
+  EXPECT_EQ(shown.toList, !c.noList);
+  EXPECT_EQ(shown.toLogView, c.logWindowSwitch);
+  // The file line carries the session clock's stamp and the kind's label,
+  // whether or not the list shows the line.
+  const QStringList file = LogFileLines();
+  ASSERT_EQ(file.size(), 1);
+  EXPECT_EQ(file[0], logfmt::FileStamp(LocalNow()) + logfmt::LabelledText(c.kind, "line under test"));
+}
+
+const LogCase kLogCases[] = {
+    {"InfoToTheList", logfmt::lkInfo, false, false},
+    {"ErrorToTheList", logfmt::lkError, false, false},
+    {"NoListLineStaysOffTheList", logfmt::lkAdvice, true, false},
+    {"LogWindowSwitchOn", logfmt::lkOk, false, true},
+    {"NoListWithLogWindow", logfmt::lkInfo, true, true},
+};
+INSTANTIATE_TEST_SUITE_P(Kinds, ConsoleCoreLogLines, ::testing::ValuesIn(kLogCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConsoleCoreTest, ADisconnectShowsItsResultInTheLogViewAndNothingAfterIt) {
+  app::TConsoleCore& core = Make();
+  core.con.conData.strHisCallPath = "DL2XYZ";
+  core.con.conData.strHisCallOnly = "DL2XYZ";
+  core.con.SetDiscDataMirbak();
+  core.AddLogInfo(QStringLiteral("after the disconnect"));
+
+  int result = -1, after = -1;
+  for (int i = 0; i < views_.lines.size(); ++i) {
+    if (views_.lines[i].text == "Called station DL2XYZ not available.") result = i;
+    if (views_.lines[i].text == "after the disconnect") after = i;
+  }
+  ASSERT_GE(result, 0) << views_.Texts().join('\n').toStdString();
+  ASSERT_GE(after, 0);
+  EXPECT_TRUE(views_.lines[result].toLogView);
+  EXPECT_FALSE(views_.lines[after].toLogView);
+}
+
+TEST_F(ConsoleCoreTest, AfterShutdownNothingReachesTheViewAndTheFileEndsWithTheShutdownLine) {
+  app::TConsoleCore& core = Make();
+  core.ApplySettings(TSettings{}, {});
+  core.Start();
+  core.AddLogInfo(QStringLiteral("before"));
+  core.Shutdown();
+  const int shownBefore = views_.lines.size();
+  const int ticksBefore = views_.mainTicks.size();
+
+  core.AddLogError(QStringLiteral("late error"));
+  core.timMainTimer();  // a tick already queued when the window went
+  vt_.Advance(5000);    // and the timers are stopped
+  EXPECT_EQ(views_.lines.size(), shownBefore);
+  EXPECT_EQ(views_.mainTicks.size(), ticksBefore);
+  EXPECT_FALSE(core.timMain.isActive());
+  const QStringList file = LogFileLines();
+  ASSERT_FALSE(file.isEmpty());
+  EXPECT_TRUE(file.last().endsWith("--- programm shutdown " + QString(41, '-'))) << file.last().toStdString();
+}
+
+// ---- the close gate ----
+
+struct CloseCase {
+  const char* name;
+  int deiniEndsAtMs;     // the stop is taken up and ends here (-1: never)
+  qint64 closesAtMs;     // CloseWindowLater comes at this tick
+};
+// Failure messages name the case.
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
+class ConsoleCoreClose : public ConsoleCoreTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(ConsoleCoreClose, WithTheLinkOpenTheStopReachesTheEngineAndTheWindowClosesByTheTenthTick) {
+  const CloseCase& c = GetParam();
+  app::TConsoleCore& core = Make();
+  OpenLink(core);
+
+  EXPECT_EQ(core.closeGate.CloseRequested(), TCloseDecision::cdWait);
+  EXPECT_TRUE(core.hm.StopPending());
+  EXPECT_EQ(views_.smartMsgs, QStringList{"KVX deinitialization..."});
+  EXPECT_EQ(views_.saves, 1);
+  EXPECT_EQ(views_.confirms, 0);
+
+  if (c.deiniEndsAtMs >= 0) {
+    vt_.Advance(c.deiniEndsAtMs);
+    core.hm.WithdrawStop();  // what the end of the de-initialisation leaves
+  }
+  vt_.Advance(c.closesAtMs - 1 - vt_.Now());
+  EXPECT_EQ(views_.closeLater, 0);
+  vt_.Advance(1);
+  EXPECT_EQ(views_.closeLater, 1);
+  EXPECT_TRUE(core.MainCanClose());
+  // The window's close comes back: it goes through now.
+  EXPECT_EQ(core.closeGate.CloseRequested(), TCloseDecision::cdClose);
+  vt_.Advance(20000);
+  EXPECT_EQ(views_.closeLater, 1);
+}
+
+const CloseCase kCloseCases[] = {
+    {"ModemNeverAnswers", -1, 10000},
+    {"DeinitialisationEndsEarly", 2500, 3000},
+};
+INSTANTIATE_TEST_SUITE_P(Deinitialisation, ConsoleCoreClose, ::testing::ValuesIn(kCloseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConsoleCoreTest, CloseWithTheLinkClosedClosesAtOnceWithoutAStop) {
+  app::TConsoleCore& core = Make();
+  core.ApplySettings(TSettings{}, {});
+  EXPECT_EQ(core.closeGate.CloseRequested(), TCloseDecision::cdClose);
+  EXPECT_FALSE(core.hm.StopPending());
+  EXPECT_TRUE(linkKinds_.isEmpty());  // RUN was not pressed
+  EXPECT_EQ(views_.saves, 1);
+  EXPECT_TRUE(views_.smartMsgs.isEmpty());
+}
+
+TEST_F(ConsoleCoreTest, ACloseDuringARunSequenceIsHeldBackUntilItEnds) {
+  refuseOpen_ = true;  // the start goes through its retry and its waits
+  app::TConsoleCore& core = Make();
+  core.ApplySettings(TSettings{}, {});
+  TCloseDecision during = TCloseDecision::cdClose;
+  int triesDuring = -1;
+  duringWait_ = [&] {
+    EXPECT_TRUE(core.RunBusy());
+    during = core.closeGate.CloseRequested();
+    triesDuring = link_->openTries;
+    core.RunClick();  // a second press while the sequence waits
+  };
+  core.RunClick();
+
+  EXPECT_EQ(during, TCloseDecision::cdHeldBack);
+  EXPECT_EQ(views_.saves, 0);  // the close itself had not started
+  EXPECT_EQ(views_.closeLater, 1);
+  EXPECT_FALSE(core.RunBusy());
+  EXPECT_FALSE(core.bolRunning);
+  // The second press started nothing of its own: the only open tries after
+  // it are the retry's own second initialisation.
+  EXPECT_EQ(linkKinds_.size(), 1);
+  EXPECT_GT(triesDuring, 0);
+  EXPECT_EQ(views_.runControls.front(), false);
+  EXPECT_EQ(views_.runControls.back(), true);
+  // The close that follows goes through.
+  EXPECT_EQ(core.closeGate.CloseRequested(), TCloseDecision::cdClose);
+}
+
+// ---- RUN while the link is open ----
+
+struct RunCase {
+  const char* name;
+  TConType connection;
+  bool endOfSession;    // the system ends the session first
+  bool earlierRequest;  // a stop asked for before and not taken up
+  bool answer;          // the operator's answer, if asked
+  int expectedQuestions;
+  bool expectedStop;
+};
+// Failure messages name the case.
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
+class ConsoleCoreRun : public ConsoleCoreTest, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(ConsoleCoreRun, StopsAsksOrWithdraws) {
+  const RunCase& c = GetParam();
+  app::TConsoleCore& core = Make();
+  OpenLink(core);
+  core.con.conData.ctDir = c.connection;
+  if (c.endOfSession) core.QueryEndSession();
+  if (c.earlierRequest) core.hm.RequestStop();
+  views_.confirmAnswer = c.answer;
+  views_.runControls.clear();
+
+  core.RunClick();
+  EXPECT_EQ(views_.confirms, c.expectedQuestions);
+  EXPECT_EQ(core.hm.StopPending(), c.expectedStop);
+  EXPECT_EQ(views_.runControls, (QList<bool>{false, true}));
+  EXPECT_FALSE(core.RunBusy());
+  EXPECT_EQ(linkKinds_.size(), 1);  // no new start
+}
+
+const RunCase kRunCases[] = {
+    {"NoStationStopsWithoutAsking", ctNil, false, false, false, 0, true},
+    {"AleOnlyLinkIsNoStation", ctOutAleOnly, false, false, false, 0, true},
+    {"ConnectedStationYesStops", ctInMirbak, false, false, true, 1, true},
+    {"ConnectedStationNoKeepsRunning", ctOutMirbak, false, false, false, 1, false},
+    {"ConnectedStationNoWithdrawsAnEarlierRequest", ctOutAleMirbak, false, true, false, 1, false},
+    {"EndOfSessionStopsWithoutAsking", ctInAleMirbak, true, false, false, 0, true},
+};
+INSTANTIATE_TEST_SUITE_P(Situations, ConsoleCoreRun, ::testing::ValuesIn(kRunCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- start-up and the command line ----
+
+struct StartupCase {
+  const char* name;
+  QStringList args;
+  bool kvxOn;  // PRG/KvxOn: RUN at start-up
+  bool expectedRun;
+  bool expectedRunLine;
+  QStringList expectedErrors;
+};
+// Failure messages name the case.
+void PrintTo(const StartupCase& c, std::ostream* os) { *os << c.name; }
+
+class ConsoleCoreStartup : public ConsoleCoreTest, public ::testing::WithParamInterface<StartupCase> {};
+
+TEST_P(ConsoleCoreStartup, AfterFiveSecondsEnablesRunLogsErrorsAndRunsWhenAsked) {
+  const StartupCase& c = GetParam();
+  refuseOpen_ = true;
+  app::TConsoleCore& core = Make(c.args);
+  TSettings settings;
+  settings.bolKvxOn = c.kvxOn;
+  core.ApplySettings(settings, {});
+  views_.runControls.clear();
+  core.timStartup.start();
+
+  vt_.Advance(4999);
+  EXPECT_TRUE(views_.runControls.isEmpty());
+  EXPECT_TRUE(linkKinds_.isEmpty());
+  vt_.Advance(1);
+  ASSERT_FALSE(views_.runControls.isEmpty());
+  EXPECT_TRUE(views_.runControls.front());
+  EXPECT_FALSE(core.timStartup.isActive());
+  EXPECT_EQ(!linkKinds_.isEmpty(), c.expectedRun);
+  const QStringList errors = views_.Texts(logfmt::lkError);
+  for (const QString& e : c.expectedErrors) EXPECT_TRUE(errors.contains(e)) << e.toStdString();
+  if (!c.expectedRun) {
+    EXPECT_EQ(errors, c.expectedErrors);
+  }
+  EXPECT_EQ(views_.Texts(logfmt::lkOk).contains("CMD line: Run execute..."), c.expectedRunLine);
+
+  // The timer has stopped: no second start-up.
+  const int kinds = linkKinds_.size();
+  const int shown = views_.lines.size();
+  vt_.Advance(10000);
+  EXPECT_EQ(linkKinds_.size(), kinds);
+  EXPECT_EQ(views_.lines.size(), shown);
+}
+
+const StartupCase kStartupCases[] = {
+    {"NothingToDo", {}, false, false, false, {}},
+    {"RunArgument", {"-r"}, false, true, true, {}},
+    {"RunFromTheSettings", {}, true, true, false, {}},
+    {"CallAndBadFrequency", {"-c:dl1abc", "-f:abc"}, false, false, false,
+     {"CMD line: set frequency format error! \"abc\""}},
+    {"ErrorsThenRun", {"-f:", "-f:0", "-r"}, false, true, true,
+     {"CMD line: set frequency format error! \"\"", "CMD line: set frequency format error! \"0\""}},
+};
+INSTANTIATE_TEST_SUITE_P(Arguments, ConsoleCoreStartup, ::testing::ValuesIn(kStartupCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConsoleCoreTest, CommandLineIsNotedOnceAndHoldsRunBack) {
+  app::TConsoleCore& core = Make({"-r", "-c:dl1abc"});
+  core.NoteCommandLine();
+  core.NoteCommandLine();
+  EXPECT_EQ(views_.Texts(), QStringList{"CMD line: 2 arguments found."});
+  EXPECT_EQ(views_.runControls, QList<bool>{false});
+}
+
+TEST_F(ConsoleCoreTest, WithoutArgumentsNothingIsNoted) {
+  app::TConsoleCore& core = Make();
+  core.NoteCommandLine();
+  EXPECT_TRUE(views_.lines.isEmpty());
+  EXPECT_TRUE(views_.runControls.isEmpty());
+}
+
+// ---- the run look ----
+
+TEST_F(ConsoleCoreTest, RunStateShowsItsLookAndOnlyTheStoppedOneDropsTheCommandLine) {
+  app::TConsoleCore& core = Make();
+  for (const bool running : {true, false}) {
+    SCOPED_TRACE(running ? "running" : "stopped");
+    core.CmdLineData.bolCmdRun = true;
+    core.CmdLineData.strCmdCall = QStringLiteral("DL1ABC");
+    core.CmdLineData.strCmdQrg = QStringLiteral("14100000");
+    views_.looks.clear();
+    views_.mainTicks.clear();
+    const int updates = views_.statusUpdates;
+
+    core.SetRunState(running);
+    EXPECT_EQ(core.bolRunning, running);
+    ASSERT_EQ(views_.looks.size(), 1);
+    EXPECT_EQ(views_.looks[0].runCaption, running ? "STOP" : "RUN");
+    EXPECT_EQ(views_.looks[0].runDown, running);
+    EXPECT_EQ(views_.statusUpdates, updates + 1);
+    // The clock shows at once when RUN starts.
+    EXPECT_EQ(views_.mainTicks.size(), running ? 1 : 0);
+    EXPECT_EQ(core.CmdLineData.strCmdCall.isEmpty(), !running);
+    EXPECT_EQ(core.CmdLineData.strCmdQrg.isEmpty(), !running);
+    EXPECT_EQ(core.CmdLineData.bolCmdRun, running);
+  }
+}
+
+// ---- the scan timer ----
+
+TEST_F(ConsoleCoreTest, ScanTimerTicksTheScanSequenceOnceASecondUntilTheScannerStops) {
+  app::TConsoleCore& core = Make();
+  core.ApplySettings(TSettings{}, {});
+  views_.holdScan = true;  // the switch stays down: every tick runs
+  views_.ClickScan();
+  const QString advice = QStringLiteral("No scan frequency defined!");
+  EXPECT_TRUE(views_.remoteDown);
+  EXPECT_TRUE(core.timScan.isActive());
+  EXPECT_EQ(views_.Texts(logfmt::lkAdvice).count(advice), 1);  // the first tick at once
+
+  vt_.Advance(999);
+  EXPECT_EQ(views_.Texts(logfmt::lkAdvice).count(advice), 1);
+  vt_.Advance(1);
+  EXPECT_EQ(views_.Texts(logfmt::lkAdvice).count(advice), 2);
+  vt_.Advance(2000);
+  EXPECT_EQ(core.remoteScan.ScanTicks(), 4);
+
+  // The next tick's click turns the scanner off; the timer stops with it.
+  views_.holdScan = false;
+  vt_.Advance(1000);
+  EXPECT_FALSE(views_.scanDown);
+  EXPECT_FALSE(core.timScan.isActive());
+  EXPECT_TRUE(views_.Texts(logfmt::lkInfo).contains("Turned scanner off..."));
+  vt_.Advance(5000);
+  EXPECT_EQ(core.remoteScan.ScanTicks(), 5);
+}
+
+// ---- a settings load ----
+
+struct SettingsCase {
+  const char* name;
+  int comLan;         // PRG/ComLan
+  TComLan before;     // the link kind before the load
+  int dwellSeconds;   // TRX/DWELL
+  TComLan expectedComLan;
+  TLinkKind expectedLink;
+  int expectedDwellTicks;
+};
+// Failure messages name the case.
+void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
+
+class ConsoleCoreSettings : public ConsoleCoreTest, public ::testing::WithParamInterface<SettingsCase> {};
+
+TEST_P(ConsoleCoreSettings, SetTheModemTheLinkKindAndTheScanDwell) {
+  const SettingsCase& c = GetParam();
+  app::TConsoleCore& core = Make();
+  core.DeviceData.ComLan = c.before;
+  core.DeviceData.bytDatChn = 0;
+  core.DeviceData.bolCrcHost = false;
+  TSettings settings;
+  settings.intComLan = c.comLan;
+  settings.intTrxDwell = c.dwellSeconds;
+  settings.strKvxIp = QStringLiteral(" 192.0.2.7 ");
+  settings.intKvxIpPort = 4001;
+  const app::TModemChoice modem = core.ApplySettings(settings, {});
+
+  EXPECT_EQ(core.DeviceData.ComLan, c.expectedComLan);
+  EXPECT_EQ(core.DeviceData.intScanDWell, c.expectedDwellTicks);
+  EXPECT_EQ(core.DeviceData.ModemTyp, modem.modemTyp);
+  EXPECT_EQ(core.DeviceData.bytDatChn, 4);
+  EXPECT_TRUE(core.DeviceData.bolCrcHost);
+  EXPECT_EQ(core.strLogFileName(), "Program.log");
+  EXPECT_TRUE(views_.Texts(logfmt::lkError).isEmpty());
+  // A start opens the link of that kind with the loaded settings.
+  core.session.OpenComLan();
+  ASSERT_EQ(linkKinds_.size(), 1);
+  EXPECT_EQ(linkKinds_[0], c.expectedLink);
+  ASSERT_EQ(link_->opens.size(), 1);
+  if (c.expectedLink == TLinkKind::Lan) {
+    EXPECT_EQ(link_->opens[0].host, "192.0.2.7");
+    EXPECT_EQ(link_->opens[0].port, 4001);
+  }
+}
+
+const SettingsCase kSettingsCases[] = {
+    {"Serial", 0, clLan, 5, clCom, TLinkKind::Serial, 5},
+    {"Lan", 1, clCom, 30, clLan, TLinkKind::Lan, 30},
+    {"UnknownAccessKeepsLan", 7, clLan, 3, clLan, TLinkKind::Lan, 3},
+    {"NoAccessKeepsSerial", -1, clCom, 12, clCom, TLinkKind::Serial, 12},
+};
+INSTANTIATE_TEST_SUITE_P(Access, ConsoleCoreSettings, ::testing::ValuesIn(kSettingsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConsoleCoreTest, SettingsReadErrorIsLoggedAfterTheLogFileOpens) {
+  app::TConsoleCore& core = Make();
+  core.ApplySettings(TSettings{}, QStringLiteral("permission denied"));
+  const QString expected =
+      QStringLiteral("Cannot read %1settings.ini (permission denied): default settings are used.").arg(AppDir());
+  EXPECT_EQ(views_.Texts(logfmt::lkError), QStringList{expected});
+  const QStringList file = LogFileLines();
+  ASSERT_EQ(file.size(), 1);
+  EXPECT_TRUE(file[0].endsWith(expected));
+}
+
+TEST_F(ConsoleCoreTest, ALogFileThatCannotBeOpenedIsToldAndLinesStillReachTheView) {
+  // A plain file where the log folder belongs.
+  {
+    QFile blocker(AppDir() + QStringLiteral("log"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
+  app::TConsoleCore& core = Make();
+  core.ApplySettings(TSettings{}, {});
+  EXPECT_EQ(views_.msgErrors, QStringList{"Can't open program log for writing."});
+  EXPECT_TRUE(core.strLogFileName().isEmpty());
+  core.AddLogInfo(QStringLiteral("still shown"));
+  EXPECT_EQ(views_.Texts(), QStringList{"still shown"});
+}
+
+// ---- the main timer ----
+
+TEST_F(ConsoleCoreTest, MainTimerTicksTheViewEverySecondWithTheSessionClocksLocalTime) {
+  app::TConsoleCore& core = Make();
+  core.ApplySettings(TSettings{}, {});
+  core.Start();
+  vt_.Advance(999);
+  EXPECT_TRUE(views_.mainTicks.isEmpty());
+  EXPECT_TRUE(core.hm.queues.strlTxCmd.isEmpty());
+  vt_.Advance(2001);
+  ASSERT_EQ(views_.mainTicks.size(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(views_.mainTicks[i], kStartUtc.addSecs(i + 1).toLocalTime());
+  // A second after the start the scan accept is released on the data
+  // channel, once.
+  EXPECT_EQ(core.hm.queues.strlTxCmd, QStringList{"0004%W1"});
+}
+
+TEST_F(ConsoleCoreTest, AFailingTickBecomesAnErrorLineAndTheTimerGoesOn) {
+  app::TConsoleCore& core = Make();
+  core.Start();
+  views_.onMainTick = [this] {
+    views_.onMainTick = {};
+    throw std::runtime_error("view gone wrong");
+  };
+  vt_.Advance(1000);
+  EXPECT_EQ(views_.Texts(logfmt::lkError), QStringList{"view gone wrong"});
+  vt_.Advance(1000);
+  EXPECT_EQ(views_.mainTicks.size(), 2);
+}
+
+}  // namespace
