@@ -1,17 +1,17 @@
 #pragma once
-// The main window: it owns the modem session (with the link), the
-// host-mode engine, the logs and the display, and wires the operator's
-// controls to them.  Its behaviour is split over several source files by
-// concern (Main*.cpp); the logic lives in plain classes under session/,
-// hostmode/ and peer/.
+// The main window: the view of the console core (app/ConsoleCore.h), which
+// it makes once its controls stand and which owns the modem session, the
+// host-mode engine, the connection and the file transfer.  The window shows
+// their state through the core's view roles and wires the operator's
+// controls to the core.  Its parts are split over several source files by
+// concern (Main*.cpp); tests find its controls by their object names,
+// which are their member names.
 
-#include <QFile>
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
 #include <QRect>
 #include <QStringList>
-#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -184,9 +184,6 @@ class TfrmMain : public QWidget, public ISettingsHost {
   bool FormKey(int key);
   void lblKvxTypDblClick();
 
-  TMyButton* mbtnDuplex = nullptr;      // DUPLEX (always down, hidden)
-  TMyButton* mbtnChov = nullptr;      // CHOV (debug)
-
  Q_SIGNALS:
   // A notice was shown (its HTML text).
   void smartMsgShown(const QString& html);
@@ -246,6 +243,8 @@ class TfrmMain : public QWidget, public ISettingsHost {
   QList<int> lstQsoHeights{50, 50, 50};  // kept heights: as loaded or as the operator moved them
   bool bolQsoHeightsPending = false;     // to be shown at the splitter's first layout
   // ---- the controls (made by the Build* functions) and the view state ----
+  TMyButton* mbtnDuplex = nullptr;  // DUPLEX (always down, hidden)
+  TMyButton* mbtnChov = nullptr;    // CHOV (debug)
   QList<QPixmap> imglLog;        // the event list's level icons
   TSmartMsgBox* asmbMain = nullptr;
   TWavePlayer* mpMain = nullptr;

@@ -158,7 +158,7 @@ void TConsoleCore::SetRunState(bool running) {
   in.running = running;
   in.debugOn = Settings.bolDebugOn;
   in.connected = con.conData.bolConnected;
-  in.modemTypeText = platform::FromCp1252(DeviceData.astrModemTyp);
+  in.modemTypeText = ModemTypeText();
   in.modelName = platform::FromCp1252(DeviceData.astrKvxTyp);
   in.portName = session.LinkName();
   in.baud = session.LinkConfigInUse().baud;
@@ -199,8 +199,10 @@ void TConsoleCore::timStartupTimer() {
 }
 
 QString TConsoleCore::DeiniNotice() const {
-  return QStringLiteral("%1 deinitialization...").arg(QString::fromLatin1(DeviceData.astrModemTyp));
+  return QStringLiteral("%1 deinitialization...").arg(ModemTypeText());
 }
+
+QString TConsoleCore::ModemTypeText() const { return platform::FromCp1252(DeviceData.astrModemTyp); }
 
 // ---- chat and calls ----
 

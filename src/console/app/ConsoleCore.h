@@ -163,6 +163,9 @@ class TConsoleCore {
   void ChangeStatePro(TProStep step) { con.ChangeStatePro(step); }
   // The notice text of a close that waits for the de-initialisation.
   QString DeiniNotice() const;
+  // The modem type as messages name it ("KVX" once a start has opened the
+  // link, empty before).
+  QString ModemTypeText() const;
 
   // ---- chat and calls ----
   // Text the input editor hands over: to the data queue in Windows-1252.

@@ -81,7 +81,7 @@ std::uint8_t TCoreHmDevice::DataChannel() const { return c_.DeviceData.bytDatChn
 
 bool TCoreHmDevice::IsHalvikFamily() const { return IsHalvikModel(c_.DeviceData.bytKvxTyp); }
 
-QString TCoreHmDevice::ModemTypeText() const { return platform::FromCp1252(c_.DeviceData.astrModemTyp); }
+QString TCoreHmDevice::ModemTypeText() const { return c_.ModemTypeText(); }
 
 bool TCoreHmDevice::HideKvxAns() const { return c_.session.bolHideKvxAns; }
 
