@@ -76,10 +76,12 @@ TMyPanel* PlainPanel(QWidget* parent = nullptr) {
 }
 }  // namespace
 
-TfrmMain::TfrmMain(const QStringList& args, TTimerSource timers, TSessionClock clock, QWidget* parent)
+TfrmMain::TfrmMain(const QStringList& args, TTimerSource timers, TSessionClock clock, TLinkFactory linkFactory,
+                   QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       timerSource(std::move(timers)),
       sessionClock(std::move(clock)),
+      session(sessionHost, hmLog, hmViews, hm, DeviceData, sessionClock, std::move(linkFactory), &peerSession.con.dmMain),
       strlArgs(args) {
   frmMain = this;
   setObjectName(QStringLiteral("frmMain"));

@@ -80,7 +80,9 @@ class TfrmMain : public QWidget, public ISettingsHost {
 
  public:
   // `args`: the command-line arguments without the program name.
-  TfrmMain(const QStringList& args, TTimerSource timers, TSessionClock clock, QWidget* parent = nullptr);
+  // `linkFactory`: where the modem session gets its link (empty: the real ones).
+  TfrmMain(const QStringList& args, TTimerSource timers, TSessionClock clock, TLinkFactory linkFactory = {},
+           QWidget* parent = nullptr);
   ~TfrmMain() override;
 
   // ---- lifecycle (Main.cpp) ----
@@ -172,7 +174,7 @@ class TfrmMain : public QWidget, public ISettingsHost {
   // the received data mode `con.dmMain` (shared with the session) and the
   // no-operation counter `con.intCntConTimeOutTimer`.
   peer::TConState& con = peerSession.con;
-  TKvxSession session{sessionHost, hmLog, hmViews, hm, DeviceData, sessionClock, {}, &peerSession.con.dmMain};
+  TKvxSession session;  // built in the constructor, with the link factory handed in
   THmEngine hm{THmRoles{session, hmLog, hmViews, hmDevice, hmReceiver, peerSession.Receiver(), peerSession.con}};
   // The product as the handshake line names it: the version the title shows.
   static peer::TPeerIdentity PeerIdentity();

@@ -17,8 +17,8 @@ TfrmCmd* frmCmd = nullptr;
 TfrmCmdAns* frmCmdAns = nullptr;
 TfrmInfo* frmInfo = nullptr;
 
-void CreateForms(const QStringList& args, TTimerSource timers, TSessionClock clock) {
-  new TfrmMain(args, std::move(timers), std::move(clock));   // its creation makes the folders, lists and ALE setup window
+void CreateForms(const QStringList& args, TTimerSource timers, TSessionClock clock, TLinkFactory linkFactory) {
+  new TfrmMain(args, std::move(timers), std::move(clock), std::move(linkFactory));   // its creation makes the folders, lists and ALE setup window
   new TfrmSetup(frmMain);  // loads settings.ini and hands the settings to the main window
   frmCmd = new TfrmCmd();
   // Typed commands go to the engine's command queue, without echo, their
