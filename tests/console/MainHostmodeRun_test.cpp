@@ -1,8 +1,7 @@
-// The console in host mode against the modem emulator, over the
-// pseudo-terminal and over TCP: RUN's host-mode start as the modem sees it,
+// The console in host mode against the modem emulator, on its in-memory
+// link and virtual time (one case also over real TCP): RUN's host-mode start as the modem sees it,
 // idle and fast polling, link-status texts and monitor output on screen,
 // the silent modem, the close while running and the host-mode log.
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -54,17 +53,21 @@ QList<qint64> FrameTimes(const ModemEmulator& emu, std::uint8_t channel, const Q
 }
 
 // The logic of each case runs on the virtual clock (hostmode/ and
-// session/ tests); here each runs once end to end, over TCP or over the
-// pseudo-terminal.
-class HostModeRunLan : public ModemFormsFixture {};
-class HostModeRunPty : public ModemFormsFixture {};
+// session/ tests); here each runs once end to end through the window, on
+// the emulator's in-memory link as a LAN or a serial link, on virtual time.
+// The idle cycles run once more over real TCP: the pacing on a real socket.
+class HostModeRunLan : public ModemFormsFixture {
+ protected:
+  void StartTraceThenIdleCycles();
+};
+class HostModeRunSerial : public ModemFormsFixture {};
+class HostModeRunTcp : public HostModeRunLan {};
 
 // RUN: the initialisation commands as the first frames after "JHOST4", the
 // first one marked as such, then general poll and link status in turn until
 // the ten idle link-status queries are used up, then general polls alone at
 // the slow pace.  The modem found nothing to object to.
-TEST_F(HostModeRunLan, StartTraceThenIdleCycles) {
-  StartWithEmulator(Transport::Tcp);
+void HostModeRunLan::StartTraceThenIdleCycles() {
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(frmMain->bolRunning);
   ASSERT_TRUE(WaitUntil(
@@ -102,12 +105,22 @@ TEST_F(HostModeRunLan, StartTraceThenIdleCycles) {
   EXPECT_LE(gap, 7 * 200 + 1500);
 }
 
+TEST_F(HostModeRunLan, StartTraceThenIdleCycles) {
+  StartOnMemoryLink(TLinkKind::Lan);
+  StartTraceThenIdleCycles();
+}
+
+TEST_F(HostModeRunTcp, StartTraceThenIdleCycles) {
+  StartWithEmulator(Transport::Tcp);
+  StartTraceThenIdleCycles();
+}
+
 // Pending output announced by the general poll switches fast polling on:
 // the channels are polled at once, the link-status text reaches the chat
 // view and the monitor output the monitor view; an empty list switches it
 // off again.  Every answer comes byte by byte.
-TEST_F(HostModeRunPty, AnnouncedOutputIsFetchedFastAndShown) {
-  StartWithEmulator(Transport::Pty);
+TEST_F(HostModeRunSerial, AnnouncedOutputIsFetchedFastAndShown) {
+  StartOnMemoryLink(TLinkKind::Serial);
   emu_->Host().SetSplitPattern({1});
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(frmMain->bolRunning);
@@ -142,19 +155,18 @@ TEST_F(HostModeRunPty, AnnouncedOutputIsFetchedFastAndShown) {
 
 // Closing the main window while the console runs leaves host mode and
 // resets the terminal before the window goes, well within ten seconds.
-TEST_F(HostModeRunPty, CloseWhileRunningDeinitialisesFirst) {
-  StartWithEmulator(Transport::Pty);
+TEST_F(HostModeRunSerial, CloseWhileRunningDeinitialisesFirst) {
+  StartOnMemoryLink(TLinkKind::Serial);
   frmMain->show();
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(frmMain->bolRunning);
   ASSERT_TRUE(WaitExecuted(*emu_, "255:G", 1, 10000));
   emu_->ClearRecords();
   QSignalSpy closed(frmMain, &TfrmMain::closed);
-  QElapsedTimer clock;
-  clock.start();
+  const qint64 start = virtualTime_.Now();
   EXPECT_FALSE(frmMain->close());  // held back until the modem is reset
-  ASSERT_TRUE(closed.wait(12000));
-  EXPECT_LT(clock.elapsed(), 10000);
+  ASSERT_TRUE(WaitUntil([&] { return closed.count() > 0; }, 12000));
+  EXPECT_LT(virtualTime_.Now() - start, 10000);
 
   EXPECT_FALSE(frmMain->session.ComLanOpen());
   QList<QByteArray> frames;
@@ -175,7 +187,7 @@ TEST_F(HostModeRunPty, CloseWhileRunningDeinitialisesFirst) {
 // The end of the session closes without asking, even with a station
 // connected, and still resets the modem first.
 TEST_F(HostModeRunLan, SessionEndWhileConnectedDeinitialisesWithoutAsking) {
-  StartWithEmulator(Transport::Tcp);
+  StartOnMemoryLink(TLinkKind::Lan);
   frmMain->show();
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(frmMain->bolRunning);
@@ -183,7 +195,7 @@ TEST_F(HostModeRunLan, SessionEndWhileConnectedDeinitialisesWithoutAsking) {
   frmMain->con.conData.bolConnected = true;
   QSignalSpy closed(frmMain, &TfrmMain::closed);
   frmMain->QueryEndSession();
-  ASSERT_TRUE(closed.wait(12000));
+  ASSERT_TRUE(WaitUntil([&] { return closed.count() > 0; }, 12000));
   EXPECT_TRUE(msgDialogs_.isEmpty());
   EXPECT_FALSE(frmMain->session.ComLanOpen());
   EXPECT_TRUE(Executed(*emu_).contains("0:JHOST0"));
@@ -191,7 +203,7 @@ TEST_F(HostModeRunLan, SessionEndWhileConnectedDeinitialisesWithoutAsking) {
 
 // With a station connected the stop asks; Yes de-initialises.
 TEST_F(HostModeRunLan, StopWhileConnectedYesDeinitialises) {
-  StartWithEmulator(Transport::Tcp);
+  StartOnMemoryLink(TLinkKind::Lan);
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(frmMain->bolRunning);
   frmMain->con.conData.ctDir = ctInMirbak;  // a station is connected
@@ -211,7 +223,7 @@ TEST_F(HostModeRunLan, StopWhileConnectedYesDeinitialises) {
 // console (its poll loop gives the silent link up) instead of starting a
 // second one beside it.
 TEST_F(HostModeRunLan, RunAfterTheLinkDroppedStopsInsteadOfStartingAgain) {
-  StartWithEmulator(Transport::Tcp);
+  StartOnMemoryLink(TLinkKind::Lan);
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(frmMain->bolRunning);
   ASSERT_TRUE(WaitExecuted(*emu_, "255:G", 1, 10000));
@@ -229,7 +241,7 @@ TEST_F(HostModeRunLan, RunAfterTheLinkDroppedStopsInsteadOfStartingAgain) {
 // Program.log has every frame out and every answer in, with their raw
 // bytes.
 TEST_F(HostModeRunLan, HostModeLogShowsTheFrames) {
-  StartWithEmulator(Transport::Tcp);
+  StartOnMemoryLink(TLinkKind::Lan);
   frmMain->Settings.bolKvxHmLogOn = true;
   frmMain->show();
   ASSERT_TRUE(frmMain->lobOutHm);
@@ -265,7 +277,7 @@ class ModemAnswers : public ModemFormsFixture, public ::testing::WithParamInterf
 
 TEST_P(ModemAnswers, ShowOnlyWhenSwitchedOn) {
   const bool on = GetParam();
-  StartWithEmulator(Transport::Tcp);
+  StartOnMemoryLink(TLinkKind::Lan);
   frmMain->Settings.bolKvxAnsOn = on;
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(frmMain->bolRunning);

@@ -47,7 +47,8 @@ bool LogLinesHave(const char* text) {
 }
 
 class Run : public ModemTransportTest {};
-// The window's own behaviour around a start or stop: once, over TCP.
+// The window's own behaviour around a start or stop: once, on the
+// emulator's in-memory LAN link and virtual time.
 class RunWindow : public ModemFormsFixture {};
 
 // The whole start: command order, minimum gaps, identification, host-mode
@@ -191,19 +192,19 @@ TEST_P(Run, StopLeavesHostModeResetsTheTerminalAndClosesTheLink) {
 // A close while the start sequence waits is held back until the sequence
 // has unwound; then the normal close runs: notice, stop, link closed.
 TEST_F(RunWindow, CloseDuringStartIsDeferredUntilItUnwinds) {
-  StartWithEmulator(Transport::Tcp);
+  StartOnMemoryLink(TLinkKind::Lan);
   frmMain->show();
   QSignalSpy closed(frmMain, &TfrmMain::closed);
   bool closeAccepted = true;
-  QTimer::singleShot(1500, frmMain, [&] { closeAccepted = frmMain->close(); });
+  After(1500, [&] { closeAccepted = frmMain->close(); });
   // A second RUN while the start runs must not start another sequence.
-  QTimer::singleShot(2000, frmMain, [&] { frmMain->mbtnConKvxClick(); });
+  After(2000, [&] { frmMain->mbtnConKvxClick(); });
   frmMain->mbtnConKvxClick();
   EXPECT_FALSE(closeAccepted);
   EXPECT_EQ(closed.count(), 0);
   EXPECT_EQ(emu_->Commands().count("VER ##"), 1);
   ASSERT_TRUE(frmMain->bolRunning);  // the start completed
-  ASSERT_TRUE(closed.wait(15000));
+  ASSERT_TRUE(WaitUntil([&] { return closed.count() > 0; }, 15000));
   EXPECT_FALSE(frmMain->session.ComLanOpen());
   const QList<QByteArray> cmds = emu_->Commands();
   EXPECT_EQ(cmds.mid(cmds.size() - 2), (QList<QByteArray>{"TERM 0", "ST 0"}));
@@ -212,7 +213,7 @@ TEST_F(RunWindow, CloseDuringStartIsDeferredUntilItUnwinds) {
 // With a station connected the stop asks first; No leaves everything
 // running.
 TEST_F(RunWindow, StopWhileConnectedAsksAndNoKeepsRunning) {
-  StartWithEmulator(Transport::Tcp);
+  StartOnMemoryLink(TLinkKind::Lan);
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(frmMain->bolRunning);
   msgAnswer_ = mrNo;

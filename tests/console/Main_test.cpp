@@ -179,7 +179,7 @@ TEST_F(MainWindow, UnwritableLogFolderGivesAClearErrorAndNoCrash) {
 
 // "-r" presses RUN: a modem answers, so the start completes.
 TEST_F(MainWindowWithModem, ArgumentsDisableRunUntilTheStartupTimer) {
-  StartWithEmulator(ModemEmulator::Transport::Tcp, {"-f:abc", "-r:1", "-c:dl1abc"});
+  StartOnMemoryLink(TLinkKind::Lan, {"-f:abc", "-r:1", "-c:dl1abc"});
   EXPECT_FALSE(frmMain->mbtnConKvx->isEnabled());
   EXPECT_FALSE(frmMain->mbtnSetup->isEnabled());
   frmMain->timStartupTimer();
@@ -195,7 +195,7 @@ TEST_F(MainWindowWithModem, ArgumentsDisableRunUntilTheStartupTimer) {
 }
 
 TEST_F(MainWindowWithModem, StoppedRunStateClearsCommandLineData) {
-  StartWithEmulator(ModemEmulator::Transport::Tcp, {"-r", "-c:abc", "-f:7,1"});
+  StartOnMemoryLink(TLinkKind::Lan, {"-r", "-c:abc", "-f:7,1"});
   frmMain->timStartupTimer();
   EXPECT_TRUE(frmMain->CmdLineData.bolCmdRun);
   frmMain->SetRunState(false);
