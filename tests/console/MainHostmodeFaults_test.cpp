@@ -1,7 +1,6 @@
 // The console against a modem emulator that refuses every host-mode frame
 // with the repeat request: the program gives the link up within 30 s and
 // returns to the stopped state instead of repeating for ever.
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include "console/Forms.h"
@@ -10,20 +9,20 @@
 
 namespace {
 
-using Transport = ModemEmulator::Transport;
 
-class HostModeRefused : public ModemTransportTest {};
+// On the emulator's in-memory link, as a serial and as a LAN link, on
+// virtual time.
+class HostModeRefused : public ModemLinkTest {};
 
 TEST_P(HostModeRefused, EveryFrameRefusedLosesTheLinkAndStops) {
-  StartWithEmulator(GetParam());
+  StartOnLink();
   frmMain->Settings.bolAdvLogOn = true;
   emu_->Host().RequestRepeatForNextFrames(1 << 30);
-  QElapsedTimer clock;
-  clock.start();
+  const qint64 start = virtualTime_.Now();
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(frmMain->bolRunning);
   ASSERT_TRUE(WaitStopped(30000)) << "frames refused so far: " << emu_->Host().Frames().size();
-  EXPECT_LE(clock.elapsed(), 30000);
+  EXPECT_LE(virtualTime_.Now() - start, 30000);
 
   EXPECT_EQ(frmMain->mbtnConKvx->text(), QStringLiteral("RUN"));
   EXPECT_FALSE(frmMain->session.ComLanOpen());
@@ -42,7 +41,7 @@ TEST_P(HostModeRefused, EveryFrameRefusedLosesTheLinkAndStops) {
   EXPECT_EQ(log.count(QStringLiteral("- Advice > Repeat last packet...")), 9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, HostModeRefused, ::testing::Values(Transport::Pty, Transport::Tcp),
-                         TransportName);
+INSTANTIATE_TEST_SUITE_P(Links, HostModeRefused, ::testing::Values(TestLink::MemorySerial, TestLink::MemoryLan),
+                         TestLinkName);
 
 }  // namespace

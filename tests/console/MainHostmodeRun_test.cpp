@@ -1,5 +1,5 @@
 // The console in host mode against the modem emulator, on its in-memory
-// link and virtual time (one case also over real TCP): RUN's host-mode start as the modem sees it,
+// link and virtual time: RUN's host-mode start as the modem sees it,
 // idle and fast polling, link-status texts and monitor output on screen,
 // the silent modem, the close while running and the host-mode log.
 #include <QLineEdit>
@@ -17,7 +17,6 @@
 
 namespace {
 
-using Transport = ModemEmulator::Transport;
 using Kind = ModemEmulator::EventKind;
 
 // What the modem executes right after "JHOST4", as "channel:text".
@@ -55,19 +54,16 @@ QList<qint64> FrameTimes(const ModemEmulator& emu, std::uint8_t channel, const Q
 // The logic of each case runs on the virtual clock (hostmode/ and
 // session/ tests); here each runs once end to end through the window, on
 // the emulator's in-memory link as a LAN or a serial link, on virtual time.
-// The idle cycles run once more over real TCP: the pacing on a real socket.
-class HostModeRunLan : public ModemFormsFixture {
- protected:
-  void StartTraceThenIdleCycles();
-};
+// The start over the real links runs in RunRealLink.
+class HostModeRunLan : public ModemFormsFixture {};
 class HostModeRunSerial : public ModemFormsFixture {};
-class HostModeRunTcp : public HostModeRunLan {};
 
 // RUN: the initialisation commands as the first frames after "JHOST4", the
 // first one marked as such, then general poll and link status in turn until
 // the ten idle link-status queries are used up, then general polls alone at
 // the slow pace.  The modem found nothing to object to.
-void HostModeRunLan::StartTraceThenIdleCycles() {
+TEST_F(HostModeRunLan, StartTraceThenIdleCycles) {
+  StartOnMemoryLink(TLinkKind::Lan);
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(frmMain->bolRunning);
   ASSERT_TRUE(WaitUntil(
@@ -103,16 +99,6 @@ void HostModeRunLan::StartTraceThenIdleCycles() {
   const qint64 gap = polls.last() - polls[polls.size() - 2];
   EXPECT_GE(gap, 7 * 200 - kGapTolerance);
   EXPECT_LE(gap, 7 * 200 + 1500);
-}
-
-TEST_F(HostModeRunLan, StartTraceThenIdleCycles) {
-  StartOnMemoryLink(TLinkKind::Lan);
-  StartTraceThenIdleCycles();
-}
-
-TEST_F(HostModeRunTcp, StartTraceThenIdleCycles) {
-  StartWithEmulator(Transport::Tcp);
-  StartTraceThenIdleCycles();
 }
 
 // Pending output announced by the general poll switches fast polling on:

@@ -135,3 +135,47 @@ std::string TransportName(const ::testing::TestParamInfo<ModemEmulator::Transpor
   }
   return "Memory";
 }
+
+std::unique_ptr<ModemEmulator> ModemLinkTest::NewEmulator() const {
+  switch (GetParam()) {
+    case TestLink::Pty:
+      return std::make_unique<ModemEmulator>(ModemEmulator::Transport::Pty);
+    case TestLink::Tcp:
+      return std::make_unique<ModemEmulator>(ModemEmulator::Transport::Tcp);
+    case TestLink::MemorySerial:
+    case TestLink::MemoryLan:
+      break;
+  }
+  return std::make_unique<ModemEmulator>(ModemEmulator::Transport::Memory);
+}
+
+void ModemLinkTest::StartOnLink(const QStringList& args) { StartOnLink(NewEmulator(), args); }
+
+void ModemLinkTest::StartOnLink(std::unique_ptr<ModemEmulator> emulator, const QStringList& args) {
+  switch (GetParam()) {
+    case TestLink::Pty:
+    case TestLink::Tcp:
+      StartWithEmulator(std::move(emulator), args);
+      return;
+    case TestLink::MemorySerial:
+      StartOnMemoryLink(TLinkKind::Serial, std::move(emulator), args);
+      return;
+    case TestLink::MemoryLan:
+      StartOnMemoryLink(TLinkKind::Lan, std::move(emulator), args);
+      return;
+  }
+}
+
+std::string TestLinkName(const ::testing::TestParamInfo<TestLink>& info) {
+  switch (info.param) {
+    case TestLink::Pty:
+      return "Pty";
+    case TestLink::Tcp:
+      return "Tcp";
+    case TestLink::MemorySerial:
+      return "MemorySerial";
+    case TestLink::MemoryLan:
+      break;
+  }
+  return "MemoryLan";
+}

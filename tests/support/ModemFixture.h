@@ -49,5 +49,24 @@ class ModemFormsFixture : public FormsFixture {
 class ModemTransportTest : public ModemFormsFixture,
                            public ::testing::WithParamInterface<ModemEmulator::Transport> {};
 
+// The link a parameterised window test runs on: the emulator over a real
+// pseudo-terminal or TCP port (real time), or on its in-memory link as a
+// serial or a LAN link (virtual time).
+enum class TestLink { Pty, Tcp, MemorySerial, MemoryLan };
+// Serial behaviour (pseudo-terminal or a serial memory link).
+inline bool IsSerial(TestLink link) { return link == TestLink::Pty || link == TestLink::MemorySerial; }
+
+class ModemLinkTest : public ModemFormsFixture, public ::testing::WithParamInterface<TestLink> {
+ protected:
+  // StartWithEmulator or StartOnMemoryLink, as the parameter says.
+  void StartOnLink(const QStringList& args = {});
+  void StartOnLink(std::unique_ptr<ModemEmulator> emulator, const QStringList& args = {});
+  // A new emulator of the parameter's transport.
+  std::unique_ptr<ModemEmulator> NewEmulator() const;
+};
+
+// "Pty", "Tcp", "MemorySerial", "MemoryLan" for parameterised test names.
+std::string TestLinkName(const ::testing::TestParamInfo<TestLink>& info);
+
 // "Pty" / "Tcp" for parameterised test names.
 std::string TransportName(const ::testing::TestParamInfo<ModemEmulator::Transport>& info);
