@@ -63,6 +63,10 @@ void ModemFormsFixture::StartWithEmulator(ModemEmulator::Transport transport, co
 }
 
 void ModemFormsFixture::StartWithEmulator(std::unique_ptr<ModemEmulator> emulator, const QStringList& args) {
+  if (emulator->transport() == ModemEmulator::Transport::Memory) {
+    StartOnMemoryLink(TLinkKind::Lan, std::move(emulator), args);
+    return;
+  }
   emu_ = std::move(emulator);
   ASSERT_TRUE(emu_->Start()) << emu_->ErrorText().toStdString();
   CreateForms(args);

@@ -24,7 +24,8 @@ class ModemFormsFixture : public FormsFixture {
  protected:
   void TearDown() override;
   // Creates the windows and an emulator of `transport` (or the given one)
-  // and points the settings at it.  Own call "DL1ABC".
+  // and points the settings at it.  Own call "DL1ABC".  The memory
+  // transport starts as StartOnMemoryLink with a LAN link.
   void StartWithEmulator(ModemEmulator::Transport transport, const QStringList& args = {});
   void StartWithEmulator(std::unique_ptr<ModemEmulator> emulator, const QStringList& args = {});
   // The windows on virtual time with an emulator on the memory transport,
