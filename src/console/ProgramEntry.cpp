@@ -17,9 +17,11 @@ TfrmCmd* frmCmd = nullptr;
 TfrmCmdAns* frmCmdAns = nullptr;
 TfrmInfo* frmInfo = nullptr;
 
-void CreateForms(const QStringList& args, TTimerSource timers, TSessionClock clock, TLinkFactory links) {
-  new TfrmMain(args, std::move(timers), std::move(clock), std::move(links));   // its creation makes the folders, lists and ALE setup window
-  new TfrmSetup(frmMain);  // loads settings.ini and hands the settings to the main window
+void CreateForms(const QStringList& args, TTimerSource timers, TSessionClock clock, TLinkFactory linkFactory) {
+  // The settings window's modem test ticks on the main window's time.
+  const TTimerSource setupTimers = timers;
+  new TfrmMain(args, std::move(timers), std::move(clock), std::move(linkFactory));   // its creation makes the folders, lists and ALE setup window
+  new TfrmSetup(frmMain, nullptr, setupTimers);  // loads settings.ini and hands the settings to the main window
   frmCmd = new TfrmCmd();
   // Typed commands go to the engine's command queue, without echo, their
   // answers to the answer window.

@@ -14,9 +14,11 @@
 // command, ALE script editor, answer, splash).  `args` are the command-line
 // arguments without the program name.  The main window takes its timers
 // from `timers` and runs its modem session on `clock`: the program's event
-// loop and the system clock unless a test hands in virtual ones.
+// loop and the system clock unless a test hands in virtual ones.  Its modem
+// session gets its link from `linkFactory` (empty: the real serial and LAN
+// links).
 void CreateForms(const QStringList& args, TTimerSource timers = QtTimerSource(),
-                 TSessionClock clock = TSessionClock::System(), TLinkFactory links = {});
+                 TSessionClock clock = TSessionClock::System(), TLinkFactory linkFactory = {});
 // Frees the windows in reverse order; the main window last.
 void DestroyForms();
 // Gives the small windows their anchor (the main window) and the main

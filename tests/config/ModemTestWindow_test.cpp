@@ -1,5 +1,6 @@
 // The modem tab's tools in the program: the settings window's switches and
-// button, the main window's session and the test modem over a real link.
+// button, the main window's session and the test modem on its in-memory
+// link (as a serial and as a LAN link), on virtual time.
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -20,19 +21,20 @@
 
 namespace {
 
-class ModemTab : public ModemTransportTest {
+class ModemTab : public ModemLinkTest {
  protected:
   // The settings window shows the emulator's link, as the operator would
   // have typed it.
   void PointWindowAtEmulator() {
     frmSetup->aedtKvxMyCall->setText(QStringLiteral("DL1ABC"));
-    if (emu_->transport() == ModemEmulator::Transport::Pty) {
+    const bool real = emu_->transport() != ModemEmulator::Transport::Memory;
+    if (IsSerial(GetParam())) {
       frmSetup->mfcbxComLan->setCurrentIndex(0);
-      frmSetup->aedtKvxDevice->setEditText(emu_->DevicePath());
+      frmSetup->aedtKvxDevice->setEditText(real ? emu_->DevicePath() : Core().Settings.strKvxDevice);
     } else {
       frmSetup->mfcbxComLan->setCurrentIndex(1);
       frmSetup->aedtKvxIp->setText(QStringLiteral("127.0.0.1"));
-      frmSetup->asedtKvxIpPort->setValue(emu_->Port());
+      frmSetup->asedtKvxIpPort->setValue(real ? emu_->Port() : Core().Settings.intKvxIpPort);
     }
   }
   int CommandIndex(const QByteArray& command, int from = 0) const {
@@ -51,7 +53,7 @@ class ModemTab : public ModemTransportTest {
 };
 
 TEST_P(ModemTab, FskaTestKeysTheModemAndClosingTheWindowEndsItWithDD) {
-  StartWithEmulator(GetParam());
+  StartOnLink();
   PointWindowAtEmulator();
   frmSetup->show();
   ASSERT_TRUE(frmSetup->mbtnFskaTx->isEnabled());
@@ -77,12 +79,12 @@ TEST_P(ModemTab, FskaTestKeysTheModemAndClosingTheWindowEndsItWithDD) {
 }
 
 TEST_P(ModemTab, ACloseDuringTheStartWaitsForItThenEndsTheTest) {
-  StartWithEmulator(GetParam());
+  StartOnLink();
   PointWindowAtEmulator();
   frmSetup->setModal(true);  // as SETUP shows it: the buttons' results close it
   frmSetup->show();
   bool visibleAfterCancel = false;
-  QTimer::singleShot(300, frmSetup, [&] {
+  After(300, [&] {
     frmSetup->mbtnCancel->Click();
     visibleAfterCancel = frmSetup->isVisible();
   });
@@ -103,7 +105,7 @@ TEST_P(ModemTab, ACloseDuringTheStartWaitsForItThenEndsTheTest) {
 // test ends at once with "DD" and the de-initialisation, the settings
 // window closes, and the program closes without waiting for anything.
 TEST_P(ModemTab, AShutdownSignalDuringATestEndsItAtOnceThenTheProgramCloses) {
-  StartWithEmulator(GetParam());
+  StartOnLink();
   TProgramShutdown shutdown;  // the program's signal-to-shutdown path
   ASSERT_TRUE(shutdown.Install());
   QSignalSpy closed(frmMain, &TfrmMain::closed);
@@ -149,7 +151,7 @@ TEST_P(ModemTab, AShutdownSignalDuringATestEndsItAtOnceThenTheProgramCloses) {
 }
 
 TEST_P(ModemTab, ModemInformationGoesToFileAndClipboard) {
-  StartWithEmulator(GetParam());
+  StartOnLink();
   PointWindowAtEmulator();
   frmSetup->show();
   ASSERT_TRUE(frmSetup->mbtnCopyModemInfo->isEnabled());
@@ -178,7 +180,7 @@ TEST_P(ModemTab, ModemInformationGoesToFileAndClipboard) {
 // level again at the next tick while a test runs; outside a test such an
 // edit sends nothing.
 TEST_P(ModemTab, LanPortAndLevelEditsSendTheLevelAgainDuringATest) {
-  StartWithEmulator(GetParam());
+  StartOnLink();
   PointWindowAtEmulator();
   frmSetup->show();
   // Outside a test: nothing reaches the modem.
@@ -209,8 +211,6 @@ TEST_P(ModemTab, LanPortAndLevelEditsSendTheLevelAgainDuringATest) {
   EXPECT_EQ(emu_->txMode, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, ModemTab,
-                         ::testing::Values(ModemEmulator::Transport::Pty, ModemEmulator::Transport::Tcp),
-                         TransportName);
+INSTANTIATE_TEST_SUITE_P(Links, ModemTab, ::testing::Values(TestLink::MemorySerial, TestLink::MemoryLan), TestLinkName);
 
 }  // namespace

@@ -31,11 +31,11 @@ class MainCallKeys : public ModemFormsFixture {
  protected:
   void SetUp() override {
     ModemFormsFixture::SetUp();
-    auto modem = std::make_unique<ModemEmulator>(ModemEmulator::Transport::Tcp);
+    auto modem = std::make_unique<ModemEmulator>(ModemEmulator::Transport::Memory);
     modem->identity.ale = "V:1A2B";  // the AMD message edit shows with ALE
     // Every call is answered busy: the console is idle again for the next.
     modem->Remote().outcome = RemoteStation::Outcome::Busy;
-    StartWithEmulator(std::move(modem));
+    StartOnMemoryLink(TLinkKind::Lan, std::move(modem));
     frmMain->show();
     frmMain->mbtnConKvxClick();
     ASSERT_TRUE(Core().bolRunning);

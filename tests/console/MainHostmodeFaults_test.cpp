@@ -1,7 +1,6 @@
 // The console against a modem emulator that refuses every host-mode frame
 // with the repeat request: the program gives the link up within 30 s and
 // returns to the stopped state instead of repeating for ever.
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include "console/Forms.h"
@@ -11,20 +10,20 @@
 
 namespace {
 
-using Transport = ModemEmulator::Transport;
 
-class HostModeRefused : public ModemTransportTest {};
+// On the emulator's in-memory link, as a serial and as a LAN link, on
+// virtual time.
+class HostModeRefused : public ModemLinkTest {};
 
 TEST_P(HostModeRefused, EveryFrameRefusedLosesTheLinkAndStops) {
-  StartWithEmulator(GetParam());
+  StartOnLink();
   Core().Settings.bolAdvLogOn = true;
   emu_->Host().RequestRepeatForNextFrames(1 << 30);
-  QElapsedTimer clock;
-  clock.start();
+  const qint64 start = virtualTime_.Now();
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(Core().bolRunning);
   ASSERT_TRUE(WaitStopped(30000)) << "frames refused so far: " << emu_->Host().Frames().size();
-  EXPECT_LE(clock.elapsed(), 30000);
+  EXPECT_LE(virtualTime_.Now() - start, 30000);
 
   EXPECT_EQ(MainButton("mbtnConKvx")->text(), QStringLiteral("RUN"));
   EXPECT_FALSE(Core().session.ComLanOpen());
@@ -43,7 +42,7 @@ TEST_P(HostModeRefused, EveryFrameRefusedLosesTheLinkAndStops) {
   EXPECT_EQ(log.count(QStringLiteral("- Advice > Repeat last packet...")), 9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, HostModeRefused, ::testing::Values(Transport::Pty, Transport::Tcp),
-                         TransportName);
+INSTANTIATE_TEST_SUITE_P(Links, HostModeRefused, ::testing::Values(TestLink::MemorySerial, TestLink::MemoryLan),
+                         TestLinkName);
 
 }  // namespace

@@ -1,8 +1,7 @@
-// The console in host mode against the modem emulator, over the
-// pseudo-terminal and over TCP: RUN's host-mode start as the modem sees it,
+// The console in host mode against the modem emulator, on its in-memory
+// link and virtual time: RUN's host-mode start as the modem sees it,
 // idle and fast polling, link-status texts and monitor output on screen,
 // the silent modem, the close while running and the host-mode log.
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -19,7 +18,6 @@
 
 namespace {
 
-using Transport = ModemEmulator::Transport;
 using Kind = ModemEmulator::EventKind;
 
 // What the modem executes right after "JHOST4", as "channel:text".
@@ -55,17 +53,18 @@ QList<qint64> FrameTimes(const ModemEmulator& emu, std::uint8_t channel, const Q
 }
 
 // The logic of each case runs on the virtual clock (hostmode/ and
-// session/ tests); here each runs once end to end, over TCP or over the
-// pseudo-terminal.
+// session/ tests); here each runs once end to end through the window, on
+// the emulator's in-memory link as a LAN or a serial link, on virtual time.
+// The start over the real links runs in RunRealLink.
 class HostModeRunLan : public ModemFormsFixture {};
-class HostModeRunPty : public ModemFormsFixture {};
+class HostModeRunSerial : public ModemFormsFixture {};
 
 // RUN: the initialisation commands as the first frames after "JHOST4", the
 // first one marked as such, then general poll and link status in turn until
 // the ten idle link-status queries are used up, then general polls alone at
 // the slow pace.  The modem found nothing to object to.
 TEST_F(HostModeRunLan, StartTraceThenIdleCycles) {
-  StartWithEmulator(Transport::Tcp);
+  StartOnMemoryLink(TLinkKind::Lan);
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(Core().bolRunning);
   ASSERT_TRUE(WaitUntil(
@@ -107,8 +106,8 @@ TEST_F(HostModeRunLan, StartTraceThenIdleCycles) {
 // the channels are polled at once, the link-status text reaches the chat
 // view and the monitor output the monitor view; an empty list switches it
 // off again.  Every answer comes byte by byte.
-TEST_F(HostModeRunPty, AnnouncedOutputIsFetchedFastAndShown) {
-  StartWithEmulator(Transport::Pty);
+TEST_F(HostModeRunSerial, AnnouncedOutputIsFetchedFastAndShown) {
+  StartOnMemoryLink(TLinkKind::Serial);
   emu_->Host().SetSplitPattern({1});
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(Core().bolRunning);
@@ -143,19 +142,18 @@ TEST_F(HostModeRunPty, AnnouncedOutputIsFetchedFastAndShown) {
 
 // Closing the main window while the console runs leaves host mode and
 // resets the terminal before the window goes, well within ten seconds.
-TEST_F(HostModeRunPty, CloseWhileRunningDeinitialisesFirst) {
-  StartWithEmulator(Transport::Pty);
+TEST_F(HostModeRunSerial, CloseWhileRunningDeinitialisesFirst) {
+  StartOnMemoryLink(TLinkKind::Serial);
   frmMain->show();
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(Core().bolRunning);
   ASSERT_TRUE(WaitExecuted(*emu_, "255:G", 1, 10000));
   emu_->ClearRecords();
   QSignalSpy closed(frmMain, &TfrmMain::closed);
-  QElapsedTimer clock;
-  clock.start();
+  const qint64 start = virtualTime_.Now();
   EXPECT_FALSE(frmMain->close());  // held back until the modem is reset
-  ASSERT_TRUE(closed.wait(12000));
-  EXPECT_LT(clock.elapsed(), 10000);
+  ASSERT_TRUE(WaitUntil([&] { return closed.count() > 0; }, 12000));
+  EXPECT_LT(virtualTime_.Now() - start, 10000);
 
   EXPECT_FALSE(Core().session.ComLanOpen());
   QList<QByteArray> frames;
@@ -176,7 +174,7 @@ TEST_F(HostModeRunPty, CloseWhileRunningDeinitialisesFirst) {
 // The end of the session closes without asking, even with a station
 // connected, and still resets the modem first.
 TEST_F(HostModeRunLan, SessionEndWhileConnectedDeinitialisesWithoutAsking) {
-  StartWithEmulator(Transport::Tcp);
+  StartOnMemoryLink(TLinkKind::Lan);
   frmMain->show();
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(Core().bolRunning);
@@ -184,7 +182,7 @@ TEST_F(HostModeRunLan, SessionEndWhileConnectedDeinitialisesWithoutAsking) {
   Core().con.conData.bolConnected = true;
   QSignalSpy closed(frmMain, &TfrmMain::closed);
   Core().QueryEndSession();
-  ASSERT_TRUE(closed.wait(12000));
+  ASSERT_TRUE(WaitUntil([&] { return closed.count() > 0; }, 12000));
   EXPECT_TRUE(msgDialogs_.isEmpty());
   EXPECT_FALSE(Core().session.ComLanOpen());
   EXPECT_TRUE(Executed(*emu_).contains("0:JHOST0"));
@@ -192,7 +190,7 @@ TEST_F(HostModeRunLan, SessionEndWhileConnectedDeinitialisesWithoutAsking) {
 
 // With a station connected the stop asks; Yes de-initialises.
 TEST_F(HostModeRunLan, StopWhileConnectedYesDeinitialises) {
-  StartWithEmulator(Transport::Tcp);
+  StartOnMemoryLink(TLinkKind::Lan);
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(Core().bolRunning);
   Core().con.conData.ctDir = ctInMirbak;  // a station is connected
@@ -212,7 +210,7 @@ TEST_F(HostModeRunLan, StopWhileConnectedYesDeinitialises) {
 // console (its poll loop gives the silent link up) instead of starting a
 // second one beside it.
 TEST_F(HostModeRunLan, RunAfterTheLinkDroppedStopsInsteadOfStartingAgain) {
-  StartWithEmulator(Transport::Tcp);
+  StartOnMemoryLink(TLinkKind::Lan);
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(Core().bolRunning);
   ASSERT_TRUE(WaitExecuted(*emu_, "255:G", 1, 10000));
@@ -230,7 +228,7 @@ TEST_F(HostModeRunLan, RunAfterTheLinkDroppedStopsInsteadOfStartingAgain) {
 // Program.log has every frame out and every answer in, with their raw
 // bytes.
 TEST_F(HostModeRunLan, HostModeLogShowsTheFrames) {
-  StartWithEmulator(Transport::Tcp);
+  StartOnMemoryLink(TLinkKind::Lan);
   Core().Settings.bolKvxHmLogOn = true;
   frmMain->show();
   ASSERT_TRUE(Core().lobOutHm);
@@ -266,7 +264,7 @@ class ModemAnswers : public ModemFormsFixture, public ::testing::WithParamInterf
 
 TEST_P(ModemAnswers, ShowOnlyWhenSwitchedOn) {
   const bool on = GetParam();
-  StartWithEmulator(Transport::Tcp);
+  StartOnMemoryLink(TLinkKind::Lan);
   Core().Settings.bolKvxAnsOn = on;
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(Core().bolRunning);

@@ -7,15 +7,14 @@
 
 namespace {
 
-using Transport = ModemEmulator::Transport;
 
 
-class Identification : public ModemTransportTest {};
+class Identification : public ModemLinkTest {};
 
-// Answers of every kind over the real link: the modem is identified from
+// Answers of every kind through the window's link: the modem is identified from
 // the lines that are valid, or not at all, and nothing breaks.
 TEST_P(Identification, AnswerVariants) {
-  StartWithEmulator(GetParam());
+  StartOnLink();
   const QList<IdentAnswerCase> cases = IdentAnswerCases();
   Core().session.OpenComLan();
   ASSERT_TRUE(Core().session.ComLanOpen());
@@ -38,8 +37,8 @@ TEST_P(Identification, AnswerVariants) {
   }
 }
 
-// The same table runs on the virtual clock (SessionIdent.AnswerVariants);
-// here once over the pseudo-terminal, bytes through a real line.
-INSTANTIATE_TEST_SUITE_P(Transports, Identification, ::testing::Values(Transport::Pty), TransportName);
+// The same table runs on the session's own rig (SessionIdent.AnswerVariants);
+// here through the window, on the emulator's in-memory serial link.
+INSTANTIATE_TEST_SUITE_P(Links, Identification, ::testing::Values(TestLink::MemorySerial), TestLinkName);
 
 }  // namespace

@@ -23,7 +23,7 @@ QString ViewText(const TRichView* view) {
 }
 
 TEST_F(MainPeerRun, LampsConnectionChatAndDisconnect) {
-  StartWithEmulator(ModemEmulator::Transport::Tcp);
+  StartOnMemoryLink(TLinkKind::Lan);
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(Core().bolRunning);
   // Running and idle: the call controls and the connection panel show.

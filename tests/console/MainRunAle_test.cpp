@@ -13,10 +13,10 @@ using Transport = ModemEmulator::Transport;
 class RunAle : public ModemFormsFixture {
  protected:
   ModemEmulator* Start() {
-    auto modem = std::make_unique<ModemEmulator>(Transport::Tcp);
+    auto modem = std::make_unique<ModemEmulator>(Transport::Memory);
     ModemEmulator* raw = modem.get();
     raw->identity.ale = "V:1A2B";
-    StartWithEmulator(std::move(modem));
+    StartOnMemoryLink(TLinkKind::Lan, std::move(modem));
     return raw;
   }
   // The setup id and transfer mark as settings_ale.ini records them: the

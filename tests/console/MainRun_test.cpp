@@ -48,14 +48,23 @@ bool LogLinesHave(const char* text) {
   return false;
 }
 
-class Run : public ModemTransportTest {};
-// The window's own behaviour around a start or stop: once, over TCP.
+// On the emulator's in-memory link, as a serial and as a LAN link, on
+// virtual time; the start runs once more over each real link (RunRealLink).
+class Run : public ModemLinkTest {
+ protected:
+  void StartSendsTheTerminalCommandsInOrderWithTheirGaps();
+};
+class RunRealLink : public Run {};
+// The window's own behaviour around a start or stop: once, on the
+// emulator's in-memory LAN link and virtual time.
 class RunWindow : public ModemFormsFixture {};
 
 // The whole start: command order, minimum gaps, identification, host-mode
 // entry and the initialisation commands queued.
-TEST_P(Run, StartSendsTheTerminalCommandsInOrderWithTheirGaps) {
-  StartWithEmulator(GetParam());
+void Run::StartSendsTheTerminalCommandsInOrderWithTheirGaps() {
+  StartOnLink();
+  const bool serial = IsSerial(GetParam());
+  const bool onMemory = GetParam() == TestLink::MemorySerial || GetParam() == TestLink::MemoryLan;
   frmMain->mbtnConKvxClick();
 
   ASSERT_TRUE(Core().bolRunning);
@@ -76,7 +85,7 @@ TEST_P(Run, StartSendsTheTerminalCommandsInOrderWithTheirGaps) {
   ASSERT_EQ(commands.size(), expected.size() + 4) << emu_->Commands().size();
   for (int i = 0; i < expected.size(); ++i) EXPECT_EQ(commands[i].data, expected[i]) << i;
   const int da = static_cast<int>(expected.size());
-  const QDateTime utc = QDateTime::currentDateTimeUtc();
+  const QDateTime utc = onMemory ? virtualUtcStart_.addMSecs(virtualTime_.Now()) : QDateTime::currentDateTimeUtc();
   EXPECT_TRUE(commands[da].data.startsWith("DA ") && commands[da].data.size() == 9) << commands[da].data.constData();
   EXPECT_TRUE(commands[da + 1].data.startsWith("TI ") && commands[da + 1].data.size() == 9);
   EXPECT_EQ(commands[da].data.mid(3, 2), utc.toString(QStringLiteral("dd")).toLatin1());
@@ -117,11 +126,11 @@ TEST_P(Run, StartSendsTheTerminalCommandsInOrderWithTheirGaps) {
     due += gap;
     EXPECT_GE(commands[i].ms - commands[0].ms, due - tol) << i << " " << commands[i].data.constData();
   }
-  EXPECT_GE(commands[da + 3].ms - commands[da + 2].ms, GetParam() == Transport::Pty ? 100 + 1000 + 250 + 100 - tol : 200 - tol);
+  EXPECT_GE(commands[da + 3].ms - commands[da + 2].ms, serial ? 100 + 1000 + 250 + 100 - tol : 200 - tol);
   EXPECT_TRUE(emu_->Received().contains(QByteArray("\x11\x18\x1bJHOST4\r")));
 
   // Serial: software handshake in terminal mode, none in host mode.
-  if (GetParam() == Transport::Pty) {
+  if (serial) {
     EXPECT_FALSE(Core().session.LinkConfigInUse().softwareHandshake);
   }
   EXPECT_EQ(Core().hm.queues.strlTxCmd,
@@ -133,9 +142,9 @@ TEST_P(Run, StartSendsTheTerminalCommandsInOrderWithTheirGaps) {
 
   const QStringList log = LogLines();
   const QString link = Core().session.LinkName();
-  EXPECT_TRUE(LogHas(log, GetParam() == Transport::Pty
-                              ? QStringLiteral("-   Info > Open  control COM port... (%1 / 38400)").arg(link)
-                              : QStringLiteral("-   Info > Open  control LAN port... (127.0.0.1 / %1)").arg(emu_->Port())))
+  EXPECT_TRUE(LogHas(log, serial ? QStringLiteral("-   Info > Open  control COM port... (%1 / 38400)").arg(link)
+                                 : QStringLiteral("-   Info > Open  control LAN port... (127.0.0.1 / %1)")
+                                       .arg(Core().Settings.intKvxIpPort)))
       << log.join('\n').toStdString();
   for (const char* line : {"-   Info > Initialize KVX Terminal parameters...", "-   Info > Try to read KVX Information...",
                            "-   Info > KVX-Mk2 found (bios:1.05 / firmware:3.21)", "-   Info > KVX serial number: 0012345",
@@ -146,10 +155,15 @@ TEST_P(Run, StartSendsTheTerminalCommandsInOrderWithTheirGaps) {
   EXPECT_TRUE(errorBoxes_.isEmpty());
 }
 
+TEST_P(Run, StartSendsTheTerminalCommandsInOrderWithTheirGaps) { StartSendsTheTerminalCommandsInOrderWithTheirGaps(); }
+TEST_P(RunRealLink, StartSendsTheTerminalCommandsInOrderWithTheirGaps) {
+  StartSendsTheTerminalCommandsInOrderWithTheirGaps();
+}
+
 // RUN while running asks the poll loop to stop: host mode is left, the
 // terminal reset and the link closed.
 TEST_P(Run, StopLeavesHostModeResetsTheTerminalAndClosesTheLink) {
-  StartWithEmulator(GetParam());
+  StartOnLink();
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(Core().bolRunning);
   emu_->ClearRecords();
@@ -181,7 +195,7 @@ TEST_P(Run, StopLeavesHostModeResetsTheTerminalAndClosesTheLink) {
   EXPECT_LT(commands[1].ms - commands[0].ms, 20);
   EXPECT_GE(commands[2].ms - commands[1].ms, 199 - 5);
   EXPECT_EQ(emu_->mode(), ModemEmulator::Mode::Normal);
-  if (GetParam() == Transport::Tcp) {
+  if (!IsSerial(GetParam())) {
     EXPECT_TRUE(WaitUntil([&] { return !emu_->ClientConnected(); }, 2000));
   }
   const QStringList log = LogLines();
@@ -193,19 +207,19 @@ TEST_P(Run, StopLeavesHostModeResetsTheTerminalAndClosesTheLink) {
 // A close while the start sequence waits is held back until the sequence
 // has unwound; then the normal close runs: notice, stop, link closed.
 TEST_F(RunWindow, CloseDuringStartIsDeferredUntilItUnwinds) {
-  StartWithEmulator(Transport::Tcp);
+  StartOnMemoryLink(TLinkKind::Lan);
   frmMain->show();
   QSignalSpy closed(frmMain, &TfrmMain::closed);
   bool closeAccepted = true;
-  QTimer::singleShot(1500, frmMain, [&] { closeAccepted = frmMain->close(); });
+  After(1500, [&] { closeAccepted = frmMain->close(); });
   // A second RUN while the start runs must not start another sequence.
-  QTimer::singleShot(2000, frmMain, [&] { frmMain->mbtnConKvxClick(); });
+  After(2000, [&] { frmMain->mbtnConKvxClick(); });
   frmMain->mbtnConKvxClick();
   EXPECT_FALSE(closeAccepted);
   EXPECT_EQ(closed.count(), 0);
   EXPECT_EQ(emu_->Commands().count("VER ##"), 1);
   ASSERT_TRUE(Core().bolRunning);  // the start completed
-  ASSERT_TRUE(closed.wait(15000));
+  ASSERT_TRUE(WaitUntil([&] { return closed.count() > 0; }, 15000));
   EXPECT_FALSE(Core().session.ComLanOpen());
   const QList<QByteArray> cmds = emu_->Commands();
   EXPECT_EQ(cmds.mid(cmds.size() - 2), (QList<QByteArray>{"TERM 0", "ST 0"}));
@@ -214,7 +228,7 @@ TEST_F(RunWindow, CloseDuringStartIsDeferredUntilItUnwinds) {
 // With a station connected the stop asks first; No leaves everything
 // running.
 TEST_F(RunWindow, StopWhileConnectedAsksAndNoKeepsRunning) {
-  StartWithEmulator(Transport::Tcp);
+  StartOnMemoryLink(TLinkKind::Lan);
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(Core().bolRunning);
   msgAnswer_ = mrNo;
@@ -238,7 +252,8 @@ TEST_F(RunWindow, StopWhileConnectedAsksAndNoKeepsRunning) {
   EXPECT_TRUE(WaitStopped());
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, Run, ::testing::Values(Transport::Pty, Transport::Tcp), TransportName);
+INSTANTIATE_TEST_SUITE_P(Links, Run, ::testing::Values(TestLink::MemorySerial, TestLink::MemoryLan), TestLinkName);
+INSTANTIATE_TEST_SUITE_P(Links, RunRealLink, ::testing::Values(TestLink::Pty, TestLink::Tcp), TestLinkName);
 
 // ---- transport-specific cases ----
 

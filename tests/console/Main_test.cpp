@@ -180,7 +180,7 @@ TEST_F(MainWindow, UnwritableLogFolderGivesAClearErrorAndNoCrash) {
 
 // "-r" presses RUN: a modem answers, so the start completes.
 TEST_F(MainWindowWithModem, ArgumentsDisableRunUntilTheStartupTimer) {
-  StartWithEmulator(ModemEmulator::Transport::Tcp, {"-f:abc", "-r:1", "-c:dl1abc"});
+  StartOnMemoryLink(TLinkKind::Lan, {"-f:abc", "-r:1", "-c:dl1abc"});
   EXPECT_FALSE(MainButton("mbtnConKvx")->isEnabled());
   EXPECT_FALSE(MainButton("mbtnSetup")->isEnabled());
   Core().timStartupTimer();
@@ -196,7 +196,7 @@ TEST_F(MainWindowWithModem, ArgumentsDisableRunUntilTheStartupTimer) {
 }
 
 TEST_F(MainWindowWithModem, StoppedRunStateClearsCommandLineData) {
-  StartWithEmulator(ModemEmulator::Transport::Tcp, {"-r", "-c:abc", "-f:7,1"});
+  StartOnMemoryLink(TLinkKind::Lan, {"-r", "-c:abc", "-f:7,1"});
   Core().timStartupTimer();
   EXPECT_TRUE(Core().CmdLineData.bolCmdRun);
   Core().SetRunState(false);

@@ -57,14 +57,16 @@ QString AppDirFixture::ReadFile(const QString& relative) const {
 
 void FormsFixture::CreateForms(const QStringList& args) { ::CreateForms(args); }
 
-void FormsFixture::CreateForms(const QStringList& args, TTimerSource timers, TSessionClock clock) {
-  ::CreateForms(args, std::move(timers), std::move(clock));
+void FormsFixture::CreateForms(const QStringList& args, TTimerSource timers, TSessionClock clock,
+                               TLinkFactory linkFactory) {
+  ::CreateForms(args, std::move(timers), std::move(clock), std::move(linkFactory));
 }
 
-void FormsFixture::CreateFormsOnVirtualTime(const QStringList& args) {
+void FormsFixture::CreateFormsOnVirtualTime(const QStringList& args, TLinkFactory linkFactory) {
   CreateForms(args, virtualTime_.Source(),
               TSessionClock{[this](int ms) { virtualTime_.Advance(ms); },
-                            [this] { return virtualUtcStart_.addMSecs(virtualTime_.Now()); }});
+                            [this] { return virtualUtcStart_.addMSecs(virtualTime_.Now()); }, virtualTime_.Source()},
+              std::move(linkFactory));
 }
 
 void FormsFixture::TearDown() {

@@ -54,11 +54,13 @@ class FormsFixture : public AppDirFixture {
   void CreateForms(const QStringList& args = {});
   // The windows on the given time: the main window's timers from `timers`,
   // its modem session on `clock`.
-  void CreateForms(const QStringList& args, TTimerSource timers, TSessionClock clock);
+  void CreateForms(const QStringList& args, TTimerSource timers, TSessionClock clock, TLinkFactory linkFactory = {});
   // The windows on virtual time: the main window's timers run on
   // `virtualTime_`, and its modem session waits on the same clock (a wait
   // moves the clock on, firing the timers due on the way).
-  void CreateFormsOnVirtualTime(const QStringList& args = {});
+  // Its modem session gets its link from `linkFactory` (empty: the real
+  // links); the poll loop's pacer runs on the same clock.
+  void CreateFormsOnVirtualTime(const QStringList& args = {}, TLinkFactory linkFactory = {});
   // Moves the virtual clock on: every timer due on the way fires.
   void Advance(qint64 ms) { virtualTime_.Advance(ms); }
   void TearDown() override;

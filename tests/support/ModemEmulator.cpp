@@ -77,19 +77,174 @@ const telnet_telopt_t kServerTelopts[] = {
 constexpr int kMaxCommand = 512;
 }  // namespace
 
+// ---------------------------------------------------------------- memory link
+
+// The program's end of the memory transport.  It plays the link the way the
+// real transports do: LAN links report their connection opened and closed,
+// serial ones a vanished device as an error; bytes from the modem arrive on
+// the emulator's clock.
+class ModemEmulator::MemoryEnd final : public IKvxLink {
+ public:
+  MemoryEnd(ModemEmulator* emu, TLinkKind kind) : emu_(emu), kind_(kind) {}
+  ~MemoryEnd() override {
+    if (emu_ != nullptr) emu_->DetachMemoryLink(this);
+  }
+
+  TLinkKind Kind() const override { return kind_; }
+  bool Open(const TLinkConfig& config) override {
+    Close();
+    config_ = config;
+    if (emu_ == nullptr || emu_->poweredOff_) {
+      error_ = kind_ == TLinkKind::Lan ? QStringLiteral("Connection refused") : QStringLiteral("No such file or directory");
+      return false;
+    }
+    if (emu_->memLink_ != nullptr && emu_->memLink_ != this) emu_->DropClient();  // one connection at a time
+    open_ = true;
+    emu_->memLink_ = this;
+    if (kind_ == TLinkKind::Lan) {
+      emu_->Record(EventKind::Connected);
+      if (OnOpened) OnOpened(QStringLiteral("LAN Connected..."));
+    }
+    return true;
+  }
+  void Close() override {
+    if (!open_) return;
+    open_ = false;
+    if (emu_ != nullptr && emu_->memLink_ == this) {
+      emu_->memLink_ = nullptr;
+      emu_->fromProgram_.clear();
+      if (kind_ == TLinkKind::Lan) emu_->Record(EventKind::Disconnected);
+    }
+    if (kind_ == TLinkKind::Lan && OnClosed) OnClosed(QStringLiteral("LAN Disonnected..."));
+  }
+  bool IsOpen() const override { return open_; }
+  bool Send(const QByteArray& data) override {
+    if (!open_ || emu_ == nullptr) return false;
+    emu_->FromMemoryLink(data);
+    return true;
+  }
+  QString ErrorText() const override { return error_; }
+  int ReopenPauseMs() const override { return kind_ == TLinkKind::Lan ? 1000 : 0; }
+  QString OpeningText(const QString& modemTyp, const TLinkConfig& config) const override {
+    return kind_ == TLinkKind::Lan
+               ? QStringLiteral("Open %1 control LAN port... (%2 / %3)").arg(modemTyp, config.host, QString::number(config.port))
+               : QStringLiteral("Open %1 control COM port... (%2 / %3)")
+                     .arg(modemTyp, config.devicePath, QString::number(config.baud));
+  }
+  QString FailureText(const QString& modemTyp, const TLinkConfig& config) const override {
+    return kind_ == TLinkKind::Lan
+               ? QStringLiteral("%1 LAN ERROR: \"%2\" with port %3 unavailable or in use by another application!")
+                     .arg(error_, config.host, QString::number(config.port))
+               : QStringLiteral("%1 COM ERROR: %2 with %3 baud unavailable or in use by another application!")
+                     .arg(modemTyp, config.devicePath, QString::number(config.baud));
+  }
+  QString FailureDetail(const TLinkConfig& config) const override {
+    return kind_ == TLinkKind::Lan ? QString() : QStringLiteral("COM port %1: %2").arg(config.devicePath, error_);
+  }
+
+  // Bytes from the modem (on the emulator's timer).
+  void Deliver(const QByteArray& bytes) {
+    if (open_ && OnReceived) OnReceived(bytes);
+  }
+  // The modem's end went away: the connection dropped, or the device
+  // vanished.
+  void LostFarEnd() {
+    if (!open_) return;
+    open_ = false;
+    if (kind_ == TLinkKind::Lan) {
+      if (OnClosed) OnClosed(QStringLiteral("LAN Disonnected..."));
+    } else if (OnError) {
+      error_ = QStringLiteral("Input/output error");
+      OnError(QStringLiteral("COM port %1 lost: %2").arg(config_.devicePath, error_));
+    }
+  }
+  void Orphan() {
+    emu_ = nullptr;
+    open_ = false;
+  }
+
+ private:
+  ModemEmulator* emu_;
+  TLinkKind kind_;
+  TLinkConfig config_;
+  bool open_ = false;
+  QString error_;
+};
+
+// ---------------------------------------------------------------- emulator
+
 ModemEmulator::ModemEmulator(Transport transport, QObject* parent) : QObject(parent), transport_(transport) {
   clock_.start();
   // Answers are data like any other: telnet-escaped on TCP.
   host_.SetOutput([this](const QByteArray& bytes) { SendData(bytes); });
-  outTimer_.setSingleShot(true);
-  connect(&outTimer_, &QTimer::timeout, this, [this] { FlushOutQueue(); });
 }
 
 ModemEmulator::~ModemEmulator() {
   PowerOff();
+  if (memLink_ != nullptr) memLink_->Orphan();
+  for (MemoryEnd* link : droppedLinks_) link->Orphan();
+  memLink_ = nullptr;
+  remote_.reset();
+  scheduled_.clear();
 }
 
-bool ModemEmulator::Start() { return transport_ == Transport::Pty ? StartPty() : StartTcp(); }
+bool ModemEmulator::Start() {
+  if (transport_ == Transport::Memory) return true;
+  return transport_ == Transport::Pty ? StartPty() : StartTcp();
+}
+
+void ModemEmulator::UseClock(TTimerSource timers, std::function<qint64()> nowMs, std::function<void(int ms)> advance) {
+  timers_ = std::move(timers);
+  nowMs_ = std::move(nowMs);
+  advance_ = std::move(advance);
+}
+
+qint64 ModemEmulator::NowMs() const { return nowMs_ ? nowMs_() : clock_.elapsed(); }
+
+void ModemEmulator::Schedule(int ms, std::function<void()> action) {
+  if (!timers_) {
+    QTimer::singleShot(ms, this, std::move(action));
+    return;
+  }
+  // Timers that have fired go once no timer callback runs.
+  if (firing_ == 0)
+    std::erase_if(scheduled_, [](const std::unique_ptr<ITimer>& t) { return !t->IsActive(); });
+  std::unique_ptr<ITimer> timer = timers_();
+  ITimer* raw = timer.get();
+  raw->SetPrecise();
+  raw->SetInterval(ms);
+  raw->OnTimer = [this, raw, action = std::move(action)] {
+    raw->Stop();
+    ++firing_;
+    action();
+    --firing_;
+  };
+  raw->Start();
+  scheduled_.push_back(std::move(timer));
+}
+
+std::unique_ptr<IKvxLink> ModemEmulator::CreateLink(TLinkKind kind) { return std::make_unique<MemoryEnd>(this, kind); }
+
+void ModemEmulator::DetachMemoryLink(MemoryEnd* link) {
+  if (memLink_ == link) {
+    memLink_ = nullptr;
+    fromProgram_.clear();
+  }
+  droppedLinks_.removeAll(link);
+}
+
+void ModemEmulator::FromMemoryLink(const QByteArray& bytes) {
+  fromProgram_ << bytes;
+  if (fromProgram_.size() > 1) return;  // a hand-over is already due
+  Schedule(0, [this] {
+    while (!fromProgram_.isEmpty() && memLink_ != nullptr) {
+      const QByteArray chunk = fromProgram_.takeFirst();
+      wire_ += chunk;
+      ProcessData(chunk);
+    }
+    fromProgram_.clear();
+  });
+}
 
 bool ModemEmulator::StartPty() {
   if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
@@ -122,8 +277,10 @@ bool ModemEmulator::StartTcp() {
 quint16 ModemEmulator::Port() const { return server_ != nullptr ? server_->serverPort() : 0; }
 
 void ModemEmulator::PowerOff() {
-  outTimer_.stop();
+  outWaiting_ = false;
+  ++outGeneration_;
   outQueue_.clear();
+  if (transport_ == Transport::Memory) poweredOff_ = true;
   if (notifier_ != nullptr) {
     notifier_->setEnabled(false);
     notifier_->deleteLater();
@@ -137,6 +294,19 @@ void ModemEmulator::PowerOff() {
 }
 
 void ModemEmulator::DropClient() {
+  if (memLink_ != nullptr) {
+    MemoryEnd* link = std::exchange(memLink_, nullptr);
+    fromProgram_.clear();
+    if (link->Kind() == TLinkKind::Lan) Record(EventKind::Disconnected);
+    // The program learns of it when its event loop gets there (unless it
+    // has freed the link meanwhile).
+    droppedLinks_ << link;
+    Schedule(0, [this, link] {
+      if (!droppedLinks_.contains(link)) return;
+      droppedLinks_.removeAll(link);
+      if (memLink_ != link) link->LostFarEnd();
+    });
+  }
   if (client_ != nullptr) {
     client_->disconnect(this);
     client_->abort();
@@ -151,10 +321,12 @@ void ModemEmulator::DropClient() {
 }
 
 bool ModemEmulator::ClientConnected() const {
+  if (transport_ == Transport::Memory) return memLink_ != nullptr;
   return client_ != nullptr && client_->state() == QAbstractSocket::ConnectedState;
 }
 
 bool ModemEmulator::ClientLowDelay() const {
+  if (transport_ == Transport::Memory) return memLink_ != nullptr;
   return client_ != nullptr && client_->socketOption(QAbstractSocket::LowDelayOption).toInt() != 0;
 }
 
@@ -214,7 +386,7 @@ void ModemEmulator::OnTelnetEvent(telnet_event_t* ev) {
       break;
     case TELNET_EV_SEND:
       outQueue_.append({QByteArray(ev->data.buffer, static_cast<qsizetype>(ev->data.size)), 0});
-      if (!outTimer_.isActive()) QTimer::singleShot(0, this, [this] { FlushOutQueue(); });
+      if (!outWaiting_) Schedule(0, [this] { FlushOutQueue(); });
       break;
     case TELNET_EV_WILL:
       if (ev->neg.telopt == TELNET_TELOPT_TTYPE) telnet_ttype_send(telnet_);
@@ -237,15 +409,21 @@ void ModemEmulator::SendData(const QByteArray& data) {
 
 void ModemEmulator::SendWire(const QByteArray& raw, int delayMs) {
   outQueue_.append({raw, delayMs});
-  if (!outTimer_.isActive()) QTimer::singleShot(0, this, [this] { FlushOutQueue(); });
+  if (!outWaiting_) Schedule(0, [this] { FlushOutQueue(); });
 }
 
 void ModemEmulator::FlushOutQueue() {
   while (!outQueue_.isEmpty()) {
-    if (outTimer_.isActive()) return;
+    if (outWaiting_) return;
     auto& head = outQueue_.first();
     if (head.second > 0) {
-      outTimer_.start(head.second);
+      outWaiting_ = true;
+      const int generation = outGeneration_;
+      Schedule(head.second, [this, generation] {
+        if (generation != outGeneration_) return;
+        outWaiting_ = false;
+        FlushOutQueue();
+      });
       head.second = 0;
       return;
     }
@@ -254,7 +432,9 @@ void ModemEmulator::FlushOutQueue() {
 }
 
 void ModemEmulator::WriteWire(const QByteArray& raw) {
-  if (transport_ == Transport::Pty) {
+  if (transport_ == Transport::Memory) {
+    if (memLink_ != nullptr) memLink_->Deliver(raw);
+  } else if (transport_ == Transport::Pty) {
     if (master_ < 0) return;
     qsizetype done = 0;
     for (int tries = 0; done < raw.size() && tries < 100; ++tries) {
@@ -283,7 +463,7 @@ void ModemEmulator::Answer(const QByteArray& bytes) {
 }
 
 void ModemEmulator::Record(EventKind kind, const QByteArray& data, std::uint8_t channel, std::uint8_t code) {
-  events_.append(Event{clock_.elapsed(), kind, data, channel, code});
+  events_.append(Event{NowMs(), kind, data, channel, code});
   Q_EMIT recorded();
 }
 
@@ -376,7 +556,7 @@ void ModemEmulator::OnTerminalCommand(const QByteArray& command) {
     Answer(record + '\r');
   } else if (!identity.ale.isEmpty() && (command.startsWith("ale ") || command.startsWith("trx "))) {
     Event line;
-    line.ms = clock_.elapsed();
+    line.ms = NowMs();
     line.data = command;
     aleLines_ << line;
     if (command == "ale sap" && aleSetupIdOnSap) {
@@ -394,7 +574,7 @@ void ModemEmulator::OnTerminalCommand(const QByteArray& command) {
 RemoteStation& ModemEmulator::Remote() {
   if (!remote_) {
     remote_ = std::make_unique<RemoteStation>(host_);
-    remote_->schedule = [this](int ms, std::function<void()> action) { QTimer::singleShot(ms, this, std::move(action)); };
+    remote_->schedule = [this](int ms, std::function<void()> action) { Schedule(ms, std::move(action)); };
   }
   return *remote_;
 }
@@ -449,9 +629,15 @@ void ModemEmulator::ClearRecords() {
   wire_.clear();
 }
 
-namespace {
-template <typename Pred>
-bool WaitUntil(Pred done, int timeoutMs) {
+bool ModemEmulator::WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+  if (advance_) {
+    const qint64 end = NowMs() + timeoutMs;
+    while (!done()) {
+      if (NowMs() >= end) return false;
+      advance_(5);
+    }
+    return true;
+  }
   QDeadlineTimer deadline(timeoutMs);
   while (!done()) {
     if (deadline.hasExpired()) return false;
@@ -459,7 +645,6 @@ bool WaitUntil(Pred done, int timeoutMs) {
   }
   return true;
 }
-}  // namespace
 
 bool ModemEmulator::WaitForCommand(const QByteArray& command, int timeoutMs) {
   return WaitUntil([&] { return Commands().contains(command); }, timeoutMs);

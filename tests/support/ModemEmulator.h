@@ -6,6 +6,12 @@
 // doubles 0xFF in what it sends and removes telnet commands from what it
 // receives).
 //
+// Or, in process, on a link of its own that the program's link factory hands
+// out (the memory transport): no device, no socket; its time stamps and
+// delays then run on the clock set with UseClock (a virtual one in tests),
+// and bytes travel each way on a timer of that clock, never inside the
+// sender's call.
+//
 // In terminal mode it reads commands framed as ESC <command> CR and answers
 // each with a "cmd: " prompt line; "VER ##" and "SYS SERN" are answered from
 // `identity`.  Modes: normal, silent (records, never answers), KISS (deaf
@@ -26,8 +32,13 @@
 #include <QString>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
+
+#include "console/hostmode/KvxLink.h"
+#include "foundation/ViewTimer.h"
 
 #include "support/HostModeModemCore.h"
 #include "support/RemoteStation.h"
@@ -69,7 +80,7 @@ class EmuHmFrameReader {
 class ModemEmulator : public QObject {
   Q_OBJECT
  public:
-  enum class Transport { Pty, Tcp };
+  enum class Transport { Pty, Tcp, Memory };
   enum class Mode { Normal, Silent, Kiss, HostMode };
   enum class EventKind { Command, Frame, KissExit, HostModeEntered, TerminalModeEntered, Connected, Disconnected };
   struct Event {
@@ -92,6 +103,13 @@ class ModemEmulator : public QObject {
   ~ModemEmulator() override;
 
   bool Start();
+  // The emulator's clock: its timers, the time now (ms) and how a wait lets
+  // time pass.  Without it: the event loop and the system clock.
+  void UseClock(TTimerSource timers, std::function<qint64()> nowMs, std::function<void(int ms)> advance);
+  // Memory transport: a link into this modem of the kind asked for (the
+  // program's link factory).  A LAN link connects and disconnects as a
+  // client of the TCP transport does; a serial one as the pseudo-terminal.
+  std::unique_ptr<IKvxLink> CreateLink(TLinkKind kind);
   QString ErrorText() const { return error_; }
   Transport transport() const { return transport_; }
   QString DevicePath() const { return devicePath_; }  // pseudo-terminal
@@ -99,10 +117,12 @@ class ModemEmulator : public QObject {
   // Switches the modem off: the device disappears / the port stops
   // listening and the connection is dropped.
   void PowerOff();
-  // TCP: closes the current connection (the server keeps listening).
+  // TCP and memory: closes the current connection (the server keeps
+  // listening).
   void DropClient();
   bool ClientConnected() const;
-  // TCP: the connection sends small writes at once (no-delay option set).
+  // TCP: the connection sends small writes at once (no-delay option set);
+  // a memory link always does.
   bool ClientLowDelay() const;
 
   // ---- behaviour ----
@@ -169,6 +189,15 @@ class ModemEmulator : public QObject {
   void EnterTerminalMode();
 
  private:
+  class MemoryEnd;
+  friend class MemoryEnd;
+  // Runs `action` after `ms` on the emulator's clock.
+  void Schedule(int ms, std::function<void()> action);
+  qint64 NowMs() const;
+  bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
+  // Memory transport: the program's bytes, handed over on a timer.
+  void FromMemoryLink(const QByteArray& bytes);
+  void DetachMemoryLink(MemoryEnd* link);
   bool StartPty();
   bool StartTcp();
   void ReadPty();
@@ -198,7 +227,19 @@ class ModemEmulator : public QObject {
   QByteArray telnetData_;
   // Outgoing bytes, in order, each after its delay.
   QList<QPair<QByteArray, int>> outQueue_;
-  QTimer outTimer_;
+  bool outWaiting_ = false;  // the head's delay runs
+  int outGeneration_ = 0;    // a power-off cancels the delay that runs
+  // The clock set with UseClock, and its timers in use.
+  TTimerSource timers_;
+  std::function<qint64()> nowMs_;
+  std::function<void(int)> advance_;
+  std::vector<std::unique_ptr<ITimer>> scheduled_;
+  int firing_ = 0;
+  // Memory transport.
+  bool poweredOff_ = false;
+  MemoryEnd* memLink_ = nullptr;
+  QList<QByteArray> fromProgram_;
+  QList<MemoryEnd*> droppedLinks_;  // dropped by the modem, not yet told
   // Reception.
   EmuHmFrameReader frames_;
   bool inCommand_ = false;

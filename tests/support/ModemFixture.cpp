@@ -4,15 +4,58 @@
 #include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QCoreApplication>
+#include <QTimer>
 
 #include "config/Setup.h"
 #include "console/Forms.h"
 #include "console/Main.h"
 #include "platform/Platform.h"
 
+namespace {
+// The clock WaitUntil lets pass while a fixture runs on virtual time.
+VirtualTimers* gVirtualTime = nullptr;
+}  // namespace
+
 void ModemFormsFixture::TearDown() {
+  testTimers_.clear();
   FormsFixture::TearDown();
   emu_.reset();
+  gVirtualTime = nullptr;
+}
+
+void ModemFormsFixture::StartOnMemoryLink(TLinkKind kind, const QStringList& args) {
+  StartOnMemoryLink(kind, std::make_unique<ModemEmulator>(ModemEmulator::Transport::Memory), args);
+}
+
+void ModemFormsFixture::StartOnMemoryLink(TLinkKind kind, std::unique_ptr<ModemEmulator> emulator,
+                                          const QStringList& args) {
+  ASSERT_EQ(emulator->transport(), ModemEmulator::Transport::Memory);
+  memoryKind_ = kind;
+  emu_ = std::move(emulator);
+  gVirtualTime = &virtualTime_;
+  emu_->UseClock(virtualTime_.Source(), [this] { return virtualTime_.Now(); },
+                 [](int ms) { WaitUntil([] { return false; }, ms); });
+  ASSERT_TRUE(emu_->Start());
+  ModemEmulator* emu = emu_.get();
+  CreateFormsOnVirtualTime(args, [emu](TLinkKind linkKind) { return emu->CreateLink(linkKind); });
+  PointSettingsAtEmulator();
+}
+
+void ModemFormsFixture::After(int ms, std::function<void()> action) {
+  if (gVirtualTime == nullptr) {
+    QTimer::singleShot(ms, frmMain, std::move(action));
+    return;
+  }
+  std::unique_ptr<ITimer> timer = virtualTime_.Source()();
+  ITimer* raw = timer.get();
+  raw->SetInterval(ms);
+  raw->OnTimer = [raw, action = std::move(action)] {
+    raw->Stop();
+    action();
+  };
+  raw->Start();
+  testTimers_.push_back(std::move(timer));
 }
 
 void ModemFormsFixture::StartWithEmulator(ModemEmulator::Transport transport, const QStringList& args) {
@@ -20,6 +63,10 @@ void ModemFormsFixture::StartWithEmulator(ModemEmulator::Transport transport, co
 }
 
 void ModemFormsFixture::StartWithEmulator(std::unique_ptr<ModemEmulator> emulator, const QStringList& args) {
+  if (emulator->transport() == ModemEmulator::Transport::Memory) {
+    StartOnMemoryLink(TLinkKind::Lan, std::move(emulator), args);
+    return;
+  }
   emu_ = std::move(emulator);
   ASSERT_TRUE(emu_->Start()) << emu_->ErrorText().toStdString();
   CreateForms(args);
@@ -28,7 +75,15 @@ void ModemFormsFixture::StartWithEmulator(std::unique_ptr<ModemEmulator> emulato
 
 void ModemFormsFixture::PointSettingsAtEmulator() {
   Core().Settings.strMyCall = QStringLiteral("DL1ABC");
-  if (emu_->transport() == ModemEmulator::Transport::Pty) {
+  if (emu_->transport() == ModemEmulator::Transport::Memory) {
+    // The link factory hands out the emulator whatever the address says.
+    const bool lan = memoryKind_ == TLinkKind::Lan;
+    Core().Settings.intComLan = lan ? 1 : 0;
+    Core().Settings.strKvxDevice = QStringLiteral("/dev/ttyMEM0");
+    Core().Settings.strKvxIp = QStringLiteral("127.0.0.1");
+    Core().Settings.intKvxIpPort = 3000;
+    Core().DeviceData.ComLan = lan ? clLan : clCom;
+  } else if (emu_->transport() == ModemEmulator::Transport::Pty) {
     Core().Settings.intComLan = 0;
     Core().Settings.strKvxDevice = emu_->DevicePath();
     Core().DeviceData.ComLan = clCom;
@@ -50,6 +105,17 @@ QStringList ModemFormsFixture::LogLines() const {
 }
 
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+  if (gVirtualTime != nullptr) {
+    // Small steps, so that `done` is seen soon after it holds; the events
+    // the window posted to itself run between them.
+    const qint64 end = gVirtualTime->Now() + timeoutMs;
+    for (;;) {
+      QCoreApplication::processEvents();
+      if (done()) return true;
+      if (gVirtualTime->Now() >= end) return false;
+      gVirtualTime->Advance(qMin<qint64>(5, end - gVirtualTime->Now()));
+    }
+  }
   QDeadlineTimer deadline(timeoutMs);
   while (!done()) {
     if (deadline.hasExpired()) return false;
@@ -63,5 +129,57 @@ bool ModemFormsFixture::WaitStopped(int timeoutMs) {
 }
 
 std::string TransportName(const ::testing::TestParamInfo<ModemEmulator::Transport>& info) {
-  return info.param == ModemEmulator::Transport::Pty ? "Pty" : "Tcp";
+  switch (info.param) {
+    case ModemEmulator::Transport::Pty:
+      return "Pty";
+    case ModemEmulator::Transport::Tcp:
+      return "Tcp";
+    case ModemEmulator::Transport::Memory:
+      break;
+  }
+  return "Memory";
+}
+
+std::unique_ptr<ModemEmulator> ModemLinkTest::NewEmulator() const {
+  switch (GetParam()) {
+    case TestLink::Pty:
+      return std::make_unique<ModemEmulator>(ModemEmulator::Transport::Pty);
+    case TestLink::Tcp:
+      return std::make_unique<ModemEmulator>(ModemEmulator::Transport::Tcp);
+    case TestLink::MemorySerial:
+    case TestLink::MemoryLan:
+      break;
+  }
+  return std::make_unique<ModemEmulator>(ModemEmulator::Transport::Memory);
+}
+
+void ModemLinkTest::StartOnLink(const QStringList& args) { StartOnLink(NewEmulator(), args); }
+
+void ModemLinkTest::StartOnLink(std::unique_ptr<ModemEmulator> emulator, const QStringList& args) {
+  switch (GetParam()) {
+    case TestLink::Pty:
+    case TestLink::Tcp:
+      StartWithEmulator(std::move(emulator), args);
+      return;
+    case TestLink::MemorySerial:
+      StartOnMemoryLink(TLinkKind::Serial, std::move(emulator), args);
+      return;
+    case TestLink::MemoryLan:
+      StartOnMemoryLink(TLinkKind::Lan, std::move(emulator), args);
+      return;
+  }
+}
+
+std::string TestLinkName(const ::testing::TestParamInfo<TestLink>& info) {
+  switch (info.param) {
+    case TestLink::Pty:
+      return "Pty";
+    case TestLink::Tcp:
+      return "Tcp";
+    case TestLink::MemorySerial:
+      return "MemorySerial";
+    case TestLink::MemoryLan:
+      break;
+  }
+  return "MemoryLan";
 }

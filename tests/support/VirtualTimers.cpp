@@ -46,5 +46,7 @@ void VirtualTimers::Advance(qint64 ms) {
     next->order_ = ++order_;
     if (next->OnTimer) next->OnTimer();
   }
-  now_ = end;
+  // A timer's work may itself have waited on this clock (a nested Advance)
+  // past `end`: time never runs back.
+  now_ = qMax(now_, end);
 }

@@ -49,7 +49,9 @@ class THmEngine {
   void ResetForHostmodeStart();
   // After the initialisation commands: ten idle link-status queries, the
   // first poll state, and (with `createPacer`) the pacer.
-  void StartPollLoop(bool createPacer) { poll.StartPollLoop(createPacer); }
+  void StartPollLoop(bool createPacer, const TTimerSource& pacerTimers = {}) {
+    poll.StartPollLoop(createPacer, pacerTimers);
+  }
   // Once the last initialisation command is queued.
   void SetInitCommandCount() { queues.intCntIniCmd = static_cast<int>(queues.strlTxCmd.size()); }
   void RequestStop() { poll.RequestStop(); }

@@ -2,26 +2,35 @@
 
 #include <exception>
 
-TPollHostmode::TPollHostmode(QObject* parent) : QObject(parent) {
-  timer_.setSingleShot(true);
-  timer_.setTimerType(Qt::PreciseTimer);
-  connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
+TPollHostmode::TPollHostmode(const TTimerSource& timers, QObject* parent)
+    : QObject(parent), timer_(timers ? timers() : CreateQtTimer()) {
+  timer_->SetPrecise();
+  // Armed anew after each step: one tick per wait.
+  timer_->OnTimer = [this] {
+    timer_->Stop();
+    Tick();
+  };
 }
 
-TPollHostmode::~TPollHostmode() { timer_.stop(); }
+TPollHostmode::~TPollHostmode() { timer_->Stop(); }
+
+void TPollHostmode::Arm() {
+  timer_->SetInterval(CurrentWaitMs());
+  timer_->Start();
+}
 
 void TPollHostmode::Start() {
   if (bolRunning) return;
   bolRunning = true;
   stopRequested_ = false;
   if (OnLogInfo) OnLogInfo(QStringLiteral("TPollHostmode - Thread CREATE!"));
-  timer_.start(CurrentWaitMs());
+  Arm();
 }
 
 void TPollHostmode::Terminate() {
   if (!bolRunning) return;
   stopRequested_ = true;
-  timer_.stop();
+  timer_->Stop();
   if (!inStep_) Finish();
 }
 
@@ -40,7 +49,7 @@ void TPollHostmode::Tick() {
     Finish();
     return;
   }
-  timer_.start(CurrentWaitMs());
+  Arm();
 }
 
 void TPollHostmode::Finish() {

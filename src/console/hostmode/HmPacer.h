@@ -6,8 +6,10 @@
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <functional>
+#include <memory>
+
+#include "foundation/ViewTimer.h"
 
 class TPollHostmode : public QObject {
   Q_OBJECT
@@ -15,7 +17,8 @@ class TPollHostmode : public QObject {
   static constexpr int kFastMs = 10;
   static constexpr int kSlowMs = 200;
 
-  explicit TPollHostmode(QObject* parent = nullptr);
+  // The waits run on a timer from `timers` (empty: the event loop's).
+  explicit TPollHostmode(const TTimerSource& timers = {}, QObject* parent = nullptr);
   ~TPollHostmode() override;
 
   // Logs the start and arms the first wait.  Set the callbacks before.
@@ -40,7 +43,8 @@ class TPollHostmode : public QObject {
   void Tick();
   void Finish();
 
-  QTimer timer_;
+  std::unique_ptr<ITimer> timer_;
+  void Arm();
   bool bolRunning = false;
   bool inStep_ = false;
   bool stopRequested_ = false;

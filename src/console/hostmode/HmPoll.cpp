@@ -11,7 +11,7 @@ THmPoll::~THmPoll() {
   for (const QPointer<TPollHostmode>& p : retiredPacers_) delete p.data();
 }
 
-void THmPoll::StartPollLoop(bool createPacer) {
+void THmPoll::StartPollLoop(bool createPacer, const TTimerSource& pacerTimers) {
   intHfIdleSta = kIdleLinkStatusPolls;
   bytPollActState = hpCommands;
   bolForceDeini = false;
@@ -20,7 +20,7 @@ void THmPoll::StartPollLoop(bool createPacer) {
   bolPollLoopRunning = true;
   StopPacer();
   if (!createPacer) return;
-  auto* pacer = new TPollHostmode();
+  auto* pacer = new TPollHostmode(pacerTimers);
   pacer->OnLogInfo = [this](const QString& s) { proto_.log.AddAdvLogInfo(s); };
   pacer->OnLogError = [this](const QString& s) { proto_.log.AddAdvLogError(s); };
   pacer->DoOnPolling = [this] { hmDoPollHostmode(); };

@@ -57,7 +57,7 @@ class THmPoll {
 
   // Puts the machine into its first state (commands) with ten idle
   // link-status queries; with `createPacer` the pacer starts stepping it.
-  void StartPollLoop(bool createPacer);
+  void StartPollLoop(bool createPacer, const TTimerSource& pacerTimers = {});
   // RUN asks for the stop: de-initialise, leave host mode, stop.
   void RequestStop() { bolForceDeini = true; }
   // The operator declined the stop after all: a request the loop has not

@@ -19,6 +19,7 @@
 #include "console/core/Types.h"
 #include "console/hostmode/HmHost.h"
 #include "console/hostmode/KvxLink.h"
+#include "foundation/ViewTimer.h"
 
 class IAleSetupAccess;
 class THmEngine;
@@ -68,6 +69,8 @@ struct TSessionClock {
   std::function<void(int ms)> wait;
   // The current time in UTC (the modem's date and time commands).
   std::function<QDateTime()> utcNow;
+  // The timers of the host-mode poll loop's pacer (empty: the event loop's).
+  TTimerSource pacerTimers = {};
   // Waits with the program's event loop and the system clock.
   static TSessionClock System();
 };

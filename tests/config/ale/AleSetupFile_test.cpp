@@ -268,9 +268,11 @@ TEST_F(AleFile, HostileContentsLoadBoundedAndWithinRange) {
          EXPECT_EQ(s.AdvLines, QStringList{QStringLiteral("ale y 1")});
          EXPECT_TRUE(e.isEmpty());
        }},
-      {"a million keys",
+      // Enough keys that a reader taking time in proportion to their square
+      // (or to the counts) runs far past the limit below.
+      {"a hundred thousand keys",
        "[PARA]\r\nChnCnt=1000000000\r\nOthCnt=1000000000\r\nAdvCnt=1000000000\r\n" +
-           Repeat("OthCall_%=A\r\n", 200000) + Repeat("ChnPos_%=3\r\n", 200000),
+           Repeat("OthCall_%=A\r\n", 50000) + Repeat("ChnPos_%=3\r\n", 50000),
        [](const TAleSetup& s, const QStringList&) {
          EXPECT_EQ(s.GetOtherCallCount(), 1);
          EXPECT_EQ(s.AdvLines.size(), 0);

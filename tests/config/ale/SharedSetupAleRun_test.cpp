@@ -32,11 +32,11 @@ class AleWindowRun : public ModemFormsFixture {
 };
 
 TEST_F(AleWindowRun, SetupFilledInThroughTheWindowGoesIntoTheModemAtRun) {
-  auto modem = std::make_unique<ModemEmulator>(ModemEmulator::Transport::Tcp);
+  auto modem = std::make_unique<ModemEmulator>(ModemEmulator::Transport::Memory);
   modem->identity.ale = "V:0001";
   modem->aleSetupIdOnSap = 0x2F00;
   ModemEmulator* raw = modem.get();
-  StartWithEmulator(std::move(modem));
+  StartOnMemoryLink(TLinkKind::Lan, std::move(modem));
   TfrmSharedSetupAle* w = frmSharedSetupAle;
   ASSERT_NE(w, nullptr);
 

@@ -8,6 +8,7 @@
 
 #include "platform/Platform.h"
 #include "support/HmLoop.h"
+#include "support/VirtualTimers.h"
 
 namespace {
 
@@ -84,6 +85,30 @@ TEST(Pacer, ErrorInAStepIsLoggedAndPacingGoesOn) {
   r.pacer.Start();
   ASSERT_TRUE(WaitFor([&] { return r.stepAt.size() >= 3; }, 3000));
   EXPECT_EQ(r.errors, QStringList{"TPollHostmode - poll step error: boom"});
+}
+
+// The pacer on the timers handed in: its steps fall exactly on the waits of
+// the clock they come from, the pace changes at the next wait, and a stop
+// leaves no timer armed.
+TEST(Pacer, RunsOnTheTimersHandedIn) {
+  VirtualTimers clock;
+  QList<qint64> stepAt;
+  {
+    TPollHostmode pacer(clock.Source());
+    pacer.DoOnPolling = [&] {
+      stepAt << clock.Now();
+      if (stepAt.size() == 2) pacer.SetFast(true);
+    };
+    pacer.Start();
+    clock.Advance(199);
+    EXPECT_TRUE(stepAt.isEmpty());
+    clock.Advance(1 + 200 + 10 + 10);
+    EXPECT_EQ(stepAt, (QList<qint64>{200, 400, 410, 420}));
+    pacer.Terminate();
+    EXPECT_FALSE(pacer.IsRunning());
+    clock.Advance(1000);
+    EXPECT_EQ(stepAt.size(), 4);
+  }
 }
 
 // The engine with its real pacer: the start commands go out in order on the
