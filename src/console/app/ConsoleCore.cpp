@@ -7,10 +7,19 @@
 
 namespace app {
 
+namespace {
+// The poll loop's pacer runs on the core's timer source unless the clock
+// names timers of its own.
+TSessionClock WithPacerTimers(TSessionClock clock, const TTimerSource& timers) {
+  if (!clock.pacerTimers) clock.pacerTimers = timers;
+  return clock;
+}
+}  // namespace
+
 TConsoleCore::TConsoleCore(const QStringList& args, const QString& appDir, const TConsoleViews& views,
                            TConsoleTime time)
     : timerSource(std::move(time.timers)),
-      sessionClock(std::move(time.clock)),
+      sessionClock(WithPacerTimers(std::move(time.clock), timerSource)),
       views_(views),
       strlArgs(args),
       strAppDir(appDir),

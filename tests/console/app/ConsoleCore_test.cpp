@@ -17,6 +17,7 @@
 
 #include "console/app/ConsoleCore.h"
 #include "support/MemoryLink.h"
+#include "support/ModemEmulator.h"
 #include "support/QtPrinters.h"
 #include "support/VirtualTimers.h"
 
@@ -667,6 +668,65 @@ TEST_F(ConsoleCoreTest, AFailingTickBecomesAnErrorLineAndTheTimerGoesOn) {
   EXPECT_EQ(views_.Texts(logfmt::lkError), QStringList{"view gone wrong"});
   vt_.Advance(1000);
   EXPECT_EQ(views_.mainTicks.size(), 2);
+}
+
+
+// ---- a whole run on the test modem ----
+
+// The core started and stopped over the test modem on its in-memory link:
+// the poll loop's pacer runs on the core's own timer source (the clock
+// handed in names no pacer timers), so a run of virtual seconds polls the
+// modem at the pacer's pace without any real waiting.
+TEST_F(ConsoleCoreTest, RunPollsOnTheCoresTimersAndStopLeavesHostMode) {
+  ModemEmulator emu(ModemEmulator::Transport::Memory);
+  emu.UseClock(vt_.Source(), [this] { return vt_.Now(); }, [this](int ms) { vt_.Advance(ms); });
+  ASSERT_TRUE(emu.Start());
+  app::TConsoleTime time{vt_.Source(),
+                         TSessionClock{[this](int ms) { vt_.Advance(ms); },
+                                       [this] { return kStartUtc.addMSecs(vt_.Now()); }},
+                         [&emu](TLinkKind kind) { return emu.CreateLink(kind); }};
+  core_ = std::make_unique<app::TConsoleCore>(
+      QStringList{}, AppDir(), app::TConsoleViews{views_, views_, views_, views_, views_, views_, views_, views_},
+      std::move(time));
+  views_.core = core_.get();
+  app::TConsoleCore& core = *core_;
+  TSettings settings;
+  settings.strMyCall = QStringLiteral("DL1ABC");
+  settings.intComLan = 0;
+  settings.strKvxDevice = QStringLiteral("/dev/ttyMEM0");
+  core.ApplySettings(settings, {});
+  core.Start();
+
+  core.RunClick();
+  ASSERT_TRUE(core.hm.poll.PollLoopRunning());
+  ASSERT_TRUE(core.bolRunning);
+  const auto frames = [&emu] {
+    int n = 0;
+    for (const ModemEmulator::Event& e : emu.Events()) n += e.kind == ModemEmulator::EventKind::Frame ? 1 : 0;
+    return n;
+  };
+  const int afterStart = frames();
+  vt_.Advance(10000);
+  // Idle polls at the slow pace: about one every 200 ms and never more
+  // often, whatever the modem answers.
+  const int polled = frames() - afterStart;
+  EXPECT_GE(polled, 10);
+  EXPECT_LE(polled, 10000 / TPollHostmode::kSlowMs + 1);
+
+  // RUN again stops: host mode is left and the link closed, on the same
+  // virtual time.
+  core.RunClick();
+  for (int i = 0; i < 200 && core.hm.poll.PollLoopRunning(); ++i) vt_.Advance(50);
+  EXPECT_FALSE(core.hm.poll.PollLoopRunning());
+  for (int i = 0; i < 200 && core.session.ComLanOpen(); ++i) vt_.Advance(50);
+  EXPECT_FALSE(core.session.ComLanOpen());
+  EXPECT_FALSE(core.bolRunning);
+  bool leftHostMode = false;
+  for (const ModemEmulator::Event& e : emu.Events())
+    leftHostMode = leftHostMode || e.kind == ModemEmulator::EventKind::TerminalModeEntered;
+  EXPECT_TRUE(leftHostMode);
+  core.Shutdown();
+  core_.reset();
 }
 
 }  // namespace
