@@ -162,8 +162,6 @@ class TfrmMain : public QWidget, public ISettingsHost {
   void mbtnCloseClick();
   void mbtnFullScreenClick();
   bool FullScreen() const { return bolFullScreen; }
-  // "A station is connected" for the close question.
-  bool StationConnected() const;
   void imgMainIconClick();
 
   // ---- smaller operator commands (MainCommands.cpp) ----

@@ -53,6 +53,11 @@ bool TMainConsoleView::ConfirmStopWhileConnected() {
                    mmWarning) == mrYes;
 }
 
+bool TMainConsoleView::ConfirmCloseWhileConnected() {
+  return MyMsgShow(QStringLiteral("You are already connected now.\n\rAre sure to exit the program?"), mmWarning) ==
+         mrYes;
+}
+
 void TMainConsoleView::MainTick(bool pollLoopRunning, const QDateTime& localNow) {
   m_.MainTick(pollLoopRunning, localNow);
 }

@@ -22,6 +22,7 @@ class TMainConsoleView final : public app::IConsoleView {
   void SetDuplexMode() override;
   void EnableRunControls(bool on) override;
   bool ConfirmStopWhileConnected() override;
+  bool ConfirmCloseWhileConnected() override;
   void MainTick(bool pollLoopRunning, const QDateTime& localNow) override;
   void SaveSetupExit() override;
   void CloseWindow() override;

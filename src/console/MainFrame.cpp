@@ -210,17 +210,8 @@ void TfrmMain::BuildFrame() {
   filter->Place();
 }
 
-bool TfrmMain::StationConnected() const { return Core().KvxHfConnected(); }
-
 void TfrmMain::mbtnCloseClick() {
-  TCloseGate& gate = Core().closeGate;
-  if (StationConnected() && !gate.ShutDown()) {
-    gate.SetShutDown(MyMsgShow(QStringLiteral("You are already connected now.\n\rAre sure to exit the program?"),
-                               mmWarning) == mrYes);
-    if (gate.ShutDown()) close();
-    return;
-  }
-  close();
+  if (Core().CloseClicked()) close();
 }
 
 void TfrmMain::mbtnFullScreenClick() {

@@ -38,7 +38,8 @@ void TMainTransferWindow::PressEnterInEditor() {
 
 void TMainTransferWindow::SetSendFileEnabled(bool enabled) { m_.mbtnSendFile->setEnabled(enabled); }
 
-void TMainTransferWindow::WaitMs(int ms) { ::WaitMs(ms); }
+// On the window's session clock: the tests' virtual one, or the event loop.
+void TMainTransferWindow::WaitMs(int ms) { m_.sessionClock.wait(ms); }
 
 void TMainTransferWindow::ProcessMessages() { platform::ProcessPendingEvents(); }
 

@@ -207,6 +207,14 @@ void TConsoleCore::timStartupTimer() {
   });
 }
 
+bool TConsoleCore::CloseClicked() {
+  if (KvxHfConnected() && !closeGate.ShutDown()) {
+    closeGate.SetShutDown(views_.console.ConfirmCloseWhileConnected());
+    return closeGate.ShutDown();
+  }
+  return true;
+}
+
 QString TConsoleCore::DeiniNotice() const {
   return QStringLiteral("%1 deinitialization...").arg(ModemTypeText());
 }

@@ -65,6 +65,8 @@ class IConsoleView {
   virtual void EnableRunControls(bool on) = 0;
   // "You are already connected now! ... switch RUN mode off?": true on Yes.
   virtual bool ConfirmStopWhileConnected() = 0;
+  // "You are already connected now. ... exit the program?": true on Yes.
+  virtual bool ConfirmCloseWhileConnected() = 0;
   // One tick of the main timer: `pollLoopRunning` for the debug panel,
   // `localNow` for the clock.
   virtual void MainTick(bool pollLoopRunning, const QDateTime& localNow) = 0;
@@ -161,6 +163,10 @@ class TConsoleCore {
   bool RunBusy() const { return closeGate.RunBusy(); }
   bool KvxHfConnected() const { return con.KvxHfConnected(); }
   void ChangeStatePro(TProStep step) { con.ChangeStatePro(step); }
+  // The operator's close (the title bar's close button): with a station
+  // connected it asks once; true when the window is to close, and from a
+  // Yes on RUN stops without asking.
+  bool CloseClicked();
   // The notice text of a close that waits for the de-initialisation.
   QString DeiniNotice() const;
   // The modem type as messages name it ("KVX" once a start has opened the

@@ -52,7 +52,7 @@ class RecordingViews final : public app::IConsoleView,
   QList<bool> runControls;  // every EnableRunControls, in order
   QList<TRunLook> looks;
   QList<QDateTime> mainTicks;
-  int saves = 0, closeNow = 0, closeLater = 0, confirms = 0, statusUpdates = 0;
+  int saves = 0, closeNow = 0, closeLater = 0, confirms = 0, closeQuestions = 0, statusUpdates = 0;
   bool confirmAnswer = true;
   bool remoteDown = false, scanDown = false;
   bool holdScan = false;  // a click leaves the SCAN switch down
@@ -81,6 +81,10 @@ class RecordingViews final : public app::IConsoleView,
   void EnableRunControls(bool on) override { runControls << on; }
   bool ConfirmStopWhileConnected() override {
     ++confirms;
+    return confirmAnswer;
+  }
+  bool ConfirmCloseWhileConnected() override {
+    ++closeQuestions;
     return confirmAnswer;
   }
   void MainTick(bool, const QDateTime& localNow) override {
@@ -427,6 +431,40 @@ const RunCase kRunCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Situations, ConsoleCoreRun, ::testing::ValuesIn(kRunCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The title bar's close: a connected station is asked about once; a Yes
+// also lets RUN stop without asking.
+TEST_F(ConsoleCoreTest, CloseClickAsksOnceWhileAStationIsConnected) {
+  struct Case {
+    const char* name;
+    TConType connection;
+    bool answer;
+    bool expectedClose;
+    int expectedQuestions;
+  };
+  const Case cases[] = {
+      {"no station", ctNil, false, true, 0},
+      {"ALE only is no station", ctOutAleOnly, false, true, 0},
+      {"connected, Yes", ctInMirbak, true, true, 1},
+      {"connected, No", ctOutMirbak, false, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::TConsoleCore& core = Make();
+    core.con.conData.ctDir = c.connection;
+    views_.closeQuestions = 0;
+    views_.confirmAnswer = c.answer;
+    EXPECT_EQ(core.CloseClicked(), c.expectedClose);
+    EXPECT_EQ(views_.closeQuestions, c.expectedQuestions);
+    EXPECT_EQ(core.closeGate.ShutDown(), c.expectedQuestions == 1 && c.answer);
+    // After a Yes the next click closes without a question.
+    if (core.closeGate.ShutDown()) {
+      EXPECT_TRUE(core.CloseClicked());
+      EXPECT_EQ(views_.closeQuestions, 1);
+    }
+    core_.reset();
+  }
+}
 
 // ---- start-up and the command line ----
 
