@@ -1,7 +1,9 @@
-// Whole connections in real time over the modem link: the stand-alone test
-// modem with its far station, reached over loopback TCP (telnet) and over a
-// pseudo-terminal, with the real link classes, the engine's own pacer and
-// the connection state on top.
+// Whole connections over the modem link: the stand-alone test modem with
+// its far station, reached through its in-memory link as a serial and as a
+// LAN link on a virtual clock, with the engine's own pacer and the
+// connection state on top.  One case also runs in real time over a
+// pseudo-terminal with the real serial link class: every byte value of a
+// long binary line must cross the line discipline untouched both ways.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,28 +11,36 @@
 #include "FarEndRig.h"
 #include "console/hostmode/KvxLink.h"
 #include "support/ModemEmulator.h"
+#include "support/VirtualTimers.h"
 
 namespace {
 
-class FarEndLink : public ::testing::TestWithParam<ModemEmulator::Transport> {
+enum class FarLink { Pty, Tcp, MemorySerial, MemoryLan };
+
+class FarEndLink : public ::testing::TestWithParam<FarLink> {
  protected:
   void SetUp() override {
-    emu_ = std::make_unique<ModemEmulator>(GetParam());
+    const bool memory = GetParam() == FarLink::MemorySerial || GetParam() == FarLink::MemoryLan;
+    const bool lan = GetParam() == FarLink::Tcp || GetParam() == FarLink::MemoryLan;
+    emu_ = std::make_unique<ModemEmulator>(memory ? ModemEmulator::Transport::Memory
+                                           : lan  ? ModemEmulator::Transport::Tcp
+                                                  : ModemEmulator::Transport::Pty);
+    if (memory)
+      emu_->UseClock(clock_.Source(), [this] { return clock_.Now(); }, [this](int ms) { clock_.Advance(ms); });
     ASSERT_TRUE(emu_->Start()) << emu_->ErrorText().toStdString();
     // The link as the program creates it; host mode: no handshake, every
     // byte value is data.
     TLinkConfig config;
-    const bool lan = GetParam() == ModemEmulator::Transport::Tcp;
     config.kind = lan ? TLinkKind::Lan : TLinkKind::Serial;
     config.host = QStringLiteral("127.0.0.1");
-    config.port = lan ? emu_->Port() : 0;
-    config.devicePath = lan ? QString() : emu_->DevicePath();
+    config.port = lan && !memory ? emu_->Port() : 3000;
+    config.devicePath = lan ? QString() : memory ? QStringLiteral("/dev/ttyMEM0") : emu_->DevicePath();
     config.softwareHandshake = false;
-    link_ = CreateKvxLink(config.kind);
+    link_ = memory ? emu_->CreateLink(config.kind) : CreateKvxLink(config.kind);
     link_->OnReceived = [this](const QByteArray& b) { st_->engine.DoModemRx(b); };
     ASSERT_TRUE(link_->Open(config)) << link_->ErrorText().toStdString();
     const std::function<void(const QByteArray&)> write = [this](const QByteArray& b) { link_->Send(b); };
-    st_ = std::make_unique<FarEndStation>(emu_->Host(), emu_->Remote(), write);
+    st_ = std::make_unique<FarEndStation>(emu_->Host(), emu_->Remote(), write, memory ? &clock_ : nullptr);
     st_->macros.files["welcome.txt"] = QStringList{"Welcome to MYCALL"};
     st_->macros.files["goodbye.txt"] = QStringList{"73 de MYCALL"};
     st_->Start();
@@ -44,6 +54,7 @@ class FarEndLink : public ::testing::TestWithParam<ModemEmulator::Transport> {
     link_.reset();
     emu_.reset();
   }
+  VirtualTimers clock_;  // outlives the emulator, the link and the station
   std::unique_ptr<ModemEmulator> emu_;
   std::unique_ptr<IKvxLink> link_;
   std::unique_ptr<FarEndStation> st_;
@@ -92,8 +103,7 @@ TEST_P(FarEndLink, IncomingCallViaRelay) {
 // A long line without a line end inside it (a binary file's bytes, say)
 // comes back from an echoing station in items the answer frame can carry:
 // the console gets every byte, in order, and the link stays sound.
-TEST_P(FarEndLink, EchoOfALongBinaryLineComesBackInFrameSizedItems) {
-  FarEndStation& st = *st_;
+void EchoOfALongBinaryLine(FarEndStation& st) {
   RemoteStation& far = st.far;
   far.echoChat = true;
   far.RemoteCalls("PEER1");
@@ -121,10 +131,28 @@ TEST_P(FarEndLink, EchoOfALongBinaryLineComesBackInFrameSizedItems) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, FarEndLink,
-                         ::testing::Values(ModemEmulator::Transport::Tcp, ModemEmulator::Transport::Pty),
-                         [](const auto& info) {
-                           return std::string(info.param == ModemEmulator::Transport::Tcp ? "Tcp" : "Pty");
-                         });
+TEST_P(FarEndLink, EchoOfALongBinaryLineComesBackInFrameSizedItems) { EchoOfALongBinaryLine(*st_); }
+
+// The same over a real link, in real time.
+using FarEndRealLink = FarEndLink;
+TEST_P(FarEndRealLink, EchoOfALongBinaryLineComesBackInFrameSizedItems) { EchoOfALongBinaryLine(*st_); }
+
+std::string FarLinkName(const ::testing::TestParamInfo<FarLink>& info) {
+  switch (info.param) {
+    case FarLink::Pty:
+      return "Pty";
+    case FarLink::Tcp:
+      return "Tcp";
+    case FarLink::MemorySerial:
+      return "MemorySerial";
+    case FarLink::MemoryLan:
+      break;
+  }
+  return "MemoryLan";
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, FarEndLink, ::testing::Values(FarLink::MemorySerial, FarLink::MemoryLan),
+                         FarLinkName);
+INSTANTIATE_TEST_SUITE_P(Transports, FarEndRealLink, ::testing::Values(FarLink::Pty), FarLinkName);
 
 }  // namespace

@@ -2,11 +2,12 @@
 // The host-mode engine with the connection state and the peer protocol
 // wired to it as the main window wires them, against the test modem with a
 // scripted station at the far end of the radio link: in memory on a virtual
-// clock, or in real time over a link to the stand-alone emulator.
+// clock, or over a link to the stand-alone emulator (its in-memory link on a
+// virtual clock, or a real link in real time).
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QMap>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -16,6 +17,7 @@
 #include "platform/Platform.h"
 #include "support/HostModeModemCore.h"
 #include "support/RemoteStation.h"
+#include "support/VirtualTimers.h"
 
 inline const QByteArray kFarHandshake = "---[Brenmoravik 1.4.0.0_RC3]---[00000000]---\r";
 
@@ -70,20 +72,28 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
     modem.SetOutput([this](const QByteArray& chunk) { rxPending_ << chunk; });
     far.schedule = [this](int ms, std::function<void()> action) { timers_.append({nowMs + ms, std::move(action)}); };
   }
-  // In real time over a link: `write` sends to the link, whose received
-  // bytes the test hands to engine.DoModemRx; `modem` and `far` are the
-  // emulator's.
-  FarEndStation(HostModeModemCore& emuModem, RemoteStation& emuFar, std::function<void(const QByteArray&)> write)
-      : modem(emuModem), far(emuFar), write_(std::move(write)) {
+  // Over a link: `write` sends to the link, whose received bytes the test
+  // hands to engine.DoModemRx; `modem` and `far` are the emulator's.  The
+  // engine's own pacer and the answer watchdog run on `clock` (the one the
+  // emulator's in-memory link runs on; it must outlive the station), or,
+  // without one, in real time on the event loop.
+  FarEndStation(HostModeModemCore& emuModem, RemoteStation& emuFar, std::function<void(const QByteArray&)> write,
+                VirtualTimers* clock = nullptr)
+      : clock_(clock), modem(emuModem), far(emuFar), write_(std::move(write)) {
     Wire();
-    watchdog_.setInterval(500);
-    QObject::connect(&watchdog_, &QTimer::timeout, [this] { engine.timWatchdogTimer(); });
+    watchdog_ = clock_ != nullptr ? clock_->Source()() : CreateQtTimer();
+    watchdog_->SetInterval(500);
+    watchdog_->OnTimer = [this] { engine.timWatchdogTimer(); };
   }
-  bool RealTime() const { return static_cast<bool>(write_); }
+  // Over a link, paced by the engine's own pacer.
+  bool OnLink() const { return static_cast<bool>(write_); }
+  bool RealTime() const { return OnLink() && clock_ == nullptr; }
 
  private:
   std::unique_ptr<HostModeModemCore> ownModem_;
   std::unique_ptr<RemoteStation> ownFar_;
+  VirtualTimers* clock_ = nullptr;
+  std::unique_ptr<ITimer> watchdog_;  // over a link; outlives the engine
 
  public:
   HostModeModemCore& modem;
@@ -117,7 +127,7 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
     engine.AddKvxCmd(4, "IMYCALL", true, false);
     engine.AddKvxCmd(0, "MN", true, false);
     engine.AddKvxCmd(254, "G3", false, false);
-    engine.StartPollLoop(RealTime());
+    engine.StartPollLoop(OnLink(), clock_ != nullptr ? clock_->Source() : TTimerSource{});
     engine.AddKvxCmd(4, "@d 1", true, false);
     engine.SetInitCommandCount();
     nextStepAt_ = nowMs + 200;
@@ -162,6 +172,16 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
       while (!done() && !deadline.hasExpired()) platform::RunEventsFor(5);
       return done();
     }
+    if (clock_ != nullptr) {
+      // Small steps, so that `done` is seen soon after it holds.
+      const qint64 end = clock_->Now() + maxMs;
+      for (;;) {
+        QCoreApplication::processEvents();
+        if (done()) return true;
+        if (clock_->Now() >= end) return false;
+        clock_->Advance(qMin<qint64>(5, end - clock_->Now()));
+      }
+    }
     const qint64 end = nowMs + maxMs;
     while (nowMs < end) {
       if (done()) return true;
@@ -173,7 +193,7 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
   void Settle(qint64 maxMs = 5000) {
     RunUntil([this] { return Quiet(); }, maxMs);
     // A few poll cycles more: status and link status read.
-    if (RealTime()) RunUntil([] { return false; }, 1500);
+    if (OnLink()) RunUntil([] { return false; }, 1500);
     else Advance(2000);
   }
   bool Quiet() const {
@@ -190,7 +210,7 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
 
   // ---- the engine's roles ----
   void SendComLan(const QByteArray& data) override {
-    if (RealTime()) write_(data);
+    if (OnLink()) write_(data);
     else if (modem.InHostMode()) modem.Feed(data);
     else if (data.endsWith("JHOST4\r")) modem.EnterHostMode();
   }
@@ -214,11 +234,11 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
   void StartWatchdog() override {
     watchdogActive_ = true;
     watchdogNextTick_ = nowMs + 500;
-    if (RealTime()) watchdog_.start();
+    if (OnLink()) watchdog_->Start();
   }
   void StopWatchdog() override {
     watchdogActive_ = false;
-    watchdog_.stop();
+    if (watchdog_) watchdog_->Stop();
   }
   void OnTerminalText(const QByteArray&) override {}
   void OnLinkStatusText(const QByteArray& text) override {
@@ -236,7 +256,6 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
     while (!rxPending_.isEmpty()) engine.DoModemRx(rxPending_.takeFirst());
   }
   std::function<void(const QByteArray&)> write_;
-  QTimer watchdog_;
   QList<QByteArray> rxPending_;
   QList<QPair<qint64, std::function<void()>>> timers_;  // the far end's delays, on this clock
   bool watchdogActive_ = false;
