@@ -112,8 +112,8 @@ class TConsoleCore {
   TConsoleCore(const TConsoleCore&) = delete;
   TConsoleCore& operator=(const TConsoleCore&) = delete;
 
-  // The main timer, the scan-accept release and the program's folders:
-  // the core runs from here on.
+  // The main timer and the scan-accept release start: the core runs from
+  // here on (its folders exist from its creation).
   void Start();
   // The program ends: the shutdown line, the log file closed, the queues
   // emptied.
@@ -154,7 +154,7 @@ class TConsoleCore {
   // ---- RUN, start-up, close ----
   // RUN pressed: start, stop, or (a station is connected) ask and stop.
   void RunClick();
-  // The run state (the session's and the stopped look's).
+  // The running or stopped state: kept, and its look shown.
   void SetRunState(bool running);
   void timMainTimer();
   void timStartupTimer();
