@@ -386,26 +386,19 @@ void TfrmSharedSetupAle::BuildRadioTab() {
     model.SetTrxTyp(row);
     mfcbxTrxTypChange();
   });
-  connect(mfcbxTrxBaud, &QComboBox::currentIndexChanged, this, [this](int i) {
-    if (bolShowing) return;
-    model.intTrxBaud = i;
-    Label10Click();
-  });
-  connect(mfcbxTrxVfo, &QComboBox::currentIndexChanged, this, [this](int i) {
-    if (bolShowing) return;
-    model.intTrxVfo = i;
-    Label10Click();
-  });
-  connect(mfcbxTrxLevel, &QComboBox::currentIndexChanged, this, [this](int i) {
-    if (bolShowing) return;
-    model.intTrxLevel = i;
-    Label10Click();
-  });
-  connect(asedtIcomAdr_, &QSpinBox::valueChanged, this, [this](int v) {
-    if (bolShowing) return;
-    model.intTrxCiv = v;
-    Label10Click();
-  });
+  // The operator's choice goes into the model's field and the radio line
+  // is shown again (not while the window fills its controls).
+  const auto storeAndShow = [this](int& field) {
+    return [this, &field](int v) {
+      if (bolShowing) return;
+      field = v;
+      Label10Click();
+    };
+  };
+  connect(mfcbxTrxBaud, &QComboBox::currentIndexChanged, this, storeAndShow(model.intTrxBaud));
+  connect(mfcbxTrxVfo, &QComboBox::currentIndexChanged, this, storeAndShow(model.intTrxVfo));
+  connect(mfcbxTrxLevel, &QComboBox::currentIndexChanged, this, storeAndShow(model.intTrxLevel));
+  connect(asedtIcomAdr_, &QSpinBox::valueChanged, this, storeAndShow(model.intTrxCiv));
   apctrlMain->addTab(atabTrx, QStringLiteral(" Radio "));
 }
 
