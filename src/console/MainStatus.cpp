@@ -219,7 +219,7 @@ void TfrmMain::UpdateStatus() {
   in.binTxMax = core.ft.BinTxMax();
   in.binRxIst = core.ft.BinRxIst();
   in.binRxMax = core.ft.BinRxMax();
-  in.trxQueued = 0;  // radio control is off in this build
+  in.trxQueued = core.TrxRecordsQueued();
   in.running = core.bolRunning;
   in.myCall = platform::FromCp1252(core.DeviceData.astrMyCall);
   ApplyStatusView(StatusWidgets(),

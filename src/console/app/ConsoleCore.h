@@ -169,6 +169,9 @@ class TConsoleCore {
   bool CloseClicked();
   // The notice text of a close that waits for the de-initialisation.
   QString DeiniNotice() const;
+  // Radio-control records waiting to go out.  Radio control is off in this
+  // build: none are ever queued.
+  int TrxRecordsQueued() const { return 0; }
   // The modem type as messages name it ("KVX" once a start has opened the
   // link, empty before).
   QString ModemTypeText() const;

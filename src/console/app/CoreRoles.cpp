@@ -87,8 +87,7 @@ bool TCoreHmDevice::HideKvxAns() const { return c_.session.bolHideKvxAns; }
 
 TDataMode TCoreHmDevice::DataMode() const { return c_.session.dmMain; }
 
-// Radio control is off in this build: no radio-control records are queued.
-int TCoreHmDevice::TrxRecordsQueued() const { return 0; }
+int TCoreHmDevice::TrxRecordsQueued() const { return c_.TrxRecordsQueued(); }
 
 void TCoreHmDevice::StartWatchdog() { c_.timWatchdog.start(); }
 
