@@ -23,6 +23,9 @@ TEST_P(HostModeRefused, EveryFrameRefusedLosesTheLinkAndStops) {
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(Core().bolRunning);
   ASSERT_TRUE(WaitStopped(30000)) << "frames refused so far: " << emu_->Host().Frames().size();
+  // Given up once ten refusals have come and no good answer for 20 s (the
+  // terminal start before host mode takes a few seconds more).
+  EXPECT_GE(virtualTime_.Now() - start, THmPoll::kLossAfterMs);
   EXPECT_LE(virtualTime_.Now() - start, 30000);
 
   EXPECT_EQ(MainButton("mbtnConKvx")->text(), QStringLiteral("RUN"));
@@ -30,16 +33,16 @@ TEST_P(HostModeRefused, EveryFrameRefusedLosesTheLinkAndStops) {
   EXPECT_EQ(Core().session.dmMain, dmTerminal);
   EXPECT_EQ(Core().hm.poll.Pacer(), nullptr);
 
-  // The first frame after "JHOST4" and its nine repetitions, all refused.
+  // The first frame after "JHOST4" and its repetitions, all refused.
   const QList<HostModeModemCore::Frame> frames = emu_->Host().Frames();
-  ASSERT_EQ(frames.size(), 10);
+  ASSERT_GE(frames.size(), THmPoll::kMaxExpiries);
   for (const HostModeModemCore::Frame& f : frames) EXPECT_EQ(f.raw, frames.first().raw);
   EXPECT_TRUE(emu_->Host().Executed().isEmpty());
 
   const QStringList log = LogLines();
   EXPECT_EQ(log.count(QStringLiteral("-  Error > Lost KVX connection...")), 1);
-  EXPECT_EQ(log.count(QStringLiteral("- Advice > KVX REQ PACKET received!")), 10);
-  EXPECT_EQ(log.count(QStringLiteral("- Advice > Repeat last packet...")), 9);
+  EXPECT_EQ(log.count(QStringLiteral("- Advice > KVX REQ PACKET received!")), frames.size());
+  EXPECT_EQ(log.count(QStringLiteral("- Advice > Repeat last packet...")), frames.size() - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, HostModeRefused, ::testing::Values(TestLink::MemorySerial, TestLink::MemoryLan),

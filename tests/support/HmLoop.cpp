@@ -44,7 +44,10 @@ void HmLoop::Advance(qint64 ms) {
     ++nowMs;
     if (watchdogActive && nowMs >= watchdogNextTick) {
       watchdogNextTick += 500;
+      const bool before = engine.proto.bolAnsOk;
       engine.timWatchdogTimer();
+      // A held answer may be taken on a tick.
+      if (!before && engine.proto.bolAnsOk && onAnswerTaken) onAnswerTaken();
       Deliver();
     }
     if (pacing && engine.poll.PollLoopRunning() && nowMs >= nextStepAt) {

@@ -126,6 +126,7 @@ class HmLoop : public IHmLink,
   int TrxRecordsQueued() const override { return 3; }
   void StartWatchdog() override;
   void StopWatchdog() override { watchdogActive = false; }
+  qint64 NowMs() const override { return nowMs; }
   // ---- IHmReceiver ----
   void OnTerminalText(const QByteArray& text) override { terminalRx << text; }
   void OnLinkStatusText(const QByteArray& text) override { aleTexts << text; }

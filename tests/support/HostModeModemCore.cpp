@@ -266,8 +266,8 @@ void HostModeModemCore::SendAnswer(const QByteArray& plain, bool fresh) {
     spoiled[spoiled.size() - 1] = static_cast<char>(spoiled[spoiled.size() - 1] ^ 0x01);
   }
   QByteArray out = Stuff(spoiled);
-  if (fresh && stuffingNext_ > 0) {
-    --stuffingNext_;
+  if (stuffingAll_ || (fresh && stuffingNext_ > 0)) {
+    if (!stuffingAll_) --stuffingNext_;
     out.insert(2, QByteArray("\xAA\x12", 2));
   }
   if (!trailing_.isEmpty()) {

@@ -88,6 +88,14 @@ class HostModeModemCore {
   void RequestRepeatForNextFrames(int n = 1) { repeatNext_ += n; }
   // The next answers carry 0xAA 0x12 right after the header.
   void InjectIllegalStuffing(int n = 1) { stuffingNext_ += n; }
+  // Every answer from now on, repetitions from memory included, carries it.
+  void BreakAllStuffing(bool on) { stuffingAll_ = on; }
+  // The line is clean again: no answer is spoilt or refused any more (a
+  // burst of noise is over).  Held output stays held.
+  void ClearSpoiling() {
+    corruptAll_ = stuffingAll_ = false;
+    corruptNext_ = repeatNext_ = stuffingNext_ = 0;
+  }
   // Chunk sizes of every answer, used in turn; empty: whole answers.
   void SetSplitPattern(QList<int> sizes) { split_ = std::move(sizes); }
   // Bytes sent right after the next answer, in the same chunk stream.
@@ -163,6 +171,7 @@ class HostModeModemCore {
   bool silent_ = false;
   int silenceNext_ = 0, corruptNext_ = 0, repeatNext_ = 0, stuffingNext_ = 0;
   bool corruptAll_ = false;
+  bool stuffingAll_ = false;
   QList<int> split_;
   qsizetype splitIndex_ = 0;
   QByteArray trailing_;

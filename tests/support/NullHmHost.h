@@ -56,6 +56,8 @@ class NullHmHost : public IHmLink,
   int TrxRecordsQueued() const override { return 0; }
   void StartWatchdog() override {}
   void StopWatchdog() override {}
+  qint64 NowMs() const override { return nowMs; }
+  qint64 nowMs = 0;
   // ---- IHmReceiver ----
   void OnTerminalText(const QByteArray&) override {}
   void OnLinkStatusText(const QByteArray&) override {}

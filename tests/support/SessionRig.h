@@ -151,6 +151,7 @@ class SessionRig : public ISessionHost,
     watchdogActive = true;
     watchdogNextTick = nowMs + 500;
   }
+  qint64 NowMs() const override { return nowMs; }
   bool watchdogActive = false;
   qint64 watchdogNextTick = 0;
   // ---- IHmReceiver ----

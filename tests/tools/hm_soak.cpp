@@ -204,6 +204,7 @@ class RealHost : public HmLoop {
   void DeinitialKvxTerminal() override { ++deinitCalls; }
   void StartWatchdog() override { watchdog.start(); }
   void StopWatchdog() override { watchdog.stop(); }
+  qint64 NowMs() const override { return clock.elapsed(); }
 
  private:
   QByteArray lastFrame_;

@@ -93,6 +93,8 @@ void TCoreHmDevice::StartWatchdog() { c_.timWatchdog.start(); }
 
 void TCoreHmDevice::StopWatchdog() { c_.timWatchdog.stop(); }
 
+qint64 TCoreHmDevice::NowMs() const { return c_.sessionClock.utcNow().toMSecsSinceEpoch(); }
+
 // ---- receivers ----
 
 void TCoreHmReceiver::OnTerminalText(const QByteArray& text) { c_.session.DoTerminalRx(text); }

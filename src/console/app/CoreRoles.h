@@ -63,6 +63,7 @@ class TCoreHmDevice final : public IHmDevice {
   int TrxRecordsQueued() const override;
   void StartWatchdog() override;
   void StopWatchdog() override;
+  qint64 NowMs() const override;
 
  private:
   TConsoleCore& c_;

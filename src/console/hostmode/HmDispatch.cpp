@@ -46,7 +46,6 @@ bool parseByte(const QByteArray& part, std::uint8_t& value) {
 
 void THmDispatcher::DoModemRx(const QByteArray& astrData) {
   if (bolV24Off) return;
-  bool dispatched = false;
   try {
     if (proto_.log.HmOn()) proto_.log.AddHmLogMainInfoPrg(QStringLiteral("V24-HEX from modem"), hexText(astrData));
     switch (roles_.device.DataMode()) {
@@ -59,13 +58,21 @@ void THmDispatcher::DoModemRx(const QByteArray& astrData) {
         break;
     }
     if (!proto_.ReadCrcHmAnswer(astrData)) return;
-    dispatched = true;
+  } catch (const std::exception& e) {
+    proto_.log.AddLogError(QStringLiteral("Error while processing received data: %1").arg(QString::fromLocal8Bit(e.what())));
+    return;
+  }
+  DispatchTakenAnswer();
+}
+
+void THmDispatcher::DispatchTakenAnswer() {
+  try {
     DispatchAnswer();
   } catch (const std::exception& e) {
     proto_.log.AddLogError(QStringLiteral("Error while processing received data: %1").arg(QString::fromLocal8Bit(e.what())));
   }
   // Whatever the answer was, the next one is read as a normal answer.
-  if (dispatched) poll_.ansTyp = atNormal;
+  poll_.ansTyp = atNormal;
 }
 
 void THmDispatcher::DispatchAnswer() {

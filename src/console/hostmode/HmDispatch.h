@@ -23,6 +23,8 @@ class THmDispatcher {
       : roles_(roles), proto_(proto), poll_(poll) {}
 
   void DoModemRx(const QByteArray& astrData);
+  // Acts on the answer the parser has just completed with a good CRC.
+  void DispatchTakenAnswer();
   void ReadStatusAnswer(const QByteArray& text);
   void ReadLinkStatus(const QByteArray& text);
 

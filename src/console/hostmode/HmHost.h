@@ -80,6 +80,9 @@ class IHmDevice {
   // The answer watchdog timer (500 ms).
   virtual void StartWatchdog() = 0;
   virtual void StopWatchdog() = 0;
+  // Milliseconds on the clock the program runs on: how long the modem has
+  // gone without a good answer.
+  virtual qint64 NowMs() const = 0;
 };
 
 // What the modem sends besides the answers the engine acts on itself; the

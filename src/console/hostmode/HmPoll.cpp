@@ -17,6 +17,7 @@ void THmPoll::StartPollLoop(bool createPacer, const TTimerSource& pacerTimers) {
   bolForceDeini = false;
   bolDeiniRun = false;
   intDeiniDataStall = 0;
+  proto_.ResetGoodAnswerClock();
   bolPollLoopRunning = true;
   StopPacer();
   if (!createPacer) return;
@@ -59,7 +60,15 @@ void THmPoll::RequestRepeat() {
   // one: counted with the watchdog's expiries, or a modem that never gets a
   // frame right would be asked again for ever.
   ++intWd;
-  if (intWd >= kMaxExpiries) LinkLost();
+  if (LossDue()) LinkLost();
+}
+
+bool THmPoll::LossDue() {
+  if (intWd < kMaxExpiries) return false;
+  const qint64 now = roles_.device.NowMs();
+  // A clock set back would hold the loss off for as long: count from now.
+  if (now < proto_.LastGoodAnswerMs()) proto_.ResetGoodAnswerClock();
+  return now - proto_.LastGoodAnswerMs() >= kLossAfterMs;
 }
 
 void THmPoll::LinkLost() {
@@ -224,14 +233,17 @@ void THmPoll::timWatchdogTimer() {
     return;
   }
   if (proto_.Settling()) {
-    // A quiet tick after a repeated frame was answered: the other copy's
-    // answer is not coming.  No failure: the frame has its answer.
-    proto_.SettleTimeUp();
+    // A repeated frame has its answer and waits for those of its other
+    // copies.  No failure: the frame has its answer.
+    proto_.SettleTick();
     return;
   }
   if (proto_.intWdKvxRx < kSilentTicks) ++proto_.intWdKvxRx;
   ++proto_.intWdAnsTicks;
   if (proto_.intWdKvxRx < kSilentTicks && proto_.intWdAnsTicks < kAnswerTicks) return;
+  // Nothing else answered the frame in its time: an answer held as
+  // perhaps the previous frame's was its own.
+  if (proto_.TakeHeldAnswer()) return;
   proto_.ResetHmAnswer();
   proto_.ResetHmRx();
   ++intWd;
@@ -243,7 +255,7 @@ void THmPoll::timWatchdogTimer() {
     roles_.views.UpdateStatus();
     return;
   }
-  if (intWd < kMaxExpiries) {
+  if (!LossDue()) {
     bytPollActState = hpRepeat;
     roles_.views.UpdateStatus();
     proto_.intWdKvxRx = 0;

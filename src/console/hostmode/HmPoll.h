@@ -6,11 +6,14 @@
 // the polls of channels with data (7), the link-status query (9) and the
 // end of the cycle (10).  The answer watchdog repeats a frame the modem
 // does not answer; a frame is also repeated when the modem asks for it or
-// its answer fails the CRC.  Ten such failures in a row give the link up.
+// its answer fails the CRC.  The link is given up after ten such failures
+// in a row once no good answer has come for as long as ten silent
+// expiries take (20 s): a burst of line noise does not end the session, a
+// modem that never answers right does.
 // A frame that went out more than once may be answered once per copy: once
 // its answer is taken, it settles (the answers to its other copies arrive,
-// or the line stays quiet for a watchdog tick) before the next frame goes
-// out, so that no answer is taken for a frame it does not answer.
+// or a copy's answer time passes) before the next frame goes out, so that
+// no answer is taken for a frame it does not answer.
 
 #include <QList>
 #include <QPointer>
@@ -43,6 +46,8 @@ class THmPoll {
   static constexpr int kSilentTicks = 4;     // 2 s without a received byte
   static constexpr int kAnswerTicks = 8;     // 4 s without a completed answer
   static constexpr int kMaxExpiries = 10;
+  // No good answer for this long, with ten failures, loses the link.
+  static constexpr qint64 kLossAfterMs = kMaxExpiries * kSilentTicks * 500;
   static constexpr int kIdleLinkStatusPolls = 10;
   // While stopping, queued data waits at most this many poll cycles (each
   // with a link-status query) in which the modem had no free packet for it:
@@ -107,6 +112,9 @@ class THmPoll {
   void DeiniDataStalled();
   // The link is given up: Error line, link closed; the next step stops.
   void LinkLost();
+  // Ten failures since the last answer taken, and no good answer for
+  // kLossAfterMs.
+  bool LossDue();
 
   THmRoles roles_;
   THmProtocol& proto_;

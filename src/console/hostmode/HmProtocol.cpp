@@ -70,6 +70,8 @@ bool THmProtocol::SendHmFrame(std::uint8_t chn, bool bolCmd, const QByteArray& a
   }
   answersDue_ = 1;
   settling_ = false;
+  settleTicks_ = 0;
+  held_.clear();
   okAnswer_.clear();
   okWire_.clear();
   afterBuf_.clear();
@@ -182,11 +184,19 @@ bool THmProtocol::ReadCrcHmAnswer(const char* data, qsizetype len) {
       }
       const auto n = static_cast<qsizetype>(rxBuf_.size());
       if (n == expectedLen_ && IsLateAnswer()) {
-        // The previous frame's answer once more, on its own channel (to a
-        // copy whose answer did not come while it settled): not this
-        // frame's answer; wait on for that.
+        // The previous frame's answer once more (to a copy whose answer did
+        // not come while it settled): on another channel surely not this
+        // frame's answer; on this frame's channel perhaps, so it is held
+        // until it is known.  Either way wait on for what follows.
         --lateDue_;
-        log.AddAdvLogAdvice(QStringLiteral("Hostmode answer to the previous frame received again, dropped."));
+        NoteGoodAnswer();
+        if (HmData.bytAnsChn != HmData.bytLoChn) {
+          log.AddAdvLogAdvice(QStringLiteral("Hostmode answer to the previous frame received again, dropped."));
+        } else {
+          DropHeld();
+          held_ = QByteArray(rxBuf_.data(), n);
+          log.AddAdvLogAdvice(QStringLiteral("Hostmode answer like the previous frame's received, held until it is known whose it is."));
+        }
         ResetHmAnswer();
         ResetHmRx();
         b = 0;
@@ -221,14 +231,16 @@ void THmProtocol::StuffingError(const char* data, qsizetype len, qsizetype pos, 
   }
   // Inside an answer: that answer is spoilt, the copy it answered is
   // accounted for.  Between answers it is noise.
-  if (!bolHeaderSearch) AccountAnswer();
+  if (!bolHeaderSearch) {
+    AccountAnswer();
+    DropHeld();
+  }
   ResetHmAnswer();
   ResetHmRx();
 }
 
 bool THmProtocol::IsLateAnswer() const {
-  return lateDue_ > 0 && HmData.bytAnsChn != HmData.bytLoChn &&
-         static_cast<qsizetype>(rxBuf_.size()) == lateAnswer_.size() &&
+  return lateDue_ > 0 && static_cast<qsizetype>(rxBuf_.size()) == lateAnswer_.size() &&
          std::memcmp(rxBuf_.data(), lateAnswer_.constData(), rxBuf_.size()) == 0;
 }
 
@@ -239,6 +251,7 @@ void THmProtocol::AccountAnswer() {
 void THmProtocol::ModemRepeatRequest() {
   ++intReqKvx;
   AccountAnswer();
+  DropHeld();
   log.AddAdvLogAdvice(QStringLiteral("KVX REQ PACKET received!"));
   ResetHmAnswer();
   ResetHmRx();
@@ -250,6 +263,7 @@ void THmProtocol::ModemRepeatRequest() {
 }
 
 bool THmProtocol::CompleteAnswer() {
+  DropHeld();
   bolAnsComplete = true;
   roles_.device.StopWatchdog();
   const std::uint8_t code = HmData.bytAnsCode;
@@ -265,15 +279,17 @@ bool THmProtocol::CompleteAnswer() {
   AccountAnswer();
   if (ok) {
     bolAnsOk = true;
+    NoteGoodAnswer();
     // Answers arrive in order: nothing older can follow this one.
     lateDue_ = 0;
     if (answersDue_ > 0) {
       // More copies of the frame went out: their answers may follow, and
-      // the frame settles until they have come or the line stays quiet for
-      // a watchdog tick.
+      // the frame settles until they have come or a copy's answer time
+      // has passed.
       okAnswer_ = QByteArray(a, n);
       okWire_ = HmWire(okAnswer_);
       settling_ = true;
+      settleTicks_ = 0;
       RestartHmWatchdog();
     }
   }
@@ -303,7 +319,8 @@ void THmProtocol::DropAfterAnswer(const char* data, qsizetype len) {
   if (!settling_) {
     dropped = QByteArray(data, len);
   } else {
-    RestartHmWatchdog();  // the quiet time counts from the last byte
+    // Stray bytes do not lengthen the settle: only an answer to a further
+    // copy starts its time anew (the copies after it answer after it).
     static const QByteArray kRepeatRequest("\xAA\xAA\xAA\x55", 4);
     afterBuf_.append(data, len);
     while (!afterBuf_.isEmpty() && settling_) {
@@ -311,9 +328,15 @@ void THmProtocol::DropAfterAnswer(const char* data, qsizetype len) {
         const bool answer = afterBuf_.startsWith(okWire_);
         afterBuf_.remove(0, answer ? okWire_.size() : kRepeatRequest.size());
         AccountAnswer();
+        if (answer) NoteGoodAnswer();
         log.AddAdvLogAdvice(answer ? QStringLiteral("Hostmode answer to a repeated frame received again, dropped.")
                                    : QStringLiteral("KVX REQ PACKET for a repeated frame received, dropped."));
-        if (answersDue_ == 0) EndSettle();
+        if (answersDue_ == 0) {
+          EndSettle();
+        } else {
+          settleTicks_ = 0;
+          RestartHmWatchdog();
+        }
       } else if (okWire_.startsWith(afterBuf_) || kRepeatRequest.startsWith(afterBuf_)) {
         break;  // the rest is still to come
       } else {
@@ -336,6 +359,10 @@ void THmProtocol::EndSettle() {
   roles_.device.StopWatchdog();
 }
 
+void THmProtocol::SettleTick() {
+  if (settling_ && ++settleTicks_ >= kSettleTicks) SettleTimeUp();
+}
+
 void THmProtocol::SettleTimeUp() {
   if (!settling_) return;
   log.AddAdvLogAdvice(QStringLiteral("Hostmode answer to a repeated frame did not come, going on."));
@@ -344,6 +371,28 @@ void THmProtocol::SettleTimeUp() {
                             .arg(QString::fromLatin1(AnsiToHex(afterBuf_))));
   afterBuf_.clear();
   EndSettle();
+}
+
+void THmProtocol::DropHeld() {
+  if (held_.isEmpty()) return;
+  held_.clear();
+  log.AddAdvLogAdvice(QStringLiteral("Hostmode answer to the previous frame received again, dropped."));
+}
+
+bool THmProtocol::TakeHeldAnswer() {
+  if (held_.isEmpty()) return false;
+  const QByteArray answer = std::exchange(held_, {});
+  ResetHmAnswer();
+  ResetHmRx();
+  bolHeaderSearch = false;
+  for (char c : answer) AppendAns(static_cast<std::uint8_t>(c));
+  log.AddAdvLogAdvice(QStringLiteral("Hostmode answer held for the previous frame was this frame's, taken."));
+  if (CompleteAnswer() && OnAnswerReady) OnAnswerReady();
+  return true;
+}
+
+void THmProtocol::NoteGoodAnswer() {
+  msLastGood_ = roles_.device.NowMs();
 }
 
 bool THmProtocol::CheckHmAnswerCrc(const QByteArray& answer) const {

@@ -81,10 +81,21 @@ class THmProtocol {
   void RestartHmWatchdog();
   // The current frame was answered, but further copies of it went out and
   // their answers have not all come yet: the next frame waits until they
-  // have, or until the line has been quiet for one watchdog tick.
+  // have, or until a copy's answer time has passed since the last of them
+  // (bytes that answer no copy do not lengthen it).
   bool Settling() const { return settling_; }
-  // The watchdog's tick while settling: the missing answers are given up.
-  void SettleTimeUp();
+  // The watchdog's tick while settling; the last one gives the missing
+  // answers up.
+  void SettleTick();
+  // The watchdog gave up waiting for this frame's answer.  An answer that
+  // looked like the previous frame's, held because it could be either,
+  // was this frame's after all: it is taken now (and handed on through
+  // OnAnswerReady).  False when none is held.
+  bool TakeHeldAnswer();
+  // The time of the last answer with a good CRC (the link is alive).
+  qint64 LastGoodAnswerMs() const { return msLastGood_; }
+  // The clock counts from now: a good answer is taken as just received.
+  void ResetGoodAnswerClock() { msLastGood_ = roles_.device.NowMs(); }
 
   // ---- per-channel bookkeeping ----
   std::uint8_t GetNewDataChn() const;
@@ -121,6 +132,8 @@ class THmProtocol {
   // state for diagnostic lines.
   std::function<void()> OnRepeatRequest;
   std::function<QString()> OnDiagPollStates;
+  // The dispatcher's hook: a held answer was taken outside a received chunk.
+  std::function<void()> OnAnswerReady;
 
   THmLogger log;
 
@@ -135,6 +148,11 @@ class THmProtocol {
   // One copy of the current frame has had its answer (or its repeat request).
   void AccountAnswer();
   void EndSettle();
+  void SettleTimeUp();
+  // Something that answers this frame arrived after a held answer: the held
+  // one was the previous frame's.
+  void DropHeld();
+  void NoteGoodAnswer();
 
   // Which answers may still come.  The modem answers every copy of a frame
   // it receives (a repetition with the very same bytes), and its answers
@@ -143,18 +161,26 @@ class THmProtocol {
   // after its answer was taken: the poll loop lets such a frame settle
   // before the next one goes out, and drops what comes meanwhile.
   static constexpr int kMaxAnswersDue = 16;
+  // Watchdog ticks a settle waits after the answer it follows: the time a
+  // copy is given before it is repeated (2 s).
+  static constexpr int kSettleTicks = 4;
   int answersDue_ = 0;      // copies of the current frame whose answer is not accounted for
   bool settling_ = false;   // answered, waiting for the answers of further copies
+  int settleTicks_ = 0;     // watchdog ticks since the settle began or a copy was accounted
   QByteArray okAnswer_;     // its accepted answer (channel to CRC) while more may come
   QByteArray okWire_;       // the same as the modem sends it (header, stuffing)
   QByteArray afterBuf_;     // bytes after the accepted answer not yet matched
   // Answers of the previous frame that did not come while it settled.  One
-  // of them arriving now is known by its bytes and a channel other than
-  // this frame's; on the same channel it cannot be told from this frame's
-  // answer and is taken (the settle time makes that a modem that went
-  // silent twice in a row).
+  // of them arriving now is known by its bytes.  On another channel than
+  // this frame's it is dropped at once.  On the same channel it may also be
+  // this frame's own answer with the same bytes, so it is held: answers
+  // come in order, so when anything else answers this frame afterwards the
+  // held one was late and is dropped; when nothing does before the
+  // watchdog would repeat the frame, it was this frame's and is taken.
   int lateDue_ = 0;
   QByteArray lateAnswer_;   // what they look like (channel to CRC)
+  QByteArray held_;         // such an answer on this frame's channel (channel to CRC)
+  qint64 msLastGood_ = 0;
 
   THmRoles roles_;
   std::vector<char> rxBuf_;  // the answer being received, unstuffed

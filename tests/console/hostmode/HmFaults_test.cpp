@@ -4,7 +4,9 @@
 // already repeated.  All on the virtual clock of HmLoop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 
 #include "support/HmLoop.h"
 
@@ -15,15 +17,17 @@ bool RunFrames(HmLoop& loop, int n, qint64 maxMs = 120000) {
 }
 
 // ---------------------------------------------------------------------------
-// Repeats without a good answer are counted like watchdog expiries: the
-// tenth failure in a row gives the link up, the same way the watchdog does.
+// Repeats without a good answer are counted like watchdog expiries: once
+// ten failures have happened and no good answer has come for as long as
+// ten silent expiries take (20 s), the link is given up, however fast the
+// failures come.
 
 struct RepeatStormCase {
   const char* name;
   bool fromStart;  // the fault is there from the first frame after "JHOST4"
   bool stopping;   // RUN was pressed to stop before the fault began
   std::function<void(HostModeModemCore&)> fault;
-  int repeats;     // "Repeat last packet..." lines expected from the fault on
+  int repeats;     // "Repeat last packet..." lines at least, from the fault on
 };
 
 void PrintTo(const RepeatStormCase& c, std::ostream* os) { *os << c.name; }
@@ -44,13 +48,17 @@ TEST_P(RepeatStorm, LinkIsLostAndTheConsoleStops) {
     loop.Advance(1);
     c.fault(loop.modem);
   }
-  const qint64 from = loop.nowMs;
   ASSERT_TRUE(loop.RunUntil([&] { return loop.deinitCalls > 0; }, 30000))
       << "repeats so far: " << loop.CountLog("Repeat last packet...");
-  EXPECT_LE(loop.nowMs - from, 30000);
+  // The loss comes 20 s after the last good answer, on the first failure
+  // from then on.
+  const qint64 silentFor = loop.nowMs - loop.engine.proto.LastGoodAnswerMs();
+  EXPECT_GE(silentFor, THmPoll::kLossAfterMs);
+  EXPECT_LE(silentFor, THmPoll::kLossAfterMs + 2500);
   EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 1);
   EXPECT_TRUE(loop.LogTexts(1).contains("Lost KVX connection..."));
-  EXPECT_EQ(loop.CountLog("Repeat last packet..."), c.repeats);
+  EXPECT_GE(loop.CountLog("Repeat last packet..."), c.repeats);
+  EXPECT_GE(loop.engine.poll.intWd, THmPoll::kMaxExpiries);
   EXPECT_TRUE(loop.engine.poll.bolKvxConLost);
   EXPECT_EQ(loop.closeCalls, 1);
   EXPECT_FALSE(loop.engine.poll.PollLoopRunning());
@@ -74,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         RepeatStormCase{"repeat request for every frame while stopping", false, true, kRepeatAll, 9},
         RepeatStormCase{"bad CRC on every answer while stopping", false, true, kBadCrcAll, 9},
         // Five refusals, then the repeated frame is executed but its answer
-        // never comes: five silent expiries.  Together the tenth failure.
+        // never comes: silent expiries until the 20 s are over.
         RepeatStormCase{"five repeat requests then five silent expiries", false, false,
                         [](HostModeModemCore& m) {
                           m.RequestRepeatForNextFrames(5);
@@ -82,6 +90,126 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         9}),
     [](const ::testing::TestParamInfo<RepeatStormCase>& info) { return "Case" + std::to_string(info.index); });
+
+// A burst of line noise spoils every answer for a while, at the fast pace
+// (10 ms a step while the modem reports data) or the normal one: ten and
+// more failures in a row where each spoilt answer asks for a repeat, but
+// good answers again before 20 s are over.  The session goes on, every
+// received line arrives once and in order.
+
+enum class Spoil { BadCrc, BrokenStuffing, RepeatRequest };
+
+struct BurstCase {
+  const char* name;
+  Spoil spoil;
+  bool fast;
+  int ms;            // how long the burst lasts
+  bool tenFailures;  // ten failures in a row within it (a garbled answer is
+                     // only repeated once the line has been quiet)
+};
+
+void PrintTo(const BurstCase& c, std::ostream* os) { *os << c.name; }
+
+class NoiseBurst : public ::testing::TestWithParam<BurstCase> {};
+
+TEST_P(NoiseBurst, SessionGoesOnAndTheDataArrives) {
+  const BurstCase& c = GetParam();
+  HmLoop loop;
+  loop.StartHostmode();
+  ASSERT_TRUE(RunFrames(loop, 12));
+  QList<QByteArray> sent;
+  // Received data waiting at the modem keeps the pace fast.
+  for (int i = 0; i < (c.fast ? 300 : 3); ++i) {
+    sent << "line " + QByteArray::number(i);
+    loop.modem.QueueReceivedData(4, sent.last());
+  }
+  if (c.fast) ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.proto.HmData.bolPollFast; }, 3000));
+  switch (c.spoil) {
+    case Spoil::BadCrc: loop.modem.CorruptAllAnswers(true); break;
+    case Spoil::BrokenStuffing: loop.modem.BreakAllStuffing(true); break;
+    case Spoil::RepeatRequest: loop.modem.RequestRepeatForNextFrames(1 << 30); break;
+  }
+  int mostFailures = 0;
+  for (int t = 0; t < c.ms; ++t) {
+    loop.Advance(1);
+    mostFailures = std::max(mostFailures, loop.engine.poll.intWd);
+  }
+  loop.modem.ClearSpoiling();
+  if (c.tenFailures)
+    EXPECT_GE(mostFailures, THmPoll::kMaxExpiries);
+  else
+    EXPECT_GT(loop.beeps, 0) << "no garbled answer in the burst";
+  EXPECT_TRUE(loop.RunUntil([&] { return loop.dataRx.size() == sent.size() && loop.modem.PendingCount(4) == 0; }, 60000));
+  loop.Advance(3000);
+  EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 0);
+  EXPECT_TRUE(loop.engine.poll.PollLoopRunning());
+  EXPECT_EQ(loop.closeCalls, 0);
+  EXPECT_EQ(loop.engine.poll.intWd, 0);
+  EXPECT_TRUE(loop.dataRx == sent) << "data lost, duplicated or out of order";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bursts, NoiseBurst,
+    ::testing::Values(BurstCase{"bad CRC, tenth of a second, fast polling", Spoil::BadCrc, true, 120, true},
+                      BurstCase{"repeat requests, tenth of a second, fast polling", Spoil::RepeatRequest, true, 120, true},
+                      BurstCase{"broken stuffing, tenth of a second, fast polling", Spoil::BrokenStuffing, true, 100, false},
+                      BurstCase{"bad CRC, three seconds", Spoil::BadCrc, false, 3000, true},
+                      BurstCase{"repeat requests, three seconds", Spoil::RepeatRequest, false, 3000, true},
+                      BurstCase{"broken stuffing, six seconds", Spoil::BrokenStuffing, false, 6000, false},
+                      BurstCase{"bad CRC, fifteen seconds", Spoil::BadCrc, false, 15000, true}),
+    [](const ::testing::TestParamInfo<BurstCase>& info) { return "Case" + std::to_string(info.index); });
+
+// Stray bytes every 100 to 499 ms, with a repeated frame settling among
+// them: the settle ends on time, polling goes on, and a modem that answers
+// nothing but noise is still given up.
+TEST(StrayBytes, SettleEndsOnTimeAndPollingGoesOn) {
+  for (bool answering : {true, false}) {
+    SCOPED_TRACE(answering ? "the modem answers between the stray bytes" : "the modem sends stray bytes only");
+    HmLoop loop;
+    std::mt19937 rng(99);
+    loop.StartHostmode();
+    ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.poll.intHfIdleSta == 0; }, 30000));
+    loop.Advance(500);
+    // A frame repeated by the watchdog, its first copy's answer late; the
+    // second copy's answer never comes.
+    loop.modem.HoldOutput();
+    ASSERT_TRUE(loop.RunUntil([&] { return loop.modem.HasHeldOutput(); }, 3000));
+    loop.modem.SilenceNextAnswers(1);
+    ASSERT_TRUE(loop.RunUntil([&] { return loop.CountLog("Repeat last packet...") == 1; }, 3000));
+    loop.Advance(100);
+    if (!answering) loop.modem.SetSilent(true);
+    loop.modem.ReleaseOneOutput();
+    loop.Deliver();
+    ASSERT_TRUE(loop.engine.proto.Settling());
+    const qint64 answeredAt = loop.nowMs;
+    const qsizetype frames = loop.modem.Frames().size();
+    qint64 settledAt = -1;
+    qint64 nextStray = loop.nowMs + 100;
+    while (loop.nowMs < answeredAt + 120000 && loop.deinitCalls == 0) {
+      loop.Advance(1);
+      if (settledAt < 0 && !loop.engine.proto.Settling()) settledAt = loop.nowMs;
+      if (loop.nowMs >= nextStray) {
+        // Never 0xAA: no header, no stuffing, just noise.
+        loop.engine.DoModemRx(QByteArray(1, static_cast<char>(std::uniform_int_distribution<int>(0, 0xA9)(rng))));
+        nextStray = loop.nowMs + std::uniform_int_distribution<int>(100, 499)(rng);
+      }
+    }
+    ASSERT_GE(settledAt, 0) << "the settle never ended";
+    EXPECT_LE(settledAt - answeredAt, 2000);
+    if (answering) {
+      // The normal pace: a general poll every idle cycle (1.4 s).
+      EXPECT_GE(loop.modem.Frames().size() - frames, (120000 - 6000) / 1600);
+      EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 0);
+      EXPECT_TRUE(loop.engine.poll.PollLoopRunning());
+    } else {
+      // Expiries by the answer time (4 s, the noise keeps the line from
+      // being silent); lost once ten have happened and 20 s have passed.
+      EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 1);
+      EXPECT_GE(loop.CountLog("CRC-Hostmode Watchdog!"), THmPoll::kMaxExpiries);
+      EXPECT_LE(loop.nowMs - answeredAt, 50000);
+    }
+  }
+}
 
 // Sporadic repeat requests are no lost link: a good answer starts the count
 // again.

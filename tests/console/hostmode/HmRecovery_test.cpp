@@ -44,25 +44,38 @@ class FaultyLine {
 
   // One millisecond.  A late answer goes out `lateDelay_` after the modem
   // produced it: after the watchdog gave up on it (2 s) and the frame was
-  // repeated, or a little before.  The modem then catches up with what
-  // came meanwhile (the repeated frame) a little later, answer by answer.
+  // repeated, or a little before.  The answer to the repeated frame follows
+  // it some time later, up to a whole answer time and beyond; whatever
+  // else the modem kept back meanwhile follows quickly, answer by answer.
   void Tick() {
     loop.Advance(1);
-    if (lateArmed_ && releaseAt_ < 0 && loop.modem.HasHeldOutput()) releaseAt_ = loop.nowMs + lateDelay_;
+    if (lateArmed_ && releaseAt_ < 0 && loop.modem.HasHeldOutput()) {
+      releaseAt_ = loop.nowMs + lateDelay_;
+      released_ = 0;
+    }
     if (releaseAt_ >= 0 && loop.nowMs >= releaseAt_) {
       loop.modem.ReleaseOneOutput();
       loop.Deliver();
       if (loop.modem.OutputHeld()) {
-        releaseAt_ = loop.nowMs + std::uniform_int_distribution<int>(0, kCatchUpMs)(rng);
+        const int gap = ++released_ > 1  ? std::uniform_int_distribution<int>(0, kCatchUpMs)(rng)
+                        : catchUpMs >= 0 ? catchUpMs
+                                         : std::uniform_int_distribution<int>(0, kMaxSecondGapMs)(rng);
+        releaseAt_ = loop.nowMs + gap;
       } else {
         releaseAt_ = -1;
         lateArmed_ = false;
       }
     }
   }
-  // Below the quiet time after which a repeated frame stops waiting for
-  // the answer to its other copy.
+  // The time between the late answer and the next, drawn up to a whole
+  // answer time and beyond (the other copy's answer may come after the
+  // repeated frame stopped waiting for it); `catchUpMs` fixes it.  The
+  // answers after those two follow within kCatchUpMs each.
+  static constexpr int kMaxSecondGapMs = 3000;
   static constexpr int kCatchUpMs = 400;
+  int catchUpMs = -1;
+  // The delay of a late answer, fixed (else drawn from 1.8 to 3.4 s).
+  int lateDelayMs = -1;
   void Run(qint64 ms) {
     for (qint64 t = 0; t < ms; ++t) Tick();
   }
@@ -81,7 +94,7 @@ class FaultyLine {
     loop.modem.ArmFault(f);
     if (f == Fault::Late) {
       lateArmed_ = true;
-      lateDelay_ = std::uniform_int_distribution<int>(1800, 3400)(rng);
+      lateDelay_ = lateDelayMs >= 0 ? lateDelayMs : std::uniform_int_distribution<int>(1800, 3400)(rng);
     }
   }
   // The faults armed are over: they struck, and the engine has the answer
@@ -141,6 +154,21 @@ class FaultyLine {
     EXPECT_TRUE(loop.engine.poll.PollLoopRunning());
   }
 
+  // The engine's state and its last log lines, for a failure message.
+  QString Diag() const {
+    const THmProtocol& p = loop.engine.proto;
+    QString s = QStringLiteral("\nat %1 ms: state %2, next %3, answer taken %4, settling %5, failures %6, late fault %7\n")
+                    .arg(loop.nowMs)
+                    .arg(loop.engine.poll.bytPollActState)
+                    .arg(loop.engine.poll.bytPollNextState)
+                    .arg(p.bolAnsOk)
+                    .arg(p.Settling())
+                    .arg(loop.engine.poll.intWd)
+                    .arg(lateArmed_);
+    const QStringList l = loop.LogTexts();
+    return s + l.mid(qMax<qsizetype>(0, l.size() - 25)).join('\n');
+  }
+
   void ExpectDataIntact() {
     ASSERT_TRUE(RunUntil([&] { return loop.modem.PendingCount(4) == 0 && Quiet(); }, 60000));
     Run(3000);
@@ -169,13 +197,14 @@ class FaultyLine {
 
   bool lateArmed_ = false;
   qint64 releaseAt_ = -1;
+  int released_ = 0;
   int lateDelay_ = 0;
 };
 
 // ---------------------------------------------------------------------------
 // The settle after a repeat, step by step: the first answer to a repeated
 // frame is taken, and the next frame waits for the answer to the other copy
-// (or the modem's repeat request for it), or for one quiet watchdog tick.
+// (or the modem's repeat request for it), or for a copy's answer time (2 s).
 
 enum class SecondCopy { AnswerSoon, AnswerNever, RepeatRequest };
 
@@ -185,7 +214,7 @@ void PrintTo(SecondCopy c, std::ostream* os) {
 
 class Settle : public ::testing::TestWithParam<SecondCopy> {};
 
-TEST_P(Settle, NextFrameWaitsForTheOtherCopyOrOneQuietTick) {
+TEST_P(Settle, NextFrameWaitsForTheOtherCopyOrItsAnswerTime) {
   HmLoop loop;
   loop.StartHostmode();
   ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.poll.intHfIdleSta == 0; }, 30000));
@@ -230,8 +259,8 @@ TEST_P(Settle, NextFrameWaitsForTheOtherCopyOrOneQuietTick) {
       break;
     case SecondCopy::AnswerNever:
       EXPECT_EQ(loop.CountLog("Hostmode answer to a repeated frame did not come, going on."), 1);
-      EXPECT_GE(nextAfter, 500);
-      EXPECT_LE(nextAfter, 500 + 200 + 1);
+      EXPECT_GE(nextAfter, 2000);
+      EXPECT_LE(nextAfter, 2000 + 200 + 1);
       break;
   }
   // No failure counted, no further repeat; the exchange goes on in step.
@@ -246,6 +275,117 @@ TEST_P(Settle, NextFrameWaitsForTheOtherCopyOrOneQuietTick) {
 
 INSTANTIATE_TEST_SUITE_P(SecondCopies, Settle,
                          ::testing::Values(SecondCopy::AnswerSoon, SecondCopy::AnswerNever, SecondCopy::RepeatRequest));
+
+// ---------------------------------------------------------------------------
+// A repeated frame whose two answers come far apart: the first 2.3 s late
+// (after the watchdog repeated the frame), the other copy's answer 0 to 3 s
+// after it.  The next frame goes out on the same channel as the late one or
+// on another, idle and with data on the way in and out.  No answer is taken
+// for a frame it does not answer, no data item is lost or duplicated.
+
+enum class NextFrame {
+  IdleSameChannel,     // general poll after general poll: the same answer
+  IdleOtherChannel,    // a command after the general poll
+  ReceiveSameChannel,  // a channel poll after a channel poll, data waiting
+  ReceiveOtherChannel, // a channel poll after the general poll
+  SendSameChannel,     // a data frame after a data frame
+};
+
+struct LateGapCase {
+  NextFrame next;
+  int gapMs;
+};
+
+void PrintTo(const LateGapCase& c, std::ostream* os) {
+  static const char* const kNames[] = {"idle, same channel", "idle, other channel", "receiving, same channel",
+                                       "receiving, other channel", "sending, same channel"};
+  *os << kNames[static_cast<int>(c.next)] << ", second answer " << c.gapMs << " ms later";
+}
+
+class LateSecondAnswer : public ::testing::TestWithParam<LateGapCase> {};
+
+TEST_P(LateSecondAnswer, IsNeverTakenForTheNextFrame) {
+  const LateGapCase& c = GetParam();
+  FaultyLine line(7u + static_cast<unsigned>(c.gapMs));
+  line.lateDelayMs = 2300;
+  line.catchUpMs = c.gapMs;
+  const bool sending = c.next == NextFrame::SendSameChannel;
+  if (sending) line.loop.proStep = psConnect;  // link status in every cycle: free packets
+  ASSERT_TRUE(line.Started());
+  ASSERT_TRUE(line.RunUntil([&] { return line.loop.engine.poll.intHfIdleSta == 0; }, 30000));
+  line.Run(1000);
+  QList<QByteArray> out;
+  const bool receiving = c.next == NextFrame::ReceiveSameChannel || c.next == NextFrame::ReceiveOtherChannel;
+  for (int i = 0; i < 6; ++i) {
+    if (receiving || sending) {
+      line.dataSent << "in " + QByteArray::number(i) + ' ' + QByteArray(40 + 60 * i, 'r');
+      line.loop.modem.QueueReceivedData(4, line.dataSent.last());
+    }
+    if (sending) {
+      out << "out " + QByteArray::number(i) + ' ' + QByteArray(30 + 50 * i, 's');
+      line.loop.engine.AddKvxData(4, out.last());
+    }
+  }
+  // Armed just before the frame whose answer is to come late.
+  THmPoll& poll = line.loop.engine.poll;
+  THmProtocol& proto = line.loop.engine.proto;
+  const auto before = [&](std::uint8_t state) {
+    return poll.bytPollActState == state && proto.bolAnsOk && !proto.Settling();
+  };
+  std::function<bool()> armNow;
+  switch (c.next) {
+    case NextFrame::IdleSameChannel:
+    case NextFrame::IdleOtherChannel:
+    case NextFrame::ReceiveOtherChannel:
+      armNow = [&] { return before(THmPoll::hpGeneralPoll); };
+      break;
+    case NextFrame::ReceiveSameChannel:
+      armNow = [&] {
+        return before(THmPoll::hpChannelPolls) && proto.GetNewDataChn() == 4 && line.loop.modem.PendingCount(4) >= 2;
+      };
+      break;
+    case NextFrame::SendSameChannel:
+      armNow = [&] {
+        const THostmodeChnData* d = proto.ChnData(4);
+        return before(THmPoll::hpData) && d->bytPakFree >= 2 && line.loop.engine.queues.strlTxData.size() >= 2;
+      };
+      break;
+  }
+  ASSERT_TRUE(line.RunUntil(armNow, 20000));
+  const qsizetype armedAt = line.loop.modem.Frames().size();
+  line.Arm(Fault::Late);
+  if (c.next == NextFrame::IdleOtherChannel) line.loop.engine.AddKvxCmd(0, "V", false, false);
+  ASSERT_TRUE(line.RunUntil([&] { return line.Quiet(); }, 20000)) << "the fault never ended";
+  // The late frame went out twice; the one after it on the channel meant.
+  const QList<HostModeModemCore::Frame>& frames = line.loop.modem.Frames();
+  ASSERT_TRUE(line.RunUntil([&] { return frames.size() >= armedAt + 3; }, 5000));
+  EXPECT_EQ(frames[armedAt].raw, frames[armedAt + 1].raw) << "the late frame was not repeated";
+  const bool sameChannel = c.next != NextFrame::IdleOtherChannel && c.next != NextFrame::ReceiveOtherChannel;
+  EXPECT_EQ(frames[armedAt + 2].channel == frames[armedAt].channel, sameChannel);
+  line.ExpectHealthyAfterLastFault();
+  line.ExpectDataIntact();
+  if (sending) {
+    // Items longer than a frame went out in two.
+    QByteArray executed;
+    for (const HostModeModemCore::Frame& f : line.loop.modem.Executed())
+      if (!f.command && f.channel == 4) executed += f.data;
+    EXPECT_EQ(executed, out.join()) << "data to the modem lost, duplicated or out of order";
+  }
+}
+
+std::vector<LateGapCase> LateGapCases() {
+  std::vector<LateGapCase> out;
+  for (NextFrame next : {NextFrame::IdleSameChannel, NextFrame::IdleOtherChannel, NextFrame::ReceiveSameChannel,
+                         NextFrame::ReceiveOtherChannel, NextFrame::SendSameChannel})
+    for (int gap : {0, 250, 499, 501, 750, 1000, 1500, 1999, 2001, 2500, 3000}) out.push_back({next, gap});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, LateSecondAnswer, ::testing::ValuesIn(LateGapCases()),
+                         [](const ::testing::TestParamInfo<LateGapCase>& info) {
+                           return "Next" + std::to_string(static_cast<int>(info.param.next)) + "Gap" +
+                                  std::to_string(info.param.gapMs);
+                         });
 
 // ---------------------------------------------------------------------------
 // Every pair and every triple of fault kinds, the faults a few seconds apart
@@ -332,7 +472,8 @@ TEST(RandomFaults, ThousandsOfFaultsLeaveTheExchangeAndTheDataIntact) {
     while (line.faults < 1200) {
       line.SomeTraffic();
       line.Run(gap(line.rng));
-      ASSERT_TRUE(line.RunUntil([&] { return line.Quiet(); }, 20000)) << "fault " << line.faults << " never ended";
+      ASSERT_TRUE(line.RunUntil([&] { return line.Quiet(); }, 20000))
+          << "fault " << line.faults << " never ended" << line.Diag().toStdString();
       const Fault f = static_cast<Fault>(kind(line.rng));
       ++perKind[static_cast<int>(f)];
       line.Arm(f);

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QMap>
 #include <functional>
 #include <memory>
@@ -94,6 +95,11 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
   std::unique_ptr<RemoteStation> ownFar_;
   VirtualTimers* clock_ = nullptr;
   std::unique_ptr<ITimer> watchdog_;  // over a link; outlives the engine
+  QElapsedTimer realClock_ = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
 
  public:
   HostModeModemCore& modem;
@@ -239,6 +245,10 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
   void StopWatchdog() override {
     watchdogActive_ = false;
     if (watchdog_) watchdog_->Stop();
+  }
+  qint64 NowMs() const override {
+    if (clock_ != nullptr) return clock_->Now();
+    return RealTime() ? realClock_.elapsed() : nowMs;
   }
   void OnTerminalText(const QByteArray&) override {}
   void OnLinkStatusText(const QByteArray& text) override {
