@@ -138,7 +138,10 @@ class HmLoop : public IHmLink,
   // ---- IHmConnection ----
   TProStep ProStep() const override { return proStep; }
   void AddTxMax(int bytes) override { txMax += bytes; }
-  void PollPendingChangeover() override {}
+  void PollPendingChangeover() override {
+    if (onPollPendingChangeover) onPollPendingChangeover();
+  }
+  std::function<void()> onPollPendingChangeover;
   TConType ConnectionKind() const override { return conKind; }
   void SetConnectionKind(TConType kind) override;
   void ResetConData() override;

@@ -87,6 +87,14 @@ void THmPoll::hmDoPollHostmode() {
   proto_.HmData.bolPollExecute = true;
   try {
     roles_.conn.PollPendingChangeover();
+    bolChovFailed = false;
+  } catch (const std::exception& e) {
+    // A changeover that cannot be queued must not hold up the exchange:
+    // the step goes on, and the failure is said once until it clears.
+    if (!bolChovFailed) proto_.log.AddLogError(QStringLiteral("Poll step error: %1").arg(QString::fromLocal8Bit(e.what())));
+    bolChovFailed = true;
+  }
+  try {
     if (bolKvxConLost) bytPollActState = hpStop;
     DoState();
   } catch (const std::exception& e) {

@@ -119,6 +119,7 @@ class THmPoll {
   THmRoles roles_;
   THmProtocol& proto_;
   THmQueues& queues_;
+  bool bolChovFailed = false;  // the pending changeover's last try failed (said once)
   QPointer<TPollHostmode> thdPollHostMode;
   QList<QPointer<TPollHostmode>> retiredPacers_;  // stopped, deleted later
   bool bolPollLoopRunning = false;

@@ -45,8 +45,10 @@ void THmQueues::AddKvxDataItems(std::uint8_t bytPort, const QList<QByteArray>& i
   const qsizetype before = strlTxData.size();
   try {
     // With the room reserved, appending an item of a frame or less only
-    // shares its bytes and cannot fail.
-    strlTxData.reserve(before + count);
+    // shares its bytes and cannot fail.  Room is kept for what follows a
+    // file (the changeover, the disconnect, a typed line), so that queuing
+    // it does not copy the whole list when memory is short.
+    strlTxData.reserve(before + count + kRoomAfterItems);
     for (const QByteArray& item : items) {
       if (item.size() <= kFrameData) {
         if (!item.isEmpty()) strlTxData.append(THmDataItem{bytPort, item});

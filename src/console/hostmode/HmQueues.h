@@ -73,6 +73,7 @@ class THmQueues {
  private:
   static constexpr qsizetype kFrameData = 256;     // bytes of one frame at most
   static constexpr qsizetype kKeepCapacity = 4096;  // items of room kept when empty
+  static constexpr qsizetype kRoomAfterItems = 64;  // items of room kept behind a file
   void RemoveFirstData();
 
   THmRoles roles_;

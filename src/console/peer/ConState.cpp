@@ -1,6 +1,7 @@
 #include "console/peer/ConState.h"
 
 #include <limits>
+#include <new>
 
 #include "console/hostmode/HmQueues.h"
 #include "console/peer/PeerProtocol.h"
@@ -216,12 +217,24 @@ void TConState::AddKvxConnectedStr(const QByteArray& astrData) {
 }
 
 void TConState::AddKvxChov() {
-  if (p_.device.ModemIsSending()) {
-    p_.modem.AddKvxData(THmQueues::kChnDataCmd, "%O");
-    bolSavKvxChov = false;
-  } else {
+  if (!p_.device.ModemIsSending()) {
     bolSavKvxChov = true;
+    return;
   }
+  try {
+    p_.modem.AddKvxData(THmQueues::kChnDataCmd, "%O");
+  } catch (const std::bad_alloc&) {
+    // Kept pending: every poll step tries again, and memory may come back.
+    // Said once, not on every step.
+    bolSavKvxChov = true;
+    if (!bolChovNoMemory) {
+      bolChovNoMemory = true;
+      p_.log.AddLogLine(logfmt::lkError, QStringLiteral("Changeover not queued yet: not enough memory. It is tried again."));
+    }
+    return;
+  }
+  bolChovNoMemory = false;
+  bolSavKvxChov = false;
 }
 
 void TConState::PollPendingChangeover() {

@@ -76,6 +76,7 @@ class TConState final : public IHmConnection {
   TProStep mainProStep = psIdle;
   TDataMode dmMain = dmNone;     // received data mode
   bool bolSavKvxChov = false;    // a changeover waits for the modem to be ISS
+  bool bolChovNoMemory = false;  // the changeover could not be queued for want of memory (said once)
   int intCntConTimeOutTimer = 0; // seconds without data while connected
   QByteArray astrSavRxLine;      // received line being assembled
   QByteArray astrSavTxLine;      // echoed line being assembled

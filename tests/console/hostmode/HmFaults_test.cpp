@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <new>
 #include <random>
 
 #include "support/HmLoop.h"
@@ -209,6 +210,36 @@ TEST(StrayBytes, SettleEndsOnTimeAndPollingGoesOn) {
       EXPECT_LE(loop.nowMs - answeredAt, 50000);
     }
   }
+}
+
+// A pending changeover that cannot be queued (memory short) does not hold
+// up the exchange: every step still runs, the failure is logged once.
+TEST(PendingChangeover, FailingToQueueItNeitherStallsThePollLoopNorFloodsTheLog) {
+  HmLoop loop;
+  loop.StartHostmode();
+  ASSERT_TRUE(RunFrames(loop, 12));
+  int tries = 0;
+  loop.onPollPendingChangeover = [&] {
+    ++tries;
+    throw std::bad_alloc();
+  };
+  const qsizetype frames = loop.modem.Frames().size();
+  loop.Advance(10000);
+  EXPECT_GE(tries, 40);
+  EXPECT_GE(loop.modem.Frames().size() - frames, 10000 / 1600) << "the poll loop stalled";
+  const auto errors = [&] {
+    int n = 0;
+    for (const QString& t : loop.LogTexts(logfmt::lkError)) n += t.startsWith("Poll step error") ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(errors(), 1);
+  // Cleared, then failing again: said again.
+  loop.onPollPendingChangeover = {};
+  loop.Advance(500);
+  loop.onPollPendingChangeover = [] { throw std::bad_alloc(); };
+  loop.Advance(500);
+  EXPECT_EQ(errors(), 2);
+  EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 0);
 }
 
 // Sporadic repeat requests are no lost link: a good answer starts the count

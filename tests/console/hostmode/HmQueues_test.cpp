@@ -92,6 +92,27 @@ TEST_F(HmQueues, AnEmptiedDataQueueGivesItsRoomBack) {
   EXPECT_EQ(q.strlTxData.capacity(), 0);
 }
 
+// A file in the queue leaves room for what follows it (the changeover, a
+// typed line): queuing that does not copy the whole list, which could fail
+// when memory is short.  Once everything has gone out the room goes back.
+TEST_F(HmQueues, AQueuedFileLeavesRoomBehindItAndSendingItAllGivesTheRoomBack) {
+  q.AddKvxDataItems(4, QList<QByteArray>(5000, "x"));
+  const THmDataItem* items = q.strlTxData.constData();
+  q.AddKvxData(THmQueues::kChnDataCmd, "%O");
+  q.AddKvxStr("bye");
+  q.AddKvxData(THmQueues::kChnDataCmd, "D");
+  EXPECT_EQ(q.strlTxData.constData(), items) << "the list was copied to make room";
+  ASSERT_EQ(q.strlTxData.size(), 5003);
+  while (!q.strlTxData.isEmpty()) q.SendNextHmData();
+  EXPECT_EQ(q.strlTxData.capacity(), 0);
+  // A short queue emptied by sending keeps its room.
+  q.AddKvxStr("one");
+  q.AddKvxStr("two");
+  const qsizetype room = q.strlTxData.capacity();
+  while (!q.strlTxData.isEmpty()) q.SendNextHmData();
+  EXPECT_EQ(q.strlTxData.capacity(), room);
+}
+
 TEST_F(HmQueues, CommandFlagsEchoAndAnswerWindow) {
   q.AddKvxCmd(0, "MN", true, false);
   q.AddKvxCmd(4, "%W0", false, true);

@@ -208,6 +208,31 @@ TEST_F(ConState, ChangeoverOnlyWhileTheModemSends) {
   EXPECT_EQ(rig.queue.size(), 1);
 }
 
+// Memory short just when the changeover is to be queued (right after a large
+// file): it stays pending and is queued once memory is back; the operator is
+// told once, not on every poll step.
+TEST_F(ConState, ChangeoverWithoutMemoryStaysPendingAndIsSaidOnce) {
+  Connect();
+  rig.iss = true;
+  rig.failData = true;
+  const qsizetype logsBefore = rig.logs.size();
+  EXPECT_NO_THROW(con.AddKvxChov());
+  EXPECT_TRUE(con.bolSavKvxChov);
+  for (int step = 0; step < 5; ++step) EXPECT_NO_THROW(con.PollPendingChangeover());
+  ASSERT_EQ(rig.logs.size(), logsBefore + 1);
+  EXPECT_EQ(rig.logs.last().kind, logfmt::lkError);
+  EXPECT_TRUE(rig.logs.last().text.contains("not enough memory")) << rig.logs.last().text.toStdString();
+  EXPECT_TRUE(rig.queue.isEmpty());
+  rig.failData = false;
+  con.PollPendingChangeover();
+  EXPECT_EQ(rig.Queue(), QStringList{"D14:%O"});
+  EXPECT_FALSE(con.bolSavKvxChov);
+  // A later shortage is said again.
+  rig.failData = true;
+  con.AddKvxChov();
+  EXPECT_EQ(rig.logs.size(), logsBefore + 2);
+}
+
 TEST_F(ConState, DisconnectPressedFourTimesOnAnAleMirbakConnection) {
   Connect(ctOutAleMirbak);
   ASSERT_EQ(con.conData.ctDir, ctOutAleMirbak);

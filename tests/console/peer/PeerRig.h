@@ -145,7 +145,10 @@ struct PeerRig : peer::IPeerModem,
     queue << Item{true, port, cmd, echo, answerWindow};
     sent << queue.last();
   }
+  // Set: every AddKvxData runs out of memory (nothing is queued).
+  bool failData = false;
   void AddKvxData(std::uint8_t port, const QByteArray& data) override {
+    if (failData) throw std::bad_alloc();
     if (modemTarget != nullptr) return modemTarget->AddKvxData(port, data);
     if (data.isEmpty()) return;
     queue << Item{false, port, data};
