@@ -468,6 +468,35 @@ TEST_F(LateAnswer, AnswerBeforeTheRepeatMakesTheRepeatUnnecessary) {
   EXPECT_EQ(loop.engine.poll.intWd, 0);
 }
 
+// The repeat falls due while a copy sent earlier is still unanswered, and
+// the first copy's answer comes in before the repeat goes out: it is taken,
+// no third copy goes out, and the next frame waits for the second copy's
+// answer.
+TEST_F(LateAnswer, AnswerBeforeASecondRepeatWaitsForTheOtherCopy) {
+  holding = true;
+  ASSERT_TRUE(Run([&] { return loop.modem.ExecutedTexts().last() == "255:G" && held.size() == 1; }, 2000));
+  const qsizetype gpoll = Frames();
+  ASSERT_TRUE(Run([&] { return Frames() == gpoll + 1 && held.size() == 2; }, 3000));  // the first repeat
+  loop.pacing = false;  // the step due with the second expiry comes a little later
+  ASSERT_TRUE(Run([&] { return loop.CountLog("CRC-Hostmode Watchdog!") == 2; }, 5000));
+  ASSERT_EQ(loop.engine.poll.bytPollActState, THmPoll::hpRepeat);
+  DeliverOne();  // the first copy's answer
+  ASSERT_TRUE(loop.engine.proto.bolAnsOk);
+  ASSERT_TRUE(loop.engine.proto.Settling());
+  loop.pacing = true;
+  ASSERT_TRUE(Run([&] { return loop.engine.poll.bytPollActState == THmPoll::hpWait; }, 500));
+  Run([] { return false; }, 1000);
+  EXPECT_EQ(Frames(), gpoll + 1) << "a copy or the next frame went out while an answer was due";
+  EXPECT_EQ(loop.CountLog("Repeat last packet..."), 1);
+  DeliverOne();  // the second copy's answer
+  holding = false;
+  EXPECT_FALSE(loop.engine.proto.Settling());
+  ASSERT_TRUE(Run([&] { return Frames() > gpoll + 1; }, 1000));
+  EXPECT_TRUE(loop.modem.Frames().last().executed);
+  EXPECT_EQ(loop.CountLog("Hostmode answer to a repeated frame received again, dropped."), 1);
+  ExpectEveryAnswerMatchesItsFrame();
+}
+
 // An answer that is really lost (not late): the repetition is answered from
 // the modem's memory, and the next frame's answer, identical in its bytes,
 // is not given away for good: at worst it costs one more repetition.

@@ -277,6 +277,42 @@ INSTANTIATE_TEST_SUITE_P(SecondCopies, Settle,
                          ::testing::Values(SecondCopy::AnswerSoon, SecondCopy::AnswerNever, SecondCopy::RepeatRequest));
 
 // ---------------------------------------------------------------------------
+// A spoilt answer (bad CRC, broken stuffing) answers one copy: the copy sent
+// after it is the only one still due, so its answer is taken without a
+// settle and the next frame follows at the next step.
+
+class SpoiltCopy : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(SpoiltCopy, CountsAsAnsweredSoTheRepeatNeedsNoSettle) {
+  HmLoop loop;
+  loop.StartHostmode();
+  ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.poll.intHfIdleSta == 0; }, 30000));
+  loop.Advance(500);
+  loop.modem.ArmFault(GetParam());
+  bool settledAtOnce = true;
+  qint64 answeredAt = -1;
+  loop.onAnswerTaken = [&] {
+    if (loop.CountLog("Repeat last packet...") == 0) return;
+    settledAtOnce = settledAtOnce && !loop.engine.proto.Settling();
+    if (answeredAt < 0) answeredAt = loop.nowMs;
+  };
+  ASSERT_TRUE(loop.RunUntil([&] { return answeredAt >= 0; }, 5000));
+  const qsizetype frames = loop.modem.Frames().size();
+  EXPECT_TRUE(settledAtOnce);
+  ASSERT_TRUE(loop.RunUntil([&] { return loop.modem.Frames().size() > frames; }, 3000));
+  // The idle cycle goes on at its pace: the next general poll within one
+  // cycle, not after a settle on top of it.
+  EXPECT_LE(loop.nowMs - answeredAt, 1400 + 1);
+  EXPECT_EQ(loop.CountLog("Repeat last packet..."), 1);
+  EXPECT_EQ(loop.CountLog("Hostmode answer to a repeated frame did not come, going on."), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spoilt, SpoiltCopy, ::testing::Values(Fault::BadCrc, Fault::Garbled),
+                         [](const ::testing::TestParamInfo<Fault>& info) {
+                           return info.param == Fault::BadCrc ? std::string("BadCrc") : std::string("Garbled");
+                         });
+
+// ---------------------------------------------------------------------------
 // A repeated frame whose two answers come far apart: the first 2.3 s late
 // (after the watchdog repeated the frame), the other copy's answer 0 to 3 s
 // after it.  The next frame goes out on the same channel as the late one or
