@@ -1,7 +1,10 @@
 // A measured run of the host-mode engine against the test modem over a
 // real loopback TCP (telnet) link, with random one-shot faults: the modem
 // answers late, garbled, with a bad CRC, not at all, asks for a repeat, or
-// sends noise after an answer, one fault every few seconds.  The engine runs
+// sends noise after an answer; it answers a repeated frame's two copies far
+// apart (up to 3 s), sends stray bytes while a repeated frame waits for its
+// other copy's answer, or spoils every answer for a burst of up to 3 s (bad
+// CRC, broken stuffing or repeat requests); one fault every few seconds.  The engine runs
 // on its real pacer and a real 500 ms watchdog timer.  A quiet stretch
 // before the faults gives the normal pace, one after them (idle: every
 // general poll gets the same answer) shows whether the exchange got back to
@@ -29,6 +32,21 @@ namespace {
 
 using Fault = HostModeModemCore::Fault;
 
+// The faults of the modem core, and three more that take time to play out.
+constexpr int kSlowSecond = HostModeModemCore::kFaultKinds;  // the other copy's answer 0.5 to 3 s later
+constexpr int kStraySettle = kSlowSecond + 1;                // stray bytes while a repeated frame settles
+constexpr int kSpoiltBurst = kStraySettle + 1;               // every answer spoilt for 0.1 to 3 s
+constexpr int kKinds = kSpoiltBurst + 1;
+
+const char* KindName(int k) {
+  switch (k) {
+    case kSlowSecond: return "slow second answer";
+    case kStraySettle: return "stray bytes in a settle";
+    case kSpoiltBurst: return "burst of spoilt answers";
+    default: return HostModeModemCore::FaultName(static_cast<Fault>(k));
+  }
+}
+
 QTextStream& Out() {
   static QTextStream out(stdout);
   return out;
@@ -40,10 +58,11 @@ class FaultyModem {
   HostModeModemCore core;
   std::mt19937 rng;
   int faults = 0;
-  QList<int> perKind = QList<int>(HostModeModemCore::kFaultKinds, 0);
+  QList<int> perKind = QList<int>(kKinds, 0);
   bool faulting = false;
-  // A fault armed and not yet over (a late answer still held).
-  bool FaultInFlight() const { return lateArmed_ || core.FaultsPending(); }
+  // A fault armed and not yet over (a late answer still held, stray bytes
+  // or a burst still going).
+  bool FaultInFlight() const { return lateArmed_ || strayUntil_ >= 0 || burstUntil_ >= 0 || core.FaultsPending(); }
   QList<QByteArray> dataSent;
 
   explicit FaultyModem(unsigned seed) : rng(seed) {
@@ -89,34 +108,72 @@ class FaultyModem {
 
   void MaybeFault() {
     if (!faulting) return;
-    if (lateArmed_ || core.FaultsPending()) {
-      faultTimer_.start(200);  // the previous one has not struck yet
+    if (FaultInFlight()) {
+      faultTimer_.start(200);  // the previous one is not over yet
       return;
     }
-    const auto f = static_cast<Fault>(std::uniform_int_distribution<int>(0, HostModeModemCore::kFaultKinds - 1)(rng));
+    const int kind = std::uniform_int_distribution<int>(0, kKinds - 1)(rng);
     ++faults;
-    ++perKind[static_cast<int>(f)];
-    core.ArmFault(f);
-    if (f == Fault::Late) {
+    ++perKind[kind];
+    lateKind_ = kind;
+    if (kind == kSpoiltBurst) {
+      const int spoil = std::uniform_int_distribution<int>(0, 2)(rng);
+      if (spoil == 0) core.CorruptAllAnswers(true);
+      if (spoil == 1) core.BreakAllStuffing(true);
+      if (spoil == 2) core.RequestRepeatForNextFrames(1 << 30);
+      burstUntil_ = clock_.elapsed() + std::uniform_int_distribution<int>(100, 3000)(rng);
+    } else if (kind == kSlowSecond || kind == kStraySettle) {
+      core.ArmFault(Fault::Late);
       lateArmed_ = true;
       releaseAt_ = -1;
+      released_ = 0;
+    } else {
+      core.ArmFault(static_cast<Fault>(kind));
+      if (kind == static_cast<int>(Fault::Late)) {
+        lateArmed_ = true;
+        releaseAt_ = -1;
+        released_ = 0;
+      }
     }
     faultTimer_.start(Gap());
   }
 
+  // Every 5 ms: late answers go out, stray bytes come, a burst ends.
   void LateTick() {
-    if (!lateArmed_) return;
     const qint64 now = clock_.elapsed();
+    if (burstUntil_ >= 0 && now >= burstUntil_) {
+      core.ClearSpoiling();
+      burstUntil_ = -1;
+    }
+    if (strayUntil_ >= 0) {
+      if (now >= strayUntil_) {
+        strayUntil_ = -1;
+      } else if (now >= nextStray_) {
+        Write(QByteArray(1, static_cast<char>(std::uniform_int_distribution<int>(0, 0xA9)(rng))));
+        nextStray_ = now + std::uniform_int_distribution<int>(100, 499)(rng);
+      }
+    }
+    if (!lateArmed_) return;
     if (releaseAt_ < 0) {
-      if (core.HasHeldOutput()) releaseAt_ = now + std::uniform_int_distribution<int>(1800, 3400)(rng);
+      if (!core.HasHeldOutput()) return;
+      releaseAt_ = now + std::uniform_int_distribution<int>(1800, 3400)(rng);
+      // The repeated copy's answer is lost: the frame settles in vain.
+      if (lateKind_ == kStraySettle) core.SilenceNextAnswers(1);
       return;
     }
     if (now < releaseAt_) return;
     core.ReleaseOneOutput();
-    if (core.OutputHeld())
-      releaseAt_ = now + std::uniform_int_distribution<int>(0, 400)(rng);
-    else
+    if (++released_ == 1 && lateKind_ == kStraySettle) {
+      strayUntil_ = now + std::uniform_int_distribution<int>(3000, 8000)(rng);
+      nextStray_ = now + std::uniform_int_distribution<int>(100, 499)(rng);
+    }
+    if (!core.OutputHeld()) {
       lateArmed_ = false;
+      return;
+    }
+    const bool slow = released_ == 1 && lateKind_ == kSlowSecond;
+    releaseAt_ = now + (slow ? std::uniform_int_distribution<int>(500, 3000)(rng)
+                             : std::uniform_int_distribution<int>(0, 400)(rng));
   }
 
   void Read() {
@@ -166,7 +223,11 @@ class FaultyModem {
   QTimer faultTimer_, lateTimer_;
   QElapsedTimer clock_;
   bool lateArmed_ = false;
+  int lateKind_ = 0;
+  int released_ = 0;
   qint64 releaseAt_ = -1;
+  qint64 strayUntil_ = -1, nextStray_ = 0;
+  qint64 burstUntil_ = -1;
 };
 
 // The engine's host: the recording stand-in of the tests, but with the real
@@ -339,8 +400,7 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   const bool intact = host.dataRx == modem.dataSent;
   Out() << "faults: " << modem.faults;
-  for (int k = 0; k < HostModeModemCore::kFaultKinds; ++k)
-    Out() << ", " << HostModeModemCore::FaultName(static_cast<Fault>(k)) << " " << modem.perKind[k];
+  for (int k = 0; k < kKinds; ++k) Out() << ", " << KindName(k) << " " << modem.perKind[k];
   Out() << "\nrepeats " << host.CountLog(QStringLiteral("Repeat last packet...")) << ", watchdog expiries "
         << host.CountLog(QStringLiteral("CRC-Hostmode Watchdog!")) << ", settle time-outs "
         << host.CountLog(QStringLiteral("Hostmode answer to a repeated frame did not come, going on.")) << ", lost link "
