@@ -118,9 +118,9 @@ void TfrmMain::ShowDebugSwitches() {
 }
 
 QList<QWidget*> TfrmMain::DebugControls() const {
-  return {lblConStatus, lblCmdCount,  lblDataChnCount, lblSta,         lblPerformRx,    mbtnBin,
-          mpnlKvxReq,   mpnlPcReq,    mpnlPcWd,        mbtnAleSetup,   mbtnChov,        mbtnPoll,
-          mbtnV24,      mbtnErrToKvx, mbtnErrFromKvx,  mbtnSimScanStop, lblStatus,      lblLinkStatus};
+  return {lblConStatus, lblCmdCount,    lblDataChnCount, lblSta,          lblPerformRx, mbtnBin,
+          mpnlKvxReq,   mpnlPcReq,      mpnlPcWd,        mbtnAleSetup,    mbtnChov,     mbtnPoll,
+          mbtnV24,      mbtnErrToKvx,   mbtnErrFromKvx,  mbtnSimScanStop, lblStatus,    lblLinkStatus};
 }
 
 void TfrmMain::mbtnSetupClick() {
