@@ -153,8 +153,7 @@ void TfrmMain::BuildComponents() {
   bar->setContentsMargins(4, 4, 4, 4);
   bar->setSpacing(2);
   mbtnCall = MakeButton(mpnlCommandBar, QStringLiteral("CONNECT STATION"), QStringLiteral("mbtnCall"), 112, 25);
-  mbtnDisconnect =
-      MakeButton(mpnlCommandBar, QStringLiteral("DISCONNECT"), QStringLiteral("mbtnDisconnect"), 84, 25);
+  mbtnDisc = MakeButton(mpnlCommandBar, QStringLiteral("DISCONNECT"), QStringLiteral("mbtnDisc"), 84, 25);
   mbtnConKvx = MakeButton(mpnlCommandBar, QStringLiteral("RUN"), QStringLiteral("mbtnConKvx"), 60, 25);
   mbtnConKvx->SetChecker(true);
   mbtnConKvx->setToolTip(QStringLiteral("Turn %s RUN mode on/off"));
@@ -194,11 +193,12 @@ void TfrmMain::BuildComponents() {
   // never cut; the bar wraps when the window is narrow.
   mpnlTrxInfoBack->setMinimumSize(
       mpnlTrxInfoBack->fontMetrics().horizontalAdvance(QStringLiteral("RADIO CONTROL NOT USED")) + 12, 22);
-  lblTrxStatus = new QLabel(mpnlTrxInfoBack);
+  // The radio status text stands beside the strip, not over its caption.
+  lblTrxStatus = new QLabel(mpnlCommandBar);
   lblTrxStatus->setObjectName(QStringLiteral("lblTrxStatus"));
-  for (QWidget* w : std::initializer_list<QWidget*>{mbtnCall, mbtnDisconnect, mbtnConKvx, mbtnSetup,
+  for (QWidget* w : std::initializer_list<QWidget*>{mbtnCall, mbtnDisc, mbtnConKvx, mbtnSetup,
                                                     mbtnDuplex, aedtHisCall, mpnlKvxInfoBack,
-                                                    mpnlTrxInfoBack})
+                                                    mpnlTrxInfoBack, lblTrxStatus})
     bar->addWidget(w);
   bar->addStretch(1);
   root->addWidget(mpnlCommandBar);

@@ -232,6 +232,12 @@ class TfrmMain : public QWidget, public ISettingsHost {
 
   // ---- settings (MainSetup.cpp) ----
   void BuildSetupControls();
+  // The engine's debug switches on the debug panel.
+  void BuildDebugSwitches();
+  // The error-injection switches as the engine has left them.
+  void ShowDebugSwitches();
+  // The controls that exist only for debugging.
+  QList<QWidget*> DebugControls() const;
   void ApplyMainGeometry(const TSettings& settings);
   // The chat page's panels in their places (without the modem's duplex
   // command, which only a host-mode start queues).
@@ -255,6 +261,17 @@ class TfrmMain : public QWidget, public ISettingsHost {
   TMyPanel* mpnlPcWd = nullptr;
   QPushButton* mbtnBin = nullptr;
   QPushButton* mbtnErrBinRx = nullptr;  // ERR BIN-RX: forces one CRC failure
+  // The host-mode engine's debug switches (toggles): POLL (down: the poll
+  // loop runs), V24 (down: received bytes are dropped), ERR -> KVX and
+  // ERR <- KVX (one spoilt frame or answer; the engine releases them),
+  // SSTOP (a scan-status answer reads as a scan stop).
+  QPushButton* mbtnPoll = nullptr;
+  QPushButton* mbtnV24 = nullptr;
+  QPushButton* mbtnErrToKvx = nullptr;
+  QPushButton* mbtnErrFromKvx = nullptr;
+  QPushButton* mbtnSimScanStop = nullptr;
+  QLabel* lblStatus = nullptr;      // the raw status answer
+  QLabel* lblLinkStatus = nullptr;  // the raw link status
   QPushButton* mbtnAleSetup = nullptr;
   QLabel* lblConStatus = nullptr;
   QLabel* lblCmdCount = nullptr;
@@ -292,7 +309,7 @@ class TfrmMain : public QWidget, public ISettingsHost {
   TMyButton* mbtnClose = nullptr;
   TMyPanel* mpnlCommandBar = nullptr;
   TMyButton* mbtnCall = nullptr;        // CONNECT STATION
-  TMyButton* mbtnDisconnect = nullptr;  // DISCONNECT
+  TMyButton* mbtnDisc = nullptr;        // DISCONNECT
   TMyButton* mbtnConKvx = nullptr;      // RUN
   TMyButton* mbtnSetup = nullptr;       // SETUP
   QLineEdit* aedtHisCall = nullptr;

@@ -103,7 +103,7 @@ void TfrmMain::BuildCallControls() {
     w->setVisible(false);
     bar->insertWidget(at++, w);
   }
-  at = bar->indexOf(mbtnDisconnect) + 1;
+  at = bar->indexOf(mbtnDisc) + 1;
   mbtnSendFile = CallButton(mpnlCommandBar, QStringLiteral("SEND FILE"), QStringLiteral("mbtnSendFile"), 72);
   mbtnChov = CallButton(mpnlCommandBar, QStringLiteral("CHOV"), QStringLiteral("mbtnChov"), 48);
   for (QWidget* w : std::initializer_list<QWidget*>{mbtnSendFile, mbtnChov}) {
@@ -113,7 +113,7 @@ void TfrmMain::BuildCallControls() {
 
   // The call controls come and go with the connection step: their room in
   // the bar stays, so the bar never needs more width than it has.
-  for (QWidget* w : std::initializer_list<QWidget*>{mbtnCall, mbtnDisconnect, mpnlHisCall}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{mbtnCall, mbtnDisc, mpnlHisCall}) {
     QSizePolicy policy = w->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     w->setSizePolicy(policy);
@@ -129,7 +129,7 @@ void TfrmMain::BuildCallControls() {
   root->insertWidget(root->indexOf(apctrlMain), mpnlUserInfo);
 
   connect(mbtnCall, &TMyButton::OnClick, this, [this] { Guarded(this, [this] { Core().con.mbtnCallClick(); }); });
-  connect(mbtnDisconnect, &TMyButton::OnClick, this,
+  connect(mbtnDisc, &TMyButton::OnClick, this,
           [this] { Guarded(this, [this] { Core().con.mbtnDiscClick(); }); });
   connect(mbtnChov, &TMyButton::OnClick, this, [this] { Guarded(this, [this] { Core().con.mbtnChovClick(); }); });
   connect(mbtnSendFile, &TMyButton::OnClick, this, [this] { Guarded(this, [this] { mbtnSendFileClick(); }); });
@@ -159,8 +159,8 @@ void TfrmMain::ShowCallControls(const peer::TCallControls& c) {
   mbtnCall->setVisible(c.callVisible);
   mpnlMirbakCon->setVisible(c.mirbakConVisible);
   SetGlowColor(mpnlMirbakCon, c.mirbakConRed ? gsRed : gsWhiteOn);
-  mbtnDisconnect->setVisible(c.discVisible);
-  if (c.discVisible) mbtnDisconnect->raise();
+  mbtnDisc->setVisible(c.discVisible);
+  if (c.discVisible) mbtnDisc->raise();
   mbtnSendFile->setVisible(c.sendFileVisible);
   mbtnChov->setEnabled(c.chovEnabled);
   for (TMyPanel* p : {mpnlAleMode, mpnlAleScan, mpnlAleSound, mpnlAleLinked}) p->setVisible(c.alePanelsVisible);

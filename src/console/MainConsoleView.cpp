@@ -37,7 +37,7 @@ void TMainConsoleView::ShowMonitorText(const QString& text) {
   RvAddText(m_.rvMon, text, rvsNormal, para);
 }
 
-void TMainConsoleView::SetTrxStatus(const QString& text) { m_.lblTrxStatus->setText(text); }
+void TMainConsoleView::ShowTrxLook(const TTrxLook& look) { ApplyTrxLook(m_.lblTrxStatus, m_.mpnlTrxInfoBack, look); }
 
 void TMainConsoleView::ShowRunState(const TRunLook& look) { m_.ShowRunState(look); }
 

@@ -17,7 +17,7 @@ class TMainConsoleView final : public app::IConsoleView {
   void MsgError(const QString& text) override;
   void ShowSmartMsg(const QString& message) override;
   void ShowMonitorText(const QString& text) override;
-  void SetTrxStatus(const QString& text) override;
+  void ShowTrxLook(const TTrxLook& look) override;
   void ShowRunState(const TRunLook& look) override;
   void SetDuplexMode() override;
   void EnableRunControls(bool on) override;

@@ -23,9 +23,15 @@ void THmMainViews::AddKvxText(const QByteArray& text, TRvTextStyleNo style) {
   RvAddText(m_.rvKvx, text, style, para);
 }
 
-// lblStatus sits on the debug panel, which will show `status`.
-void THmMainViews::SetStatusLabels(const QString&, const QString& sta) {
-  if (m_.lblSta != nullptr) m_.lblSta->setText(sta);
+void THmMainViews::SetStatusLabels(const QString& status, const QString& sta) {
+  m_.lblStatus->setText(status);
+  m_.lblSta->setText(sta);
 }
 
 void THmMainViews::UpdateStatus() { m_.UpdateStatus(); }
+
+void THmMainViews::DebugSwitchesChanged() { m_.ShowDebugSwitches(); }
+
+void THmMainViews::SetLinkStatusLabel(const QString& text) { m_.lblLinkStatus->setText(text); }
+
+void THmMainViews::ReleaseScanSwitch() { m_.Core().remoteScan.ReleaseScan(); }

@@ -53,7 +53,7 @@ void TMainPeerNotices::HideUserInfo() { m_.mpnlUserInfo->setVisible(false); }
 
 bool TMainPeerNotices::MsgConfirm(const QString& text) { return MyMsgShow(text, mmConfirm) == mrYes; }
 
-void TMainPeerNotices::MsgInfo(const QString& text) { MyMsgShow(text, mmInfo); }
+void TMainPeerNotices::MsgInfo(const QString& text) { MyMsgInfo(text); }
 
 // ---- call controls ----
 

@@ -48,10 +48,8 @@ void TfrmMain::BuildSetupControls() {
   for (QWidget* w : std::initializer_list<QWidget*>{lblConStatus, lblCmdCount, lblDataChnCount, lblSta,
                                                     lblPerformRx, mbtnAleSetup, mbtnErrBinRx})
     dbg->addWidget(w);
-  for (QWidget* w : std::initializer_list<QWidget*>{mpnlKvxReq, mpnlPcReq, mpnlPcWd, mbtnBin, lblConStatus,
-                                                    lblCmdCount, lblDataChnCount, lblSta, lblPerformRx,
-                                                    mbtnAleSetup, mbtnChov})
-    w->setVisible(false);
+  BuildDebugSwitches();
+  for (QWidget* w : DebugControls()) w->setVisible(false);
   connect(mbtnAleSetup, &QPushButton::clicked, this, [this] { Guarded(this, [this] { OpenAleSetup(); }); });
 
   // The operator's move of a splitter sets the heights that are kept.
@@ -81,6 +79,48 @@ void TfrmMain::BuildSetupControls() {
   mhMain->ColorFrame = clBlack;
   mhMain->ColorBorder = 0xF0CAA6;
   mhMain->PaintBorder = false;
+}
+
+void TfrmMain::BuildDebugSwitches() {
+  auto* dbg = static_cast<QBoxLayout*>(mpnlDesigner->layout());
+  auto toggle = [this](const char* caption, const char* name, bool down) {
+    auto* b = new QPushButton(QString::fromLatin1(caption), mpnlDesigner);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setCheckable(true);
+    b->setChecked(down);
+    return b;
+  };
+  mbtnPoll = toggle("POLL", "mbtnPoll", true);
+  mbtnV24 = toggle("V24", "mbtnV24", false);
+  mbtnErrToKvx = toggle("ERR -> KVX", "mbtnErrToKvx", false);
+  mbtnErrFromKvx = toggle("ERR <- KVX", "mbtnErrFromKvx", false);
+  mbtnSimScanStop = toggle("SSTOP", "mbtnSimScanStop", false);
+  lblStatus = new QLabel(mpnlDesigner);
+  lblStatus->setObjectName(QStringLiteral("lblStatus"));
+  lblLinkStatus = new QLabel(mpnlDesigner);
+  lblLinkStatus->setObjectName(QStringLiteral("lblLinkStatus"));
+  for (QWidget* w : std::initializer_list<QWidget*>{mbtnPoll, mbtnV24, mbtnErrToKvx, mbtnErrFromKvx,
+                                                    mbtnSimScanStop, lblStatus, lblLinkStatus})
+    dbg->addWidget(w);
+  // Each switch is the engine's flag as the operator sets it.
+  connect(mbtnPoll, &QPushButton::toggled, this, [this](bool down) { Core().hm.poll.bolPollOn = down; });
+  connect(mbtnV24, &QPushButton::toggled, this, [this](bool down) { Core().hm.disp.bolV24Off = down; });
+  connect(mbtnErrToKvx, &QPushButton::toggled, this, [this](bool down) { Core().hm.proto.bolErrToKvx = down; });
+  connect(mbtnErrFromKvx, &QPushButton::toggled, this,
+          [this](bool down) { Core().hm.proto.bolErrFromKvx = down; });
+  connect(mbtnSimScanStop, &QPushButton::toggled, this,
+          [this](bool down) { Core().hm.disp.bolSimScanStop = down; });
+}
+
+void TfrmMain::ShowDebugSwitches() {
+  mbtnErrToKvx->setChecked(Core().hm.proto.bolErrToKvx);
+  mbtnErrFromKvx->setChecked(Core().hm.proto.bolErrFromKvx);
+}
+
+QList<QWidget*> TfrmMain::DebugControls() const {
+  return {lblConStatus, lblCmdCount,    lblDataChnCount, lblSta,          lblPerformRx, mbtnBin,
+          mpnlKvxReq,   mpnlPcReq,      mpnlPcWd,        mbtnAleSetup,    mbtnChov,     mbtnPoll,
+          mbtnV24,      mbtnErrToKvx,   mbtnErrFromKvx,  mbtnSimScanStop, lblStatus,    lblLinkStatus};
 }
 
 void TfrmMain::mbtnSetupClick() {
@@ -132,10 +172,7 @@ void TfrmMain::ShowQsoPanelHeights() {
 QList<int> TfrmMain::QsoPanelHeights() const { return lstQsoHeights; }
 
 void TfrmMain::SetDebugControlsVisible(bool bolOn) {
-  for (QWidget* w : std::initializer_list<QWidget*>{lblConStatus, lblCmdCount, lblDataChnCount, lblSta,
-                                                    lblPerformRx, mbtnBin, mpnlKvxReq, mpnlPcReq,
-                                                    mpnlPcWd, mbtnAleSetup, mbtnChov})
-    w->setVisible(bolOn);
+  for (QWidget* w : DebugControls()) w->setVisible(bolOn);
   apctrlMain->setTabVisible(apctrlMain->indexOf(atabRawMon), bolOn);
   // The debug panel, once shown, stays.
   if (bolOn) mpnlDesigner->setVisible(true);

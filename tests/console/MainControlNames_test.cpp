@@ -34,7 +34,7 @@ const ControlCase kControls[] = {
     CONTROL(TMyPanel, mpnlAleMode), CONTROL(TMyPanel, mpnlAleScan), CONTROL(TMyPanel, mpnlAleSound),
     CONTROL(TMyPanel, mpnlAleLinked), CONTROL(TMyPanel, mpnlMirbakCon),
     // command bar
-    CONTROL(TMyPanel, mpnlCommandBar), CONTROL(TMyButton, mbtnCall), CONTROL(TMyButton, mbtnDisconnect),
+    CONTROL(TMyPanel, mpnlCommandBar), CONTROL(TMyButton, mbtnCall), CONTROL(TMyButton, mbtnDisc),
     CONTROL(TMyButton, mbtnConKvx), CONTROL(TMyButton, mbtnSetup), CONTROL(TMyButton, mbtnDuplex),
     CONTROL(TMyButton, mbtnRemote), CONTROL(TMyButton, mbtnScan), CONTROL(TMyButton, mbtnSendFile),
     CONTROL(TMyButton, mbtnChov), CONTROL(TMyButton, mbtnAleOnly), CONTROL(TMyPanel, mpnlHisCall),
@@ -65,7 +65,9 @@ const ControlCase kControls[] = {
     CONTROL(QLabel, lblPT), CONTROL(QLabel, lblConStatus), CONTROL(QLabel, lblCmdCount),
     CONTROL(QLabel, lblDataChnCount), CONTROL(QLabel, lblSta), CONTROL(QLabel, lblPerformRx),
     CONTROL(QPushButton, mbtnAleSetup), CONTROL(QPushButton, mbtnErrBinRx), CONTROL(QPushButton, mbtnMms),
-    CONTROL(QPushButton, mbtnMmc), CONTROL(QPushButton, MyButton1),
+    CONTROL(QPushButton, mbtnMmc), CONTROL(QPushButton, MyButton1), CONTROL(QPushButton, mbtnPoll),
+    CONTROL(QPushButton, mbtnV24), CONTROL(QPushButton, mbtnErrToKvx), CONTROL(QPushButton, mbtnErrFromKvx),
+    CONTROL(QPushButton, mbtnSimScanStop), CONTROL(QLabel, lblStatus), CONTROL(QLabel, lblLinkStatus),
     // notices and hints
     CONTROL(TSmartMsgBox, asmbMain), CONTROL(TMyHint, mhMain),
 };

@@ -25,7 +25,7 @@ TEST_F(MainControls, CommandBarButtonsAreOwnButtonsWithTheirLooks) {
     bool checker;
   };
   const Case cases[] = {{MainButton("mbtnCall"), "CONNECT STATION", false},
-                        {MainButton("mbtnDisconnect"), "DISCONNECT", false},
+                        {MainButton("mbtnDisc"), "DISCONNECT", false},
                         {MainButton("mbtnConKvx"), "RUN", true},
                         {MainButton("mbtnSetup"), "SETUP", false},
                         {MainButton("mbtnDuplex"), "DUPLEX", true}};
@@ -63,7 +63,7 @@ TEST_F(MainControls, CommandBarControlsStandSideBySideInTheFirstWindow) {
     MainPanel("mpnlCommandBar")->layout()->activate();
     QList<QWidget*> row;
     for (QWidget* w :
-         {static_cast<QWidget*>(MainButton("mbtnCall")), static_cast<QWidget*>(MainButton("mbtnDisconnect")),
+         {static_cast<QWidget*>(MainButton("mbtnCall")), static_cast<QWidget*>(MainButton("mbtnDisc")),
           static_cast<QWidget*>(MainButton("mbtnConKvx")), static_cast<QWidget*>(MainButton("mbtnSetup")),
           static_cast<QWidget*>(MainPanel("mpnlHisCall")), static_cast<QWidget*>(MainPanel("mpnlKvxInfoBack")),
           static_cast<QWidget*>(MainPanel("mpnlTrxInfoBack"))})
@@ -258,8 +258,8 @@ TEST_F(MainControls, TitleBarAndTitleLabelDragTheWindowWithAnyButton) {
   }
   // A button on the bars clicks; it does not drag.  (DISCONNECT: SETUP would
   // open its modal window.)
-  EXPECT_EQ(PressMoveRelease(MainButton("mbtnDisconnect"), {5, 5}, Qt::LeftButton), QPoint(0, 0));
-  EXPECT_EQ(PressMoveRelease(MainButton("mbtnDisconnect"), {5, 5}, Qt::RightButton), QPoint(0, 0));
+  EXPECT_EQ(PressMoveRelease(MainButton("mbtnDisc"), {5, 5}, Qt::LeftButton), QPoint(0, 0));
+  EXPECT_EQ(PressMoveRelease(MainButton("mbtnDisc"), {5, 5}, Qt::RightButton), QPoint(0, 0));
 }
 
 // In full screen the title picture holds the window with every button; the

@@ -206,6 +206,25 @@ TEST_F(HostModeRunLan, StopWhileConnectedYesDeinitialises) {
   EXPECT_TRUE(t.contains("0:@d 0"));
 }
 
+// A scanner still on when the operator stops is turned off on the way out
+// of host mode: the hidden SCAN switch ends up and the scanner's stop is
+// logged.
+TEST_F(HostModeRunLan, StopReleasesTheScanSwitch) {
+  StartOnMemoryLink(TLinkKind::Lan);
+  frmMain->mbtnConKvxClick();
+  ASSERT_TRUE(Core().bolRunning);
+  ASSERT_TRUE(WaitExecuted(*emu_, "255:G", 1, 10000));
+  MainButton("mbtnScan")->SetDown(true);  // the scanner as a scan list would keep it running
+  frmMain->mbtnConKvxClick();
+  ASSERT_TRUE(WaitStopped());
+  EXPECT_FALSE(MainButton("mbtnScan")->Down());
+  const QStringList log = LogLines();
+  const qsizetype off = log.indexOf(QStringLiteral("-   Info > Turned scanner off..."));
+  ASSERT_GE(off, 0);
+  EXPECT_LT(off, log.indexOf(QStringLiteral("-     Ok > KVX deinitialization OK!")));
+  EXPECT_TRUE(Executed(*emu_).contains("0:JHOST0"));
+}
+
 // The telnet link drops while host mode runs: RUN then stops the running
 // console (its poll loop gives the silent link up) instead of starting a
 // second one beside it.

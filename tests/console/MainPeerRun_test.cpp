@@ -61,7 +61,7 @@ TEST_F(MainPeerRun, LampsConnectionChatAndDisconnect) {
   ASSERT_TRUE(
       WaitUntil([] { return ViewText(MainRichView("rvDuplex")).contains(QStringLiteral("good morning")); }, 10000));
 
-  Q_EMIT MainButton("mbtnDisconnect")->OnClick();
+  Q_EMIT MainButton("mbtnDisc")->OnClick();
   ASSERT_TRUE(WaitUntil([&] { return emu_->Host().ExecutedTexts().contains(QStringLiteral("4:D")); }, 10000))
       << emu_->Host().ExecutedTexts().join(' ').toStdString();
   emu_->Host().QueueLinkStatusText(4, "*** DISCONNECTED from DK2XY ");

@@ -69,16 +69,19 @@ TEST_F(MainPeer, ConnectStationQueuesTheCallAndShowsThePeer) {
   EXPECT_EQ(Core().con.mainProStep, psCalling);
   EXPECT_EQ(MainPanel("mpnlHisCall")->Caption(), QStringLiteral("dl1abc"));
   EXPECT_FALSE(MainControl<QLineEdit>("aedtHisCall")->isVisibleTo(frmMain));
-  EXPECT_TRUE(MainButton("mbtnDisconnect")->isVisibleTo(frmMain));
+  EXPECT_TRUE(MainButton("mbtnDisc")->isVisibleTo(frmMain));
   EXPECT_FALSE(MainButton("mbtnCall")->isVisibleTo(frmMain));
 }
 
+// The hint is an information message with OK alone: nothing to answer.
 TEST_F(MainPeer, ConnectStationWithoutACallAsksForOne) {
   Call(QStringLiteral("   "));
   EXPECT_TRUE(Core().hm.queues.strlTxCmd.isEmpty());
   EXPECT_EQ(Core().con.mainProStep, psIdle);
   ASSERT_EQ(msgDialogs_.size(), 1);
   EXPECT_EQ(msgDialogs_[0].text, QStringLiteral("Please enter a callsign first!"));
+  EXPECT_EQ(msgDialogs_[0].type, mmInfo);
+  EXPECT_FALSE(msgDialogs_[0].yesNo);
 }
 
 // The modem's CONNECTED report: the connected controls show, and the
@@ -91,7 +94,7 @@ TEST_F(MainPeer, ConnectedReportShowsTheConnectionAndSendsTheHandshake) {
   EXPECT_EQ(Core().con.conData.ctDir, ctOutMirbak);
   EXPECT_EQ(Core().con.mainProStep, psConnect);
   EXPECT_TRUE(MainButton("mbtnSendFile")->isVisibleTo(frmMain));
-  EXPECT_TRUE(MainButton("mbtnDisconnect")->isVisibleTo(frmMain));
+  EXPECT_TRUE(MainButton("mbtnDisc")->isVisibleTo(frmMain));
   EXPECT_TRUE(MainButton("mbtnChov")->isEnabled());
   EXPECT_EQ(MainPanel("mpnlMirbakCon")->Color(), GlowColorsOf(gsRed).Upper);
   EXPECT_EQ(QueuedData(),
@@ -156,19 +159,19 @@ TEST_F(MainPeer, ChatBothWays) {
 TEST_F(MainPeer, DisconnectFourTimes) {
   CallAndConnect();
   for (int press = 1; press <= 3; ++press) {
-    Q_EMIT MainButton("mbtnDisconnect")->OnClick();
+    Q_EMIT MainButton("mbtnDisc")->OnClick();
     EXPECT_TRUE(Core().con.conData.bolConnected) << press;
   }
   EXPECT_TRUE(Core().hm.queues.strlTxCmd.contains("0104D"));
   EXPECT_FALSE(Core().hm.queues.strlTxCmd.contains("0004#DD"));
-  Q_EMIT MainButton("mbtnDisconnect")->OnClick();
+  Q_EMIT MainButton("mbtnDisc")->OnClick();
   EXPECT_TRUE(Core().hm.queues.strlTxCmd.contains("0004#DD"));
   EXPECT_FALSE(Core().con.conData.bolConnected);
   EXPECT_EQ(Core().con.conData.ctDir, ctNil);
   EXPECT_EQ(Core().con.mainProStep, psIdle);
   EXPECT_TRUE(ViewText(MainRichView("rvKvx")).contains(QStringLiteral("DISCONNECTED fm DL1ABC")));
   EXPECT_FALSE(MainButton("mbtnSendFile")->isVisibleTo(frmMain));
-  EXPECT_FALSE(MainButton("mbtnDisconnect")->isVisibleTo(frmMain));
+  EXPECT_FALSE(MainButton("mbtnDisc")->isVisibleTo(frmMain));
   EXPECT_EQ(MainPanel("mpnlMirbakCon")->Color(), GlowColorsOf(gsWhiteOn).Upper);
 }
 

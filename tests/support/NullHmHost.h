@@ -47,6 +47,10 @@ class NullHmHost : public IHmLink,
   void ShowNewInfo(const QByteArray&) override {}
   void AddKvxText(const QByteArray&, TRvTextStyleNo) override {}
   void SetStatusLabels(const QString&, const QString&) override {}
+  void UpdateStatus() override {}
+  void DebugSwitchesChanged() override {}
+  void SetLinkStatusLabel(const QString&) override {}
+  void ReleaseScanSwitch() override {}
   // ---- IHmDevice ----
   std::uint8_t DataChannel() const override { return 4; }
   bool IsHalvikFamily() const override { return false; }

@@ -34,11 +34,12 @@ class FakeAleSetup final : public IAleSetupAccess {
   void DeInitialAle(const TAleTermOut& out, const TAleWait& wait) override;
   void SaveSetupId(const QString& fileName, quint16 newId) override;
   int TrxTypIndex() const override { return trx; }
-  QByteArray GetUsedAleTrx() const override { return {}; }
+  QByteArray GetUsedAleTrx() const override { return trxName; }
 
   quint16 id = 0;
   bool sap = false;
   int trx = 0;
+  QByteArray trxName;
   bool throwOnInitial = false;
   QStringList calls;
 };
@@ -72,7 +73,8 @@ class SessionRig : public ISessionHost,
   bool runBusy = false;        // inside RunSequence
   int runSequences = 0;        // outermost RunSequence calls
   TProStep proStep = psIdle;
-  QString trxStatus;
+  // The radio display as last asked for: "<radio type index> <name>".
+  QString radioControl;
   QString ownCall;
   int controlsEnabled = 0;
   int duplexModes = 0;
@@ -122,7 +124,9 @@ class SessionRig : public ISessionHost,
   void RunSequence(const std::function<void()>& body) override;
   void ResetConnection() override { calls << QStringLiteral("ResetConnection"); }
   void SetConnectionOwnCall(const QString& call) override { ownCall = call; }
-  void SetTrxStatus(const QString& text) override { trxStatus = text; }
+  void ShowRadioControl(int radioTypeIndex, const QString& radioName) override {
+    radioControl = QStringLiteral("%1 %2").arg(radioTypeIndex).arg(radioName).trimmed();
+  }
   void SetRunState(bool on) override;
   void ChangeStatePro(TProStep step) override { proStep = step; }
   void SetDuplexMode() override;
@@ -139,6 +143,10 @@ class SessionRig : public ISessionHost,
   void ShowNewInfo(const QByteArray&) override {}
   void AddKvxText(const QByteArray& text, TRvTextStyleNo) override { kvxText << text; }
   void SetStatusLabels(const QString&, const QString&) override {}
+  void UpdateStatus() override {}
+  void DebugSwitchesChanged() override {}
+  void SetLinkStatusLabel(const QString&) override {}
+  void ReleaseScanSwitch() override {}
   // ---- IHmDevice ----
   std::uint8_t DataChannel() const override { return device.bytDatChn; }
   bool IsHalvikFamily() const override { return session.IsHalvikFamily(); }

@@ -192,8 +192,9 @@ TfrmSharedSetupAle::TfrmSharedSetupAle(QWidget* parent) : QDialog(parent, Qt::Di
   QFont f(QStringLiteral("Tahoma"));
   f.setPointSize(8);
   setFont(f);
-  // Errors of the model's operations show in the program's message dialog.
-  model.OnError = [](const QString& message) { MyMsgError(message); };
+  // Errors of the model's operations and of script lines show in the
+  // error box, as they do without the window.
+  model.OnError = [](const QString& message) { ShowErrorBox(message); };
   BuildComponents();
   CreateAleNetTabs();
   model.OnChanged = [this](TAleSetup::TList list) { ShowList(list); };

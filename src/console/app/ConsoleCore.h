@@ -55,8 +55,8 @@ class IConsoleView {
   virtual void ShowSmartMsg(const QString& message) = 0;
   // Text of the raw monitor.
   virtual void ShowMonitorText(const QString& text) = 0;
-  // The radio status strip.
-  virtual void SetTrxStatus(const QString& text) = 0;
+  // The radio status label and information strip.
+  virtual void ShowTrxLook(const TTrxLook& look) = 0;
   // The running or stopped look (the core has set its run state already).
   virtual void ShowRunState(const TRunLook& look) = 0;
   // Lays out the chat views for the duplex view.

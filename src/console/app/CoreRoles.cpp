@@ -47,7 +47,9 @@ void TCoreSessionHost::SetConnectionOwnCall(const QString& call) {
   c_.con.conData.strMyCall = platform::ToCp1252(call);
 }
 
-void TCoreSessionHost::SetTrxStatus(const QString& text) { c_.Views().console.SetTrxStatus(text); }
+void TCoreSessionHost::ShowRadioControl(int radioTypeIndex, const QString& radioName) {
+  c_.Views().console.ShowTrxLook(TrxLook(radioTypeIndex, radioName));
+}
 
 void TCoreSessionHost::SetRunState(bool running) { c_.SetRunState(running); }
 

@@ -27,7 +27,7 @@ class TCoreSessionHost final : public ISessionHost {
   void RunSequence(const std::function<void()>& body) override;
   void ResetConnection() override;
   void SetConnectionOwnCall(const QString& call) override;
-  void SetTrxStatus(const QString& text) override;
+  void ShowRadioControl(int radioTypeIndex, const QString& radioName) override;
   void SetRunState(bool running) override;
   void ChangeStatePro(TProStep step) override;
   void SetDuplexMode() override;

@@ -74,6 +74,10 @@ void TRemoteScan::ScanClicked() {
   }
 }
 
+void TRemoteScan::ReleaseScan() {
+  if (view_.ScanDown()) view_.ClickScan();
+}
+
 void TRemoteScan::ScanTick() {
   // A tick queued before the scanner stopped does nothing.
   if (!view_.ScanDown()) return;

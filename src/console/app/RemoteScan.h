@@ -59,6 +59,9 @@ class TRemoteScan {
   void ScanClicked();
   // One tick of the scan timer.
   void ScanTick();
+  // Host mode is being left: a scanner still on is turned off the way the
+  // operator does it (the switch clicked up, its sequence run).
+  void ReleaseScan();
 
   // The radio control's remote flag.
   bool Remote() const { return bolRemote; }

@@ -53,16 +53,17 @@ class IHmViews {
   virtual void AddKvxText(const QByteArray& text, TRvTextStyleNo style) = 0;
   // The debug labels of the status answer (lblStatus, lblSta).
   virtual void SetStatusLabels(const QString& status, const QString& sta) = 0;
-
-  // Displays that do not show these ignore them.
+  // Every duty below is the display's to take or to decline in its own
+  // code: none has a body here, so none is forgotten.
   // The status lamps and panels redraw from the engine's state.
-  virtual void UpdateStatus() {}
-  // An error-injection switch of the debug panel was released by the engine.
-  virtual void DebugSwitchesChanged() {}
+  virtual void UpdateStatus() = 0;
+  // The engine has used an error-injection switch and released it
+  // (THmProtocol::bolErrToKvx / bolErrFromKvx are false again).
+  virtual void DebugSwitchesChanged() = 0;
   // The debug label of the link status (lblLinkStatus).
-  virtual void SetLinkStatusLabel(const QString& /*text*/) {}
+  virtual void SetLinkStatusLabel(const QString& text) = 0;
   // De-initialisation releases the hidden scanner switch when it is down.
-  virtual void ReleaseScanSwitch() {}
+  virtual void ReleaseScanSwitch() = 0;
 };
 
 class IHmDevice {

@@ -307,8 +307,7 @@ void TKvxSession::CheckAleSetup(const TSessionSettings& settings) {
       Error(QStringLiteral("ALE setup id not confirmed by the modem, not saved."));
     }
   }
-  host_.SetTrxStatus(QString());
-  if (ale_->TrxTypIndex() > 0) host_.SetTrxStatus(QStringLiteral("TRX control via modem TRX port..."));
+  host_.ShowRadioControl(ale_->TrxTypIndex(), platform::FromCp1252(ale_->GetUsedAleTrx()));
 }
 
 void TKvxSession::InitialKvxHostmode() {
@@ -372,7 +371,7 @@ void TKvxSession::DoDeinitialKvxTerminal() {
   engine_.poll.HaltPollLoop();
   Wait(199);
   dmMain = dmTerminal;
-  host_.SetTrxStatus(QString());
+  host_.ShowRadioControl(0, QString());
   const bool wasOpen = ComLanOpen();
   if (wasOpen) Ok(QStringLiteral("Deinitialize %1 Terminal parameters...").arg(ModemTypText()));
   host_.StopWatchdog();

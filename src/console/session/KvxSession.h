@@ -52,7 +52,9 @@ class ISessionHost {
   virtual void ResetConnection() = 0;
   // The own call of the connection records (host-mode start).
   virtual void SetConnectionOwnCall(const QString& call) = 0;
-  virtual void SetTrxStatus(const QString& text) = 0;
+  // The radio the ALE setup names for the modem to control (its radio
+  // type index, 0 for none, and its name); 0 clears the radio display.
+  virtual void ShowRadioControl(int radioTypeIndex, const QString& radioName) = 0;
   virtual void SetRunState(bool running) = 0;
   virtual void ChangeStatePro(TProStep step) = 0;
   // Lays out the chat views for the duplex view (the host-mode start has

@@ -247,6 +247,9 @@ TEST_F(AleWindow, RefusedValuesChangeNothingAndSaySo) {
     const char* name;
     std::function<void()> act;
     const char* message;
+    // The setup model refused it (error box); else the window's own check
+    // (error dialog).
+    bool byModel = false;
   };
   const Case cases[] = {
       {"channel group 300",
@@ -255,7 +258,7 @@ TEST_F(AleWindow, RefusedValuesChangeNothingAndSaySo) {
          Type(w->aedtChnGroupId, QStringLiteral("300"));
          Click(w->mbtnChnStore);
        },
-       "Channel Group ID 300 out of range (0..255)!"},
+       "Channel Group ID 300 out of range (0..255)!", true},
       {"frequency beyond 32 bits",
        [&] {
          w->lbxChn->setCurrentRow(1);
@@ -297,8 +300,11 @@ TEST_F(AleWindow, RefusedValuesChangeNothingAndSaySo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     msgDialogs_.clear();
+    errorBoxes_.clear();
     c.act();
-    EXPECT_EQ(ErrorDialogs(), QStringList{QString::fromLatin1(c.message)});
+    const QStringList shown{QString::fromLatin1(c.message)};
+    EXPECT_EQ(ErrorDialogs(), c.byModel ? QStringList{} : shown);
+    EXPECT_EQ(errorBoxes_, c.byModel ? shown : QStringList{});
     EXPECT_EQ(w->Setup().SetupFileBytes(), before);
   }
   EXPECT_EQ(w->aedtGroup->text(), "5");  // the edit shows the group id that stands
@@ -714,14 +720,17 @@ TEST_F(AleScriptEditor, EditedScriptReachesTheWindow) {
   EXPECT_EQ(w->mfcbxTrxTyp->currentIndex(), 4);  // radio settings are not read back
 }
 
+// Script errors go to the error box (caption "Error"), not to the
+// program's own message dialog.
 TEST_F(AleScriptEditor, BadLinesShowOneErrorBox) {
   LoadReference();
   Edit([&](TfrmSharedAleScriptEdit* e) {
     e->memScript->setPlainText(QStringLiteral("{ALE-INI}\nale ch 120 9000000\nale own 25 DL9AAA\n"));
     Click(e->mbtnOk);
   });
-  ASSERT_EQ(ErrorDialogs().size(), 1);
-  EXPECT_EQ(ErrorDialogs()[0], "Channel number 120 out of range (0..99)!\nOwn Call index 25 out of range (0..19)!");
+  EXPECT_TRUE(msgDialogs_.isEmpty());
+  ASSERT_EQ(errorBoxes_.size(), 1);
+  EXPECT_EQ(errorBoxes_[0], "Channel number 120 out of range (0..99)!\nOwn Call index 25 out of range (0..19)!");
 }
 
 // The modem start and stop reach the window's setup through its access.
@@ -754,9 +763,11 @@ TEST_F(AleWindow, ModemStartUsesTheWindowsAccess) {
   EXPECT_FALSE(access.AleSap());
 }
 
+// The model's errors go to the error box as well.
 TEST_F(AleWindow, OutputUnsetIsReported) {
   w->InitialAle("QOVKVX", true);
-  EXPECT_EQ(ErrorDialogs(), QStringList{"Error: AleTermOut not assigned!"});
+  EXPECT_TRUE(msgDialogs_.isEmpty());
+  EXPECT_EQ(errorBoxes_, QStringList{"Error: AleTermOut not assigned!"});
 }
 
 }  // namespace

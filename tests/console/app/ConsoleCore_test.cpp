@@ -51,6 +51,7 @@ class RecordingViews final : public app::IConsoleView,
   QStringList smartMsgs, errorBoxes, msgErrors;
   QList<bool> runControls;  // every EnableRunControls, in order
   QList<TRunLook> looks;
+  QList<TTrxLook> trxLooks;
   QList<QDateTime> mainTicks;
   int saves = 0, closeNow = 0, closeLater = 0, confirms = 0, closeQuestions = 0, statusUpdates = 0;
   bool confirmAnswer = true;
@@ -75,7 +76,7 @@ class RecordingViews final : public app::IConsoleView,
   void MsgError(const QString& text) override { msgErrors << text; }
   void ShowSmartMsg(const QString& message) override { smartMsgs << message; }
   void ShowMonitorText(const QString&) override {}
-  void SetTrxStatus(const QString&) override {}
+  void ShowTrxLook(const TTrxLook& look) override { trxLooks << look; }
   void ShowRunState(const TRunLook& look) override { looks << look; }
   void SetDuplexMode() override {}
   void EnableRunControls(bool on) override { runControls << on; }
@@ -112,6 +113,9 @@ class RecordingViews final : public app::IConsoleView,
   void AddKvxText(const QByteArray&, TRvTextStyleNo) override {}
   void SetStatusLabels(const QString&, const QString&) override {}
   void UpdateStatus() override { ++statusUpdates; }
+  void DebugSwitchesChanged() override {}
+  void SetLinkStatusLabel(const QString&) override {}
+  void ReleaseScanSwitch() override {}
 
   // ---- peer::IPeerViews ----
   void AddDuplexText(const QByteArray&, TRvTextStyleNo) override {}

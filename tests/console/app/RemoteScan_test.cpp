@@ -213,6 +213,24 @@ TEST(RemoteScanScan, RemoteOffStopsARunningScannerFirst) {
   EXPECT_FALSE(w.sequences.Remote());
 }
 
+// Leaving host mode releases a scanner that is still on, as the operator's
+// click would (the scan timer stops, CONNECT STATION comes back), and leaves
+// the remote as it is; with the scanner off it touches nothing.
+TEST(RemoteScanScan, ReleaseAtLeavingHostModeClicksOnlyARunningScannerUp) {
+  FakeRemoteScanWindow w(5);
+  w.remoteDown = true;
+  w.scanDown = true;  // the scanner as a scan list would keep it running
+  w.sequences.ReleaseScan();
+  EXPECT_EQ(w.TakeSteps(), Lines({"t=0 click SCAN", "t=0 scan timer off", "t=0 Info Turned scanner off...",
+                                  "t=0 call enabled"}));
+  EXPECT_FALSE(w.scanDown);
+  EXPECT_TRUE(w.remoteDown);
+
+  w.sequences.ReleaseScan();
+  EXPECT_TRUE(w.TakeSteps().isEmpty());
+  EXPECT_FALSE(w.scanDown);
+}
+
 // Scan timer ticks: a tick while SCAN is up (one queued before the scanner
 // stopped) does nothing; a tick while SCAN is down counts and, without a
 // scan frequency, stops the scanner.  Turning the scanner on restarts the

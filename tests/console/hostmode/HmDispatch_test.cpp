@@ -361,6 +361,8 @@ TEST_F(Dispatch, CommandWindowNotes) {
   e.disp.bolSimScanStop = true;
   Answer(2, 1, "1", "%W0");
   EXPECT_TRUE(loop.LogTexts(6).contains(sub.arg(2).arg("Scan status: Simulated SCAN STOP by programm..")));
+  // The answer "1" (change possible) reads as a scan stop while SSTOP is down.
+  EXPECT_TRUE(loop.LogTexts(6).contains(sub.arg(2).arg("Scan status: \"Scan-Stop - NO CHANGE!\"")));
   Answer(253, 0, {}, "X");
   EXPECT_TRUE(loop.LogTexts(6).contains(sub.arg(253).arg("TRX port: Ack! Remain records: 3")));
 }

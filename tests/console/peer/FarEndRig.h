@@ -231,6 +231,10 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
   void ShowNewInfo(const QByteArray&) override {}
   void AddKvxText(const QByteArray& text, TRvTextStyleNo style) override { rec.AddKvxText(text, style); }
   void SetStatusLabels(const QString&, const QString&) override {}
+  void UpdateStatus() override {}
+  void DebugSwitchesChanged() override {}
+  void SetLinkStatusLabel(const QString&) override {}
+  void ReleaseScanSwitch() override {}
   std::uint8_t DataChannel() const override { return 4; }
   bool IsHalvikFamily() const override { return false; }
   QString ModemTypeText() const override { return QStringLiteral("KVX"); }

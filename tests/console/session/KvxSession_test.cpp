@@ -380,6 +380,7 @@ TEST_F(SessionAle, SetupAlreadyInTheModemIsNotTransferredAgain) {
   rig.aleSetup.id = 0x1A2B;
   rig.aleSetup.sap = true;
   rig.aleSetup.trx = 1;
+  rig.aleSetup.trxName = "ICOM CIV (2) IC-7200";
   rig.session.RunKvxStart();
   ASSERT_TRUE(rig.running);
   EXPECT_EQ(rig.aleSetup.calls,
@@ -392,7 +393,7 @@ TEST_F(SessionAle, SetupAlreadyInTheModemIsNotTransferredAgain) {
   // The ALE line goes between the time and "ST 2".
   EXPECT_EQ(rig.IndexOf("ale mode 0"), rig.IndexOf("ST 2") - 1);
   EXPECT_TRUE(rig.engine.queues.strlTxCmd.contains(QStringLiteral("0000%AS")));
-  EXPECT_EQ(rig.trxStatus, QStringLiteral("TRX control via modem TRX port..."));
+  EXPECT_EQ(rig.radioControl, QStringLiteral("1 ICOM CIV (2) IC-7200"));
 }
 
 TEST_F(SessionAle, ChangedSetupIsTransferredAndTheNewIdSaved) {
@@ -410,7 +411,7 @@ TEST_F(SessionAle, ChangedSetupIsTransferredAndTheNewIdSaved) {
   EXPECT_EQ(rig.commands[second].ms - rig.commands[rig.IndexOf("ale mode 0")].ms, 5000 + 500);
   EXPECT_TRUE(rig.LogTexts(logfmt::lkOk).contains(QStringLiteral("Transfer ALE setup into the modem...")));
   EXPECT_TRUE(rig.LogTexts(logfmt::lkOk).contains(QStringLiteral("Finish ALE setup loading.")));
-  EXPECT_TRUE(rig.trxStatus.isEmpty());
+  EXPECT_EQ(rig.radioControl, QStringLiteral("0"));
 }
 
 TEST_F(SessionAle, IdNotConfirmedByTheModemIsNotSaved) {
