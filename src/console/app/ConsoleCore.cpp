@@ -241,6 +241,8 @@ TMacroContext TConsoleCore::MacroContext() const {
   ctx.strMyQth = Settings.strMyLocation;
   ctx.strMyLoc = Settings.strMyLocator;
   ctx.strHisCallOnly = platform::FromCp1252(con.conData.strHisCallOnly);
+  // The time macros read the session's clock, as every other time stamp.
+  ctx.Now = [clock = sessionClock.utcNow] { return clock().toLocalTime(); };
   return ctx;  // no GPS receiver: the position stays zero
 }
 

@@ -861,6 +861,32 @@ TEST_F(ConsoleCoreTest, AFailingTickBecomesAnErrorLineAndTheTimerGoesOn) {
 }
 
 
+// ---- text macros ----
+
+// welcome.txt goes out when a connection is established: its time and date
+// macros read the session clock the core was given, not the system clock.
+TEST_F(ConsoleCoreTest, TimeMacrosReadTheSessionClock) {
+  {
+    QFile f(AppDir() + QStringLiteral("welcome.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%timeu% %dayu%.%monu%.%yearlu%|%time% %day%.%mon%.%yearl%\r\n");
+  }
+  app::TConsoleCore& core = Make();
+  core.ApplySettings(TSettings{}, {});
+  vt_.Advance((3 * 3600 + 25 * 60) * 1000);  // 10:33:09 UTC on the session clock
+  core.con.SetConnectionKind(ctInMirbak);
+  core.con.SetPeer("DL2XYZ", "DL2XYZ");
+  core.con.ConnectionEstablished();
+
+  QList<QByteArray> items;
+  for (const THmDataItem& item : core.hm.queues.strlTxData) items << item.data;
+  const QDateTime utc = kStartUtc.addMSecs(vt_.Now());
+  ASSERT_EQ(utc.toString("hh:mm dd.MM.yyyy"), "10:33 06.05.2026");
+  const QByteArray expected = (utc.toString("hh:mm dd.MM.yyyy") + '|' +
+                               utc.toLocalTime().toString("hh:mm dd.MM.yyyy") + '\r').toLatin1();
+  EXPECT_TRUE(items.contains(expected)) << items.join('|').toStdString();
+}
+
 // ---- a whole run on the test modem ----
 
 // The core started and stopped over the test modem on its in-memory link:
