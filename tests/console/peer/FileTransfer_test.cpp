@@ -562,7 +562,12 @@ TEST_F(FileTransfer, FilesOver2GiBAreRefusedBeforeAnythingIsQueued) {
   ASSERT_TRUE(f.open(QIODevice::ReadWrite));
   if (!f.resize(qint64(1) << 31)) GTEST_SKIP() << "no sparse file of 2 GiB here";
   f.close();
+  // Refused on its measured size before a byte is read: a read would
+  // process window messages after every megabyte, and this ends it there
+  // instead of filling the memory.
+  tx.onMessages = [&path] { QFile::resize(path, 0); };
   tx.ft.mbtnSendFileClick(path);
+  EXPECT_EQ(tx.messageRounds, 0);
   EXPECT_TRUE(tx.rig.queue.isEmpty());
   EXPECT_EQ(tx.rig.LogTexts(logfmt::lkError),
             QStringList{"File \"huge.bin\" not sent: files over 2 GiB cannot be transferred."});
@@ -673,6 +678,50 @@ TEST_F(FileTransfer, ALargeFileIsReadInBlocksWithMessagesBetween) {
   EXPECT_EQ(data, content);
   EXPECT_TRUE(tx.con.bolSavKvxChov);  // the changeover waits for the sending station
   EXPECT_TRUE(tx.rig.LogTexts(logfmt::lkError).isEmpty());
+}
+
+// A file that grows while it is read (a log still being written) goes out
+// as it stood when SEND FILE measured it: the header announces that size,
+// exactly those bytes follow with their CRC, and nothing past it is read,
+// however far the file grows (here past 2 GiB, as a sparse file: the
+// announced size is a signed 32-bit number).
+TEST_F(FileTransfer, AFileThatGrowsPast2GiBWhileReadIsSentAsMeasured) {
+  constexpr qsizetype kBlock = qsizetype(peer::TFileTransfer::kItemSize) * peer::TFileTransfer::kItemsPerPump;
+  const QByteArray content = RandomBytes(2 * kBlock + 7, 47);
+  const QString path = tx.MakeFile(QStringLiteral("growing.bin"), content);
+  constexpr qint64 kGrown = (qint64(1) << 31) + 4096;
+  {
+    QFile probe(tx.MakeFile(QStringLiteral("probe.bin"), QByteArray()));
+    const bool sparse = probe.open(QIODevice::ReadWrite) && probe.resize(kGrown);
+    probe.remove();
+    if (!sparse) GTEST_SKIP() << "no sparse file of 2 GiB here";
+  }
+  bool grew = false;
+  tx.onMessages = [&] {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite)) return;
+    if (tx.messageRounds == 1) {
+      grew = f.resize(kGrown);
+    } else if (tx.messageRounds > 2) {
+      // A reader that went past the measured size: cut it short before it
+      // fills the memory with the grown part.
+      f.resize(content.size());
+    }
+  };
+  tx.ft.mbtnSendFileClick(path);
+  QFile::remove(path);
+
+  EXPECT_TRUE(grew);
+  EXPECT_EQ(tx.messageRounds, 2);
+  EXPECT_TRUE(tx.rig.LogTexts(logfmt::lkError).isEmpty()) << tx.rig.LogTexts(logfmt::lkError).join('\n').toStdString();
+  const QList<QByteArray> items = tx.DataItems();
+  ASSERT_GE(items.size(), 3);
+  EXPECT_EQ(items.first(), Header(content.size(), Crc(content), "growing.bin"));
+  EXPECT_EQ(items.last(), kFooter);
+  QByteArray data;
+  for (qsizetype i = 1; i < items.size() - 2; ++i) data += items[i];
+  EXPECT_EQ(data.size(), content.size());
+  EXPECT_TRUE(data == content);
 }
 
 // A file whose items cannot all be prepared and queued sends nothing at
