@@ -272,7 +272,8 @@ bool TFileTransfer::ReadForSending(QFile& file, const QString& name, qint64 meas
   std::uint16_t running = 0xFFFF;
   qint64 total = 0;
   try {
-    items.reserve(static_cast<qsizetype>(limit / kItemSize + 4));
+    // Room for the measured size; a file without one grows the list as read.
+    items.reserve(static_cast<qsizetype>(std::clamp<qint64>(measured, 0, kMaxSize) / kItemSize + 4));
     items.append(QByteArray());
     for (int sinceMessages = 0; total < limit; ++sinceMessages) {
       if (sinceMessages == kItemsPerPump) {
