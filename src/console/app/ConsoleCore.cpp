@@ -215,6 +215,10 @@ bool TConsoleCore::CloseClicked() {
   return true;
 }
 
+bool TConsoleCore::HostModeRunning() const {
+  return hm.poll.PollLoopRunning() && !hm.poll.bolKvxConLost && !hm.StopPending();
+}
+
 QString TConsoleCore::DeiniNotice() const {
   return QStringLiteral("%1 deinitialization...").arg(ModemTypeText());
 }

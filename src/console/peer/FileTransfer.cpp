@@ -128,6 +128,10 @@ void TFileTransfer::Attach(TPeerSession& session) {
 QString TFileTransfer::ReceiveFolder() const { return QDir(programFolder_).filePath(QStringLiteral("receive")); }
 QString TFileTransfer::ChartFolder() const { return QDir(programFolder_).filePath(QStringLiteral("receive_chart")); }
 
+QString TFileTransfer::NotRunningText(const QString& name) {
+  return QStringLiteral("File \"%1\" not sent: host mode is not running.").arg(name);
+}
+
 bool TFileTransfer::Connected() const {
   return con_ != nullptr && con_->conData.ctDir != ctNil && con_->conData.bolConnected;
 }
@@ -146,6 +150,12 @@ void TFileTransfer::SendBinFile(const QString& path, std::uint8_t mode) {
   const TPeerPorts& p = con_->Ports();
   const QFileInfo info(path);
   const QString name = info.fileName();
+  // Without host mode the file (or the error about it, or a typed line
+  // handed over first) would wait in the queue of a closed link.
+  if (!p.device.HostModeRunning()) {
+    p.log.AddLogLine(logfmt::lkError, NotRunningText(name));
+    return;
+  }
   if (!Connected()) {
     p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: no station is connected.").arg(name));
     return;
@@ -224,7 +234,12 @@ void TFileTransfer::SendBinFile(const QString& path, std::uint8_t mode) {
     file.close();
   }
   if (!read) return;
-  // Window messages were processed while the file was read.
+  // Window messages were processed while the typed line left and while
+  // the file was read.
+  if (!p.device.HostModeRunning()) {
+    p.log.AddLogLine(logfmt::lkError, NotRunningText(name));
+    return;
+  }
   if (!Connected() || con_->conData.timGo != before.timGo || con_->conData.strHisCallPath != before.strHisCallPath) {
     p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: the connection ended.").arg(name));
     return;

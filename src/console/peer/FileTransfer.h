@@ -177,6 +177,7 @@ class TFileTransfer final : public IPeerFileTransfer {
   };
 
   bool Connected() const;
+  static QString NotRunningText(const QString& name);
   void Dump(TDir& dir, char byte, QByteArray& display, bool show);
   void StartTx(const TBinHeader& header);
   void CompleteTx();

@@ -52,6 +52,7 @@ class RecordingViews final : public app::IConsoleView,
   QList<bool> runControls;  // every EnableRunControls, in order
   QList<TRunLook> looks;
   QList<QDateTime> mainTicks;
+  peer::TCallControls controls;  // as last shown
   int saves = 0, closeNow = 0, closeLater = 0, confirms = 0, closeQuestions = 0, statusUpdates = 0;
   bool confirmAnswer = true;
   bool remoteDown = false, scanDown = false;
@@ -126,7 +127,7 @@ class RecordingViews final : public app::IConsoleView,
   void MsgInfo(const QString&) override {}
 
   // ---- peer::IPeerCallControls ----
-  void ShowCallControls(const peer::TCallControls&) override {}
+  void ShowCallControls(const peer::TCallControls& c) override { controls = c; }
   void SetHisCallCaption(const QString&) override {}
   void ResetProgress(bool) override {}
   QString HisCallText() const override { return {}; }
@@ -860,6 +861,78 @@ TEST_F(ConsoleCoreTest, AFailingTickBecomesAnErrorLineAndTheTimerGoesOn) {
   EXPECT_EQ(views_.mainTicks.size(), 2);
 }
 
+
+// ---- SEND FILE ----
+
+// A station counts as connected, but only while host mode runs is SEND FILE
+// offered and a file queued; otherwise the file would wait for a link that
+// carries nothing, and the log says so instead.
+TEST_F(ConsoleCoreTest, SendFileIsOfferedAndQueuedOnlyWhileHostModeRuns) {
+  struct Case {
+    const char* name;
+    std::function<void(app::TConsoleCore&)> state;
+    bool running;
+  };
+  const Case cases[] = {
+      {"RUN not pressed", [](app::TConsoleCore&) {}, false},
+      {"host mode runs", [](app::TConsoleCore& c) { c.hm.StartPollLoop(false); }, true},
+      {"a stop is asked for",
+       [](app::TConsoleCore& c) {
+         c.hm.StartPollLoop(false);
+         c.hm.RequestStop();
+       },
+       false},
+      {"the link was lost",
+       [](app::TConsoleCore& c) {
+         c.hm.StartPollLoop(false);
+         c.hm.poll.bolKvxConLost = true;
+       },
+       false},
+      {"after STOP",
+       [](app::TConsoleCore& c) {
+         c.hm.StartPollLoop(false);
+         c.session.DeinitialKvxTerminal();  // where a stop ends
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::TConsoleCore& core = Make();
+    OpenLink(core);
+    core.con.SetConnectionKind(ctInMirbak);
+    core.con.SetPeer("DL2XYZ", "DL2XYZ");
+    core.con.ConnectionEstablished();
+    c.state(core);
+    ASSERT_TRUE(core.con.conData.bolConnected);
+    core.con.RefreshProState();
+    EXPECT_EQ(core.HostModeRunning(), c.running);
+    EXPECT_EQ(views_.controls.sendFileVisible, c.running);
+
+    core.hm.queues.strlTxData.clear();
+    views_.lines.clear();
+    const QString path = AppDir() + QStringLiteral("note.txt");
+    {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("ABC");
+    }
+    core.ft.mbtnSendFileClick(path);
+    QList<QByteArray> items;
+    for (const THmDataItem& item : core.hm.queues.strlTxData) items << item.data;
+    const QStringList errors = views_.Texts(logfmt::lkError);
+    if (c.running) {
+      ASSERT_FALSE(items.isEmpty());
+      EXPECT_TRUE(items.first().startsWith("##bin##1|0|3|")) << items.first().toStdString();
+      EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    } else {
+      EXPECT_TRUE(items.isEmpty()) << items.join('|').toStdString();
+      EXPECT_EQ(errors, QStringList{"File \"note.txt\" not sent: host mode is not running."});
+      EXPECT_TRUE(views_.Texts(logfmt::lkInfo).filter("Transmit").isEmpty());
+    }
+    core.hm.poll.HaltPollLoop();
+    core_.reset();
+  }
+}
 
 // ---- text macros ----
 

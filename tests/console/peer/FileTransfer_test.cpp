@@ -167,6 +167,54 @@ TEST_F(FileTransfer, SendFileOperatorPaths) {
   EXPECT_EQ(tx.rig.LogTexts(logfmt::lkError).size(), 1);
 }
 
+// SEND FILE with a station still connected but host mode not running (RUN
+// not pressed, or stopped before the file is queued): nothing waits in the
+// queue for a link that carries nothing, and the log says why.
+TEST_F(FileTransfer, SendFileWithoutHostModeQueuesNothingAndSaysSo) {
+  constexpr qsizetype kBlock = qsizetype(peer::TFileTransfer::kItemSize) * peer::TFileTransfer::kItemsPerPump;
+  struct Case {
+    const char* when;
+    qsizetype size;  // -1: the file has vanished
+    bool typedLine;
+    std::function<void(TransferRig&)> arrange;
+    QStringList events;  // of the window
+  };
+  const auto stop = [](TransferRig& r) { r.rig.hostModeRunning = false; };
+  const Case cases[] = {
+      // Refused at once: the typed line stays in the editor and the file
+      // is not read.
+      {"before the click", kBlock + 1, true, stop, {}},
+      // No peer error about it either.
+      {"before the click, the file vanished", -1, false, stop, {}},
+      {"during the typed line's wait", 3, true, [&stop](TransferRig& r) { r.onWait = [&r, &stop](int) { stop(r); }; },
+       {"sendfile off", "enter", "wait 2000", "sendfile on"}},
+      {"while the file is read", kBlock + 1, false,
+       [&stop](TransferRig& r) { r.onMessages = [&r, &stop] { stop(r); }; }, {"sendfile off", "sendfile on"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    tx.Connect();
+    tx.rig.hostModeRunning = true;
+    tx.onWait = nullptr;
+    tx.onMessages = nullptr;
+    tx.messageRounds = 0;
+    tx.editorTyped = c.typedLine;
+    const QString path = tx.MakeFile(QStringLiteral("a.txt"), QByteArray(std::max<qsizetype>(c.size, 0), 'a'));
+    if (c.size < 0) QFile::remove(path);
+    c.arrange(tx);
+    tx.ft.mbtnSendFileClick(path);
+    EXPECT_TRUE(tx.rig.queue.isEmpty()) << tx.rig.Queue().join('|').toStdString();
+    EXPECT_FALSE(tx.con.bolSavKvxChov);
+    EXPECT_EQ(tx.rig.LogTexts(logfmt::lkError), QStringList{"File \"a.txt\" not sent: host mode is not running."});
+    EXPECT_TRUE(tx.rig.LogTexts(logfmt::lkInfo).filter("Transmit").isEmpty());
+    EXPECT_EQ(tx.events, c.events);
+    if (c.events.isEmpty()) {
+      EXPECT_EQ(tx.messageRounds, 0);
+    }
+    EXPECT_TRUE(tx.sendFileEnabled);
+  }
+}
+
 TEST_F(FileTransfer, SendFileRefusesWhatTheHeaderCannotCarry) {
   // A name that makes the header longer than one data item.
   const QString longName = QString(250, QLatin1Char('n'));
