@@ -56,6 +56,7 @@ struct Station final : peer::IPeerModem,
   bool ModemIsSending() const override { return true; }
   bool QrgBusy() const override { return false; }
   bool LinkOpen() const override { return true; }
+  bool HostModeRunning() const override { return true; }
   bool AleSupport() const override { return false; }
   void SetHfIdleSta(int) override {}
   void AddLogLine(logfmt::TLogKind kind, const QString&) override { errors += kind == logfmt::lkError ? 1 : 0; }

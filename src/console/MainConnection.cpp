@@ -118,6 +118,11 @@ void TfrmMain::BuildCallControls() {
     policy.setRetainSizeWhenHidden(true);
     w->setSizePolicy(policy);
   }
+  // SEND FILE keeps its room too: RUN and SETUP, to its right, stay where
+  // they are when it comes and goes with the connection and host mode.
+  QSizePolicy sendFilePolicy = mbtnSendFile->sizePolicy();
+  sendFilePolicy.setRetainSizeWhenHidden(true);
+  mbtnSendFile->setSizePolicy(sendFilePolicy);
 
   // The broadcast note above the pages.
   mpnlUserInfo = new TMyPanel(this);

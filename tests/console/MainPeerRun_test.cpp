@@ -2,6 +2,9 @@
 // emulator, once end to end over TCP: the lamps follow the modem's status,
 // an incoming connection shows and is answered with the handshake, the
 // peer's text reaches the duplex view, and DISCONNECT reaches the modem.
+#include <QApplication>
+#include <QFile>
+#include <QLayout>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -72,6 +75,57 @@ TEST_F(MainPeerRun, LampsConnectionChatAndDisconnect) {
 
   frmMain->mbtnConKvxClick();
   EXPECT_TRUE(WaitStopped());
+}
+
+// Where a command bar button stands in the window, once pending layout
+// requests have been carried out.
+QPoint PlaceOf(const char* name) {
+  for (int i = 0; i < 3; ++i) {
+    QApplication::processEvents();
+    frmMain->layout()->activate();
+    MainPanel("mpnlCommandBar")->layout()->activate();
+  }
+  return MainButton(name)->mapTo(frmMain, QPoint(0, 0));
+}
+
+// STOP while a station is still connected: SEND FILE is no longer offered,
+// RUN and SETUP keep their places through the whole run, and a click that
+// reaches SEND FILE anyway queues nothing and says why in the log.
+TEST_F(MainPeerRun, AfterStopWithAStationConnectedSendFileIsNotOfferedAndRunAndSetupStay) {
+  StartOnMemoryLink(TLinkKind::Lan);
+  frmMain->show();
+  const QPoint run = PlaceOf("mbtnConKvx");
+  const QPoint setup = PlaceOf("mbtnSetup");
+  frmMain->mbtnConKvxClick();
+  ASSERT_TRUE(Core().bolRunning);
+  EXPECT_EQ(PlaceOf("mbtnConKvx"), run);
+
+  emu_->Host().QueueLinkStatusText(4, "*** CONNECTED to DK2XY");
+  ASSERT_TRUE(WaitUntil([] { return Core().con.conData.bolConnected; }, 10000));
+  EXPECT_TRUE(MainButton("mbtnSendFile")->isVisibleTo(frmMain));
+  EXPECT_EQ(PlaceOf("mbtnConKvx"), run);
+
+  msgAnswer_ = mrYes;  // "Really sure to switch RUN mode off?"
+  frmMain->mbtnConKvxClick();
+  ASSERT_TRUE(WaitStopped());
+  ASSERT_TRUE(Core().con.conData.bolConnected);  // the station still counts as connected
+  EXPECT_FALSE(MainButton("mbtnSendFile")->isVisibleTo(frmMain));
+  EXPECT_EQ(PlaceOf("mbtnConKvx"), run);
+  EXPECT_TRUE(MainButton("mbtnSetup")->isVisibleTo(frmMain));
+  EXPECT_EQ(PlaceOf("mbtnSetup"), setup);
+
+  const QString path = Core().strAppDir + QStringLiteral("note.txt");
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("file body\r\n");
+  }
+  frmMain->SetOpenFileDialog([path] { return path; });
+  Q_EMIT MainButton("mbtnSendFile")->OnClick();
+  EXPECT_TRUE(Core().hm.queues.strlTxData.isEmpty());
+  EXPECT_EQ(LogLines().filter(QStringLiteral("File \"note.txt\" not sent: host mode is not running.")).size(), 1)
+      << LogLines().join('\n').toStdString();
+  EXPECT_TRUE(LogLines().filter(QStringLiteral("Transmit bin")).isEmpty());
 }
 
 }  // namespace

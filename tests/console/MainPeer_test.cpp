@@ -27,8 +27,11 @@ class MainPeer : public FormsFixture {
   void SetUp() override {
     FormsFixture::SetUp();
     CreateForms();
-    Core().session.dmMain = dmNormal;  // host mode runs
+    // Host mode runs: its poll loop without a pacer, so that the test
+    // hands the modem's answers in itself.
+    Core().session.dmMain = dmNormal;
     Core().hm.proto.bolProtocolGo = true;
+    Core().hm.StartPollLoop(false);
     Forget();
   }
   void Forget() {

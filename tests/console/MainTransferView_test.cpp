@@ -28,8 +28,11 @@ class MainTransferView : public FormsFixture {
     FormsFixture::SetUp();
     CreateForms();
     frmMain->show();
-    Core().session.dmMain = dmNormal;  // host mode runs
+    // Host mode runs: its poll loop without a pacer, so that the test
+    // hands the modem's answers in itself.
+    Core().session.dmMain = dmNormal;
     Core().hm.proto.bolProtocolGo = true;
+    Core().hm.StartPollLoop(false);
     MainControl<QLineEdit>("aedtHisCall")->setText(QStringLiteral("DL1ABC"));
     Q_EMIT MainButton("mbtnCall")->OnClick();
     Core().hm.SendHmFrame(4, true, "G");

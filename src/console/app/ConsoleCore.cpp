@@ -215,6 +215,10 @@ bool TConsoleCore::CloseClicked() {
   return true;
 }
 
+bool TConsoleCore::HostModeRunning() const {
+  return hm.poll.PollLoopRunning() && !hm.poll.bolKvxConLost && !hm.StopPending();
+}
+
 QString TConsoleCore::DeiniNotice() const {
   return QStringLiteral("%1 deinitialization...").arg(ModemTypeText());
 }
@@ -241,6 +245,8 @@ TMacroContext TConsoleCore::MacroContext() const {
   ctx.strMyQth = Settings.strMyLocation;
   ctx.strMyLoc = Settings.strMyLocator;
   ctx.strHisCallOnly = platform::FromCp1252(con.conData.strHisCallOnly);
+  // The time macros read the session's clock, as every other time stamp.
+  ctx.Now = [clock = sessionClock.utcNow] { return clock().toLocalTime(); };
   return ctx;  // no GPS receiver: the position stays zero
 }
 

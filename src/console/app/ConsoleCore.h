@@ -162,6 +162,9 @@ class TConsoleCore {
   bool MainCanClose() const { return closeGate.MainCanClose(); }
   bool RunBusy() const { return closeGate.RunBusy(); }
   bool KvxHfConnected() const { return con.KvxHfConnected(); }
+  // Host mode runs and takes data: the poll loop runs, the link has not
+  // been lost and no stop is under way.  SEND FILE is offered only then.
+  bool HostModeRunning() const;
   void ChangeStatePro(TProStep step) { con.ChangeStatePro(step); }
   // The operator's close (the title bar's close button): with a station
   // connected it asks once; true when the window is to close, and from a

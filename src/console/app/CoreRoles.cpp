@@ -127,6 +127,8 @@ bool TCorePeerDevice::QrgBusy() const { return c_.DeviceData.bolQrgBusy; }
 
 bool TCorePeerDevice::LinkOpen() const { return c_.session.ComLanOpen(); }
 
+bool TCorePeerDevice::HostModeRunning() const { return c_.HostModeRunning(); }
+
 bool TCorePeerDevice::AleSupport() const { return c_.DeviceData.bolAleSupport; }
 
 void TCorePeerDevice::SetHfIdleSta(int polls) { c_.hm.poll.intHfIdleSta = polls; }

@@ -100,6 +100,7 @@ class TCorePeerDevice final : public peer::IPeerDevice {
   bool ModemIsSending() const override;
   bool QrgBusy() const override;
   bool LinkOpen() const override;
+  bool HostModeRunning() const override;
   bool AleSupport() const override;
   void SetHfIdleSta(int polls) override;
 

@@ -42,7 +42,9 @@ TCallControls TConState::CallControls() const {
   c.mirbakConVisible = open;
   c.mirbakConRed = conData.bolConnected;
   c.discVisible = mainProStep != psIdle || conData.bolAleCalling || conData.bolAleLinked;
-  c.sendFileVisible = conData.ctDir != ctNil && conData.bolConnected;
+  // A file needs the peer and host mode to carry it: after STOP a station
+  // may still count as connected, but nothing would reach it.
+  c.sendFileVisible = conData.ctDir != ctNil && conData.bolConnected && p_.device.HostModeRunning();
   c.chovEnabled = mainProStep != psIdle;
   c.alePanelsVisible = p_.device.AleSupport() && open;
   return c;

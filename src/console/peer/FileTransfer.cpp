@@ -128,6 +128,10 @@ void TFileTransfer::Attach(TPeerSession& session) {
 QString TFileTransfer::ReceiveFolder() const { return QDir(programFolder_).filePath(QStringLiteral("receive")); }
 QString TFileTransfer::ChartFolder() const { return QDir(programFolder_).filePath(QStringLiteral("receive_chart")); }
 
+QString TFileTransfer::NotRunningText(const QString& name) {
+  return QStringLiteral("File \"%1\" not sent: host mode is not running.").arg(name);
+}
+
 bool TFileTransfer::Connected() const {
   return con_ != nullptr && con_->conData.ctDir != ctNil && con_->conData.bolConnected;
 }
@@ -146,6 +150,12 @@ void TFileTransfer::SendBinFile(const QString& path, std::uint8_t mode) {
   const TPeerPorts& p = con_->Ports();
   const QFileInfo info(path);
   const QString name = info.fileName();
+  // Without host mode the file (or the error about it, or a typed line
+  // handed over first) would wait in the queue of a closed link.
+  if (!p.device.HostModeRunning()) {
+    p.log.AddLogLine(logfmt::lkError, NotRunningText(name));
+    return;
+  }
   if (!Connected()) {
     p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: no station is connected.").arg(name));
     return;
@@ -196,9 +206,11 @@ void TFileTransfer::SendBinFile(const QString& path, std::uint8_t mode) {
     return;
   }
   // Size, CRC and data come from one read of the file, so they agree even
-  // when the file changes meanwhile.  Every item is prepared before the
-  // first is queued: a file that cannot be read or held completely sends
-  // nothing, not even its header.
+  // when the file changes meanwhile; the read ends at the size measured
+  // above, so a file that grows meanwhile goes out as it stood then and
+  // never beyond what the header's 32-bit size can announce.  Every item
+  // is prepared before the first is queued: a file that cannot be read or
+  // held completely sends nothing, not even its header.
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: %2").arg(name, file.errorString()));
@@ -218,11 +230,16 @@ void TFileTransfer::SendBinFile(const QString& path, std::uint8_t mode) {
       if (large) win_.SetSendFileEnabled(true);
       sending_ = false;
     });
-    read = ReadForSending(file, name, items, crc, size);
+    read = ReadForSending(file, name, fileSize, items, crc, size);
     file.close();
   }
   if (!read) return;
-  // Window messages were processed while the file was read.
+  // Window messages were processed while the typed line left and while
+  // the file was read.
+  if (!p.device.HostModeRunning()) {
+    p.log.AddLogLine(logfmt::lkError, NotRunningText(name));
+    return;
+  }
   if (!Connected() || con_->conData.timGo != before.timGo || con_->conData.strHisCallPath != before.strHisCallPath) {
     p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: the connection ended.").arg(name));
     return;
@@ -254,26 +271,33 @@ void TFileTransfer::SendBinFile(const QString& path, std::uint8_t mode) {
 }
 
 // Reads the file in items of kItemSize bytes behind a free first item (the
-// header's place) and computes its CRC; window messages are processed every
-// kItemsPerPump items.  False, with the reason logged and `items` empty,
-// when the file cannot be read or held in memory or grows beyond 2 GiB.
-bool TFileTransfer::ReadForSending(QFile& file, const QString& name, QList<QByteArray>& items, std::uint16_t& crc,
-                                   qint64& size) {
+// header's place) and computes their CRC; window messages are processed
+// every kItemsPerPump items.  The read ends at the `measured` size: what
+// the file grows by meanwhile is not read, and a file that has shrunk
+// gives what it still holds.  A file that reports no size (a kernel file)
+// is read to its end.  False, with the reason logged and `items` empty,
+// when the file cannot be read or held in memory or holds more than 2 GiB.
+bool TFileTransfer::ReadForSending(QFile& file, const QString& name, qint64 measured, QList<QByteArray>& items,
+                                   std::uint16_t& crc, qint64& size) {
   const TPeerPorts& p = con_->Ports();
   constexpr qint64 kMaxSize = std::numeric_limits<qint32>::max();
+  // One byte over the largest size tells a file that is too large.
+  const qint64 limit = measured > 0 ? std::min(measured, kMaxSize + 1) : kMaxSize + 1;
   QString failure;
   std::uint16_t running = 0xFFFF;
   qint64 total = 0;
   try {
-    items.reserve(static_cast<qsizetype>(std::min(file.size(), kMaxSize) / kItemSize + 4));
+    // Room for the measured size; a file without one grows the list as read.
+    items.reserve(static_cast<qsizetype>(std::clamp<qint64>(measured, 0, kMaxSize) / kItemSize + 4));
     items.append(QByteArray());
-    for (int sinceMessages = 0;; ++sinceMessages) {
+    for (int sinceMessages = 0; total < limit; ++sinceMessages) {
       if (sinceMessages == kItemsPerPump) {
         win_.ProcessMessages();
         sinceMessages = 0;
       }
-      QByteArray block(kItemSize, Qt::Uninitialized);
-      const qint64 n = file.read(block.data(), kItemSize);
+      const qint64 want = std::min<qint64>(kItemSize, limit - total);
+      QByteArray block(want, Qt::Uninitialized);
+      const qint64 n = file.read(block.data(), want);
       if (n < 0) {
         failure = file.errorString();
         break;

@@ -177,10 +177,12 @@ class TFileTransfer final : public IPeerFileTransfer {
   };
 
   bool Connected() const;
+  static QString NotRunningText(const QString& name);
   void Dump(TDir& dir, char byte, QByteArray& display, bool show);
   void StartTx(const TBinHeader& header);
   void CompleteTx();
-  bool ReadForSending(QFile& file, const QString& name, QList<QByteArray>& items, std::uint16_t& crc, qint64& size);
+  bool ReadForSending(QFile& file, const QString& name, qint64 measured, QList<QByteArray>& items, std::uint16_t& crc,
+                      qint64& size);
   void StartRx(const TBinHeader& header);
   void CompleteRx();
   void LogResult(const TDir& dir, bool sending);

@@ -43,6 +43,9 @@ class IPeerDevice {
   virtual bool QrgBusy() const = 0;
   // The link to the modem is open.
   virtual bool LinkOpen() const = 0;
+  // Host mode runs: what is queued now goes out to the modem.  Not before
+  // RUN has started it, nor once a stop is under way or after it.
+  virtual bool HostModeRunning() const = 0;
   // The identified modem supports ALE.
   virtual bool AleSupport() const = 0;
   // Link-status polls the poll loop still makes while idle.

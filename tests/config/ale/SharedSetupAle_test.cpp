@@ -440,6 +440,7 @@ TEST_F(AleWindow, OtherCallButtons) {
   EXPECT_EQ(w->aedtOthWrt->text(), "1200");
   EXPECT_FALSE(w->mbtnOthCallDown->isEnabled());  // the last call
   w->MyButtonClick(w->mbtnOthCallDown);
+  ASSERT_FALSE(Lines(w->lbxOthCalls).isEmpty());
   EXPECT_EQ(Lines(w->lbxOthCalls).last(), "(02) HB9CCC");
 
   Click(w->mbtnOthCallUp);

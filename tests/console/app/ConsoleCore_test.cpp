@@ -53,6 +53,7 @@ class RecordingViews final : public app::IConsoleView,
   QList<TRunLook> looks;
   QList<TTrxLook> trxLooks;
   QList<QDateTime> mainTicks;
+  peer::TCallControls controls;  // as last shown
   int saves = 0, closeNow = 0, closeLater = 0, confirms = 0, closeQuestions = 0, statusUpdates = 0;
   bool confirmAnswer = true;
   bool remoteDown = false, scanDown = false;
@@ -130,7 +131,7 @@ class RecordingViews final : public app::IConsoleView,
   void MsgInfo(const QString&) override {}
 
   // ---- peer::IPeerCallControls ----
-  void ShowCallControls(const peer::TCallControls&) override {}
+  void ShowCallControls(const peer::TCallControls& c) override { controls = c; }
   void SetHisCallCaption(const QString&) override {}
   void ResetProgress(bool) override {}
   QString HisCallText() const override { return {}; }
@@ -183,6 +184,7 @@ class ConsoleCoreTest : public ::testing::Test {
         [this](TLinkKind kind) {
           auto l = std::make_unique<MemoryLink>(kind);
           l->refuseOpen = refuseOpen_;
+          l->respond = respond_;
           link_ = l.get();
           linkKinds_ << kind;
           return l;
@@ -219,6 +221,8 @@ class ConsoleCoreTest : public ::testing::Test {
   RecordingViews views_;
   std::function<void()> duringWait_;
   bool refuseOpen_ = false;
+  // Sees every send on the links made from here on (a throw fails it).
+  std::function<void(const QByteArray&)> respond_;
   MemoryLink* link_ = nullptr;
   QList<TLinkKind> linkKinds_;
   std::unique_ptr<app::TConsoleCore> core_;  // last: it goes before the timers
@@ -268,6 +272,44 @@ const LogCase kLogCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Kinds, ConsoleCoreLogLines, ::testing::ValuesIn(kLogCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The advanced lines reach the file and the view only while advanced
+// logging is on; with it off, not even the file gets them.
+TEST_F(ConsoleCoreTest, AdvancedLinesAreWrittenOnlyWithAdvancedLoggingOn) {
+  struct Case {
+    const char* name;
+    void (app::TConsoleCore::*add)(const QString&);
+    logfmt::TLogKind kind;
+  };
+  const Case cases[] = {
+      {"Info", &app::TConsoleCore::AddAdvLogInfo, logfmt::lkInfo},
+      {"Error", &app::TConsoleCore::AddAdvLogError, logfmt::lkError},
+      {"Advice", &app::TConsoleCore::AddAdvLogAdvice, logfmt::lkAdvice},
+      {"Ok", &app::TConsoleCore::AddAdvLogOk, logfmt::lkOk},
+  };
+  app::TConsoleCore& core = Make();
+  core.ApplySettings(TSettings{}, {});
+  for (const Case& c : cases) {
+    for (const bool on : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (on ? " on" : " off"));
+      core.Settings.bolAdvLogOn = on;
+      views_.lines.clear();
+      const int fileLines = LogFileLines().size();
+      (core.*c.add)(QStringLiteral("advanced line"));
+      if (!on) {
+        EXPECT_TRUE(views_.lines.isEmpty());
+        EXPECT_EQ(LogFileLines().size(), fileLines);
+        continue;
+      }
+      ASSERT_EQ(views_.lines.size(), 1);
+      EXPECT_EQ(views_.lines[0].kind, c.kind);
+      EXPECT_EQ(views_.lines[0].text, "advanced line");
+      const QStringList file = LogFileLines();
+      ASSERT_EQ(file.size(), fileLines + 1);
+      EXPECT_TRUE(file.last().endsWith(logfmt::LabelledText(c.kind, "advanced line"))) << file.last().toStdString();
+    }
+  }
+}
 
 TEST_F(ConsoleCoreTest, ADisconnectShowsItsResultInTheLogViewAndNothingAfterIt) {
   app::TConsoleCore& core = Make();
@@ -385,10 +427,96 @@ TEST_F(ConsoleCoreTest, ACloseDuringARunSequenceIsHeldBackUntilItEnds) {
   // it are the retry's own second initialisation.
   EXPECT_EQ(linkKinds_.size(), 1);
   EXPECT_GT(triesDuring, 0);
+  ASSERT_FALSE(views_.runControls.isEmpty());
   EXPECT_EQ(views_.runControls.front(), false);
   EXPECT_EQ(views_.runControls.back(), true);
   // The close that follows goes through.
   EXPECT_EQ(core.closeGate.CloseRequested(), TCloseDecision::cdClose);
+}
+
+// The stop's de-initialisation waits inside its sequence: a close that
+// comes meanwhile is held back (RUN is not pressed a second time, nothing
+// is saved yet) and follows as soon as the sequence has ended, not after
+// the close timer's ten seconds.
+TEST_F(ConsoleCoreTest, ACloseDuringTheDeinitialisationIsHeldBackUntilItEnds) {
+  app::TConsoleCore& core = Make();
+  OpenLink(core);
+  views_.runControls.clear();
+  TCloseDecision during = TCloseDecision::cdClose;
+  bool busyDuring = false;
+  duringWait_ = [&] {
+    busyDuring = core.RunBusy();
+    during = core.closeGate.CloseRequested();
+  };
+  const qint64 start = vt_.Now();
+  // What the poll loop's stop step calls once host mode is left.
+  core.session.DeinitialKvxTerminal();
+
+  EXPECT_TRUE(busyDuring);
+  EXPECT_EQ(during, TCloseDecision::cdHeldBack);
+  EXPECT_FALSE(core.session.ComLanOpen());
+  EXPECT_FALSE(core.RunBusy());
+  EXPECT_FALSE(core.hm.StopPending());
+  EXPECT_TRUE(views_.smartMsgs.isEmpty());  // no deinitialisation notice of a close
+  EXPECT_EQ(views_.saves, 0);
+  EXPECT_EQ(views_.runControls, QList<bool>{true});  // only the sequence's own end
+  // The window is asked to close at the sequence's end, within two seconds.
+  EXPECT_EQ(views_.closeLater, 1);
+  EXPECT_LT(vt_.Now() - start, 2000);
+  EXPECT_FALSE(core.closeGate.CloseTimer().IsActive());
+  // The close that follows goes through.
+  EXPECT_EQ(core.closeGate.CloseRequested(), TCloseDecision::cdClose);
+  EXPECT_EQ(views_.saves, 1);
+}
+
+// RUN's own guard: a start that fails is cleaned up, and a clean-up that
+// fails as well still ends with the link closed, the console stopped and
+// RUN and SETUP usable again; the next RUN starts afresh.
+TEST_F(ConsoleCoreTest, AFailedStartLeavesRunAndSetupUsable) {
+  struct Case {
+    const char* name;
+    int failingSends;  // sends that throw, from the first on
+    int expectedErrors;
+  };
+  const Case cases[] = {
+      {"the start fails", 1, 1},
+      {"the start and its clean-up fail", 1000, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int failures = 0;
+    respond_ = [&failures, &c](const QByteArray&) {
+      if (failures++ < c.failingSends) throw std::runtime_error("link gone wrong");
+    };
+    app::TConsoleCore& core = Make();
+    TSettings settings;
+    settings.strMyCall = QStringLiteral("DL1ABC");  // the factory call never opens the link
+    core.ApplySettings(settings, {});
+    views_.runControls.clear();
+    views_.lines.clear();
+    // As the window's button runs it.
+    EXPECT_TRUE(core.Guarded([&core] { core.RunClick(); }));
+
+    ASSERT_FALSE(views_.runControls.isEmpty());
+    EXPECT_EQ(views_.runControls.front(), false);
+    EXPECT_EQ(views_.runControls.back(), true);
+    EXPECT_FALSE(core.RunBusy());
+    EXPECT_FALSE(core.bolRunning);
+    EXPECT_FALSE(core.session.ComLanOpen());
+    EXPECT_FALSE(core.session.bolIniTerm);
+    EXPECT_FALSE(core.session.bolDeIniTerm);
+    EXPECT_EQ(views_.Texts(logfmt::lkError).count("link gone wrong"), c.expectedErrors)
+        << views_.Texts().join('\n').toStdString();
+
+    // RUN starts again: the link is opened anew.
+    failures = c.failingSends;
+    const int tries = link_->openTries;
+    core.RunClick();
+    EXPECT_GT(link_->openTries, tries);
+    EXPECT_FALSE(core.RunBusy());
+    core.hm.poll.HaltPollLoop();
+    core_.reset();
+  }
 }
 
 // ---- RUN while the link is open ----
@@ -699,6 +827,31 @@ TEST_F(ConsoleCoreTest, MainTimerTicksTheViewEverySecondWithTheSessionClocksLoca
   EXPECT_EQ(core.hm.queues.strlTxCmd, QStringList{"0004%W1"});
 }
 
+// The main timer counts a connection's idle seconds: after 300 of them
+// without traffic the connection is ended with the time-out message.
+TEST_F(ConsoleCoreTest, MainTimerEndsAnIdleConnectionAfter300Seconds) {
+  app::TConsoleCore& core = Make();
+  core.ApplySettings(TSettings{}, {});
+  core.con.SetConnectionKind(ctInMirbak);
+  core.con.SetPeer("DL2XYZ", "DL2XYZ");
+  core.con.ConnectionEstablished();
+  ASSERT_TRUE(core.con.conData.bolConnected);
+  const TProStep connected = core.con.mainProStep;
+  core.Start();
+
+  vt_.Advance(299 * 1000);
+  EXPECT_EQ(core.con.intCntConTimeOutTimer, 299);
+  EXPECT_FALSE(views_.Texts(logfmt::lkError).contains("No operation time out..."));
+  EXPECT_EQ(core.con.mainProStep, connected);
+  vt_.Advance(1000);
+  EXPECT_TRUE(views_.Texts(logfmt::lkError).contains("No operation time out..."))
+      << views_.Texts().join('\n').toStdString();
+  EXPECT_EQ(core.con.mainProStep, psDiscMsg);
+  QByteArray data;
+  for (const THmDataItem& item : core.hm.queues.strlTxData) data += item.data;
+  EXPECT_TRUE(data.contains("No operation time out...\r")) << data.toStdString();
+}
+
 TEST_F(ConsoleCoreTest, AFailingTickBecomesAnErrorLineAndTheTimerGoesOn) {
   app::TConsoleCore& core = Make();
   core.Start();
@@ -712,6 +865,104 @@ TEST_F(ConsoleCoreTest, AFailingTickBecomesAnErrorLineAndTheTimerGoesOn) {
   EXPECT_EQ(views_.mainTicks.size(), 2);
 }
 
+
+// ---- SEND FILE ----
+
+// A station counts as connected, but only while host mode runs is SEND FILE
+// offered and a file queued; otherwise the file would wait for a link that
+// carries nothing, and the log says so instead.
+TEST_F(ConsoleCoreTest, SendFileIsOfferedAndQueuedOnlyWhileHostModeRuns) {
+  struct Case {
+    const char* name;
+    std::function<void(app::TConsoleCore&)> state;
+    bool running;
+  };
+  const Case cases[] = {
+      {"RUN not pressed", [](app::TConsoleCore&) {}, false},
+      {"host mode runs", [](app::TConsoleCore& c) { c.hm.StartPollLoop(false); }, true},
+      {"a stop is asked for",
+       [](app::TConsoleCore& c) {
+         c.hm.StartPollLoop(false);
+         c.hm.RequestStop();
+       },
+       false},
+      {"the link was lost",
+       [](app::TConsoleCore& c) {
+         c.hm.StartPollLoop(false);
+         c.hm.poll.bolKvxConLost = true;
+       },
+       false},
+      {"after STOP",
+       [](app::TConsoleCore& c) {
+         c.hm.StartPollLoop(false);
+         c.session.DeinitialKvxTerminal();  // where a stop ends
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::TConsoleCore& core = Make();
+    OpenLink(core);
+    core.con.SetConnectionKind(ctInMirbak);
+    core.con.SetPeer("DL2XYZ", "DL2XYZ");
+    core.con.ConnectionEstablished();
+    c.state(core);
+    ASSERT_TRUE(core.con.conData.bolConnected);
+    core.con.RefreshProState();
+    EXPECT_EQ(core.HostModeRunning(), c.running);
+    EXPECT_EQ(views_.controls.sendFileVisible, c.running);
+
+    core.hm.queues.strlTxData.clear();
+    views_.lines.clear();
+    const QString path = AppDir() + QStringLiteral("note.txt");
+    {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("ABC");
+    }
+    core.ft.mbtnSendFileClick(path);
+    QList<QByteArray> items;
+    for (const THmDataItem& item : core.hm.queues.strlTxData) items << item.data;
+    const QStringList errors = views_.Texts(logfmt::lkError);
+    if (c.running) {
+      ASSERT_FALSE(items.isEmpty());
+      EXPECT_TRUE(items.first().startsWith("##bin##1|0|3|")) << items.first().toStdString();
+      EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    } else {
+      EXPECT_TRUE(items.isEmpty()) << items.join('|').toStdString();
+      EXPECT_EQ(errors, QStringList{"File \"note.txt\" not sent: host mode is not running."});
+      EXPECT_TRUE(views_.Texts(logfmt::lkInfo).filter("Transmit").isEmpty());
+    }
+    core.hm.poll.HaltPollLoop();
+    core_.reset();
+  }
+}
+
+// ---- text macros ----
+
+// welcome.txt goes out when a connection is established: its time and date
+// macros read the session clock the core was given, not the system clock.
+TEST_F(ConsoleCoreTest, TimeMacrosReadTheSessionClock) {
+  {
+    QFile f(AppDir() + QStringLiteral("welcome.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%timeu% %dayu%.%monu%.%yearlu%|%time% %day%.%mon%.%yearl%\r\n");
+  }
+  app::TConsoleCore& core = Make();
+  core.ApplySettings(TSettings{}, {});
+  vt_.Advance((3 * 3600 + 25 * 60) * 1000);  // 10:33:09 UTC on the session clock
+  core.con.SetConnectionKind(ctInMirbak);
+  core.con.SetPeer("DL2XYZ", "DL2XYZ");
+  core.con.ConnectionEstablished();
+
+  QList<QByteArray> items;
+  for (const THmDataItem& item : core.hm.queues.strlTxData) items << item.data;
+  const QDateTime utc = kStartUtc.addMSecs(vt_.Now());
+  ASSERT_EQ(utc.toString("hh:mm dd.MM.yyyy"), "10:33 06.05.2026");
+  const QByteArray expected = (utc.toString("hh:mm dd.MM.yyyy") + '|' +
+                               utc.toLocalTime().toString("hh:mm dd.MM.yyyy") + '\r').toLatin1();
+  EXPECT_TRUE(items.contains(expected)) << items.join('|').toStdString();
+}
 
 // ---- a whole run on the test modem ----
 

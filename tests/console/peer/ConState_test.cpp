@@ -86,6 +86,16 @@ TEST_F(ConState, OutgoingCallThenConnectedSendsHandshakeAsOneItemAndWelcome) {
   EXPECT_TRUE(up.mirbakConRed);
   EXPECT_TRUE(up.sendFileVisible);
   EXPECT_TRUE(up.discVisible);
+
+  // Host mode stops with the station still connected: SEND FILE is no
+  // longer offered, the rest stays.
+  rig.hostModeRunning = false;
+  con.RefreshProState();
+  const TCallControls stopped = rig.controlShows.last();
+  EXPECT_TRUE(con.conData.bolConnected);
+  EXPECT_FALSE(stopped.sendFileVisible);
+  EXPECT_TRUE(stopped.mirbakConRed);
+  EXPECT_TRUE(stopped.discVisible);
 }
 
 TEST_F(ConState, CallKindsAndCommands) {

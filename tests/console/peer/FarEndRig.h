@@ -47,6 +47,7 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
     bool ModemIsSending() const override { return engine->disp.KvxStatus.Dir == sdISS; }
     bool QrgBusy() const override { return false; }
     bool LinkOpen() const override { return true; }
+    bool HostModeRunning() const override { return true; }
     bool AleSupport() const override { return true; }
     void SetHfIdleSta(int polls) override { engine->poll.intHfIdleSta = polls; }
   };

@@ -167,6 +167,54 @@ TEST_F(FileTransfer, SendFileOperatorPaths) {
   EXPECT_EQ(tx.rig.LogTexts(logfmt::lkError).size(), 1);
 }
 
+// SEND FILE with a station still connected but host mode not running (RUN
+// not pressed, or stopped before the file is queued): nothing waits in the
+// queue for a link that carries nothing, and the log says why.
+TEST_F(FileTransfer, SendFileWithoutHostModeQueuesNothingAndSaysSo) {
+  constexpr qsizetype kBlock = qsizetype(peer::TFileTransfer::kItemSize) * peer::TFileTransfer::kItemsPerPump;
+  struct Case {
+    const char* when;
+    qsizetype size;  // -1: the file has vanished
+    bool typedLine;
+    std::function<void(TransferRig&)> arrange;
+    QStringList events;  // of the window
+  };
+  const auto stop = [](TransferRig& r) { r.rig.hostModeRunning = false; };
+  const Case cases[] = {
+      // Refused at once: the typed line stays in the editor and the file
+      // is not read.
+      {"before the click", kBlock + 1, true, stop, {}},
+      // No peer error about it either.
+      {"before the click, the file vanished", -1, false, stop, {}},
+      {"during the typed line's wait", 3, true, [&stop](TransferRig& r) { r.onWait = [&r, &stop](int) { stop(r); }; },
+       {"sendfile off", "enter", "wait 2000", "sendfile on"}},
+      {"while the file is read", kBlock + 1, false,
+       [&stop](TransferRig& r) { r.onMessages = [&r, &stop] { stop(r); }; }, {"sendfile off", "sendfile on"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    tx.Connect();
+    tx.rig.hostModeRunning = true;
+    tx.onWait = nullptr;
+    tx.onMessages = nullptr;
+    tx.messageRounds = 0;
+    tx.editorTyped = c.typedLine;
+    const QString path = tx.MakeFile(QStringLiteral("a.txt"), QByteArray(std::max<qsizetype>(c.size, 0), 'a'));
+    if (c.size < 0) QFile::remove(path);
+    c.arrange(tx);
+    tx.ft.mbtnSendFileClick(path);
+    EXPECT_TRUE(tx.rig.queue.isEmpty()) << tx.rig.Queue().join('|').toStdString();
+    EXPECT_FALSE(tx.con.bolSavKvxChov);
+    EXPECT_EQ(tx.rig.LogTexts(logfmt::lkError), QStringList{"File \"a.txt\" not sent: host mode is not running."});
+    EXPECT_TRUE(tx.rig.LogTexts(logfmt::lkInfo).filter("Transmit").isEmpty());
+    EXPECT_EQ(tx.events, c.events);
+    if (c.events.isEmpty()) {
+      EXPECT_EQ(tx.messageRounds, 0);
+    }
+    EXPECT_TRUE(tx.sendFileEnabled);
+  }
+}
+
 TEST_F(FileTransfer, SendFileRefusesWhatTheHeaderCannotCarry) {
   // A name that makes the header longer than one data item.
   const QString longName = QString(250, QLatin1Char('n'));
@@ -562,7 +610,12 @@ TEST_F(FileTransfer, FilesOver2GiBAreRefusedBeforeAnythingIsQueued) {
   ASSERT_TRUE(f.open(QIODevice::ReadWrite));
   if (!f.resize(qint64(1) << 31)) GTEST_SKIP() << "no sparse file of 2 GiB here";
   f.close();
+  // Refused on its measured size before a byte is read: a read would
+  // process window messages after every megabyte, and this ends it there
+  // instead of filling the memory.
+  tx.onMessages = [&path] { QFile::resize(path, 0); };
   tx.ft.mbtnSendFileClick(path);
+  EXPECT_EQ(tx.messageRounds, 0);
   EXPECT_TRUE(tx.rig.queue.isEmpty());
   EXPECT_EQ(tx.rig.LogTexts(logfmt::lkError),
             QStringList{"File \"huge.bin\" not sent: files over 2 GiB cannot be transferred."});
@@ -673,6 +726,50 @@ TEST_F(FileTransfer, ALargeFileIsReadInBlocksWithMessagesBetween) {
   EXPECT_EQ(data, content);
   EXPECT_TRUE(tx.con.bolSavKvxChov);  // the changeover waits for the sending station
   EXPECT_TRUE(tx.rig.LogTexts(logfmt::lkError).isEmpty());
+}
+
+// A file that grows while it is read (a log still being written) goes out
+// as it stood when SEND FILE measured it: the header announces that size,
+// exactly those bytes follow with their CRC, and nothing past it is read,
+// however far the file grows (here past 2 GiB, as a sparse file: the
+// announced size is a signed 32-bit number).
+TEST_F(FileTransfer, AFileThatGrowsPast2GiBWhileReadIsSentAsMeasured) {
+  constexpr qsizetype kBlock = qsizetype(peer::TFileTransfer::kItemSize) * peer::TFileTransfer::kItemsPerPump;
+  const QByteArray content = RandomBytes(2 * kBlock + 7, 47);
+  const QString path = tx.MakeFile(QStringLiteral("growing.bin"), content);
+  constexpr qint64 kGrown = (qint64(1) << 31) + 4096;
+  {
+    QFile probe(tx.MakeFile(QStringLiteral("probe.bin"), QByteArray()));
+    const bool sparse = probe.open(QIODevice::ReadWrite) && probe.resize(kGrown);
+    probe.remove();
+    if (!sparse) GTEST_SKIP() << "no sparse file of 2 GiB here";
+  }
+  bool grew = false;
+  tx.onMessages = [&] {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite)) return;
+    if (tx.messageRounds == 1) {
+      grew = f.resize(kGrown);
+    } else if (tx.messageRounds > 2) {
+      // A reader that went past the measured size: cut it short before it
+      // fills the memory with the grown part.
+      f.resize(content.size());
+    }
+  };
+  tx.ft.mbtnSendFileClick(path);
+  QFile::remove(path);
+
+  EXPECT_TRUE(grew);
+  EXPECT_EQ(tx.messageRounds, 2);
+  EXPECT_TRUE(tx.rig.LogTexts(logfmt::lkError).isEmpty()) << tx.rig.LogTexts(logfmt::lkError).join('\n').toStdString();
+  const QList<QByteArray> items = tx.DataItems();
+  ASSERT_GE(items.size(), 3);
+  EXPECT_EQ(items.first(), Header(content.size(), Crc(content), "growing.bin"));
+  EXPECT_EQ(items.last(), kFooter);
+  QByteArray data;
+  for (qsizetype i = 1; i < items.size() - 2; ++i) data += items[i];
+  EXPECT_EQ(data.size(), content.size());
+  EXPECT_TRUE(data == content);
 }
 
 // A file whose items cannot all be prepared and queued sends nothing at

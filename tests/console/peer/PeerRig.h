@@ -58,6 +58,7 @@ struct PeerRig : peer::IPeerModem,
   bool iss = false;
   bool qrgBusy = false;
   bool linkOpen = true;
+  bool hostModeRunning = true;
   bool aleSupport = true;
   bool advLog = true;
   bool duplexOn = true;
@@ -177,6 +178,7 @@ struct PeerRig : peer::IPeerModem,
   bool ModemIsSending() const override { return iss; }
   bool QrgBusy() const override { return qrgBusy; }
   bool LinkOpen() const override { return linkOpen; }
+  bool HostModeRunning() const override { return hostModeRunning; }
   bool AleSupport() const override { return aleSupport; }
   void SetHfIdleSta(int polls) override { hfIdleSta = polls; }
   // ---- IPeerLog ----
