@@ -73,7 +73,8 @@ void CheckModemLines(const TAleSetup& s) {
   TAleLineSink sink;
   sink.Header = [](const QString&) {};
   sink.Line = [](const QString& line) {
-    if (AleIsCommandText(line)) return;
+    // Advanced lines may hold TABs, which neither start nor end a command.
+    if (AleIsAdvancedLine(line)) return;
     std::fprintf(stderr, "modem line that cannot go to the modem as it stands: %s\n",
                  line.toUtf8().toPercentEncoding(" ").constData());
     std::abort();

@@ -72,9 +72,10 @@ void GenerateAleInitial(const TAleSetup& s, bool full, const TAleLineSink& sink)
     for (const QString& l : s.AdvLines) {
       const QString t = AleTrim(l);
       // ";" starts a comment: it stays in the setup but never reaches the
-      // modem; neither does a line with a control character or a character
-      // the modem line cannot carry.
-      if (t.isEmpty() || t.startsWith(QLatin1Char(';')) || !AleIsCommandText(t)) continue;
+      // modem.  A line that is no advanced line cannot come from the memo,
+      // the file or a script; should one be set by other means, it is
+      // not sent either.
+      if (t.isEmpty() || t.startsWith(QLatin1Char(';')) || !AleIsAdvancedLine(t)) continue;
       sink.Line(t);
     }
   }
@@ -262,13 +263,16 @@ void ScriptToSetup(TAleSetup& s, const QStringList& script) {
   for (const QString& raw : script) {
     // Nothing of a line that cannot go to the modem as it stands is taken:
     // an ESC inside it would start a new command there, a character
-    // Windows-1252 cannot carry would turn into "?".
+    // Windows-1252 cannot carry would turn into "?".  Advanced lines may
+    // hold TABs, as they do in the Advanced tab.
     const QString trimmed = AleTrim(raw);
-    if (AleHasControlCharacter(trimmed)) {
+    QString checked = trimmed;
+    if (section == Section::IniAdv) checked.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    if (AleHasControlCharacter(checked)) {
       s.Report(QStringLiteral("ALE script line with a control character ignored: ") + Visible(trimmed));
       continue;
     }
-    if (!AleIsCommandText(trimmed)) {
+    if (!AleIsCommandText(checked)) {
       s.Report(QStringLiteral("ALE script line with a character Windows-1252 cannot hold ignored: ") + trimmed);
       continue;
     }

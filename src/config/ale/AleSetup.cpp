@@ -29,12 +29,25 @@ bool AleSameText(const QString& a, const QString& b) {
 
 bool AleHasControlCharacter(const QString& text) {
   for (const QChar c : text)
-    if (c < QLatin1Char(' ') || c == QChar(0x7F)) return true;
+    if (c < QLatin1Char(' ') || (c >= QChar(0x7F) && c <= QChar(0x9F))) return true;
   return false;
 }
 
 bool AleIsCommandText(const QString& text) {
   return !AleHasControlCharacter(text) && platform::FromCp1252(platform::ToCp1252(text)) == text;
+}
+
+bool AleIsAdvancedLine(const QString& line) {
+  QString text = line;
+  text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+  return AleIsCommandText(text);
+}
+
+bool AleIsAdvancedInput(const QString& text) {
+  QString lines = text;
+  for (const QChar lineBreak : {QChar(u'\r'), QChar(u'\n'), QChar(QChar::LineSeparator), QChar(QChar::ParagraphSeparator)})
+    lines.replace(lineBreak, QLatin1Char(' '));
+  return AleIsAdvancedLine(lines);
 }
 
 QString AleUpper(const QString& text) {

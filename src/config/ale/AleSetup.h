@@ -132,8 +132,8 @@ class TAleSetup {
   bool bolAleScanOn = false;    // "Start ALE-Scan in RUN mode"
   bool bolAleSounding = false;  // "Own ALE-Sounding"
   bool bolAleOff = false;       // "Stop ALE Mode on Exit"
-  QStringList AdvLines;         // as typed, comments (";") included; lines that
-                                // are no command text are never sent
+  QStringList AdvLines;         // as typed, comments (";") included; only lines
+                                // that are AleIsAdvancedLine belong here
 
   int TrxTyp() const { return intTrxTyp; }
   // Row of the radio list; row 0 (no radio control) switches scanning off.
@@ -195,13 +195,24 @@ class TAleSetup {
 };
 
 // Whether a text may stand in a command line to the modem: it holds no
-// control character (below the blank, or DEL: an ESC inside a line starts
+// control character (below the blank, DEL, or one of the C1 controls that
+// the code page's five unused bytes stand for: an ESC inside a line starts
 // a new command for the modem, a CR ends one) and nothing that
 // Windows-1252, the text of the modem line and of settings_ale.ini, cannot
-// carry (it would turn into "?").  Calls, net names and advanced lines
-// that are not are refused wherever they come from.
+// carry (it would turn into "?").  Calls and net names that are not are
+// refused wherever they come from.
 bool AleHasControlCharacter(const QString& text);
 bool AleIsCommandText(const QString& text);
+// The same for an advanced line, which may also hold TABs: the operator
+// types them to line up his commands, and a TAB neither starts nor ends a
+// command on the modem line.  Lines that are not are refused wherever
+// they come from (typed, pasted, read from the file or from a script), so
+// that every line the Advanced tab shows goes to the modem as it stands.
+bool AleIsAdvancedLine(const QString& line);
+// Whether typed or pasted text may enter the Advanced tab: its line breaks
+// (CR, LF, or the line and paragraph separators of a text control) part
+// advanced lines, and each of these is one.
+bool AleIsAdvancedInput(const QString& text);
 
 // Case rules of the 8-bit texts the modem reads: only ASCII letters change.
 QString AleUpper(const QString& text);

@@ -135,9 +135,9 @@ void TAleSetup::LoadSetup(const QString& fileName, const QString& mirbakMyCall) 
   const int advCnt = Bounded(ini.ReadInteger(kPara, QStringLiteral("AdvCnt"), 0), ends, "AdvLine_");
   for (int i = 0; i < advCnt; ++i) {
     // A line that cannot go to the modem as it stands is left out, as
-    // invalid calls are.
+    // invalid calls are; TABs are kept, the memo takes them.
     const QString line = ini.ReadString(kPara, Key("AdvLine_", i), QString());
-    if (AleIsCommandText(line)) AdvLines << line;
+    if (AleIsAdvancedLine(line)) AdvLines << line;
   }
 
   const int id = ini.ReadInteger(kSetup, QStringLiteral("ID"), 0);

@@ -7,7 +7,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QLineEdit>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QRegularExpressionValidator>
@@ -15,6 +18,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <climits>
 
@@ -153,6 +157,43 @@ bool RefuseBlankCall(const QLineEdit* edit) {
   MyMsgError(QStringLiteral("A call must not contain blanks!"));
   return true;
 }
+
+// The Advanced tab's memo: what is typed, pasted, dropped or composed
+// there enters only when every line it makes can go to the modem as it
+// stands (AleIsAdvancedInput); anything else is refused as a whole, as
+// the call edits refuse it, instead of turning into "?" or being left out
+// later.  Keys that edit rather than insert (Return, Backspace, the
+// cursor keys) are the memo's own.
+class TAdvParaMemo : public QPlainTextEdit {
+ public:
+  using QPlainTextEdit::QPlainTextEdit;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const QString text = event->text();
+    const bool editKey = text.size() == 1 && AleHasControlCharacter(text);
+    if (!text.isEmpty() && !editKey && !AleIsAdvancedInput(text)) {
+      event->accept();
+      QApplication::beep();
+      return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+  }
+  void inputMethodEvent(QInputMethodEvent* event) override {
+    if (!AleIsAdvancedInput(event->commitString())) {
+      event->setCommitString(QString());
+      QApplication::beep();
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+  }
+  void insertFromMimeData(const QMimeData* source) override {
+    if (source->hasText() && !AleIsAdvancedInput(source->text())) {
+      QApplication::beep();
+      return;
+    }
+    QPlainTextEdit::insertFromMimeData(source);
+  }
+};
 
 // Puts the lines into a list; the selection and the scroll position stay
 // where the list still has them.
@@ -518,7 +559,7 @@ void TfrmSharedSetupAle::BuildAdvancedTab() {
   box->setContentsMargins(6, 6, 6, 6);
   box->setSpacing(4);
   box->addWidget(Title(atabAdv, QStringLiteral("Advanced ALE settings...")));
-  memAdvPara = new QPlainTextEdit(atabAdv);
+  memAdvPara = new TAdvParaMemo(atabAdv);
   memAdvPara->setObjectName(QStringLiteral("memAdvPara"));
   memAdvPara->setLineWrapMode(QPlainTextEdit::NoWrap);
   memAdvPara->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -942,8 +983,13 @@ void TfrmSharedSetupAle::MyCallChange() {
 }
 
 // One command per line; the line end after the last line starts no new one.
+// The document's own text, not the plain text the memo gives, which turns
+// the no-break blank of Windows-1252 into a plain one; a line separator
+// (Shift+Return) ends a line as a paragraph break does.
 void TfrmSharedSetupAle::AdvParaChange() {
-  const QString text = memAdvPara->toPlainText();
+  QString text = memAdvPara->document()->toRawText();
+  text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
+  text.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
   QStringList lines;
   if (!text.isEmpty()) lines = text.split(QLatin1Char('\n'));
   if (lines.size() > 1 && lines.back().isEmpty()) lines.removeLast();

@@ -35,15 +35,17 @@ TEST_F(AleScript, OptionalLinesAppearWhenTheirValuesSaySo) {
   setup.SetTrxTyp(20);
   setup.intTrxBaud = 3;
   setup.intTrxVfo = 1;
-  // A line with a control character (a TAB typed in the Advanced tab) or a
-  // character the modem line cannot carry is not sent either.
+  // A TAB typed in the Advanced tab stays in its line; a line with another
+  // control character or a character the modem line cannot carry (which
+  // neither the tab, the file nor a script lets in) is not sent.
   setup.AdvLines = QStringList{QStringLiteral("  ale foo 1  "), QStringLiteral("; not sent"), QStringLiteral("   "),
-                               QStringLiteral("Ale Bar"), QStringLiteral("ale\tx 1"), QStringLiteral("ale \u0141")};
+                               QStringLiteral("Ale Bar"), QStringLiteral("\tale\tx 1\t"), QStringLiteral("ale \u0141"),
+                               QStringLiteral("ale y\x1b") + QStringLiteral("ale mode 1")};
   setup.bolAleOff = true;
   const QStringList s = SetupToScript(setup);
   const QStringList expected{"{ALE-PRG-CTRL}", "ale mode 0", "ale restart", "", "{ALE-INI}", "ale ch 3 7000000",
                              "ale ch 3 g 5", "ale my", "ale group 12", "", "{ALE-INI-TRX}", "trx kt 1", "trx yt 7",
-                             "trx ty k 9600 b ttl", "", "{ALE-INI-ADV}", "ale foo 1", "Ale Bar", "", "{ALE-INI}",
+                             "trx ty k 9600 b ttl", "", "{ALE-INI-ADV}", "ale foo 1", "Ale Bar", "ale\tx 1", "", "{ALE-INI}",
                              "ale sound 0", "ale scan 0", "ale mode 0", "", "{ALE-DEINI}", "ale mode 0"};
   EXPECT_EQ(s, expected);
 }
@@ -227,6 +229,13 @@ TEST_F(AleScript, ParserCases) {
          EXPECT_EQ(s.TrxTyp(), 8);  // radio settings are never read back
        },
        {}},
+      {"advanced lines keep their TABs; no other line takes one",
+       {ini, "ale own 0 ME", "ale my ME", "ale other + A\tB", "{ALE-INI-ADV}", "Ale\tText 1", "\tale x\t2\t"},
+       [](const TAleSetup& s) {
+         EXPECT_EQ(s.GetOtherCallCount(), 0);
+         EXPECT_EQ(s.AdvLines, (QStringList{QStringLiteral("ale\ttext 1"), QStringLiteral("ale x\t2")}));
+       },
+       {"ALE script line with a control character ignored: ale other + A<09>B"}},
       {"advanced lines come back lower case, empty ones dropped",
        {"{ALE-INI-ADV}", "Ale Foo 1", "", "  ", "{ale-ini-adv}", "; Note"},
        [](const TAleSetup& s) {

@@ -83,6 +83,21 @@ TEST_F(AleFile, LoadGivesBackWhatWasSaved) {
   EXPECT_TRUE(errors.isEmpty());
 }
 
+// Advanced lines stand in the file as they were typed, TABs included, as
+// files written before hold them; blanks or TABs around a line are kept
+// inside quotes, which the reader takes off.
+TEST_F(AleFile, AdvancedLinesWithTabsLoadAndSaveUnchanged) {
+  const QByteArray file =
+      "[PARA]\r\nAdvCnt=4\r\nAdvLine_0=ale text\tone\r\nAdvLine_1=;\tnote\r\n"
+      "AdvLine_2=\"\tale text two \"\r\nAdvLine_3=ale\t\t3\r\n";
+  WriteFile(file);
+  setup.LoadSetup(Path(), QStringLiteral("ME"));
+  EXPECT_EQ(setup.AdvLines, (QStringList{QStringLiteral("ale text\tone"), QStringLiteral(";\tnote"),
+                                         QStringLiteral("\tale text two "), QStringLiteral("ale\t\t3")}));
+  EXPECT_TRUE(setup.SetupFileBytes().contains(file.mid(file.indexOf("AdvCnt"))));
+  EXPECT_TRUE(errors.isEmpty());
+}
+
 TEST_F(AleFile, LoadRefreshesEveryListOnce) {
   WriteFile(kSmallFile);
   QList<TAleSetup::TList> refreshed;

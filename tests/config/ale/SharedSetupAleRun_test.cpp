@@ -1,7 +1,11 @@
 // The ALE setup window in the running program: opened from the main
 // window, filled in through its controls, saved with OK and carried into
 // the test modem at the next RUN.
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
@@ -12,6 +16,7 @@
 #include "console/Main.h"
 #include "foundation/controls/MyButton.h"
 #include "foundation/controls/MyFlatCombobox.h"
+#include "platform/Cp1252.h"
 #include "platform/IniFile.h"
 #include "support/ModemFixture.h"
 #include "support/QtPrinters.h"
@@ -83,6 +88,61 @@ TEST_F(AleWindowRun, SetupFilledInThroughTheWindowGoesIntoTheModemAtRun) {
   EXPECT_EQ(Saved("PARA", "ChnFre_0"), "7044000");
   EXPECT_EQ(w->worAleSetupId, 0x2F00);
   EXPECT_TRUE(w->mbtnAleOn->Down());
+}
+
+// Advanced lines with TABs and with every printable character of
+// Windows-1252, typed in the running program: they are there at the next
+// opening and reach the modem at RUN as they were typed (trimmed).
+TEST_F(AleWindowRun, AdvancedLinesReachTheModemAsTyped) {
+  auto modem = std::make_unique<ModemEmulator>(ModemEmulator::Transport::Memory);
+  modem->identity.ale = "V:0001";
+  modem->aleSetupIdOnSap = 0x2F00;
+  ModemEmulator* raw = modem.get();
+  StartOnMemoryLink(TLinkKind::Lan, std::move(modem));
+  TfrmSharedSetupAle* w = frmSharedSetupAle;
+  ASSERT_NE(w, nullptr);
+
+  QByteArray printable;
+  for (int b = 0x21; b <= 0xFF; ++b)
+    if (b != 0x7F && b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D) printable += static_cast<char>(b);
+  const QStringList typed{QStringLiteral("\tale text\tone"), QStringLiteral("ale text ") + platform::FromCp1252(printable)};
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, w, [w] { w->reject(); });
+
+  QTimer::singleShot(0, w, [&] {
+    for (const QString& line : typed) {
+      for (const QChar c : line) {
+        if (c == QLatin1Char('\t')) {
+          QTest::keyClick(w->memAdvPara, Qt::Key_Tab);
+        } else {
+          QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+          QApplication::sendEvent(w->memAdvPara, &press);
+        }
+      }
+      QTest::keyClick(w->memAdvPara, Qt::Key_Return);
+    }
+    Click(w->mbtnOk);
+  });
+  guard.start(5000);
+  frmMain->OpenAleSetup();
+
+  QString shownAgain;
+  QTimer::singleShot(0, w, [&] {
+    shownAgain = w->memAdvPara->document()->toRawText();
+    Click(w->mbtnAbort);
+  });
+  guard.start(5000);
+  frmMain->OpenAleSetup();
+  guard.stop();
+  EXPECT_EQ(shownAgain, typed.join(QChar(QChar::ParagraphSeparator)));
+
+  frmMain->mbtnConKvxClick();
+  ASSERT_TRUE(Core().bolRunning);
+  QList<QByteArray> lines;
+  for (const ModemEmulator::Event& e : raw->AleLines()) lines << e.data;
+  EXPECT_TRUE(lines.contains(QByteArray("ale text\tone")));
+  EXPECT_TRUE(lines.contains("ale text " + printable));
 }
 
 }  // namespace

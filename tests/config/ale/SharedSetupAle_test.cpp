@@ -1,6 +1,11 @@
 #include "config/ale/SharedSetupAle.h"
 
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QTextDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +22,7 @@
 #include "config/ale/SharedAleScriptEdit.h"
 #include "foundation/controls/MyButton.h"
 #include "foundation/controls/MyFlatCombobox.h"
+#include "platform/Cp1252.h"
 #include "platform/IniFile.h"
 #include "platform/Platform.h"
 #include "support/AppFixture.h"
@@ -329,6 +335,143 @@ TEST_F(AleWindow, CallEditsRefuseWhatWindows1252CannotHold) {
     edit->insert(QString::fromUtf8("\u20ac"));  // the euro sign is one of its characters
     EXPECT_EQ(edit->text(), QString::fromUtf8("DL1\u00e4\u20ac"));
   }
+}
+
+// Keys that carry the characters of `text`, as a keyboard layout gives
+// them: a TAB by its key, a character beyond 16 bits as one key.
+void TypeKeys(QWidget* widget, const QString& text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('\t')) {
+      QTest::keyClick(widget, Qt::Key_Tab);
+      continue;
+    }
+    QString key(text[i]);
+    if (text[i].isHighSurrogate() && i + 1 < text.size()) key += text[++i];
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, key);
+    QApplication::sendEvent(widget, &press);
+  }
+}
+
+QString MemoText(const QPlainTextEdit* memo) { return memo->document()->toRawText(); }
+
+// Every character Windows-1252 holds that can be printed: its bytes from
+// the blank on, without DEL and the five bytes the code page leaves unused.
+QByteArray PrintableCp1252() {
+  QByteArray bytes;
+  for (int b = 0x20; b <= 0xFF; ++b)
+    if (b != 0x7F && b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D) bytes += static_cast<char>(b);
+  return bytes;
+}
+
+// An advanced line is what the operator sees from the key press to the
+// modem: typed or pasted into the Advanced tab, saved with OK, shown again
+// at the next opening and sent (trimmed, as every advanced line is).  What
+// Windows-1252 cannot hold is refused as it is typed, and a paste holding
+// it, or a composition holding it, is refused whole.
+TEST_F(AleWindow, AdvancedLinesStayAsTheOperatorSeesThemUpToTheModem) {
+  const QString printable = platform::FromCp1252(PrintableCp1252());
+  const struct {
+    const char* name;
+    QString typed;
+    QString shown;    // what the tab holds after typing
+    bool pasted;      // a paste of `typed` is taken
+    QByteArray sent;  // between ESC and CR; empty: the line is not sent
+  } cases[] = {
+      {"a TAB between words", QStringLiteral("ale text\tone"), QStringLiteral("ale text\tone"), true,
+       "ale text\tone"},
+      {"TABs around the line", QStringLiteral("\tale text two\t"), QStringLiteral("\tale text two\t"), true,
+       "ale text two"},
+      {"blanks around the line", QStringLiteral("  ale text three  "), QStringLiteral("  ale text three  "), true,
+       "ale text three"},
+      {"every printable character of Windows-1252", QStringLiteral("ale text ") + printable,
+       QStringLiteral("ale text ") + printable, true, "ale text " + PrintableCp1252()},
+      {"quotes around the line", QStringLiteral("\"ale text four\""), QStringLiteral("\"ale text four\""), true,
+       "\"ale text four\""},
+      {"a comment with a TAB", QStringLiteral(";\tnote"), QStringLiteral(";\tnote"), true, ""},
+      {"an arrow", QStringLiteral("ale text \u2192five"), QStringLiteral("ale text five"), false, "ale text five"},
+      {"a letter of another code page", QStringLiteral("ale text \u0141six"), QStringLiteral("ale text six"), false,
+       "ale text six"},
+      {"a character beyond 16 bits", QStringLiteral("ale text \U0001F600seven"), QStringLiteral("ale text seven"),
+       false, "ale text seven"},
+      {"a byte the code page leaves unused", QStringLiteral("ale text \u0081eight"),
+       QStringLiteral("ale text eight"), false, "ale text eight"},
+      {"an ESC that would start a command of its own", QStringLiteral("ale text nine\x1b") + QStringLiteral("ale mode 1"),
+       QStringLiteral("ale text nineale mode 1"), false, "ale text nineale mode 1"},
+  };
+
+  QPlainTextEdit* memo = w->memAdvPara;
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    memo->clear();
+    clipboard->setText(c.typed);
+    memo->paste();
+    EXPECT_EQ(MemoText(memo), c.pasted ? c.typed : QString());
+    // Composed by an input method: taken or refused as a paste is.
+    memo->clear();
+    QInputMethodEvent composed;
+    composed.setCommitString(c.typed);
+    QApplication::sendEvent(memo, &composed);
+    EXPECT_EQ(MemoText(memo), c.pasted ? c.typed : QString());
+    memo->clear();
+    TypeKeys(memo, c.typed);
+    EXPECT_EQ(MemoText(memo), c.shown);
+    EXPECT_EQ(w->Setup().AdvLines, QStringList{c.shown});
+  }
+
+  // All of them, a line each, saved with OK.
+  QStringList shown;
+  QList<QByteArray> sent;
+  const int result = RunModal([&] {
+    memo->clear();
+    for (const auto& c : cases) {
+      if (!shown.isEmpty()) QTest::keyClick(memo, Qt::Key_Return);
+      TypeKeys(memo, c.typed);
+      shown << c.shown;
+      if (!c.sent.isEmpty()) sent << c.sent;
+    }
+    Click(w->mbtnOk);
+  });
+  ASSERT_EQ(result, mrOk);
+  w->SaveSetup(File());
+  // A TAB stands in the file as it was typed.
+  QFile file(File());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains("\r\nAdvLine_0=ale text\tone\r\n"));
+
+  // The next opening shows them, and the transfer sends them.
+  auto again = std::make_unique<TfrmSharedSetupAle>();
+  again->AleSetupAccess().LoadSetup(File(), QStringLiteral("QOVKVX"));
+  EXPECT_EQ(MemoText(again->memAdvPara), shown.join(QChar(QChar::ParagraphSeparator)));
+  EXPECT_EQ(again->Setup().AdvLines, shown);
+  QList<QByteArray> lines;
+  again->AleSetupAccess().InitialAle(
+      "QOVKVX", true, [&](const QByteArray& line) { lines << line; }, [](int) {});
+  // The advanced lines stand between the MyCall line and the switches.
+  QList<QByteArray> advanced;
+  bool inAdvanced = false;
+  for (const QByteArray& line : lines) {
+    ASSERT_TRUE(line.startsWith('\x1b') && line.endsWith('\r')) << line.toStdString();
+    const QByteArray command = line.mid(1, line.size() - 2);
+    if (command.startsWith("ale sound ")) break;
+    if (inAdvanced) advanced << command;
+    if (command.startsWith("ale my ")) inAdvanced = true;
+  }
+  EXPECT_EQ(advanced, sent);
+  EXPECT_TRUE(ErrorDialogs().isEmpty());
+}
+
+// Shift+Return and the line breaks of pasted text (CR LF, the line and
+// paragraph separators of other programs) end a line like Return.
+TEST_F(AleWindow, EveryLineBreakOfTheAdvancedTabEndsALine) {
+  QPlainTextEdit* memo = w->memAdvPara;
+  TypeKeys(memo, QStringLiteral("ale a"));
+  QTest::keyClick(memo, Qt::Key_Return, Qt::ShiftModifier);
+  TypeKeys(memo, QStringLiteral("ale b"));
+  QTest::keyClick(memo, Qt::Key_Return);
+  QGuiApplication::clipboard()->setText(QStringLiteral("ale c\r\nale d\u2029ale e\u2028ale f"));
+  memo->paste();
+  EXPECT_EQ(w->Setup().AdvLines, (QStringList{"ale a", "ale b", "ale c", "ale d", "ale e", "ale f"}));
 }
 
 TEST_F(AleWindow, TypedCallsAreCapitalsWithoutBlanks) {

@@ -221,6 +221,11 @@ TEST_F(DispatchWiring, ConnectionDuringTheBusyQuestionIsKeptOnYes) {
       {"incoming ALE link",
        {R"(*** ALE {"TYPE":"STATUS","STATUS":"*** ALE: LINKED WITH:","CALL":"PEER1","CH":5,"FREQUENCY":7100000})"},
        false, psAleLinked, ctInAleOnly},
+      // The modem starts an ALE call of its own: the step stays idle and
+      // nothing but the calling mark changes, yet the channel is taken.
+      {"ALE call going out",
+       {R"(*** ALE {"TYPE":"STATUS","STATUS":"*** ALE: CALLING ON CHANNEL:","CALL":"PEER1","CH":5,"FREQUENCY":7100000})"},
+       false, psIdle, ctNil},
   };
   for (const auto& c : cases) {
     AskingRig r;
@@ -254,8 +259,14 @@ TEST_F(DispatchWiring, ConnectionDuringTheBusyQuestionIsKeptOnYes) {
       EXPECT_EQ(r.hisCallCaption, "PEER1") << c.name;
       ASSERT_FALSE(r.queue.isEmpty()) << c.name;
       EXPECT_EQ(r.queue[0].bytes, kHandshake) << c.name;
-    } else {
+    } else if (c.kind == ctInAleOnly) {
       EXPECT_TRUE(r.con.conData.bolAleLinked) << c.name;
+      EXPECT_EQ(r.con.conData.strHisCallAle, "PEER1") << c.name;
+      EXPECT_TRUE(r.queue.isEmpty()) << c.name;
+    } else {
+      // The modem's call is left to run: its mark and station stay.
+      EXPECT_TRUE(r.con.conData.bolAleCalling) << c.name;
+      EXPECT_FALSE(r.con.conData.bolAleLinked) << c.name;
       EXPECT_EQ(r.con.conData.strHisCallAle, "PEER1") << c.name;
       EXPECT_TRUE(r.queue.isEmpty()) << c.name;
     }
