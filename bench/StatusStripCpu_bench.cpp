@@ -14,9 +14,9 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchWidgetsMain.h"
-#include "console/Forms.h"
-#include "console/Main.h"
-#include "console/ProgramEntry.h"
+#include "console/window/Forms.h"
+#include "console/window/Main.h"
+#include "console/window/ProgramEntry.h"
 #include "console/views/StatusPanels.h"
 #include "foundation/controls/MyMsgDialog.h"
 #include "platform/Platform.h"

@@ -2,8 +2,8 @@
 
 #include <QFile>
 
-#include "console/Main.h"
-#include "console/ProgramEntry.h"
+#include "console/window/Main.h"
+#include "console/window/ProgramEntry.h"
 #include "platform/Platform.h"
 
 app::TConsoleCore& Core() {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "console/Main.h"
+#include "console/window/Main.h"
 
 namespace {
 

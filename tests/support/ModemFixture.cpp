@@ -7,9 +7,9 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include "config/Setup.h"
-#include "console/Forms.h"
-#include "console/Main.h"
+#include "config/window/Setup.h"
+#include "console/window/Forms.h"
+#include "console/window/Main.h"
 #include "platform/Platform.h"
 
 namespace {

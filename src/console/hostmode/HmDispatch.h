@@ -10,7 +10,7 @@
 #include <array>
 #include <cstdint>
 
-#include "console/core/Types.h"
+#include "console/common/Types.h"
 #include "console/hostmode/HmHost.h"
 #include "console/hostmode/MyQov.h"
 

@@ -10,7 +10,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "console/core/Types.h"
+#include "console/common/Types.h"
 #include "foundation/LogFormat.h"
 #include "foundation/MyRvTools.h"
 

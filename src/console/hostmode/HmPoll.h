@@ -19,7 +19,7 @@
 #include <QPointer>
 #include <cstdint>
 
-#include "console/core/Types.h"
+#include "console/common/Types.h"
 #include "console/hostmode/HmHost.h"
 #include "console/hostmode/HmPacer.h"
 

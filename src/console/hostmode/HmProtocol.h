@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "console/core/Types.h"
+#include "console/common/Types.h"
 #include "console/hostmode/HmHost.h"
 #include "console/hostmode/HmLog.h"
 

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <cstdint>
 
-#include "console/core/Types.h"
+#include "console/common/Types.h"
 
 // Model table: letter -> index 1..10 and name; "X" is index 0 (no modem).
 // Returns -1 for a value that is not one of the table's letters.

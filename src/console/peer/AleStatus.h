@@ -14,7 +14,7 @@
 
 #include "console/peer/ConState.h"
 #include "foundation/MyJson.h"
-#include "foundation/controls/GlowColors.h"
+#include "foundation/GlowColors.h"
 
 namespace peer {
 

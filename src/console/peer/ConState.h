@@ -20,7 +20,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "console/core/Types.h"
+#include "console/common/Types.h"
 #include "console/hostmode/HmHost.h"
 #include "console/peer/PeerPorts.h"
 

@@ -20,7 +20,7 @@
 #include <array>
 #include <cstdint>
 
-#include "console/core/Types.h"
+#include "console/common/Types.h"
 #include "console/peer/PeerPorts.h"
 
 namespace peer {

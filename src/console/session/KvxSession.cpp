@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "config/ale/AleSetupAccess.h"
-#include "console/core/TermStartup.h"
+#include "console/common/TermStartup.h"
 #include "console/hostmode/HmEngine.h"
 #include "console/hostmode/KvxIdent.h"
 #include "foundation/MyTools.h"

@@ -16,7 +16,7 @@
 #include <memory>
 #include <optional>
 
-#include "console/core/Types.h"
+#include "console/common/Types.h"
 #include "console/hostmode/HmHost.h"
 #include "console/hostmode/KvxLink.h"
 #include "foundation/ViewTimer.h"

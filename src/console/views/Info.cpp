@@ -9,7 +9,7 @@
 #include <QShowEvent>
 #include <QTextDocument>
 
-#include "console/core/ProgramName.h"
+#include "console/common/ProgramName.h"
 #include "console/views/InfoPicture.h"
 #include "foundation/MyTools.h"
 #include "foundation/controls/ProgramLooks.h"

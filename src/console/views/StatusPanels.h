@@ -10,7 +10,7 @@
 
 #include "console/peer/AleStatus.h"
 #include "console/peer/SpeedCalc.h"
-#include "console/views/StatusModel.h"
+#include "console/core/StatusModel.h"
 #include "foundation/ViewTimer.h"
 
 class QLabel;

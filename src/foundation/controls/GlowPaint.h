@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "foundation/controls/GlowColors.h"
+#include "foundation/GlowColors.h"
 
 class QWidget;
 class TMyPanel;

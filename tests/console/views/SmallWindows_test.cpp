@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "console/Forms.h"
-#include "console/Main.h"
+#include "console/window/Forms.h"
+#include "console/window/Main.h"
 #include "console/views/Cmd.h"
 #include "console/views/CmdAns.h"
 #include "console/views/Info.h"

@@ -9,7 +9,7 @@
 #include <limits>
 #include <random>
 
-#include "foundation/controls/GlowColors.h"
+#include "foundation/GlowColors.h"
 #include "platform/Drawing.h"
 #include "platform/Platform.h"
 

@@ -1,0 +1,262 @@
+#include "console/core/ConsoleCore.h"
+
+#include "console/common/ProgramName.h"
+#include "console/peer/SpeedCalc.h"
+#include "foundation/MyTools.h"
+#include "platform/Cp1252.h"
+
+namespace app {
+
+namespace {
+// The poll loop's pacer runs on the core's timer source unless the clock
+// names timers of its own.
+TSessionClock WithPacerTimers(TSessionClock clock, const TTimerSource& timers) {
+  if (!clock.pacerTimers) clock.pacerTimers = timers;
+  return clock;
+}
+}  // namespace
+
+TConsoleCore::TConsoleCore(const QStringList& args, const QString& appDir, const TConsoleViews& views,
+                           TConsoleTime time)
+    : timerSource(std::move(time.timers)),
+      sessionClock(WithPacerTimers(std::move(time.clock), timerSource)),
+      views_(views),
+      strlArgs(args),
+      strAppDir(appDir),
+      programLog([clock = sessionClock.utcNow] { return clock().toLocalTime(); }),
+      ft(views.transferWindow, views.transferProgress, appDir),
+      peerSession(peer::TPeerPorts{roles_.peerModem, roles_.peerDevice, roles_.peerLog, views.peer,
+                                   roles_.peerTerminal, views.notices, views.calls, roles_.peerMacros, ft,
+                                   peerClock},
+                  PeerIdentity()),
+      session(roles_.session, roles_.hmLog, views.hm, hm, DeviceData, sessionClock, std::move(time.links),
+              &peerSession.con.dmMain),
+      hm(THmRoles{session, roles_.hmLog, views.hm, roles_.hmDevice, roles_.hmReceiver, peerSession.Receiver(),
+                  peerSession.con}),
+      ale(peerSession.con, views.aleLamps),
+      remoteScan(roles_.remoteScan, sessionClock) {
+  // A coarse timer may shorten a tick by 5 %: the watchdog keeps exact time.
+  timWatchdog.SetPrecise();
+  timMain.SetHandler([this] { timMainTimer(); });
+  timStartup.SetHandler([this] { timStartupTimer(); });
+  timScanAcceptRelease.SetHandler([this] { Guarded([this] { hm.queues.ScanAcceptRelease(); }); });
+  timWatchdog.SetHandler([this] { Guarded([this] { hm.timWatchdogTimer(); }); });
+  timScan.SetHandler([this] { Guarded([this] { remoteScan.ScanTick(); }); });
+  for (const char* sub : {"log/", "receive/", "sound/"})
+    CreateDirPath(strAppDir + QLatin1String(sub));  // failures surface at first use
+  // A log that stops taking lines (a full disk) is told once, in the event
+  // list (the file is what failed).
+  programLog.OnWriteFailed = [this](const QString& reason) {
+    AddLogError(QStringLiteral("Can't write program log: %1").arg(reason));
+  };
+  // A failing player costs its sound, never the caller's step.
+  waveQueue.OnPlayerFailed = [this](const QString& message) { AddLogError(message); };
+  ft.Attach(peerSession);
+}
+
+TConsoleCore::~TConsoleCore() { bolViewsGone = true; }
+
+void TConsoleCore::Start() {
+  hm.queues.strlTxCmd.clear();
+  hm.queues.strlTxData.clear();
+  session.strlKvxAnswer.clear();
+  timMain.start();
+  timScanAcceptRelease.start();
+}
+
+void TConsoleCore::Shutdown() {
+  timMain.stop();
+  timStartup.stop();
+  timScan.stop();
+  AddProgramLogFile(QStringLiteral("--- programm shutdown ") + QString(41, QLatin1Char('-')));
+  CloseProgramLogFile();
+  hm.queues.strlTxCmd.clear();
+  hm.queues.strlTxData.clear();
+  session.strlKvxAnswer.clear();
+  bolViewsGone = true;
+}
+
+// ---- logs ----
+
+void TConsoleCore::AddLogLine(logfmt::TLogKind kind, const QString& text, bool noList) {
+  AddProgramLogFile(logfmt::LabelledText(kind, text));
+  if (bolViewsGone) return;
+  views_.console.ShowLogLine(kind, sessionClock.utcNow().toLocalTime(), text, bolLogWinOut, !noList);
+}
+
+void TConsoleCore::AddAdvLogInfo(const QString& text) {
+  if (Settings.bolAdvLogOn) AddLogInfo(text);
+}
+void TConsoleCore::AddAdvLogError(const QString& text) {
+  if (Settings.bolAdvLogOn) AddLogError(text);
+}
+void TConsoleCore::AddAdvLogAdvice(const QString& text) {
+  if (Settings.bolAdvLogOn) AddLogAdvice(text);
+}
+void TConsoleCore::AddAdvLogOk(const QString& text) {
+  if (Settings.bolAdvLogOn) AddLogOk(text);
+}
+
+void TConsoleCore::CreateProgramLogFile() {
+  if (!programLog.Open(strAppDir + QStringLiteral("log/") + QStringLiteral("Program.log")))
+    views_.console.MsgError(QStringLiteral("Can't open program log for writing."));
+}
+
+// ---- sounds ----
+
+TSoundSetup TConsoleCore::SoundSetup() const {
+  return TSoundSetup{strAppDir + QStringLiteral("sound/"), bolSoundCard, Settings.bolSound};
+}
+
+// ---- settings ----
+
+TModemChoice TConsoleCore::ApplySettings(const TSettings& settings, const QString& readError) {
+  Settings = settings;
+  // Number of scan timer ticks in the dwell time.
+  DeviceData.intScanDWell = ScanDwellTicks(Settings.intTrxDwell, timScan.interval());
+  CreateProgramLogFile();
+  if (!readError.isEmpty())
+    AddLogError(QStringLiteral("Cannot read %1 (%2): default settings are used.")
+                    .arg(strAppDir + QStringLiteral("settings.ini"), readError));
+  // The modem choice: the KVX modem in CRC host mode on data channel 4.
+  const TModemChoice modem = ModemChoice(Settings);
+  ApplyModemChoice(modem, DeviceData);
+  // The link choice; an access outside the list leaves the kind as it was.
+  DeviceData.ComLan = ComLanOf(Settings, DeviceData.ComLan);
+  return modem;
+}
+
+void TConsoleCore::NoteCommandLine() {
+  if (bolCmdLineHandled || strlArgs.isEmpty()) return;
+  AddLogOk(QStringLiteral("CMD line: %1 arguments found.").arg(strlArgs.size()));
+  views_.console.EnableRunControls(false);
+  bolCmdLineHandled = true;
+}
+
+IModemTerminal& TConsoleCore::ModemTerminal() { return roles_.modemTerminal; }
+
+// ---- RUN, start-up, close ----
+
+void TConsoleCore::RunClick() {
+  const TRunAction action = closeGate.RunPressed(session.ComLanOpen(), hm.poll.PollLoopRunning(), KvxHfConnected());
+  if (action == TRunAction::raIgnore) return;
+  TCloseGate::TRunScope busy(closeGate);
+  views_.console.EnableRunControls(false);
+  try {
+    // Stop: the poll loop de-initialises host mode and then the terminal.
+    // A No withdraws a stop asked for before and not yet taken up.
+    if (action == TRunAction::raAskThenStop) {
+      if (views_.console.ConfirmStopWhileConnected())
+        hm.RequestStop();
+      else
+        hm.WithdrawStop();
+    } else if (action == TRunAction::raStop) {
+      hm.RequestStop();
+    } else {
+      session.RunKvxStart();
+    }
+  } catch (const std::exception& e) {
+    session.AbortRunStart(QString::fromLocal8Bit(e.what()));
+  }
+  views_.console.EnableRunControls(true);
+}
+
+void TConsoleCore::SetRunState(bool running) {
+  bolRunning = running;
+  TRunLookInput in;
+  in.running = running;
+  in.debugOn = Settings.bolDebugOn;
+  in.connected = con.conData.bolConnected;
+  in.modemTypeText = ModemTypeText();
+  in.modelName = platform::FromCp1252(DeviceData.astrKvxTyp);
+  in.portName = session.LinkName();
+  in.baud = session.LinkConfigInUse().baud;
+  in.biosVersion = platform::FromCp1252(DeviceData.astrKvxBiosVer);
+  in.firmVersion = platform::FromCp1252(DeviceData.astrKvxFirmVer);
+  in.myCall = platform::FromCp1252(DeviceData.astrMyCall);
+  const TRunLook look = RunLook(in);
+  views_.console.ShowRunState(look);
+  if (look.clearCmdLineData) CmdLineData = TCmdLineData{};
+  if (look.runMainTimerOnce) timMainTimer();
+  views_.hm.UpdateStatus();
+}
+
+void TConsoleCore::timMainTimer() {
+  Guarded([this] {
+    // No-operation time-out of a connection.
+    con.timMainTimerTick();
+    // The poll loop's state and the clock (a polling timer of its own
+    // would only wake the program ten times a second to do nothing).
+    if (!bolViewsGone) views_.console.MainTick(hm.poll.PollLoopRunning(), sessionClock.utcNow().toLocalTime());
+    PlayNextWave();
+  });
+}
+
+void TConsoleCore::timStartupTimer() {
+  Guarded([this] {
+    timStartup.stop();
+    views_.console.EnableRunControls(true);
+    QStringList errors;
+    ParseCommandLine(strlArgs, CmdLineData, errors);
+    for (const QString& e : errors) AddLogError(e);
+    const bool autoRun = Settings.bolKvxOn;
+    if (autoRun || CmdLineData.bolCmdRun) {
+      if (CmdLineData.bolCmdRun) AddLogOk(QStringLiteral("CMD line: Run execute..."));
+      RunClick();
+    }
+  });
+}
+
+bool TConsoleCore::CloseClicked() {
+  if (KvxHfConnected() && !closeGate.ShutDown()) {
+    closeGate.SetShutDown(views_.console.ConfirmCloseWhileConnected());
+    return closeGate.ShutDown();
+  }
+  return true;
+}
+
+bool TConsoleCore::HostModeRunning() const {
+  return hm.poll.PollLoopRunning() && !hm.poll.bolKvxConLost && !hm.StopPending();
+}
+
+QString TConsoleCore::DeiniNotice() const {
+  return QStringLiteral("%1 deinitialization...").arg(ModemTypeText());
+}
+
+QString TConsoleCore::ModemTypeText() const { return platform::FromCp1252(DeviceData.astrModemTyp); }
+
+// ---- chat and calls ----
+
+void TConsoleCore::SendTypedText(const QString& text) {
+  hm.AddKvxData(DeviceData.bytDatChn, platform::ToCp1252(text));
+}
+
+void TConsoleCore::SendPastedText(const QString& text) {
+  con.AddKvxConnectedStr(platform::ToCp1252(text));  // it appends the CR
+}
+
+TMacroContext TConsoleCore::MacroContext() const {
+  TMacroContext ctx;
+  ctx.strMyCall = Settings.strMyCall;
+  ctx.bolCallAdd = Settings.bolCallAdd;
+  ctx.strCallPrefix = Settings.strCallPrefix;
+  ctx.strCallSuffix = Settings.strCallSuffix;
+  ctx.strMyName = Settings.strMyName;
+  ctx.strMyQth = Settings.strMyLocation;
+  ctx.strMyLoc = Settings.strMyLocator;
+  ctx.strHisCallOnly = platform::FromCp1252(con.conData.strHisCallOnly);
+  // The time macros read the session's clock, as every other time stamp.
+  ctx.Now = [clock = sessionClock.utcNow] { return clock().toLocalTime(); };
+  return ctx;  // no GPS receiver: the position stays zero
+}
+
+void TConsoleCore::ResetRxPerformance() { peer::ResetSpeedCalc(con.conData.scdRx, peerClock.Now()); }
+
+peer::TPeerIdentity TConsoleCore::PeerIdentity() {
+  peer::TPeerIdentity id;
+  id.prgName = GetPrgName();
+  id.fileVersion = QStringLiteral(BREN_VERSION);
+  return id;
+}
+
+}  // namespace app

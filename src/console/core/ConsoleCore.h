@@ -1,0 +1,282 @@
+#pragma once
+// The console core: the modem session with its link, the host-mode engine,
+// the connection state with the peer protocol, the file transfer, the
+// device data and the settings record, connected to each other; the
+// close/run gate, RUN, the stop request, the start-up, the REMOTE and SCAN
+// sequences, the program log file and the sound queue.  It holds no widget
+// and builds no clock of its own: time comes in through a timer source and
+// a session clock, the link through an optional factory, and the window is
+// reached only through the view roles handed in (TConsoleViews).
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <exception>
+#include <memory>
+#include <utility>
+
+#include "config/ModemTest.h"
+#include "config/Settings.h"
+#include "console/core/CmdLine.h"
+#include "console/core/CoreRoles.h"
+#include "console/core/DevicePolicy.h"
+#include "console/core/RemoteScan.h"
+#include "console/core/CloseGate.h"
+#include "console/core/ProgramLog.h"
+#include "console/core/SoundQueue.h"
+#include "console/common/Types.h"
+#include "console/hostmode/HmEngine.h"
+#include "console/peer/AleStatus.h"
+#include "console/peer/FileTransfer.h"
+#include "console/peer/Macros.h"
+#include "console/peer/PeerAdapters.h"
+#include "console/peer/PeerProtocol.h"
+#include "console/session/KvxSession.h"
+#include "console/core/StatusModel.h"
+#include "foundation/LogFormat.h"
+#include "foundation/ViewTimer.h"
+
+namespace app {
+
+// The window as the core sees it: what the core shows and what it asks the
+// operator.  The peer-facing views (chat and duplex views, notices, call
+// controls, transfer display) are the peer layer's own roles.
+class IConsoleView {
+ public:
+  virtual ~IConsoleView() = default;
+  // A log line for the event list (`toList`) and the log view (`toLogView`).
+  virtual void ShowLogLine(logfmt::TLogKind kind, const QDateTime& now, const QString& text, bool toLogView,
+                           bool toList) = 0;
+  virtual void Beep() = 0;
+  // The system's error box, and the program's own error message dialog.
+  virtual void ShowErrorBox(const QString& text) = 0;
+  virtual void MsgError(const QString& text) = 0;
+  // The pop-up notice.
+  virtual void ShowSmartMsg(const QString& message) = 0;
+  // Text of the raw monitor.
+  virtual void ShowMonitorText(const QString& text) = 0;
+  // The radio status label and information strip.
+  virtual void ShowTrxLook(const TTrxLook& look) = 0;
+  // The running or stopped look (the core has set its run state already).
+  virtual void ShowRunState(const TRunLook& look) = 0;
+  // Lays out the chat views for the duplex view.
+  virtual void SetDuplexMode() = 0;
+  // RUN and SETUP usable or not.
+  virtual void EnableRunControls(bool on) = 0;
+  // "You are already connected now! ... switch RUN mode off?": true on Yes.
+  virtual bool ConfirmStopWhileConnected() = 0;
+  // "You are already connected now. ... exit the program?": true on Yes.
+  virtual bool ConfirmCloseWhileConnected() = 0;
+  // One tick of the main timer: `pollLoopRunning` for the debug panel,
+  // `localNow` for the clock.
+  virtual void MainTick(bool pollLoopRunning, const QDateTime& localNow) = 0;
+  // The exit values are saved (a failure there is the view's to report).
+  virtual void SaveSetupExit() = 0;
+  // Asks the window to close now, or once the event in hand is over.
+  virtual void CloseWindow() = 0;
+  virtual void CloseWindowLater() = 0;
+  // The hidden REMOTE and SCAN switches and CONNECT STATION.
+  virtual bool RemoteDown() const = 0;
+  virtual bool ScanDown() const = 0;
+  virtual void ClickRemote() = 0;
+  virtual void ClickScan() = 0;
+  virtual void SetCallEnabled(bool on) = 0;
+};
+
+// Every role the window plays for the core.
+struct TConsoleViews {
+  IConsoleView& console;
+  IHmViews& hm;
+  peer::IPeerViews& peer;
+  peer::IPeerNotices& notices;
+  peer::IPeerCallControls& calls;
+  peer::IAleLamps& aleLamps;
+  peer::ITransferWindow& transferWindow;
+  peer::ITransferProgress& transferProgress;
+};
+
+// Where the core's time and link come from: the program's event loop, the
+// system clock and the real links unless a test hands in others.
+struct TConsoleTime {
+  TTimerSource timers;
+  TSessionClock clock;
+  TLinkFactory links;  // empty: the real serial and telnet links
+};
+
+class TConsoleCore {
+ public:
+  // `args`: the command-line arguments without the program name;
+  // `appDir`: the program folder with its trailing separator.
+  TConsoleCore(const QStringList& args, const QString& appDir, const TConsoleViews& views, TConsoleTime time);
+  ~TConsoleCore();
+  TConsoleCore(const TConsoleCore&) = delete;
+  TConsoleCore& operator=(const TConsoleCore&) = delete;
+
+  // The main timer and the scan-accept release start: the core runs from
+  // here on (its folders exist from its creation).
+  void Start();
+  // The program ends: the shutdown line, the log file closed, the queues
+  // emptied.
+  void Shutdown();
+
+  // ---- logs ----
+  void AddLogLine(logfmt::TLogKind kind, const QString& text, bool noList);
+  void AddLogInfo(const QString& text) { AddLogLine(logfmt::lkInfo, text, false); }
+  void AddLogError(const QString& text) { AddLogLine(logfmt::lkError, text, false); }
+  void AddLogAdvice(const QString& text) { AddLogLine(logfmt::lkAdvice, text, false); }
+  void AddLogOk(const QString& text) { AddLogLine(logfmt::lkOk, text, false); }
+  void AddAdvLogInfo(const QString& text);
+  void AddAdvLogError(const QString& text);
+  void AddAdvLogAdvice(const QString& text);
+  void AddAdvLogOk(const QString& text);
+  void AddProgramLogFile(const QString& text) { programLog.AddLine(text); }
+  void CreateProgramLogFile();
+  void CloseProgramLogFile() { programLog.Close(); }
+  const QString& strLogFileName() const { return programLog.FileName(); }
+
+  // ---- sounds ----
+  void PlayWave(int intEvent) { waveQueue.PlayWave(intEvent); }
+  void PlayNextWave() { waveQueue.PlayNextWave(); }
+  TSoundSetup SoundSetup() const;
+  const QStringList& strlWaves() const { return waveQueue.Waves(); }
+
+  // ---- settings ----
+  // A settings load: the record, the scan dwell, the log file, the modem
+  // and link choice.  `readError` is why settings.ini could not be read.
+  // The modem choice is returned for the window's lamps and edits.
+  TModemChoice ApplySettings(const TSettings& settings, const QString& readError);
+  // After the first settings load: command-line arguments are noted once,
+  // and RUN and SETUP wait for the start-up timer.
+  void NoteCommandLine();
+  // The modem session as the settings window's tools use it.
+  IModemTerminal& ModemTerminal();
+
+  // ---- RUN, start-up, close ----
+  // RUN pressed: start, stop, or (a station is connected) ask and stop.
+  void RunClick();
+  // The running or stopped state: kept, and its look shown.
+  void SetRunState(bool running);
+  void timMainTimer();
+  void timStartupTimer();
+  void QueryEndSession() { closeGate.QueryEndSession(); }
+  bool MainCanClose() const { return closeGate.MainCanClose(); }
+  bool RunBusy() const { return closeGate.RunBusy(); }
+  bool KvxHfConnected() const { return con.KvxHfConnected(); }
+  // Host mode runs and takes data: the poll loop runs, the link has not
+  // been lost and no stop is under way.  SEND FILE is offered only then.
+  bool HostModeRunning() const;
+  void ChangeStatePro(TProStep step) { con.ChangeStatePro(step); }
+  // The operator's close (the title bar's close button): with a station
+  // connected it asks once; true when the window is to close, and from a
+  // Yes on RUN stops without asking.
+  bool CloseClicked();
+  // The notice text of a close that waits for the de-initialisation.
+  QString DeiniNotice() const;
+  // Radio-control records waiting to go out.  Radio control is off in this
+  // build: none are ever queued.
+  int TrxRecordsQueued() const { return 0; }
+  // The modem type as messages name it ("KVX" once a start has opened the
+  // link, empty before).
+  QString ModemTypeText() const;
+
+  // ---- chat and calls ----
+  // Text the input editor hands over: to the data queue in Windows-1252.
+  void SendTypedText(const QString& text);
+  // Pasted text: to the peer as one piece.
+  void SendPastedText(const QString& text);
+  // What the macros of welcome.txt and goodbye.txt read.
+  TMacroContext MacroContext() const;
+  // The RX performance counter starts afresh.
+  void ResetRxPerformance();
+
+  // The product as the handshake line names it.
+  static peer::TPeerIdentity PeerIdentity();
+
+  // Runs `action`, as a timer, a button or a callback does: a failure
+  // becomes an error line in the log, never an exception that leaves
+  // through the event loop.  False when it failed.
+  template <typename F>
+  bool Guarded(F&& action) {
+    try {
+      std::forward<F>(action)();
+      return true;
+    } catch (const std::exception& e) {
+      AddLogError(QString::fromLocal8Bit(e.what()));
+      return false;
+    }
+  }
+
+  // ---- state ----
+  const QStringList& CommandLineArgs() const { return strlArgs; }
+  const TTimerSource& Timers() const { return timerSource; }
+  const TSessionClock& Clock() const { return sessionClock; }
+
+ private:
+  TTimerSource timerSource;
+  TSessionClock sessionClock;
+  TConsoleViews views_;
+  QStringList strlArgs;
+
+ public:
+  // The settings as last loaded: every reader of a setting reads it here.
+  TSettings Settings;
+  TDeviceData DeviceData;
+  QString strAppDir;          // the program folder, with its separator
+  bool bolSoundCard = false;  // a sound output exists
+  bool lobOutHm = false;      // host-mode log lines on
+  bool bolLogWinOut = false;  // log lines also to the log view
+  bool bolRunning = false;
+  TCmdLineData CmdLineData;
+
+  TProgramLog programLog;
+  // The main timer: one tick a second (connection time-out, the debug
+  // panel and clock, the next sound).
+  TWindowTimer timMain{timerSource, 1000};
+  TSoundQueue waveQueue{timMain.Timer(), [this] { return SoundSetup(); }};
+  TWindowTimer timStartup{timerSource, 5000};
+  // Four ticks make the 2 s after which a frame is repeated.
+  TWindowTimer timWatchdog{timerSource, 500};
+  // One shot, a second after the start: "%W1" queued.
+  TWindowTimer timScanAcceptRelease{timerSource, 1000, true};
+  // The scan timer; the scan dwell counts its ticks.
+  TWindowTimer timScan{timerSource, 1000};
+
+ private:
+  // The roles the core plays itself (CoreRoles.h); before the parts that
+  // take them.
+  TCoreRoles roles_{*this};
+
+ public:
+  TCloseGate closeGate{roles_.close, timerSource};
+  peer::TPeerUtcClock peerClock{sessionClock.utcNow};
+  peer::TFileTransfer ft;
+  peer::TPeerSession peerSession;
+  // The connection: its record `con.conData`, its step `con.mainProStep`,
+  // the received data mode `con.dmMain` (shared with the session) and the
+  // no-operation counter `con.intCntConTimeOutTimer`.
+  peer::TConState& con = peerSession.con;
+  TKvxSession session;
+  THmEngine hm;
+  peer::TAleStatus ale;  // reads the modem's ALE status objects
+  TRemoteScan remoteScan;
+
+ private:
+  friend class TCoreRoles;
+  friend class TCoreSessionHost;
+  friend class TCoreHmLog;
+  friend class TCoreHmDevice;
+  friend class TCoreHmReceiver;
+  friend class TCorePeerModem;
+  friend class TCorePeerDevice;
+  friend class TCorePeerLog;
+  friend class TCorePeerTerminal;
+  friend class TCorePeerMacros;
+  friend class TCoreCloseHost;
+  friend class TCoreRemoteScanView;
+  friend class TCoreModemTerminal;
+  const TConsoleViews& Views() const { return views_; }
+  bool bolViewsGone = false;     // after Shutdown: log lines reach no view
+  bool bolCmdLineHandled = false;  // the command-line note has been given
+};
+
+}  // namespace app

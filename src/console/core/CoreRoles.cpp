@@ -1,0 +1,256 @@
+// The console core's answers to its own parts' roles.
+#include "console/core/CoreRoles.h"
+
+#include <QFileInfo>
+
+#include "console/core/ConsoleCore.h"
+#include "console/core/DevicePolicy.h"
+#include "console/hostmode/KvxIdent.h"
+#include "console/peer/MacroQueueOut.h"
+#include "platform/Cp1252.h"
+
+namespace app {
+
+// ---- the modem session's host ----
+
+std::optional<TLinkConfig> TCoreSessionHost::LinkConfig() const {
+  return app::LinkConfig(c_.Settings, c_.DeviceData.ComLan);
+}
+
+TSessionSettings TCoreSessionHost::SessionSettings() const {
+  const TSettings& set = c_.Settings;
+  TSessionSettings s;
+  s.appDir = c_.strAppDir;
+  s.myCall = set.strMyCall;
+  s.bcId = set.strMyBc;
+  s.kvxAnsOn = set.bolKvxAnsOn;
+  s.hasLevels = true;
+  s.fska = QString::number(set.intFska);
+  s.pska = QString::number(set.intPska);
+  s.txd = QString::number(set.intKvxTxd);
+  s.csd = QString::number(set.intCsd);
+  return s;
+}
+
+void TCoreSessionHost::RunSequence(const std::function<void()>& body) {
+  TCloseGate::TRunScope sequence(c_.closeGate);
+  body();
+}
+
+// Terminal initialisation: no connection and no ALE link are left over.
+void TCoreSessionHost::ResetConnection() {
+  c_.con.ResetConData();
+  c_.con.ResetAleLinkData();
+}
+
+void TCoreSessionHost::SetConnectionOwnCall(const QString& call) {
+  c_.con.conData.strMyCall = platform::ToCp1252(call);
+}
+
+void TCoreSessionHost::ShowRadioControl(int radioTypeIndex, const QString& radioName) {
+  c_.Views().console.ShowTrxLook(TrxLook(radioTypeIndex, radioName));
+}
+
+void TCoreSessionHost::SetRunState(bool running) { c_.SetRunState(running); }
+
+void TCoreSessionHost::ChangeStatePro(TProStep step) { c_.ChangeStatePro(step); }
+
+void TCoreSessionHost::SetDuplexMode() { c_.Views().console.SetDuplexMode(); }
+
+void TCoreSessionHost::EnableRunControls() { c_.Views().console.EnableRunControls(true); }
+
+void TCoreSessionHost::StopWatchdog() { c_.timWatchdog.stop(); }
+
+// ---- the engine's log ----
+
+bool TCoreHmLog::HmLogOn() const { return c_.lobOutHm; }
+
+bool TCoreHmLog::AdvLogOn() const { return c_.Settings.bolAdvLogOn; }
+
+bool TCoreHmLog::PrgAnsOn() const { return c_.Settings.bolPrgAnsOn; }
+
+void TCoreHmLog::AddLogLine(logfmt::TLogKind kind, const QString& text, bool noList) {
+  c_.AddLogLine(kind, text, noList);
+}
+
+void TCoreHmLog::Beep() { c_.Views().console.Beep(); }
+
+void TCoreHmLog::ShowErrorBox(const QString& text) { c_.Views().console.ShowErrorBox(text); }
+
+// ---- device state ----
+
+std::uint8_t TCoreHmDevice::DataChannel() const { return c_.DeviceData.bytDatChn; }
+
+bool TCoreHmDevice::IsHalvikFamily() const { return IsHalvikModel(c_.DeviceData.bytKvxTyp); }
+
+QString TCoreHmDevice::ModemTypeText() const { return c_.ModemTypeText(); }
+
+bool TCoreHmDevice::HideKvxAns() const { return c_.session.bolHideKvxAns; }
+
+TDataMode TCoreHmDevice::DataMode() const { return c_.session.dmMain; }
+
+int TCoreHmDevice::TrxRecordsQueued() const { return c_.TrxRecordsQueued(); }
+
+void TCoreHmDevice::StartWatchdog() { c_.timWatchdog.start(); }
+
+void TCoreHmDevice::StopWatchdog() { c_.timWatchdog.stop(); }
+
+qint64 TCoreHmDevice::NowMs() const { return c_.sessionClock.utcNow().toMSecsSinceEpoch(); }
+
+// ---- receivers ----
+
+void TCoreHmReceiver::OnTerminalText(const QByteArray& text) { c_.session.DoTerminalRx(text); }
+
+void TCoreHmReceiver::OnLinkStatusText(const QByteArray& text) { c_.ale.CollectAleStatus(text); }
+
+void TCoreHmReceiver::OnMonitorText(const QString& text) { c_.Views().console.ShowMonitorText(text); }
+
+// ---- the peer session's modem, device, log and terminal ----
+
+void TCorePeerModem::AddKvxCmd(std::uint8_t port, const QByteArray& cmd, bool echo, bool answerWindow) {
+  c_.hm.AddKvxCmd(port, cmd, echo, answerWindow);
+}
+
+void TCorePeerModem::AddKvxData(std::uint8_t port, const QByteArray& data) { c_.hm.AddKvxData(port, data); }
+
+void TCorePeerModem::AddKvxDataItems(std::uint8_t port, const QList<QByteArray>& items) {
+  c_.hm.queues.AddKvxDataItems(port, items);
+}
+
+void TCorePeerModem::ClearTxData() { c_.hm.queues.ClearData(); }
+
+std::uint8_t TCorePeerDevice::DataChannel() const { return c_.DeviceData.bytDatChn; }
+
+bool TCorePeerDevice::ModemIsSending() const { return c_.hm.disp.KvxStatus.Dir == sdISS; }
+
+bool TCorePeerDevice::QrgBusy() const { return c_.DeviceData.bolQrgBusy; }
+
+bool TCorePeerDevice::LinkOpen() const { return c_.session.ComLanOpen(); }
+
+bool TCorePeerDevice::HostModeRunning() const { return c_.HostModeRunning(); }
+
+bool TCorePeerDevice::AleSupport() const { return c_.DeviceData.bolAleSupport; }
+
+void TCorePeerDevice::SetHfIdleSta(int polls) { c_.hm.poll.intHfIdleSta = polls; }
+
+void TCorePeerLog::AddLogLine(logfmt::TLogKind kind, const QString& text) { c_.AddLogLine(kind, text, false); }
+
+bool TCorePeerLog::AdvLogOn() const { return c_.Settings.bolAdvLogOn; }
+
+void TCorePeerLog::SetLogWinOut(bool on) { c_.bolLogWinOut = on; }
+
+bool TCorePeerTerminal::RecKvxAns() const { return c_.session.bolRecKvxAns; }
+
+void TCorePeerTerminal::AddKvxAnswer(const QByteArray& line) {
+  c_.session.strlKvxAnswer << platform::FromCp1252(line);
+}
+
+bool TCorePeerTerminal::HideKvxAns() const { return c_.session.bolHideKvxAns; }
+
+// ---- macro text files ----
+
+bool TCorePeerMacros::MacroFileExists(const QString& fileName) const {
+  return QFileInfo::exists(c_.strAppDir + fileName);
+}
+
+void TCorePeerMacros::SendMacroFile(const QString& fileName) {
+  if (!MacroFileExists(fileName)) {
+    c_.peerSession.proto.AddKvxAnsErr(9050, QFileInfo(fileName).fileName(), true);
+    return;
+  }
+  TMacroQueueOut out(c_.hm, c_.roles_.hmDevice);
+  ::SendMacroFile(c_.strAppDir + fileName, c_.MacroContext(), out);
+}
+
+// ---- the close gate's host ----
+
+bool TCoreCloseHost::LinkOpen() const { return c_.session.ComLanOpen(); }
+
+bool TCoreCloseHost::DeiniPending() const { return c_.hm.StopPending(); }
+
+void TCoreCloseHost::ShowDeiniNotice() { c_.Views().console.ShowSmartMsg(c_.DeiniNotice()); }
+
+void TCoreCloseHost::PressRun() { c_.RunClick(); }
+
+void TCoreCloseHost::SaveSetupExit() { c_.Views().console.SaveSetupExit(); }
+
+void TCoreCloseHost::CloseWindow() { c_.Views().console.CloseWindow(); }
+
+void TCoreCloseHost::CloseWindowLater() { c_.Views().console.CloseWindowLater(); }
+
+void TCoreCloseHost::CloseError(const QString& text) { c_.AddLogError(text); }
+
+// ---- the REMOTE and SCAN sequences' view ----
+
+bool TCoreRemoteScanView::RemoteDown() const { return c_.Views().console.RemoteDown(); }
+
+bool TCoreRemoteScanView::ScanDown() const { return c_.Views().console.ScanDown(); }
+
+void TCoreRemoteScanView::ClickRemote() { c_.Views().console.ClickRemote(); }
+
+void TCoreRemoteScanView::ClickScan() { c_.Views().console.ClickScan(); }
+
+void TCoreRemoteScanView::SetScanTimer(bool on) {
+  if (on) {
+    c_.timScan.start();
+  } else {
+    c_.timScan.stop();
+  }
+}
+
+void TCoreRemoteScanView::SetCallEnabled(bool on) { c_.Views().console.SetCallEnabled(on); }
+
+void TCoreRemoteScanView::Info(const QString& text) { c_.AddLogInfo(text); }
+
+void TCoreRemoteScanView::Advice(const QString& text) { c_.AddLogAdvice(text); }
+
+int TCoreRemoteScanView::RadioType() const { return c_.Settings.intTrxTyp; }
+
+QString TCoreRemoteScanView::ProgramDir() const { return c_.strAppDir; }
+
+// ---- the settings window's modem terminal ----
+
+void TCoreModemTerminal::InitialKvxTerminal(const TSettings& settings) {
+  if (!saved_) saved_ = Saved{c_.Settings, c_.DeviceData.ComLan};
+  c_.Settings = settings;
+  c_.DeviceData.ComLan = app::ComLanOf(settings, c_.DeviceData.ComLan);
+  try {
+    c_.session.InitialKvxTerminal();
+  } catch (...) {
+    if (!c_.session.ComLanOpen()) Restore();
+    throw;
+  }
+  if (!c_.session.ComLanOpen()) Restore();
+}
+
+bool TCoreModemTerminal::ComLanOpen() const { return c_.session.ComLanOpen(); }
+
+void TCoreModemTerminal::SendComLan(const QByteArray& data) { c_.session.SendComLan(data); }
+
+void TCoreModemTerminal::DeinitialKvxTerminal() {
+  struct Done {
+    TCoreModemTerminal& t;
+    ~Done() { t.Restore(); }
+  } done{*this};
+  c_.session.DeinitialKvxTerminal();
+}
+
+TModemIdent TCoreModemTerminal::ModemIdent() const {
+  const TDeviceData& d = c_.DeviceData;
+  return {d.astrKvxTyp, d.astrKvxSerNr, d.astrKvxBiosVer, d.astrKvxFirmVer, d.astrMyCall, d.astrBcId};
+}
+
+void TCoreModemTerminal::LogInfo(const QString& text) { c_.AddLogInfo(text); }
+
+void TCoreModemTerminal::LogOk(const QString& text) { c_.AddLogOk(text); }
+
+void TCoreModemTerminal::LogError(const QString& text) { c_.AddLogError(text); }
+
+void TCoreModemTerminal::Restore() {
+  if (!saved_) return;
+  c_.Settings = saved_->settings;
+  c_.DeviceData.ComLan = saved_->comLan;
+  saved_.reset();
+}
+
+}  // namespace app

@@ -1,0 +1,225 @@
+#pragma once
+// The roles the console core plays for its own parts: the session's host,
+// the engine's log, device state and receivers, the peer session's modem,
+// device, log, terminal and macros, the close gate's host, the REMOTE/SCAN
+// sequences' view and the settings window's modem terminal.  Each answers
+// from the core's state or passes on to the window's view roles.
+
+#include <optional>
+
+#include "config/ModemTest.h"
+#include "config/Settings.h"
+#include "console/core/RemoteScan.h"
+#include "console/core/CloseGate.h"
+#include "console/hostmode/HmHost.h"
+#include "console/peer/PeerPorts.h"
+#include "console/session/KvxSession.h"
+
+namespace app {
+
+class TConsoleCore;
+
+class TCoreSessionHost final : public ISessionHost {
+ public:
+  explicit TCoreSessionHost(TConsoleCore& core) : c_(core) {}
+  std::optional<TLinkConfig> LinkConfig() const override;
+  TSessionSettings SessionSettings() const override;
+  void RunSequence(const std::function<void()>& body) override;
+  void ResetConnection() override;
+  void SetConnectionOwnCall(const QString& call) override;
+  void ShowRadioControl(int radioTypeIndex, const QString& radioName) override;
+  void SetRunState(bool running) override;
+  void ChangeStatePro(TProStep step) override;
+  void SetDuplexMode() override;
+  void EnableRunControls() override;
+  void StopWatchdog() override;
+
+ private:
+  TConsoleCore& c_;
+};
+
+class TCoreHmLog final : public IHmLog {
+ public:
+  explicit TCoreHmLog(TConsoleCore& core) : c_(core) {}
+  bool HmLogOn() const override;
+  bool AdvLogOn() const override;
+  bool PrgAnsOn() const override;
+  void AddLogLine(logfmt::TLogKind kind, const QString& text, bool noList) override;
+  void Beep() override;
+  void ShowErrorBox(const QString& text) override;
+
+ private:
+  TConsoleCore& c_;
+};
+
+class TCoreHmDevice final : public IHmDevice {
+ public:
+  explicit TCoreHmDevice(TConsoleCore& core) : c_(core) {}
+  std::uint8_t DataChannel() const override;
+  bool IsHalvikFamily() const override;
+  QString ModemTypeText() const override;
+  bool HideKvxAns() const override;
+  TDataMode DataMode() const override;
+  int TrxRecordsQueued() const override;
+  void StartWatchdog() override;
+  void StopWatchdog() override;
+  qint64 NowMs() const override;
+
+ private:
+  TConsoleCore& c_;
+};
+
+class TCoreHmReceiver final : public IHmReceiver {
+ public:
+  explicit TCoreHmReceiver(TConsoleCore& core) : c_(core) {}
+  void OnTerminalText(const QByteArray& text) override;
+  void OnLinkStatusText(const QByteArray& text) override;
+  void OnMonitorText(const QString& text) override;
+
+ private:
+  TConsoleCore& c_;
+};
+
+// Commands and data into the host-mode engine's queues.
+class TCorePeerModem final : public peer::IPeerModem {
+ public:
+  explicit TCorePeerModem(TConsoleCore& core) : c_(core) {}
+  void AddKvxCmd(std::uint8_t port, const QByteArray& cmd, bool echo, bool answerWindow) override;
+  void AddKvxData(std::uint8_t port, const QByteArray& data) override;
+  void AddKvxDataItems(std::uint8_t port, const QList<QByteArray>& items) override;
+  void ClearTxData() override;
+
+ private:
+  TConsoleCore& c_;
+};
+
+class TCorePeerDevice final : public peer::IPeerDevice {
+ public:
+  explicit TCorePeerDevice(TConsoleCore& core) : c_(core) {}
+  std::uint8_t DataChannel() const override;
+  bool ModemIsSending() const override;
+  bool QrgBusy() const override;
+  bool LinkOpen() const override;
+  bool HostModeRunning() const override;
+  bool AleSupport() const override;
+  void SetHfIdleSta(int polls) override;
+
+ private:
+  TConsoleCore& c_;
+};
+
+class TCorePeerLog final : public peer::IPeerLog {
+ public:
+  explicit TCorePeerLog(TConsoleCore& core) : c_(core) {}
+  void AddLogLine(logfmt::TLogKind kind, const QString& text) override;
+  bool AdvLogOn() const override;
+  void SetLogWinOut(bool on) override;
+
+ private:
+  TConsoleCore& c_;
+};
+
+class TCorePeerTerminal final : public peer::IPeerTerminal {
+ public:
+  explicit TCorePeerTerminal(TConsoleCore& core) : c_(core) {}
+  bool RecKvxAns() const override;
+  void AddKvxAnswer(const QByteArray& line) override;
+  bool HideKvxAns() const override;
+
+ private:
+  TConsoleCore& c_;
+};
+
+// welcome.txt and goodbye.txt of the program folder, expanded with the
+// station data of the settings.
+class TCorePeerMacros final : public peer::IPeerMacros {
+ public:
+  explicit TCorePeerMacros(TConsoleCore& core) : c_(core) {}
+  bool MacroFileExists(const QString& fileName) const override;
+  void SendMacroFile(const QString& fileName) override;
+
+ private:
+  TConsoleCore& c_;
+};
+
+class TCoreCloseHost final : public ICloseGateHost {
+ public:
+  explicit TCoreCloseHost(TConsoleCore& core) : c_(core) {}
+  bool LinkOpen() const override;
+  bool DeiniPending() const override;
+  void ShowDeiniNotice() override;
+  void PressRun() override;
+  void SaveSetupExit() override;
+  void CloseWindow() override;
+  void CloseWindowLater() override;
+  void CloseError(const QString& text) override;
+
+ private:
+  TConsoleCore& c_;
+};
+
+class TCoreRemoteScanView final : public IRemoteScanView {
+ public:
+  explicit TCoreRemoteScanView(TConsoleCore& core) : c_(core) {}
+  bool RemoteDown() const override;
+  bool ScanDown() const override;
+  void ClickRemote() override;
+  void ClickScan() override;
+  void SetScanTimer(bool on) override;
+  void SetCallEnabled(bool on) override;
+  void Info(const QString& text) override;
+  void Advice(const QString& text) override;
+  int RadioType() const override;
+  QString ProgramDir() const override;
+
+ private:
+  TConsoleCore& c_;
+};
+
+// The modem session as the settings window's tools use it.  A tool runs
+// with the settings as the settings window shows them (the operator may
+// try a port or level before saving): they stand in for the loaded record
+// from the terminal initialisation until the de-initialisation has ended.
+class TCoreModemTerminal final : public IModemTerminal {
+ public:
+  explicit TCoreModemTerminal(TConsoleCore& core) : c_(core) {}
+  void InitialKvxTerminal(const TSettings& settings) override;
+  bool ComLanOpen() const override;
+  void SendComLan(const QByteArray& data) override;
+  void DeinitialKvxTerminal() override;
+  TModemIdent ModemIdent() const override;
+  void LogInfo(const QString& text) override;
+  void LogOk(const QString& text) override;
+  void LogError(const QString& text) override;
+
+ private:
+  void Restore();
+  struct Saved {
+    TSettings settings;
+    TComLan comLan;
+  };
+  TConsoleCore& c_;
+  std::optional<Saved> saved_;
+};
+
+// All of them, made together.
+class TCoreRoles {
+ public:
+  explicit TCoreRoles(TConsoleCore& core)
+      : session(core), hmLog(core), hmDevice(core), hmReceiver(core), peerModem(core), peerDevice(core),
+        peerLog(core), peerTerminal(core), peerMacros(core), close(core), remoteScan(core), modemTerminal(core) {}
+  TCoreSessionHost session;
+  TCoreHmLog hmLog;
+  TCoreHmDevice hmDevice;
+  TCoreHmReceiver hmReceiver;
+  TCorePeerModem peerModem;
+  TCorePeerDevice peerDevice;
+  TCorePeerLog peerLog;
+  TCorePeerTerminal peerTerminal;
+  TCorePeerMacros peerMacros;
+  TCoreCloseHost close;
+  TCoreRemoteScanView remoteScan;
+  TCoreModemTerminal modemTerminal;
+};
+
+}  // namespace app

@@ -1,0 +1,402 @@
+#pragma once
+// The main window: the view of the console core (app/ConsoleCore.h), which
+// it makes once its controls stand and which owns the modem session, the
+// host-mode engine, the connection and the file transfer.  The window shows
+// their state through the core's view roles and wires the operator's
+// controls to the core.  Its parts are split over several source files by
+// concern (Main*.cpp); tests find its controls by their object names,
+// which are their member names.
+
+#include <QList>
+#include <QPixmap>
+#include <QPointer>
+#include <QRect>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "config/window/SettingsHost.h"
+#include "console/window/MainConsoleView.h"
+#include "console/window/MainHostmode.h"
+#include "console/window/MainPeer.h"
+#include "console/window/MainTransfer.h"
+#include "console/core/ConsoleCore.h"
+#include "console/core/SoundQueue.h"
+#include "console/common/Types.h"
+#include "console/peer/AleStatus.h"
+#include "console/peer/PeerAdapters.h"
+#include "console/core/StatusModel.h"
+#include "console/views/StatusPanels.h"
+#include "foundation/controls/MyInputMemo.h"
+#include "console/session/KvxSession.h"
+#include "foundation/controls/MyButton.h"
+#include "foundation/controls/MyPanel.h"
+#include "foundation/ViewTimer.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QFrame;
+class QVBoxLayout;
+class TMyProgressBar;
+class TSpeedDisplay;
+struct TMacroContext;
+class TMyHint;
+class TfrmSharedSetupAle;
+class TfrmCmd;
+class TfrmCmdAns;
+class TfrmInfo;
+class TRichView;
+class TRVStyle;
+class TSmartMsgBox;
+class TWavePlayer;
+
+// The program's small windows, handed to the main window by the program
+// entry.  Each may be missing (a main window built alone) or already gone.
+struct TMainSmallWindows {
+  QPointer<TfrmCmd> cmd;         // Esc opens it
+  QPointer<TfrmCmdAns> answers;  // the modem's answers to typed commands
+  QPointer<TfrmInfo> splash;     // the program icon shows it again
+};
+
+class TfrmMain : public QWidget, public ISettingsHost {
+  Q_OBJECT
+  // The window's time: its own timers come from this source, and the
+  // console core takes the same source, the session clock and the link
+  // factory (the program entry hands in the real ones, tests virtual ones).
+  // First, so that the members below can take timers from it.
+  TTimerSource timerSource;
+  TSessionClock sessionClock;
+
+ public:
+  // `args`: the command-line arguments without the program name; `links`:
+  // where the modem session gets its link (empty: the real links).
+  TfrmMain(const QStringList& args, TTimerSource timers, TSessionClock clock, TLinkFactory links = {},
+           QWidget* parent = nullptr);
+  ~TfrmMain() override;
+
+  // The console core the window shows and wires.
+  app::TConsoleCore& Core() { return *core_; }
+  const app::TConsoleCore& Core() const { return *core_; }
+
+  // ---- lifecycle (Main.cpp) ----
+  void SetApplicationCaption();
+  void SetFontSize(int intSize);
+  // The ALE setup dialog, started from the own call of the settings.
+  void OpenAleSetup();
+  void OpenAleSetup(const QString& myCall) override;
+  void SetSmallWindows(const TMainSmallWindows& windows) { smallWindows = windows; }
+  const TMainSmallWindows& SmallWindows() const { return smallWindows; }
+
+  // ---- logs, notices, sounds (MainLog.cpp) ----
+  void ShowSmartMsg(const QString& message);
+  void ShowSmartConMsg(const QString& message, const QString& call, const QString& qrg);
+  // The notice HTML texts.
+  static QString SmartMsgHtml(const QString& message);
+  static QString SmartConMsgHtml(const QString& message, const QString& call, const QString& qrg);
+  // Sound file of an event number 1..32; empty for any other number.
+  static QString WaveFileName(int intEvent) { return TSoundQueue::WaveFileName(intEvent); }
+  // Replaces the sound player and takes it over (its notification is
+  // wired to the core's next sound).
+  void SetWavePlayer(TWavePlayer* player);
+
+  // ---- status display, ALE status and transfer speed (MainStatus.cpp) ----
+  // The window's view of the engine (the answer window, the chat view,
+  // the status labels).
+  IHmViews& HmViews() { return hmViews; }
+  // The speed panel with its one-second timer.
+  TSpeedPanelView& SpeedView() { return *speedView; }
+  // Refreshes the whole status group from the engine, the connection and
+  // the transfer.
+  void UpdateStatus();
+  void UpdateGpsStatus();
+  TStatusWidgets StatusWidgets() const;
+
+  // ---- modem start and stop (MainRun.cpp) ----
+  // RUN: the core starts or stops the modem.
+  void mbtnConKvxClick();
+  // The running or stopped look.
+  void ShowRunState(const TRunLook& look);
+  void SetDuplexMode();
+
+  // ---- call control and chat (MainConnection.cpp) ----
+  // The call controls as the connection state works them out.
+  void ShowCallControls(const peer::TCallControls& controls);
+  // SEND FILE: the operator picks the file (a dialog set here stands in
+  // for the file dialog).
+  void mbtnSendFileClick();
+  void SetOpenFileDialog(std::function<QString()> dialog) { OpenFileDialog = std::move(dialog); }
+
+  // ---- settings (MainSetup.cpp) ----
+  // A settings load has finished: take the record and apply it (geometry,
+  // panel heights, font, log file, modem and link choice, debug controls).
+  void ApplySettings(const TSettings& settings, const QString& readError) override;
+  TExitSettings ExitSettings() const override;
+  QString SettingsProgramName() const override;
+  QString SettingsProgramDir() const override;
+  void SettingsError(const QString& text) override;
+  QWidget* SettingsAnchor() override { return this; }
+  // The modem session for the settings window's test transmission and
+  // modem information (MainSetup.cpp).
+  IModemTerminal* ModemTerminal() override;
+  // SETUP: save the exit values, show the settings modally, save them on
+  // OK and always load them again.
+  void mbtnSetupClick();
+  // Heights of the input, chat and duplex chat panels: as loaded, or as
+  // the operator last moved the splitters; a window size or the tab that
+  // shows does not change them.
+  void SetQsoPanelHeights(int intIn, int intData, int intDataDuplex);
+  QList<int> QsoPanelHeights() const;
+  // The controls that only debugging uses (settings key PRG/Dbg).
+  void SetDebugControlsVisible(bool bolOn);
+
+  // ---- window frame and title bar (MainFrame.cpp) ----
+  void BuildFrame();
+  void mbtnCloseClick();
+  void mbtnFullScreenClick();
+  bool FullScreen() const { return bolFullScreen; }
+  void imgMainIconClick();
+
+  // ---- smaller operator commands (MainCommands.cpp) ----
+  void BuildCommands();
+  // Clipboard text pasted into the chat input.
+  void ChatPaste(const QString& text);
+  // Opens the chat popup menu for `control` (rvKvx, rvDuplex or mimMain).
+  void PrepareChatMenu(QWidget* control);
+  void ChatMenuCopy();
+  void ChatMenuPaste();
+  void ChatMenuClear();
+  void ChatMenuClearAll();
+  // F11 and F12; true when the key was one of them.
+  bool CommandKey(int key);
+  // The window's own keys, seen before the control that has the focus
+  // (Esc opens the command window, F11 and F12); true when the key was
+  // one of them and is used up.
+  bool FormKey(int key);
+  void lblKvxTypDblClick();
+
+ Q_SIGNALS:
+  // A notice was shown (its HTML text).
+  void smartMsgShown(const QString& html);
+  // The window has closed for good; the program ends.
+  void closed();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  // The view roles reach the controls they show.
+  friend class TMainConsoleView;
+  friend class THmMainViews;
+  friend class TMainPeerViews;
+  friend class TMainPeerNotices;
+  friend class TMainCallControls;
+  friend class TMainTransferWindow;
+  friend class TMainTransferProgress;
+  friend class TMainSpeedSource;
+  friend class TMainCommandFilter;
+  friend class TMainFrameFilter;
+  friend class TMainWaveOut;
+  void FormCreate();
+  void PlaceKvxInfo();
+  void BuildComponents();
+  void BuildCallControls();   // MainConnection.cpp
+  void BuildStatusGroup();    // MainStatus.cpp
+  void CreateStatusViews();   // MainStatus.cpp
+  void FormShow();
+  // The main timer's tick on the window: the debug panel and the clock.
+  void MainTick(bool pollLoopRunning, const QDateTime& localNow);
+  void FormResize();
+  void FormDestroy();
+  void asplMoved();
+  // Logs, notices, sounds (MainLog.cpp).
+  void InitLogComponents();
+  // The sound player behind the core's sound queue.
+  void ConnectSound();
+  std::unique_ptr<IWaveOut> waveOut;
+  void CenterSmartMsgBox();
+
+  QStringList strlArgs;
+  TMainSmallWindows smallWindows;
+  bool bolShownOnce = false;
+
+  // ---- settings (MainSetup.cpp) ----
+  void BuildSetupControls();
+  // The engine's debug switches on the debug panel.
+  void BuildDebugSwitches();
+  // The error-injection switches as the engine has left them.
+  void ShowDebugSwitches();
+  // The controls that exist only for debugging.
+  QList<QWidget*> DebugControls() const;
+  void ApplyMainGeometry(const TSettings& settings);
+  // The chat page's panels in their places (without the modem's duplex
+  // command, which only a host-mode start queues).
+  void LayOutQsoPanels();
+  // Puts the kept panel heights into the splitter as far as it has room.
+  void ShowQsoPanelHeights();
+  QList<int> lstQsoHeights{50, 50, 50};  // kept heights: as loaded or as the operator moved them
+  bool bolQsoHeightsPending = false;     // to be shown at the splitter's first layout
+  // ---- the controls (made by the Build* functions) and the view state ----
+  TMyButton* mbtnDuplex = nullptr;  // DUPLEX (always down, hidden)
+  TMyButton* mbtnChov = nullptr;    // CHOV (debug)
+  QList<QPixmap> imglLog;        // the event list's level icons
+  TSmartMsgBox* asmbMain = nullptr;
+  TWavePlayer* mpMain = nullptr;
+  // Status lamps the modem choice configures, and the debug-only controls.
+  TMyPanel* mpnlSend = nullptr;
+  TMyPanel* mpnlPL = nullptr;
+  TMyPanel* mpnlSL = nullptr;
+  TMyPanel* mpnlKvxReq = nullptr;
+  TMyPanel* mpnlPcReq = nullptr;
+  TMyPanel* mpnlPcWd = nullptr;
+  QPushButton* mbtnBin = nullptr;
+  QPushButton* mbtnErrBinRx = nullptr;  // ERR BIN-RX: forces one CRC failure
+  // The host-mode engine's debug switches (toggles): POLL (down: the poll
+  // loop runs), V24 (down: received bytes are dropped), ERR -> KVX and
+  // ERR <- KVX (one spoilt frame or answer; the engine releases them),
+  // SSTOP (a scan-status answer reads as a scan stop).
+  QPushButton* mbtnPoll = nullptr;
+  QPushButton* mbtnV24 = nullptr;
+  QPushButton* mbtnErrToKvx = nullptr;
+  QPushButton* mbtnErrFromKvx = nullptr;
+  QPushButton* mbtnSimScanStop = nullptr;
+  QLabel* lblStatus = nullptr;      // the raw status answer
+  QLabel* lblLinkStatus = nullptr;  // the raw link status
+  QPushButton* mbtnAleSetup = nullptr;
+  QLabel* lblConStatus = nullptr;
+  QLabel* lblCmdCount = nullptr;
+  QLabel* lblDataChnCount = nullptr;
+  QLabel* lblSta = nullptr;
+  QLabel* lblPerformRx = nullptr;
+  // The program's hint window style, active from creation on.
+  TMyHint* mhMain = nullptr;
+  TMyButton* mbtnWindowScreen = nullptr;
+  QLabel* imgFrameTop = nullptr;
+  QLabel* imgFrameLeft = nullptr;
+  QLabel* imgFrameRight = nullptr;
+  QLabel* imgFrameBottom = nullptr;
+  bool bolFullScreen = false;
+  QRect rectWindow;  // the bounds before full screen
+  QMenu* apmnuChat = nullptr;
+  QAction* mnuCopy = nullptr;
+  QAction* mnuPaste = nullptr;
+  QAction* mnuClear = nullptr;
+  QAction* mnuClearAll = nullptr;
+  QWidget* wChatMenuOn = nullptr;  // the control the menu was opened on
+  TMyButton* mbtnRemote = nullptr;
+  TMyButton* mbtnScan = nullptr;
+  QPushButton* mbtnMms = nullptr;
+  QPushButton* mbtnMmc = nullptr;
+  QPushButton* MyButton1 = nullptr;  // "qrg"
+  quint8 bytHidden = 0;
+  // ---- components ----
+  TMyPanel* mpnlTitle = nullptr;
+  QLabel* htmLblPrgName = nullptr;
+  QLabel* imgMainIcon = nullptr;
+  QLabel* imgFrameBottomR = nullptr;
+  TMyButton* mbtnMinimize = nullptr;
+  TMyButton* mbtnFullScreen = nullptr;
+  TMyButton* mbtnClose = nullptr;
+  TMyPanel* mpnlCommandBar = nullptr;
+  TMyButton* mbtnCall = nullptr;        // CONNECT STATION
+  TMyButton* mbtnDisc = nullptr;        // DISCONNECT
+  TMyButton* mbtnConKvx = nullptr;      // RUN
+  TMyButton* mbtnSetup = nullptr;       // SETUP
+  QLineEdit* aedtHisCall = nullptr;
+  TMyPanel* mpnlKvxInfoBack = nullptr;
+  TMyPanel* mpnlKvxInfo = nullptr;
+  QLabel* lblKvxTyp = nullptr;
+  QFrame* bvlB1 = nullptr;
+  QLabel* lblMyCall = nullptr;
+  QFrame* bvlB2 = nullptr;
+  QLabel* lblTimeLoc = nullptr;
+  TMyPanel* mpnlTrxInfoBack = nullptr;
+  QLabel* lblTrxStatus = nullptr;
+  TMyPanel* MyPanel5 = nullptr;
+  TMyPanel* pnlSpeed = nullptr;
+  QTabWidget* apctrlMain = nullptr;
+  QWidget* atabMon = nullptr;     // " QSO Screen "
+  QWidget* atabRawMon = nullptr;  // " RAW Monitor "
+  QWidget* atabLog = nullptr;     // " Log "
+  QSplitter* asplQso = nullptr;
+  TMyPanel* mpnlQsoInput = nullptr;
+  TMyPanel* mpnlQsoData = nullptr;
+  TMyPanel* mpnlQsoDataDuplex = nullptr;
+  TMyInputMemo* mimMain = nullptr;
+  TRVStyle* RVStyleMain = nullptr;  // text styles of the four views
+  TRichView* rvKvx = nullptr;
+  TRichView* rvDuplex = nullptr;
+  TRichView* rvMon = nullptr;
+  TRichView* rvLog = nullptr;
+  TMyPanel* mpnlMainBottomEvents = nullptr;
+  QListWidget* lbxEvents = nullptr;
+  TMyPanel* mpnlDesigner = nullptr;
+  QLabel* lblPT = nullptr;
+  // Call controls (MainConnection.cpp).
+  TMyPanel* mpnlHisCall = nullptr;    // the peer's call while connected
+  TMyPanel* mpnlMirbakCon = nullptr;  // "MIRBAK CONNECTED"
+  TMyButton* mbtnSendFile = nullptr;  // SEND FILE
+  TMyButton* mbtnAleOnly = nullptr;   // ALE ONLY
+  TMyPanel* mpnlAleAmdMsg = nullptr;
+  QLineEdit* aedtAmdMsg = nullptr;
+  TMyPanel* mpnlAleMode = nullptr;    // "ALE"
+  TMyPanel* mpnlAleScan = nullptr;    // "SCAN"
+  TMyPanel* mpnlAleSound = nullptr;   // "SOUND"
+  TMyPanel* mpnlAleLinked = nullptr;  // "LINKED"
+  TMyPanel* mpnlUserInfo = nullptr;   // broadcast notes
+  // Status group (MainStatus.cpp).
+  TMyPanel* mpnlKvxStatus = nullptr;
+  TMyPanel* mpnlTraffic = nullptr;
+  TMyPanel* mpnlKvxFP = nullptr;
+  TMyPanel* mpnlGps = nullptr;
+  TMyPanel* mpnlGpsSpeed = nullptr;
+  TMyPanel* mpnlGpsDir = nullptr;
+  QLabel* lblByteTxCount = nullptr;
+  QLabel* lblByteRxCount = nullptr;
+  TMyProgressBar* mpbKvxTxBuf = nullptr;
+  TMyProgressBar* mpbMain = nullptr;
+  QLabel* lblPercent = nullptr;
+  QLabel* lblTimeElap = nullptr;
+  QLabel* lblTimeRemain = nullptr;
+  QLabel* lblTimeTrans = nullptr;
+  QLabel* lblSpeedA = nullptr;
+  QLabel* lblSpeedAMax = nullptr;
+  QLabel* lblSpeedD = nullptr;
+  TSpeedDisplay* spdTransfer = nullptr;
+
+  // ---- the window's view roles of the console core (MainHostmode.h,
+  // MainPeer.h, MainTransfer.h, MainConsoleView.cpp) ----
+  TMainConsoleView consoleView{*this};
+  THmMainViews hmViews{*this};
+  TMainPeerViews peerViews{*this};
+  TMainPeerNotices peerNotices{*this};
+  TMainCallControls callControls{*this};
+  TMainTransferWindow transferWindow{*this};
+  // The clock the transfer display and the speed read (the session's).
+  peer::TPeerUtcClock displayClock{sessionClock.utcNow};
+  TMainTransferProgress transferProgress{*this};
+
+  TMainSpeedSource speedSource{*this};
+  TStatusModel statusModel;
+  std::unique_ptr<TAleLampsView> aleLampsView;
+  std::unique_ptr<TSpeedPanelView> speedView;  // its timSpeed is the 1 s speed timer
+  std::unique_ptr<peer::TTransferSpeed> speed;
+  std::function<QString()> OpenFileDialog;
+  // The console core, made once the controls stand.
+  std::unique_ptr<app::TConsoleCore> core_;
+};
+
+// The main window while it stands (set and cleared by itself).
+extern TfrmMain* frmMain;
+// The ALE setup window, owned by the main window.
+extern TfrmSharedSetupAle* frmSharedSetupAle;

@@ -1,0 +1,83 @@
+// The main window's answers to the console core.
+#include "console/window/MainConsoleView.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QTimer>
+
+#include "config/window/Setup.h"
+#include "console/window/Main.h"
+#include "console/window/MainGuard.h"
+#include "console/views/EventList.h"
+#include "foundation/MyRvTools.h"
+#include "foundation/MyTools.h"
+#include "foundation/controls/MyMsgDialog.h"
+#include "platform/RichView.h"
+
+void TMainConsoleView::ShowLogLine(logfmt::TLogKind kind, const QDateTime& now, const QString& text,
+                                   bool toLogView, bool toList) {
+  if (toLogView) {
+    int para = -1;
+    RvAddText(m_.rvLog, logfmt::LogViewLine(now, text), rvsNormal, para);
+  }
+  if (toList) AddEventListItem(m_.lbxEvents, logfmt::EventItem(kind, now, text));
+}
+
+void TMainConsoleView::Beep() { QApplication::beep(); }
+
+void TMainConsoleView::ShowErrorBox(const QString& text) { ::ShowErrorBox(text); }
+
+void TMainConsoleView::MsgError(const QString& text) { MyMsgError(text); }
+
+void TMainConsoleView::ShowSmartMsg(const QString& message) { m_.ShowSmartMsg(message); }
+
+void TMainConsoleView::ShowMonitorText(const QString& text) {
+  int para = -1;
+  RvAddText(m_.rvMon, text, rvsNormal, para);
+}
+
+void TMainConsoleView::ShowTrxLook(const TTrxLook& look) { ApplyTrxLook(m_.lblTrxStatus, m_.mpnlTrxInfoBack, look); }
+
+void TMainConsoleView::ShowRunState(const TRunLook& look) { m_.ShowRunState(look); }
+
+void TMainConsoleView::SetDuplexMode() { m_.SetDuplexMode(); }
+
+void TMainConsoleView::EnableRunControls(bool on) {
+  m_.mbtnConKvx->setEnabled(on);
+  m_.mbtnSetup->setEnabled(on);
+}
+
+bool TMainConsoleView::ConfirmStopWhileConnected() {
+  return MyMsgShow(QStringLiteral("You are already connected now!\n\rReally sure to switch RUN mode off?"),
+                   mmWarning) == mrYes;
+}
+
+bool TMainConsoleView::ConfirmCloseWhileConnected() {
+  return MyMsgShow(QStringLiteral("You are already connected now.\n\rAre sure to exit the program?"), mmWarning) ==
+         mrYes;
+}
+
+void TMainConsoleView::MainTick(bool pollLoopRunning, const QDateTime& localNow) {
+  m_.MainTick(pollLoopRunning, localNow);
+}
+
+void TMainConsoleView::SaveSetupExit() {
+  if (frmSetup != nullptr) Guarded(&m_, [] { frmSetup->SaveSetupExit(); });  // closing goes on
+}
+
+void TMainConsoleView::CloseWindow() { m_.close(); }
+
+void TMainConsoleView::CloseWindowLater() {
+  QTimer::singleShot(0, &m_, [w = &m_] { w->close(); });
+}
+
+bool TMainConsoleView::RemoteDown() const { return m_.mbtnRemote->Down(); }
+
+bool TMainConsoleView::ScanDown() const { return m_.mbtnScan->Down(); }
+
+void TMainConsoleView::ClickRemote() { m_.mbtnRemote->Click(); }
+
+void TMainConsoleView::ClickScan() { m_.mbtnScan->Click(); }
+
+void TMainConsoleView::SetCallEnabled(bool on) { m_.mbtnCall->setEnabled(on); }

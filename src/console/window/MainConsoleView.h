@@ -1,0 +1,38 @@
+#pragma once
+// The main window as the console core's view (app/ConsoleCore.h): the log
+// views, the notices and questions, the run look, the debug panel and clock,
+// the close, and the hidden REMOTE and SCAN switches.
+
+#include "console/core/ConsoleCore.h"
+
+class TfrmMain;
+
+class TMainConsoleView final : public app::IConsoleView {
+ public:
+  explicit TMainConsoleView(TfrmMain& main) : m_(main) {}
+  void ShowLogLine(logfmt::TLogKind kind, const QDateTime& now, const QString& text, bool toLogView,
+                   bool toList) override;
+  void Beep() override;
+  void ShowErrorBox(const QString& text) override;
+  void MsgError(const QString& text) override;
+  void ShowSmartMsg(const QString& message) override;
+  void ShowMonitorText(const QString& text) override;
+  void ShowTrxLook(const TTrxLook& look) override;
+  void ShowRunState(const TRunLook& look) override;
+  void SetDuplexMode() override;
+  void EnableRunControls(bool on) override;
+  bool ConfirmStopWhileConnected() override;
+  bool ConfirmCloseWhileConnected() override;
+  void MainTick(bool pollLoopRunning, const QDateTime& localNow) override;
+  void SaveSetupExit() override;
+  void CloseWindow() override;
+  void CloseWindowLater() override;
+  bool RemoteDown() const override;
+  bool ScanDown() const override;
+  void ClickRemote() override;
+  void ClickScan() override;
+  void SetCallEnabled(bool on) override;
+
+ private:
+  TfrmMain& m_;
+};

@@ -1,0 +1,37 @@
+// The main window's views of the host-mode engine.  The protocol itself
+// lives in hostmode/.
+#include "console/window/MainHostmode.h"
+
+#include <QApplication>
+#include <QLabel>
+
+#include "console/window/Main.h"
+#include "console/hostmode/KvxIdent.h"
+#include "console/views/CmdAns.h"
+#include "foundation/MyRvTools.h"
+#include "foundation/MyTools.h"
+#include "platform/Cp1252.h"
+
+// ---- views ----
+
+void THmMainViews::ShowNewInfo(const QByteArray& text) {
+  if (TfrmCmdAns* answers = m_.SmallWindows().answers) answers->ShowNewInfo(text);
+}
+
+void THmMainViews::AddKvxText(const QByteArray& text, TRvTextStyleNo style) {
+  int para = -1;
+  RvAddText(m_.rvKvx, text, style, para);
+}
+
+void THmMainViews::SetStatusLabels(const QString& status, const QString& sta) {
+  m_.lblStatus->setText(status);
+  m_.lblSta->setText(sta);
+}
+
+void THmMainViews::UpdateStatus() { m_.UpdateStatus(); }
+
+void THmMainViews::DebugSwitchesChanged() { m_.ShowDebugSwitches(); }
+
+void THmMainViews::SetLinkStatusLabel(const QString& text) { m_.lblLinkStatus->setText(text); }
+
+void THmMainViews::ReleaseScanSwitch() { m_.Core().remoteScan.ReleaseScan(); }

@@ -1,0 +1,82 @@
+// The main window's answers to the connection state and the peer protocol.
+// The connection logic itself lives in peer/.
+#include "console/window/MainPeer.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "config/window/SharedSetupAle.h"
+#include "console/window/Main.h"
+#include "console/common/ProgramName.h"
+#include "console/peer/MacroQueueOut.h"
+#include "console/peer/Macros.h"
+#include "foundation/MyRvTools.h"
+#include "foundation/controls/GlowPaint.h"
+#include "foundation/controls/MyMsgDialog.h"
+#include "foundation/controls/MyProgressBar.h"
+#include "platform/Cp1252.h"
+#include "platform/Platform.h"
+
+
+// ---- views ----
+
+void TMainPeerViews::AddKvxText(const QByteArray& text, TRvTextStyleNo style) {
+  int para = -1;
+  RvAddText(m_.rvKvx, text, style, para);
+}
+
+void TMainPeerViews::AddDuplexText(const QByteArray& text, TRvTextStyleNo style) {
+  int para = -1;
+  RvAddText(m_.rvDuplex, text, style, para);
+}
+
+bool TMainPeerViews::DuplexOn() const { return m_.mbtnDuplex->Down(); }
+
+// ---- notices ----
+
+void TMainPeerNotices::ShowSmartConMsg(const QString& message, const QString& call, const QString& qrg) {
+  m_.ShowSmartConMsg(message, call, qrg);
+}
+
+void TMainPeerNotices::PlayWave(int event) { m_.Core().PlayWave(event); }
+
+void TMainPeerNotices::ShowUserInfo(const QString& text, THmGlow glow) {
+  TMyPanel* p = m_.mpnlUserInfo;
+  SetGlowColor(p, glow == THmGlow::Red ? gsRed : gsGreen);
+  p->SetPaintBorder({});
+  p->SetCaption(text);
+  p->setVisible(true);
+}
+
+void TMainPeerNotices::HideUserInfo() { m_.mpnlUserInfo->setVisible(false); }
+
+bool TMainPeerNotices::MsgConfirm(const QString& text) { return MyMsgShow(text, mmConfirm) == mrYes; }
+
+void TMainPeerNotices::MsgInfo(const QString& text) { MyMsgInfo(text); }
+
+// ---- call controls ----
+
+void TMainCallControls::ShowCallControls(const peer::TCallControls& controls) { m_.ShowCallControls(controls); }
+
+void TMainCallControls::SetHisCallCaption(const QString& text) { m_.mpnlHisCall->SetCaption(text); }
+
+void TMainCallControls::ResetProgress(bool position) {
+  SetGlowColor(m_.mpbMain, gsWhiteOn);
+  if (position) m_.mpbMain->SetPosition(0);
+}
+
+void TMainCallControls::UpdateStatus() { m_.UpdateStatus(); }
+
+QString TMainCallControls::HisCallText() const { return m_.aedtHisCall->text(); }
+
+void TMainCallControls::SetHisCallText(const QString& text) { m_.aedtHisCall->setText(text); }
+
+QString TMainCallControls::AmdMessage() const { return m_.aedtAmdMsg->text(); }
+
+bool TMainCallControls::AleSwitchOn() const {
+  return frmSharedSetupAle != nullptr && frmSharedSetupAle->mbtnAleOn != nullptr &&
+         frmSharedSetupAle->mbtnAleOn->isChecked();
+}
+
+bool TMainCallControls::AleOnlyDown() const { return m_.mbtnAleOnly->Down(); }

@@ -1,0 +1,43 @@
+// RUN: the button the core's start and stop run behind, and the running or
+// stopped look of the main window.
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+
+#include "console/window/Main.h"
+#include "foundation/MyRvTools.h"
+#include "foundation/MyTools.h"
+#include "foundation/controls/MyMsgDialog.h"
+#include "platform/Cp1252.h"
+
+void TfrmMain::mbtnConKvxClick() { Core().RunClick(); }
+
+void TfrmMain::ShowRunState(const TRunLook& look) {
+  TRunWidgets w;
+  w.mpnlKvxInfoBack = mpnlKvxInfoBack;
+  w.mpnlKvxInfo = mpnlKvxInfo;
+  w.lblKvxTyp = lblKvxTyp;
+  w.lblMyCall = lblMyCall;
+  w.mpnlKvxFP = mpnlKvxFP;
+  w.mpnlTrxInfoBack = mpnlTrxInfoBack;
+  w.mbtnConKvx = mbtnConKvx;
+  w.mbtnSetup = mbtnSetup;
+  w.mbtnDuplex = mbtnDuplex;
+  w.mbtnAleOnly = mbtnAleOnly;
+  w.mpnlAleAmdMsg = mpnlAleAmdMsg;
+  w.mpnlMirbakCon = mpnlMirbakCon;
+  w.lblPerformRx = lblPerformRx;
+  ApplyRunLook(w, look);
+}
+
+void TfrmMain::SetDuplexMode() {
+  // Chat page top to bottom: input, chat view, duplex view.
+  asplQso->insertWidget(0, mpnlQsoInput);
+  asplQso->insertWidget(1, mpnlQsoData);
+  asplQso->insertWidget(2, mpnlQsoDataDuplex);
+  // The duplex view is always on in this build (the modem's duplex command
+  // is the host-mode start's).
+  mpnlQsoDataDuplex->setVisible(true);
+  RvScrollToEnd(rvKvx);
+  RvScrollToEnd(rvDuplex);
+}

@@ -1,0 +1,246 @@
+// The main window's side of the settings: the SETUP button, the panel
+// heights and the controls that the settings show or hide.
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QTabWidget>
+
+#include "config/ModemTest.h"
+#include "config/window/Setup.h"
+#include "console/core/DevicePolicy.h"
+#include "console/window/Main.h"
+#include "console/window/WindowPlacement.h"
+#include "console/common/ProgramName.h"
+#include "console/window/MainGuard.h"
+#include "foundation/MyTools.h"
+#include "foundation/controls/MyHint.h"
+#include "foundation/controls/ResizeWatch.h"
+#include "platform/Platform.h"
+
+IModemTerminal* TfrmMain::ModemTerminal() { return &Core().ModemTerminal(); }
+
+void TfrmMain::BuildSetupControls() {
+  // Debug labels and the ALE button on the debug panel.
+  auto* dbg = static_cast<QBoxLayout*>(mpnlDesigner->layout());
+  lblConStatus = new QLabel(mpnlDesigner);
+  lblCmdCount = new QLabel(mpnlDesigner);
+  lblDataChnCount = new QLabel(mpnlDesigner);
+  lblSta = new QLabel(mpnlDesigner);
+  lblPerformRx = new QLabel(mpnlDesigner);
+  lblConStatus->setObjectName(QStringLiteral("lblConStatus"));
+  lblCmdCount->setObjectName(QStringLiteral("lblCmdCount"));
+  lblDataChnCount->setObjectName(QStringLiteral("lblDataChnCount"));
+  lblSta->setObjectName(QStringLiteral("lblSta"));
+  lblPerformRx->setObjectName(QStringLiteral("lblPerformRx"));
+  lblPerformRx->setToolTip(QStringLiteral("RX-Performance Counter (Double Click for RESET)"));
+  mbtnAleSetup = new QPushButton(QStringLiteral("ALE"), mpnlDesigner);
+  mbtnAleSetup->setObjectName(QStringLiteral("mbtnAleSetup"));
+  mbtnAleSetup->setToolTip(QStringLiteral("Show ALE settings..."));
+  mbtnErrBinRx = new QPushButton(QStringLiteral("ERR BIN-RX"), mpnlDesigner);
+  mbtnErrBinRx->setObjectName(QStringLiteral("mbtnErrBinRx"));
+  mbtnErrBinRx->setCheckable(true);
+  for (QWidget* w : std::initializer_list<QWidget*>{lblConStatus, lblCmdCount, lblDataChnCount, lblSta,
+                                                    lblPerformRx, mbtnAleSetup, mbtnErrBinRx})
+    dbg->addWidget(w);
+  BuildDebugSwitches();
+  for (QWidget* w : DebugControls()) w->setVisible(false);
+  connect(mbtnAleSetup, &QPushButton::clicked, this, [this] { Guarded(this, [this] { OpenAleSetup(); }); });
+
+  // The operator's move of a splitter sets the heights that are kept.
+  connect(asplQso, &QSplitter::splitterMoved, this, [this] { lstQsoHeights = asplQso->sizes(); });
+  // A taller or shorter window gives or takes the chat view's room; the
+  // input and duplex panels keep their heights.
+  asplQso->setStretchFactor(0, 0);
+  asplQso->setStretchFactor(1, 1);
+  asplQso->setStretchFactor(2, 0);
+  OnResized(asplQso, [this] {
+    if (!bolQsoHeightsPending || asplQso->height() <= 0 || !asplQso->isVisible()) return;
+    bolQsoHeightsPending = false;
+    ShowQsoPanelHeights();
+  });
+  connect(mbtnSetup, &TMyButton::OnClick, this, [this] { mbtnSetupClick(); });
+  mbtnSetup->setToolTip(QStringLiteral("Show program settings..."));
+
+  // The program's hint style.
+  mhMain = new TMyHint(this);
+  mhMain->setObjectName(QStringLiteral("mhMain"));
+  QFont hintFont(QStringLiteral("Tahoma"));
+  hintFont.setPixelSize(13);
+  mhMain->Font = hintFont;
+  mhMain->FontColor = clWindowText;
+  mhMain->Color = clWhite;
+  mhMain->Color2 = 0xF5DEC9;
+  mhMain->ColorFrame = clBlack;
+  mhMain->ColorBorder = 0xF0CAA6;
+  mhMain->PaintBorder = false;
+}
+
+void TfrmMain::BuildDebugSwitches() {
+  auto* dbg = static_cast<QBoxLayout*>(mpnlDesigner->layout());
+  auto toggle = [this](const char* caption, const char* name, bool down) {
+    auto* b = new QPushButton(QString::fromLatin1(caption), mpnlDesigner);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setCheckable(true);
+    b->setChecked(down);
+    return b;
+  };
+  mbtnPoll = toggle("POLL", "mbtnPoll", true);
+  mbtnV24 = toggle("V24", "mbtnV24", false);
+  mbtnErrToKvx = toggle("ERR -> KVX", "mbtnErrToKvx", false);
+  mbtnErrFromKvx = toggle("ERR <- KVX", "mbtnErrFromKvx", false);
+  mbtnSimScanStop = toggle("SSTOP", "mbtnSimScanStop", false);
+  lblStatus = new QLabel(mpnlDesigner);
+  lblStatus->setObjectName(QStringLiteral("lblStatus"));
+  lblLinkStatus = new QLabel(mpnlDesigner);
+  lblLinkStatus->setObjectName(QStringLiteral("lblLinkStatus"));
+  for (QWidget* w : std::initializer_list<QWidget*>{mbtnPoll, mbtnV24, mbtnErrToKvx, mbtnErrFromKvx,
+                                                    mbtnSimScanStop, lblStatus, lblLinkStatus})
+    dbg->addWidget(w);
+  // Each switch is the engine's flag as the operator sets it.
+  connect(mbtnPoll, &QPushButton::toggled, this, [this](bool down) { Core().hm.poll.bolPollOn = down; });
+  connect(mbtnV24, &QPushButton::toggled, this, [this](bool down) { Core().hm.disp.bolV24Off = down; });
+  connect(mbtnErrToKvx, &QPushButton::toggled, this, [this](bool down) { Core().hm.proto.bolErrToKvx = down; });
+  connect(mbtnErrFromKvx, &QPushButton::toggled, this,
+          [this](bool down) { Core().hm.proto.bolErrFromKvx = down; });
+  connect(mbtnSimScanStop, &QPushButton::toggled, this,
+          [this](bool down) { Core().hm.disp.bolSimScanStop = down; });
+}
+
+void TfrmMain::ShowDebugSwitches() {
+  mbtnErrToKvx->setChecked(Core().hm.proto.bolErrToKvx);
+  mbtnErrFromKvx->setChecked(Core().hm.proto.bolErrFromKvx);
+}
+
+QList<QWidget*> TfrmMain::DebugControls() const {
+  return {lblConStatus, lblCmdCount,    lblDataChnCount, lblSta,          lblPerformRx, mbtnBin,
+          mpnlKvxReq,   mpnlPcReq,      mpnlPcWd,        mbtnAleSetup,    mbtnChov,     mbtnPoll,
+          mbtnV24,      mbtnErrToKvx,   mbtnErrFromKvx,  mbtnSimScanStop, lblStatus,    lblLinkStatus};
+}
+
+void TfrmMain::mbtnSetupClick() {
+  if (frmSetup == nullptr) return;
+  // Every step reports its own failure and the cycle goes on: the reload at
+  // the end puts the file's values back into the window whatever happened.
+  auto report = [this](const std::exception& e) {
+    const QString text = QString::fromLocal8Bit(e.what());
+    Core().AddLogError(text);
+    ShowErrorBox(text);
+  };
+  try {
+    frmSetup->SaveSetupExit();
+  } catch (const std::exception& e) {
+    report(e);
+  }
+  try {
+    if (frmSetup->ShowModal() == mrOk) frmSetup->SaveSetup();
+  } catch (const std::exception& e) {
+    report(e);
+  }
+  try {
+    frmSetup->LoadSetup();
+  } catch (const std::exception& e) {
+    report(e);
+  }
+}
+
+void TfrmMain::SetQsoPanelHeights(int intIn, int intData, int intDataDuplex) {
+  // Heights from a hand-edited file stay within what a screen can show.
+  auto sane = [](int h) { return qBound(0, h, 16384); };
+  lstQsoHeights = {sane(intIn), sane(intData), sane(intDataDuplex)};
+  bolQsoHeightsPending = true;
+  ShowQsoPanelHeights();
+}
+
+void TfrmMain::ShowQsoPanelHeights() {
+  // The splitter would take the heights as proportions of its own height:
+  // the input and duplex panels get theirs as far as there is room, the
+  // chat view the rest.  What is kept (and saved) are the heights given.
+  const int handles = asplQso->count() > 1 ? (asplQso->count() - 1) * asplQso->handleWidth() : 0;
+  const int room = asplQso->isVisible() ? qMax(0, asplQso->height() - handles)
+                                        : lstQsoHeights[0] + lstQsoHeights[1] + lstQsoHeights[2];
+  const int in = qMin(lstQsoHeights[0], room);
+  const int duplex = qMin(lstQsoHeights[2], room - in);
+  asplQso->setSizes({in, room - in - duplex, duplex});
+}
+
+QList<int> TfrmMain::QsoPanelHeights() const { return lstQsoHeights; }
+
+void TfrmMain::SetDebugControlsVisible(bool bolOn) {
+  for (QWidget* w : DebugControls()) w->setVisible(bolOn);
+  apctrlMain->setTabVisible(apctrlMain->indexOf(atabRawMon), bolOn);
+  // The debug panel, once shown, stays.
+  if (bolOn) mpnlDesigner->setVisible(true);
+}
+
+// ---- the settings record ----
+
+QString TfrmMain::SettingsProgramName() const { return GetPrgName(); }
+
+QString TfrmMain::SettingsProgramDir() const { return Core().strAppDir; }
+
+void TfrmMain::SettingsError(const QString& text) { Core().AddLogError(text); }
+
+TExitSettings TfrmMain::ExitSettings() const {
+  TExitSettings e;
+  e.intMainLeft = x();
+  e.intMainTop = y();
+  e.intMainW = width();
+  e.intMainH = height();
+  e.strHisCall = aedtHisCall->text();
+  e.bolDuplexOn = mbtnDuplex->Down();
+  const QList<int> heights = QsoPanelHeights();
+  e.intHQsoIn = heights.value(0);
+  e.intHQsoData = heights.value(1);
+  e.intHQsoDataD = heights.value(2);
+  return e;
+}
+
+void TfrmMain::ApplyMainGeometry(const TSettings& s) {
+  // The screens as they are now, the primary one first.
+  QList<placement::TScreenArea> screens;
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  if (primary != nullptr) screens.append({primary->geometry(), primary->availableGeometry()});
+  for (const QScreen* sc : QGuiApplication::screens())
+    if (sc != primary) screens.append({sc->geometry(), sc->availableGeometry()});
+  const QRect r = placement::RestoredBounds({s.optMainLeft, s.optMainTop, s.intMainW, s.intMainH}, size(), screens);
+  move(r.topLeft());
+  resize(r.size());
+}
+
+void TfrmMain::LayOutQsoPanels() {
+  // Chat page top to bottom: input, chat view, duplex view (always on).
+  asplQso->insertWidget(0, mpnlQsoInput);
+  asplQso->insertWidget(1, mpnlQsoData);
+  asplQso->insertWidget(2, mpnlQsoDataDuplex);
+  mpnlQsoDataDuplex->setVisible(true);
+}
+
+void TfrmMain::ApplySettings(const TSettings& settings, const QString& readError) {
+  // The record, the log file and the modem and link choice are the core's.
+  const app::TModemChoice modem = Core().ApplySettings(settings, readError);
+  ApplyMainGeometry(settings);
+  mbtnDuplex->SetDown(settings.bolDuplexOn);
+  SetQsoPanelHeights(settings.intHQsoIn, settings.intHQsoData, settings.intHQsoDataD);
+  SetApplicationCaption();
+  SetFontSize(settings.intFontSize);
+  mpnlPL->setToolTip(modem.levelHint);
+  mpnlSend->setVisible(true);
+  mpnlSL->setVisible(true);
+  aedtHisCall->setMaxLength(modem.hisCallMaxLength);
+  aedtHisCall->setText(settings.strHisCall);
+  SetDebugControlsVisible(settings.bolDebugOn);
+  Core().ChangeStatePro(psIdle);
+  // The duplex command is queued by the host-mode start, not by a load: the
+  // start would only throw it away.
+  LayOutQsoPanels();
+  // Size to the content once: the window grows when its controls need
+  // more room than the saved size gives them.
+  resize(size().expandedTo(minimumSizeHint()));
+  Core().NoteCommandLine();
+}

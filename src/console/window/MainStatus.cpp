@@ -1,0 +1,229 @@
+// The main window's status group: the modem lamps, the byte counters, the
+// transmit buffer and transfer bars, the GPS lamps, the ALE lamps and the
+// speed panel with its chart, refreshed from the engine, the connection
+// and the file transfer (views/StatusModel.*, views/StatusPanels.*).
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "console/window/Main.h"
+#include "foundation/controls/GlowPaint.h"
+#include "foundation/controls/MyProgressBar.h"
+#include "foundation/controls/SpeedDisplay.h"
+#include "platform/Colors.h"
+#include "platform/Cp1252.h"
+
+namespace {
+
+TMyProgressBar* Bar(QWidget* parent, int width) {
+  auto* b = new TMyProgressBar(parent);
+  b->SetGlowPaint(true);
+  b->SetColorFillBack(0xFFFFFF);
+  b->SetColorFillBack2(RGBColor(0xE1, 0xE1, 0xE1));
+  b->setFixedSize(width, 17);
+  SetGlowColor(b, gsWhiteOn);
+  return b;
+}
+
+// Runs `action` on a double click of the watched widget.
+class TDoubleClickWatch : public QObject {
+ public:
+  TDoubleClickWatch(QWidget* watched, std::function<void()> action) : QObject(watched), action_(std::move(action)) {
+    watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonDblClick) action_();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> action_;
+};
+
+}  // namespace
+
+void TfrmMain::BuildStatusGroup() {
+  // A strip under the command bar: the lamps and counters on two rows.  Its
+  // height never changes: the transfer's chart has its place beside the
+  // event list (MyPanel5), so the views below stay where they are.
+  mpnlKvxStatus = new TMyPanel(this);
+  mpnlKvxStatus->setObjectName(QStringLiteral("mpnlKvxStatus"));
+  mpnlKvxStatus->SetBevelOuter(bvNone);
+  auto* strip = new QHBoxLayout(mpnlKvxStatus);
+  strip->setContentsMargins(4, 2, 4, 2);
+  strip->setSpacing(6);
+  auto* rows = new QVBoxLayout;
+  rows->setSpacing(3);
+  auto* lamps = new QHBoxLayout;
+  lamps->setSpacing(2);
+  auto* counts = new QHBoxLayout;
+  counts->setSpacing(4);
+  rows->addLayout(lamps);
+  rows->addLayout(counts);
+  rows->addStretch(1);
+  strip->addLayout(rows, 1);
+
+  mpnlTraffic = NewLamp(mpnlKvxStatus, QStringLiteral("STANDBY"), 80, gsWhiteOff);
+  mpnlSend = NewLamp(mpnlKvxStatus, QStringLiteral("DIR"), 34, gsWhiteOff);
+  mpnlPL = NewLamp(mpnlKvxStatus, QStringLiteral("PL"), 28, gsWhiteOff);
+  mpnlSL = NewLamp(mpnlKvxStatus, QStringLiteral("SL"), 28, gsWhiteOff);
+  mpnlKvxFP = NewLamp(mpnlKvxStatus, QStringLiteral("FP"), 28, gsWhiteOff);
+  mpnlKvxReq = NewLamp(mpnlKvxStatus, QStringLiteral("0"), 34, gsWhiteOff);
+  mpnlPcReq = NewLamp(mpnlKvxStatus, QStringLiteral("0"), 34, gsWhiteOff);
+  mpnlPcWd = NewLamp(mpnlKvxStatus, QStringLiteral("0"), 34, gsWhiteOff);
+  mpnlGps = NewLamp(mpnlKvxStatus, QStringLiteral("No GPS available..."), 120, gsWhiteOff);
+  mpnlGpsSpeed = NewLamp(mpnlKvxStatus, QStringLiteral("Speed"), 50, gsWhiteOff);
+  mpnlGpsDir = NewLamp(mpnlKvxStatus, QStringLiteral("Dir"), 40, gsWhiteOff);
+  mpnlTraffic->setObjectName(QStringLiteral("mpnlTraffic"));
+  mpnlSend->setObjectName(QStringLiteral("mpnlSend"));
+  mpnlPL->setObjectName(QStringLiteral("mpnlPL"));
+  mpnlSL->setObjectName(QStringLiteral("mpnlSL"));
+  mpnlKvxFP->setObjectName(QStringLiteral("mpnlKvxFP"));
+  mpnlKvxReq->setObjectName(QStringLiteral("mpnlKvxReq"));
+  mpnlPcReq->setObjectName(QStringLiteral("mpnlPcReq"));
+  mpnlPcWd->setObjectName(QStringLiteral("mpnlPcWd"));
+  mpnlGps->setObjectName(QStringLiteral("mpnlGps"));
+  mpnlGpsSpeed->setObjectName(QStringLiteral("mpnlGpsSpeed"));
+  mpnlGpsDir->setObjectName(QStringLiteral("mpnlGpsDir"));
+  mbtnBin = new QPushButton(QStringLiteral("B"), mpnlKvxStatus);
+  mbtnBin->setObjectName(QStringLiteral("mbtnBin"));
+  mbtnBin->setCheckable(true);
+  mbtnBin->setToolTip(QStringLiteral("Binär Transfer Daten anzeigen..."));
+  mbtnBin->setFixedSize(24, 17);
+  for (QWidget* w : std::initializer_list<QWidget*>{mpnlTraffic, mpnlSend, mpnlPL, mpnlSL, mpnlKvxFP, mpnlKvxReq,
+                                                    mpnlPcReq, mpnlPcWd, mbtnBin, mpnlGps, mpnlGpsSpeed,
+                                                    mpnlGpsDir})
+    lamps->addWidget(w);
+  lamps->addStretch(1);
+
+  lblByteTxCount = new QLabel(QStringLiteral("0"), mpnlKvxStatus);
+  lblByteTxCount->setObjectName(QStringLiteral("lblByteTxCount"));
+  lblByteTxCount->setStyleSheet(QStringLiteral("color:#800000;"));
+  lblByteTxCount->setMinimumWidth(90);
+  mpbKvxTxBuf = Bar(mpnlKvxStatus, 90);
+  mpbKvxTxBuf->setObjectName(QStringLiteral("mpbKvxTxBuf"));
+  lblByteRxCount = new QLabel(QStringLiteral("0"), mpnlKvxStatus);
+  lblByteRxCount->setObjectName(QStringLiteral("lblByteRxCount"));
+  lblByteRxCount->setStyleSheet(QStringLiteral("color:#008000;"));
+  lblByteRxCount->setMinimumWidth(90);
+  mpbMain = Bar(mpnlKvxStatus, 160);
+  mpbMain->setObjectName(QStringLiteral("mpbMain"));
+  mpbMain->SetShowPercent(false);
+  lblPercent = new QLabel(mpnlKvxStatus);
+  lblPercent->setObjectName(QStringLiteral("lblPercent"));
+  lblPercent->setMinimumWidth(50);
+  for (QWidget* w : std::initializer_list<QWidget*>{lblByteTxCount, mpbKvxTxBuf, lblByteRxCount, mpbMain, lblPercent})
+    counts->addWidget(w);
+  counts->addStretch(1);
+
+  auto* root = static_cast<QBoxLayout*>(layout());
+  root->insertWidget(root->indexOf(mpnlCommandBar) + 1, mpnlKvxStatus);
+
+  // MyPanel5, at the right of the event list: the speed panel (times in
+  // the first column, speeds in the second) and the speed chart.  Both show
+  // while a file moves.
+  auto* five = new QHBoxLayout(MyPanel5);
+  five->setContentsMargins(0, 0, 0, 0);
+  five->setSpacing(4);
+  auto* sp = new QGridLayout(pnlSpeed);
+  sp->setContentsMargins(5, 2, 5, 2);
+  sp->setHorizontalSpacing(10);
+  sp->setVerticalSpacing(1);
+  const struct {
+    QLabel** label;
+    const char* name;
+    const char* hint;
+  } labels[] = {{&lblTimeElap, "lblTimeElap", "Elapsed time"},   {&lblTimeRemain, "lblTimeRemain", "Remaining time"},
+                {&lblTimeTrans, "lblTimeTrans", "Transfer time"}, {&lblSpeedA, "lblSpeedA", "Speed"},
+                {&lblSpeedAMax, "lblSpeedAMax", "Top speed"},     {&lblSpeedD, "lblSpeedD", "Mean speed"}};
+  int at = 0;
+  for (const auto& [label, name, hint] : labels) {
+    *label = new QLabel(QStringLiteral("00:00:00"), pnlSpeed);
+    (*label)->setObjectName(QLatin1String(name));
+    (*label)->setToolTip(QString::fromLatin1(hint));
+    sp->addWidget(*label, at % 3, at / 3);
+    ++at;
+  }
+  // Wide enough for the longest speed ("2147483647 b/s"), so that the panel
+  // keeps its size while the figures change.
+  const int speedWidth = lblSpeedA->fontMetrics().horizontalAdvance(QStringLiteral("2147483647 b/s")) + 2;
+  for (QLabel* l : {lblSpeedA, lblSpeedAMax, lblSpeedD}) l->setMinimumWidth(speedWidth);
+  five->addWidget(pnlSpeed, 0, Qt::AlignTop);
+
+  spdTransfer = new TSpeedDisplay(MyPanel5);
+  spdTransfer->setObjectName(QStringLiteral("spdTransfer"));
+  spdTransfer->setFixedSize(200, 70);
+  spdTransfer->SetMaxSpeed(1);
+  spdTransfer->SetColor(clBlack);
+  spdTransfer->SetColorScale(clSilver);
+  spdTransfer->SetColorMarker1(clLime);
+  spdTransfer->SetColorMarker2(clYellow);
+  spdTransfer->SetColorMarker3(clWhite);
+  spdTransfer->setVisible(false);  // shows while a file moves
+  five->addWidget(spdTransfer, 0, Qt::AlignTop);
+  MyPanel5->setVisible(false);
+}
+
+// After the controls exist: the ALE lamps view and the ALE status reader,
+// the speed panel view with its timer and the transfer speed.
+void TfrmMain::CreateStatusViews() {
+  speedView = std::make_unique<TSpeedPanelView>(
+      TSpeedPanelView::Widgets{lblTimeElap, lblTimeRemain, lblTimeTrans, lblSpeedA, lblSpeedAMax, lblSpeedD,
+                               spdTransfer},
+      this, timerSource);
+  speed = std::make_unique<peer::TTransferSpeed>(speedSource, *speedView, displayClock);
+  transferProgress.Display().AttachSpeed(*speed);
+  speedView->OnTick = [this] { speed->timSpeedTimer(); };
+  speedView->OnUpdateStatus = [this] { UpdateStatus(); };
+  SetUpStatusGroup(StatusWidgets(), mpnlGps, mpnlGpsSpeed, mpnlGpsDir);
+  new TDoubleClickWatch(lblPerformRx, [this] {
+    Core().ResetRxPerformance();
+    UpdateStatus();
+  });
+}
+
+TStatusWidgets TfrmMain::StatusWidgets() const {
+  TStatusWidgets w;
+  w.mpnlTraffic = mpnlTraffic;
+  w.mpnlSend = mpnlSend;
+  w.mpnlPL = mpnlPL;
+  w.mpnlSL = mpnlSL;
+  w.mpnlKvxFP = mpnlKvxFP;
+  w.mpnlKvxReq = mpnlKvxReq;
+  w.mpnlPcReq = mpnlPcReq;
+  w.mpnlPcWd = mpnlPcWd;
+  w.lblConStatus = lblConStatus;
+  w.mbtnChov = mbtnChov;
+  w.lblByteTxCount = lblByteTxCount;
+  w.lblByteRxCount = lblByteRxCount;
+  w.mpbKvxTxBuf = mpbKvxTxBuf;
+  w.lblPerformRx = lblPerformRx;
+  w.lblCmdCount = lblCmdCount;
+  w.lblDataChnCount = lblDataChnCount;
+  w.lblMyCall = lblMyCall;
+  w.mpbMain = mpbMain;
+  w.lblPercent = lblPercent;
+  w.spdTransfer = spdTransfer;
+  return w;
+}
+
+void TfrmMain::UpdateStatus() {
+  if (mpnlTraffic == nullptr) return;  // the controls are still being built
+  if (core_ == nullptr) return;
+  const app::TConsoleCore& core = Core();
+  TStatusInput in = StatusInputOf(core.hm, core.con, core.session.ComLanOpen());
+  in.binTxIst = core.ft.BinTxIst();
+  in.binTxMax = core.ft.BinTxMax();
+  in.binRxIst = core.ft.BinRxIst();
+  in.binRxMax = core.ft.BinRxMax();
+  in.trxQueued = core.TrxRecordsQueued();
+  in.running = core.bolRunning;
+  in.myCall = platform::FromCp1252(core.DeviceData.astrMyCall);
+  ApplyStatusView(StatusWidgets(),
+                  statusModel.UpdateStatus(in, core.con.conData.scdRx, core.peerClock.Now()));
+}
+
+void TfrmMain::UpdateGpsStatus() { ApplyGpsLook(mpnlGps, mpnlGpsSpeed, mpnlGpsDir, GpsStatusLook()); }

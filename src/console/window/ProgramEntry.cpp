@@ -1,0 +1,114 @@
+#include "console/window/ProgramEntry.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include "config/window/Setup.h"
+#include "config/window/SharedAleScriptEdit.h"
+#include "console/window/Forms.h"
+#include "console/window/Main.h"
+#include "console/views/Cmd.h"
+#include "console/views/CmdAns.h"
+#include "console/views/Info.h"
+#include "platform/Platform.h"
+#include "platform/ShutdownSignals.h"
+
+TfrmCmd* frmCmd = nullptr;
+TfrmCmdAns* frmCmdAns = nullptr;
+TfrmInfo* frmInfo = nullptr;
+
+void CreateForms(const QStringList& args, TTimerSource timers, TSessionClock clock, TLinkFactory linkFactory) {
+  // The settings window's modem test ticks on the main window's time.
+  const TTimerSource setupTimers = timers;
+  new TfrmMain(args, std::move(timers), std::move(clock), std::move(linkFactory));   // its creation makes the folders, lists and ALE setup window
+  new TfrmSetup(frmMain, nullptr, setupTimers);  // loads settings.ini and hands the settings to the main window
+  frmCmd = new TfrmCmd();
+  // Typed commands go to the engine's command queue, without echo, their
+  // answers to the answer window.
+  frmCmd->OnQueueCommand = [](std::uint8_t channel, const QByteArray& command) {
+    if (frmMain != nullptr) frmMain->Core().hm.AddKvxCmd(channel, command, false, true);
+  };
+  frmSharedAleScriptEdit = new TfrmSharedAleScriptEdit();
+  frmSharedAleScriptEdit->wndAnchor = frmMain;
+  // The application title.  Only the name: a display name of its own would
+  // be appended by the desktop to every window's caption.
+  QApplication::setApplicationName(GetPrgName());
+  frmCmdAns = new TfrmCmdAns();
+  frmInfo = new TfrmInfo();
+  WireSmallWindows();
+}
+
+void WireSmallWindows() {
+  // The anchor is whichever main window stands when a small window shows.
+  const auto anchor = [] { return static_cast<QWidget*>(frmMain); };
+  if (frmCmd != nullptr) frmCmd->Anchor = anchor;
+  if (frmCmdAns != nullptr) frmCmdAns->Anchor = anchor;
+  if (frmInfo != nullptr) frmInfo->Anchor = anchor;
+  if (frmMain != nullptr) frmMain->SetSmallWindows({frmCmd, frmCmdAns, frmInfo});
+}
+
+void DestroyForms() {
+  delete frmInfo;
+  frmInfo = nullptr;
+  delete frmCmdAns;
+  frmCmdAns = nullptr;
+  delete frmSharedAleScriptEdit;
+  frmSharedAleScriptEdit = nullptr;
+  delete frmCmd;
+  frmCmd = nullptr;
+  delete frmSetup;  // clears frmSetup
+  delete frmMain;   // clears frmMain; writes the shutdown line
+}
+
+TProgramShutdown::TProgramShutdown(QObject* parent) : QObject(parent) {
+  hardStop_.setSingleShot(true);
+  hardStop_.setInterval(11000);
+  connect(&hardStop_, &QTimer::timeout, qApp, &QCoreApplication::quit);
+  connect(&signals_, &platform::ShutdownSignals::shutdownRequested, this, [this] { Request(); });
+}
+
+bool TProgramShutdown::Install() { return signals_.Install(); }
+
+void TProgramShutdown::Request() {
+  // Like the desktop's shutdown message: close without asking and
+  // de-initialise; the close gives the modem at most ten seconds, and the
+  // program ends at the latest a little after that.
+  if (!hardStop_.isActive()) hardStop_.start();
+  auto closeMain = [] {
+    if (frmMain != nullptr) frmMain->Core().QueryEndSession();
+  };
+  // The settings window's modem tools hold the link while they run: they
+  // end first, a test transmission at once with its "DD" and the
+  // de-initialisation (nothing of RUN's stop, which waits for a poll loop
+  // that does not run then).  The main window closes after them.
+  if (frmSetup != nullptr)
+    frmSetup->CloseForShutdown(closeMain);
+  else
+    closeMain();
+}
+
+int RunProgram(int argc, char** argv) {
+  platform::PreferXcbOnWayland();
+  QApplication app(argc, argv);
+  // The main window may never be shown (start in tray); the program ends
+  // when the main window has closed, not when the last window did.
+  QApplication::setQuitOnLastWindowClosed(false);
+  platform::InstallFontSubstitutes();
+
+  CreateForms(QApplication::arguments().mid(1));
+  QObject::connect(frmMain, &TfrmMain::closed, &app, &QCoreApplication::quit);
+
+  TProgramShutdown shutdown;
+  shutdown.Install();
+
+  if (!frmMain->Core().Settings.bolLoadInTray) frmMain->show();
+  frmMain->Core().SetRunState(false);
+  frmMain->Core().timStartup.start();
+  frmInfo->SetAlphaBlendValue(0);
+  frmInfo->show();
+  frmInfo->repaint();
+
+  const int rc = QApplication::exec();
+  DestroyForms();
+  return rc;
+}

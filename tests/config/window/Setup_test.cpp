@@ -1,0 +1,870 @@
+#include "config/window/Setup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFormLayout>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "console/window/Forms.h"
+#include "console/window/Main.h"
+#include "foundation/MyTools.h"
+#include "foundation/controls/MyLabel.h"
+#include "platform/IniFile.h"
+#include "platform/Platform.h"
+#include "support/AppFixture.h"
+#include "support/ReadOnlyDir.h"
+#include "support/MainWindowControls.h"
+
+namespace {
+
+class Settings : public FormsFixture {
+ protected:
+  QString IniPath() const { return AppDir() + QStringLiteral("settings.ini"); }
+  void WriteSettings(const QByteArray& content) {
+    QFile f(IniPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+  }
+  QByteArray SettingsBytes() const {
+    QFile f(IniPath());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  QString Saved(const char* section, const char* key) const {
+    return platform::TIniFile(IniPath()).ReadString(section, key, QStringLiteral("<absent>"));
+  }
+  QString AutostartFile() const {
+    return AppDir() + QStringLiteral("xdg-config/autostart/Brenmoravik.desktop");
+  }
+  // Presses SETUP; `whileOpen` runs while the settings window is shown and
+  // must close it.  A window left open is closed after a few seconds so
+  // that a failing test cannot hang the run.
+  void RunSetup(const std::function<void()>& whileOpen) {
+    bool opened = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+      if (frmSetup->isVisible()) frmSetup->reject();
+    });
+    QTimer::singleShot(0, frmSetup, [&] {
+      opened = frmSetup->isVisible();
+      guard.start(5000);
+      whileOpen();
+    });
+    MainButton("mbtnSetup")->Click();
+    guard.stop();
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(frmSetup->isVisible());
+  }
+  QString Log() const { return ReadFile(QStringLiteral("log/Program.log")); }
+};
+
+TEST_F(Settings, WithoutAFileTheWindowShowsTheDefaultsAndOkWritesEveryKeyInOrder) {
+  CreateForms();
+  EXPECT_EQ(frmSetup->asedtFontSize->value(), 8);
+  EXPECT_FALSE(frmSetup->mbtnAutorun->isChecked());
+  EXPECT_FALSE(frmSetup->mbtnKvxOn->isChecked());
+  EXPECT_TRUE(frmSetup->mbtnPlaySound->isChecked());
+  EXPECT_EQ(frmSetup->mfcbxComLan->currentText(), "COM/USB");
+  EXPECT_EQ(frmSetup->asedtKvxPort->value(), 1);
+  EXPECT_EQ(frmSetup->mfcbxKvxBaud->currentText(), "38400");
+  EXPECT_EQ(frmSetup->aedtKvxMyCall->text(), "QOVKVX");
+  EXPECT_EQ(frmSetup->asedtPska->value(), 140);
+  EXPECT_EQ(frmSetup->asedtFska->value(), 60);
+  EXPECT_EQ(frmSetup->asedtKvxTxd->value(), 4);
+  EXPECT_EQ(frmSetup->asedtCsd->value(), 5);
+  EXPECT_EQ(frmSetup->asedtKvxPrTxd->value(), 127);  // the default 250 lies outside 0..127
+  EXPECT_EQ(Core().DeviceData.ComLan, clCom);
+  EXPECT_EQ(Core().DeviceData.intScanDWell, 5);
+  EXPECT_TRUE(errorBoxes_.isEmpty());
+  EXPECT_TRUE(msgDialogs_.isEmpty());
+  EXPECT_FALSE(QFile::exists(IniPath()));  // loading creates nothing
+
+  frmSetup->SaveSetup();
+  EXPECT_EQ(SettingsBytes(),
+            QByteArray("[PRG]\r\nSpk=\r\nModem=0\r\nFontSize=8\r\nAceess=0\r\nScanOn=1\r\nKvxOn=0\r\n"
+                       "Sound=1\r\nEnc=1\r\n\r\n"
+                       "[KVX]\r\nKvxPort=1\r\nKvxDevice=\r\nBaud=2\r\nIP=kvxmodem\r\nIPPort=3000\r\n"
+                       "MyCall=QOVKVX\r\nMyBc=\r\nPSKA=140\r\nFSKA=60\r\nTXD=4\r\nCSD=5\r\n\r\n"
+                       "[STN]\r\nUseAdd=0\r\nPref=\r\nSuff=\r\nName=Noname\r\nQth=NonameCity\r\nLoc=\r\n"
+                       "Typ=1\r\n\r\n"
+                       "[KVXPR]\r\nPort=1\r\nBaud=0\r\nMPort=1\r\nMyCall=QOVKVX\r\nMode=2\r\nTXD=127\r\n"
+                       "XA=300\r\nXF=600\r\nXR=200\r\n\r\n"
+                       "[QNT]\r\nQntPort=1\r\nBaud=0\r\nMyCall=QOVQNT\r\nMode=2\r\nTXD=25\r\nXA=300\r\n"
+                       "XF=600\r\nXR=200\r\n\r\n"
+                       "[TRX]\r\nTyp=0\r\nAccess=0\r\nBaud=0\r\nLevel=0\r\nPort=2\r\nVcc=0\r\nCiv=1\r\n"
+                       "DWELL=5\r\nRestart=10\r\nTrxIni=1\r\n\r\n"
+                       "[CRT]\r\nAccess=0\r\nPort=3\r\nBaud=2\r\nNmea=0\r\nDbg=0\r\n"));
+
+  frmSetup->SaveSetupExit();
+  const QByteArray withExit = SettingsBytes();
+  const QByteArray exitKeys = QStringLiteral(
+                                  "Enc=1\r\nMainLeft=%1\r\nMainTop=%2\r\nMainW=%3\r\nMainH=%4\r\nHisCall=\r\n"
+                                  "Tray=0\r\nDuplexOn=1\r\nHQsoIn=50\r\nHQsoData=50\r\nHQsoDataD=50\r\n\r\n[KVX]")
+                                  .arg(frmMain->x())
+                                  .arg(frmMain->y())
+                                  .arg(frmMain->width())
+                                  .arg(frmMain->height())
+                                  .toLatin1();
+  EXPECT_TRUE(withExit.contains(exitKeys)) << withExit.toStdString();
+}
+
+// Hand-edited values and what a later OK writes for them.
+struct EditedCase {
+  const char* section;
+  const char* key;
+  const char* fileValue;  // nullptr: the key is absent
+  const char* saved;
+  int errorDialogs;
+};
+
+TEST_F(Settings, HandEditedValuesAreClampedDefaultedAndSavedAsShown) {
+  const EditedCase cases[] = {
+      {"PRG", "FontSize", "40", "30", 0},
+      {"PRG", "FontSize", "3", "8", 0},
+      {"PRG", "FontSize", "abc", "8", 0},
+      {"PRG", "FontSize", "12abc", "8", 0},
+      {"PRG", "FontSize", "0x10", "16", 0},
+      {"PRG", "FontSize", "$14", "20", 0},
+      {"PRG", "FontSize", " \"14\" ", "14", 0},
+      {"PRG", "FontSize", "4294967306", "8", 0},  // out of 32-bit range: default, no wrap to 10
+      {"PRG", "FontSize", "-4294967286", "8", 0},
+      {"PRG", "Modem", "2", "0", 0},  // forced to KVX on every load
+      {"PRG", "Aceess", "1", "1", 0},
+      {"PRG", "Aceess", "5", "-1", 0},
+      {"PRG", "Aceess", "-1", "-1", 0},
+      {"PRG", "Sound", "0", "0", 0},
+      {"PRG", "Sound", "2", "1", 0},
+      {"PRG", "Sound", "-1", "1", 0},
+      {"PRG", "Sound", "no", "1", 0},  // not a number: the default (on)
+      {"PRG", "KvxOn", "yes", "0", 0},  // not a number: the default (off)
+      {"PRG", "KvxOn", "0x0", "0", 0},
+      {"PRG", "KvxOn", "$1", "1", 0},
+      {"PRG", "ScanOn", nullptr, "1", 0},
+      {"PRG", "Enc", "0", "0", 0},
+      {"PRG", "Spk", "deutsch.spk", "", 0},
+      {"KVX", "KvxPort", "0", "1", 0},
+      {"KVX", "KvxPort", "256", "255", 0},
+      {"KVX", "Baud", "7", "0", 0},  // outside the list: the first item
+      {"KVX", "Baud", "-1", "0", 0},
+      {"KVX", "Baud", "4", "4", 0},
+      {"KVX", "Baud", "x", "2", 0},
+      {"KVX", "IPPort", "70000", "65535", 0},
+      {"KVX", "IPPort", "-3", "0", 0},
+      {"KVX", "MyCall", "dl1abc", "DL1ABC", 0},
+      {"KVX", "MyCall", "ABCDEFGHIJ", "ABCDEFGHIJ", 0},  // a length limit only restricts typing
+      {"KVX", "MyCall", "DL1ABC/MM", "DL1ABC/MM", 0},
+      {"KVX", "MyCall", "", "", 0},
+      {"KVX", "MyBc", "199", "199", 0},
+      {"KVX", "MyBc", " 0 ", "0", 0},
+      {"KVX", "MyBc", "", "", 0},
+      {"KVX", "MyBc", "200", "", 1},
+      {"KVX", "MyBc", "-1", "", 1},
+      {"KVX", "MyBc", "12a", "", 1},
+      {"KVX", "MyBc", "99999999999", "", 1},
+      {"KVX", "PSKA", "10", "30", 0},
+      {"KVX", "FSKA", "5000", "3000", 0},
+      {"KVX", "TXD", "0", "1", 0},
+      {"KVX", "CSD", "300", "255", 0},
+      {"KVX", "IP", "  10.0.0.9  ", "10.0.0.9", 0},
+      {"STN", "Typ", "5", "-1", 0},  // outside the list: no selection
+      {"STN", "Typ", "0", "0", 0},
+      {"STN", "Loc", "jo62qm77", "JO62QM77", 0},
+      {"STN", "Pref", "abcdefghij", "ABCDEFGHIJ", 0},
+      {"STN", "Suff", "/mm", "/MM", 0},
+      {"STN", "UseAdd", "3", "1", 0},
+      {"KVXPR", "TXD", nullptr, "127", 0},
+      {"KVXPR", "Baud", "9", "0", 0},
+      {"KVXPR", "Mode", "9", "-1", 0},
+      {"KVXPR", "MPort", "3", "2", 0},
+      {"KVXPR", "MyCall", "abcdefghijk", "ABCDEFGHIJK", 0},
+      {"QNT", "MyCall", "abcdefghijk", "ABCDEFGHIJK", 0},
+      {"QNT", "Baud", "2", "0", 0},
+      {"QNT", "TXD", "200", "127", 0},
+      {"TRX", "Access", "2", "0", 0},  // forced off on every load
+      {"TRX", "Typ", "34", "34", 0},
+      {"TRX", "Typ", "35", "-1", 0},
+      {"TRX", "Restart", "5", "10", 0},
+      {"TRX", "Restart", "99", "30", 0},
+      {"TRX", "Civ", "0", "1", 0},
+      {"TRX", "Civ", "0x1F", "31", 0},
+      {"TRX", "DWELL", "1", "3", 0},
+      {"TRX", "TrxIni", "0", "0", 0},
+      {"CRT", "Baud", "9", "-1", 0},
+      {"CRT", "Access", "1", "1", 0},
+  };
+  CreateForms();
+  for (const EditedCase& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1/%2=%3").arg(c.section, c.key, c.fileValue ? c.fileValue : "<absent>").toStdString());
+    QByteArray file = QByteArray("[") + c.section + "]\r\n";
+    if (c.fileValue != nullptr) file += QByteArray(c.key) + "=" + c.fileValue + "\r\n";
+    WriteSettings(file);
+    msgDialogs_.clear();
+    frmSetup->LoadSetup();
+    EXPECT_EQ(msgDialogs_.size(), c.errorDialogs);
+    if (c.errorDialogs > 0) {
+      EXPECT_EQ(ErrorDialogs().value(0), "Invalid Broadcast ID!");
+    }
+    EXPECT_TRUE(errorBoxes_.isEmpty());
+    frmSetup->SaveSetup();
+    EXPECT_EQ(Saved(c.section, c.key), QString::fromLatin1(c.saved));
+  }
+}
+
+// Texts from the file are used and written back as they stand; the edits'
+// limits only restrict what the operator types.
+TEST_F(Settings, LongTextsFromTheFileAreKeptUsedAndWrittenBack) {
+  WriteSettings("[KVX]\r\nMyCall=DL1ABC/MM\r\n[STN]\r\nPref=ABCDEFGHIJ\r\nLoc=JO62QM77\r\n"
+                "[PRG]\r\nHisCall=DL2XYZ/MM1\r\n");
+  CreateForms();
+  EXPECT_EQ(frmSetup->aedtKvxMyCall->text(), "DL1ABC/MM");
+  EXPECT_EQ(Core().Settings.strMyCall, "DL1ABC/MM");  // used at once, whole
+  EXPECT_EQ(Core().Settings.MyCallBytes(), "DL1ABC/MM");
+  EXPECT_EQ(MainControl<QLineEdit>("aedtHisCall")->text(), "DL2XYZ/MM1");
+  frmSetup->SaveSetup();
+  frmSetup->SaveSetupExit();
+  EXPECT_EQ(Saved("KVX", "MyCall"), "DL1ABC/MM");
+  EXPECT_EQ(Saved("STN", "Pref"), "ABCDEFGHIJ");
+  EXPECT_EQ(Saved("STN", "Loc"), "JO62QM77");
+  EXPECT_EQ(Saved("PRG", "HisCall"), "DL2XYZ/MM1");
+  // Typing is limited: a text shortened by the operator cannot grow past
+  // the limit again.
+  QLineEdit* call = frmSetup->aedtKvxMyCall;
+  call->setFocus();
+  call->selectAll();
+  QTest::keyClicks(call, "dl9xyz");
+  EXPECT_EQ(call->text(), "DL9XYZ");
+  QTest::keyClicks(call, "abcdef");
+  EXPECT_EQ(call->text(), "DL9XYZAB");
+}
+
+TEST_F(Settings, ALanguageFileInTheProgramFolderIsSelectedAndSaved) {
+  for (const char* name : {"english.spk", "deutsch.spk"}) {
+    QFile f(AppDir() + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  WriteSettings("[PRG]\r\nSpk=DEUTSCH.SPK\r\n");
+  CreateForms();
+  EXPECT_EQ(frmSetup->mfcbxSPK->count(), 2);
+  EXPECT_EQ(frmSetup->mfcbxSPK->currentText(), "deutsch.spk");
+  frmSetup->SaveSetup();
+  EXPECT_EQ(Saved("PRG", "Spk"), "deutsch.spk");
+}
+
+TEST_F(Settings, ReadOnlyKeysAreReadButNeverWritten) {
+  const QByteArray readOnly =
+      "[KVX]\r\nKvxAns=1\r\nHmLog=1\r\n"
+      "[PRG]\r\nAdvLog=1\r\nDbgMsg=1\r\nDbg=1\r\nPrgAns=1\r\nCntSeaCrt=7\r\nTray=1\r\n"
+      "[ANT]\r\nPort=3\r\n";
+  WriteSettings(readOnly);
+  CreateForms();
+  EXPECT_TRUE(frmSetup->Settings().bolKvxAnsOn);
+  EXPECT_TRUE(frmSetup->Settings().bolKvxHmLogOn);
+  EXPECT_TRUE(frmSetup->Settings().bolAdvLogOn);
+  EXPECT_TRUE(frmSetup->Settings().bolDebugMsgOn);
+  EXPECT_TRUE(frmSetup->Settings().bolDebugOn);
+  EXPECT_TRUE(frmSetup->Settings().bolPrgAnsOn);
+  EXPECT_TRUE(frmSetup->Settings().bolLoadInTray);
+  EXPECT_EQ(frmSetup->Settings().bytCntSeaCrt, 7);
+  EXPECT_EQ(frmSetup->Settings().bytAntPort, 3);
+  EXPECT_FALSE(frmSetup->Settings().bolReadAdw);
+  frmSetup->SaveSetup();
+  frmSetup->SaveSetupExit();
+  // Still there as the user wrote them, in place; Tray is written back as read.
+  EXPECT_TRUE(SettingsBytes().startsWith("[KVX]\r\nKvxAns=1\r\nHmLog=1\r\nKvxPort="));
+  EXPECT_TRUE(SettingsBytes().contains("[PRG]\r\nAdvLog=1\r\nDbgMsg=1\r\nDbg=1\r\nPrgAns=1\r\nCntSeaCrt=7\r\nTray=1\r\n"));
+  EXPECT_TRUE(SettingsBytes().contains("[ANT]\r\nPort=3\r\n"));
+
+  // A file without them does not get them.
+  QFile::remove(IniPath());
+  frmSetup->LoadSetup();
+  frmSetup->SaveSetup();
+  frmSetup->SaveSetupExit();
+  const platform::TIniFile fresh(IniPath());
+  for (auto [section, key] : {std::pair{"KVX", "KvxAns"}, {"KVX", "HmLog"}, {"PRG", "AdvLog"},
+                              {"PRG", "DbgMsg"}, {"PRG", "Dbg"}, {"PRG", "PrgAns"}, {"PRG", "CntSeaCrt"},
+                              {"ANT", "Port"}})
+    EXPECT_FALSE(fresh.ValueExists(section, key)) << section << "/" << key;
+  EXPECT_FALSE(fresh.SectionExists("ANT"));
+}
+
+TEST_F(Settings, SavingKeepsForeignLinesAndTheirOrder) {
+  const QList<QByteArray> foreign = {"; written by hand", "[PRG]", "Foreign=keep", "# not a comment here",
+                                     "[Mine]", "A = 1", "; last line without a newline"};
+  QByteArray file = "; written by hand\n[PRG]\nFontSize=11\nForeign=keep\n# not a comment here\n"
+                    "[Mine]\nA = 1\n; last line without a newline";
+  WriteSettings(file);
+  CreateForms();
+  EXPECT_EQ(frmSetup->asedtFontSize->value(), 11);
+  frmSetup->SaveSetup();
+  frmSetup->SaveSetupExit();
+  const QByteArray saved = SettingsBytes();
+  EXPECT_FALSE(saved.contains("\r\r"));
+  EXPECT_EQ(saved.count('\n'), saved.count("\r\n"));  // CR LF throughout
+  const QList<QByteArray> lines = saved.split('\n');
+  qsizetype at = 0;
+  for (const QByteArray& want : foreign) {
+    while (at < lines.size() && lines[at] != want + "\r") ++at;
+    EXPECT_LT(at, lines.size()) << "missing or out of order: " << want.toStdString();
+  }
+  EXPECT_EQ(Saved("PRG", "FontSize"), "11");
+}
+
+TEST_F(Settings, HostileFileLoadsWithDefaultsAndKeepsItsBytes) {
+  const QByteArray longLine = "Junk=" + QByteArray(100 * 1024, 'z');
+  QByteArray binary;
+  for (int b = 1; b < 256; ++b)
+    if (b != '\n' && b != '\r') binary += static_cast<char>(b);
+  const QByteArray file = "[KVX]\nIP=first.host\nIP=second.host\nPSKA=" + QByteArray(1, '\0') + "12\n" +
+                          longLine + "\n" + binary + "\n[kvx]\nTXD=9\n[PRG]\nFontSize=9999999999\nDbg=\xff\xfe\n";
+  WriteSettings(file);
+  CreateForms();
+  EXPECT_EQ(frmSetup->aedtKvxIp->text(), "first.host");
+  EXPECT_EQ(frmSetup->asedtPska->value(), 140);  // "\0" + "12" is no number
+  EXPECT_EQ(frmSetup->asedtKvxTxd->value(), 4);  // the repeated section does not count
+  EXPECT_EQ(frmSetup->asedtFontSize->value(), 8);
+  EXPECT_FALSE(frmSetup->Settings().bolDebugOn);
+  frmSetup->SaveSetup();
+  const QByteArray saved = SettingsBytes();
+  EXPECT_TRUE(saved.contains("\r\n" + longLine + "\r\n" + binary + "\r\n"));
+  EXPECT_TRUE(saved.contains("[kvx]\r\nTXD=9\r\n"));
+  EXPECT_TRUE(saved.contains("Dbg=\xff\xfe\r\n"));
+  EXPECT_EQ(Saved("KVX", "IP"), "first.host");
+}
+
+TEST_F(Settings, AUtf16FileIsReadAndWrittenBackInUtf16) {
+  const QString text = QString::fromUtf8("[PRG]\r\nFontSize=12\r\n[STN]\r\nName=J\u00fcrgen\r\n");
+  for (platform::TTextEncoding encoding :
+       {platform::TTextEncoding::Utf16LeBom, platform::TTextEncoding::Utf16BeBom, platform::TTextEncoding::Utf8Bom}) {
+    SCOPED_TRACE(static_cast<int>(encoding));
+    WriteSettings(platform::EncodeText(text, encoding));
+    if (frmSetup == nullptr) CreateForms(); else frmSetup->LoadSetup();
+    EXPECT_EQ(frmSetup->asedtFontSize->value(), 12);
+    EXPECT_EQ(frmSetup->aedtMyName->text(), QString::fromUtf8("J\u00fcrgen"));
+    frmSetup->SaveSetup();
+    frmSetup->SaveSetupExit();
+    const QByteArray saved = SettingsBytes();
+    EXPECT_EQ(platform::DetectTextEncoding(saved), encoding);
+    // One encoding throughout: what was written decodes to the keys.
+    EXPECT_EQ(platform::EncodeText(platform::DecodeText(saved), encoding), saved);
+    EXPECT_TRUE(platform::DecodeText(saved).contains(QString::fromUtf8("Name=J\u00fcrgen\r\n")));
+    EXPECT_TRUE(platform::DecodeText(saved).contains(QStringLiteral("FontSize=12\r\n")));
+    EXPECT_TRUE(platform::DecodeText(saved).contains(QStringLiteral("HQsoIn=")));
+  }
+}
+
+TEST_F(Settings, AnUnreadableFileGivesAnErrorLineDefaultsAndIsNotReplaced) {
+  ASSERT_TRUE(QDir().mkdir(IniPath()));
+  CreateForms();
+  EXPECT_EQ(frmSetup->asedtFontSize->value(), 8);
+  EXPECT_TRUE(Log().contains("-  Error > Cannot read " + IniPath())) << Log().toStdString();
+  EXPECT_THROW(frmSetup->SaveSetup(), platform::PlatformError);
+  EXPECT_TRUE(QFileInfo(IniPath()).isDir());
+}
+
+struct CloseCase {
+  const char* name;
+  bool ok;
+  int result;  // the window's modal result
+  std::function<void()> close;
+};
+
+TEST_F(Settings, CancelAndTheCloseCrossDiscardTheEditsAndOkKeepsThem) {
+  const CloseCase cases[] = {
+      {"Cancel", false, 3, [] { frmSetup->mbtnCancel->Click(); }},
+      {"close cross", false, 3, [] { frmSetup->mbtnClose->Click(); }},
+      {"Escape", false, 0, [] { frmSetup->reject(); }},
+      {"OK", true, mrOk, [] { frmSetup->mbtnOk->Click(); }},
+  };
+  CreateForms();
+  for (const CloseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSettings("[PRG]\r\nFontSize=12\r\n[KVX]\r\nMyCall=DL1ABC\r\nIPPort=3001\r\n");
+    frmSetup->LoadSetup();
+    MainControl<QLineEdit>("aedtHisCall")->setText(QStringLiteral("W1AW"));
+    RunSetup([&] {
+      frmSetup->asedtFontSize->setValue(20);
+      frmSetup->aedtKvxMyCall->setText(QStringLiteral("XX1XX"));
+      frmSetup->mfcbxComLan->setCurrentIndex(1);
+      frmSetup->asedtKvxIpPort->setValue(4000);
+      c.close();
+    });
+    EXPECT_EQ(frmSetup->result(), c.result);
+    // The exit values were saved before the window opened.
+    EXPECT_EQ(Saved("PRG", "HisCall"), "W1AW");
+    EXPECT_EQ(Saved("PRG", "MainW"), QString::number(frmMain->width()));
+    // The reload shows what the file holds.
+    EXPECT_EQ(Saved("PRG", "FontSize"), c.ok ? "20" : "12");
+    EXPECT_EQ(Saved("KVX", "MyCall"), c.ok ? "XX1XX" : "DL1ABC");
+    EXPECT_EQ(frmSetup->asedtFontSize->value(), c.ok ? 20 : 12);
+    EXPECT_EQ(frmSetup->aedtKvxMyCall->text(), c.ok ? "XX1XX" : "DL1ABC");
+    EXPECT_EQ(frmSetup->asedtKvxIpPort->value(), c.ok ? 4000 : 3001);
+    EXPECT_EQ(Core().DeviceData.ComLan, c.ok ? clLan : clCom);
+    EXPECT_EQ(MainControl<TMyInputMemo>("mimMain")->font().pointSize(), c.ok ? 20 : 12);
+    EXPECT_TRUE(errorBoxes_.isEmpty());
+  }
+}
+
+TEST_F(Settings, SwitchesToggleOnAClickShowLitWhileDownAndSaveTheirState) {
+  struct SwitchCase {
+    TMyButton* TfrmSetup::*sw;
+    const char* section;
+    const char* key;
+  };
+  const SwitchCase cases[] = {
+      {&TfrmSetup::mbtnKvxOn, "PRG", "KvxOn"},     {&TfrmSetup::mbtnPlaySound, "PRG", "Sound"},
+      {&TfrmSetup::mbtnCode, "PRG", "Enc"},        {&TfrmSetup::mbtnScanOn, "PRG", "ScanOn"},
+      {&TfrmSetup::mbtnCallAdd, "STN", "UseAdd"},  {&TfrmSetup::mbtnTrxIni, "TRX", "TrxIni"},
+      {&TfrmSetup::mbtnCrtNmea, "CRT", "Nmea"},    {&TfrmSetup::mbtnCrtDbg, "CRT", "Dbg"},
+  };
+  CreateForms();
+  for (const SwitchCase& c : cases) {
+    TMyButton* sw = frmSetup->*c.sw;
+    SCOPED_TRACE(sw->Caption().toStdString());
+    EXPECT_TRUE(sw->Checker());
+    const bool before = sw->Down();
+    sw->Click();
+    EXPECT_EQ(sw->Down(), !before);
+    // Lit green while down, the program's button face while up (a face
+    // pixel inside the rings, left of the centred caption).
+    EXPECT_EQ(PixelColor(sw->grab().toImage(), 4, 4), sw->Down() ? clLime : 0xE2E2E2u);
+    frmSetup->SaveSetup();
+    EXPECT_EQ(Saved(c.section, c.key), sw->Down() ? "1" : "0");
+    sw->Click();
+    EXPECT_EQ(sw->Down(), before);
+    EXPECT_EQ(PixelColor(sw->grab().toImage(), 4, 4), before ? clLime : 0xE2E2E2u);
+  }
+  // Buttons that only act are no switches.
+  for (TMyButton* b : {frmSetup->mbtnOk, frmSetup->mbtnCancel, frmSetup->mbtnClose, frmSetup->mbtnShowAle})
+    EXPECT_FALSE(b->Checker());
+  EXPECT_FALSE(frmSetup->mbtnClose->CaptionBitmap().isNull());
+  EXPECT_TRUE(frmSetup->mpnlTitle->Move());
+  ASSERT_NE(qobject_cast<TMyLabel*>(frmSetup->htmLblPrgName), nullptr);
+  EXPECT_TRUE(qobject_cast<TMyLabel*>(frmSetup->htmLblPrgName)->Move());
+}
+
+TEST_F(Settings, AutostartEntryFollowsTheSwitch) {
+  CreateForms();
+  ASSERT_FALSE(QFile::exists(AutostartFile()));
+  frmSetup->mbtnAutorun->setChecked(true);
+  frmSetup->SaveSetup();
+  QFile entry(AutostartFile());
+  ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(entry.readAll());
+  EXPECT_TRUE(text.contains("Exec=" + QCoreApplication::applicationFilePath())) << text.toStdString();
+  EXPECT_TRUE(text.contains("Name=Brenmoravik"));
+  frmSetup->mbtnAutorun->setChecked(false);
+  frmSetup->LoadSetup();
+  EXPECT_TRUE(frmSetup->mbtnAutorun->isChecked());  // the switch shows the entry
+
+  frmSetup->mbtnAutorun->setChecked(false);
+  frmSetup->SaveSetup();
+  EXPECT_FALSE(QFile::exists(AutostartFile()));
+  frmSetup->LoadSetup();
+  EXPECT_FALSE(frmSetup->mbtnAutorun->isChecked());
+}
+
+// The Exec line as a desktop reads it back: the string escapes first, then
+// the doubled percent signs, then the quoting.
+QString ExecArgumentAsRead(const QString& exec) {
+  QString s;
+  for (qsizetype i = 0; i < exec.size(); ++i) {
+    if (exec[i] == '\\' && i + 1 < exec.size()) {
+      const QChar n = exec[++i];
+      s += n == 'n' ? QChar('\n') : n == 't' ? QChar('\t') : n == 'r' ? QChar('\r') : n == 's' ? QChar(' ') : n;
+    } else {
+      s += exec[i];
+    }
+  }
+  s.replace(QStringLiteral("%%"), QStringLiteral("%"));
+  if (s.size() < 2 || !s.startsWith('"') || !s.endsWith('"')) return s;
+  QString arg;
+  for (qsizetype i = 1; i + 1 < s.size(); ++i) {
+    if (s[i] == '\\' && i + 2 < s.size()) ++i;
+    arg += s[i];
+  }
+  return arg;
+}
+
+TEST(AutostartEntry, TheProgramPathIsQuotedAndEscapedAsTheEntryRulesSay) {
+  const struct {
+    const char* path;
+    const char* exec;
+  } cases[] = {
+      {"/usr/bin/brenmoravik", "/usr/bin/brenmoravik"},
+      {"/opt/my dir/prog", "\"/opt/my dir/prog\""},
+      {"/opt/100%/prog", "/opt/100%%/prog"},
+      {"/opt/say \"hi\"/prog", "\"/opt/say \\\\\"hi\\\\\"/prog\""},
+      {"/opt/a$b/prog", "\"/opt/a\\\\$b/prog\""},
+      {"/opt/a`b/prog", "\"/opt/a\\\\`b/prog\""},
+      {"/opt/a\\b/prog", "\"/opt/a\\\\\\\\b/prog\""},
+      {"/opt/it's/prog", "\"/opt/it's/prog\""},
+      {"/opt/my dir 100% \"x\"/prog", "\"/opt/my dir 100%% \\\\\"x\\\\\"/prog\""},
+  };
+  for (const auto& c : cases) {
+    const QString exec = DesktopExecArgument(QString::fromUtf8(c.path));
+    EXPECT_EQ(exec, QString::fromUtf8(c.exec)) << c.path;
+    EXPECT_EQ(ExecArgumentAsRead(exec), QString::fromUtf8(c.path));
+  }
+}
+
+TEST_F(Settings, AnAutostartEntryForAProgramFolderWithABlankAPercentAndAQuote) {
+  CreateForms();
+  const QString program = AppDir() + QStringLiteral("my dir 100% \"x\"/brenmoravik");
+  SetAutostart(QStringLiteral("Brenmoravik"), program);
+  QFile entry(AutostartFile());
+  ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+  QString exec;
+  for (const QString& line : QString::fromUtf8(entry.readAll()).split('\n'))
+    if (line.startsWith(QStringLiteral("Exec="))) exec = line.mid(5);
+  EXPECT_TRUE(exec.startsWith('"') && exec.endsWith('"')) << exec.toStdString();
+  EXPECT_TRUE(exec.contains(QStringLiteral("100%% \\\\\"x\\\\\""))) << exec.toStdString();
+  EXPECT_EQ(ExecArgumentAsRead(exec), program);
+}
+
+TEST_F(Settings, AFailingAutostartEntryIsReportedWhileTheFileIsWrittenAndReloaded) {
+  // A plain file where the autostart folder belongs: the entry cannot be made.
+  ASSERT_TRUE(QDir().mkpath(AppDir() + "xdg-config"));
+  QFile blocker(AppDir() + "xdg-config/autostart");
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  CreateForms();
+  RunSetup([] {
+    frmSetup->mbtnAutorun->setChecked(true);
+    frmSetup->asedtCsd->setValue(77);  // a key written after the autostart entry
+    frmSetup->mbtnOk->Click();
+  });
+  ASSERT_EQ(errorBoxes_.size(), 1);
+  EXPECT_TRUE(errorBoxes_[0].contains("autostart")) << errorBoxes_[0].toStdString();
+  EXPECT_EQ(Saved("KVX", "CSD"), "77");
+  EXPECT_EQ(Saved("CRT", "Dbg"), "0");  // the last key of the save
+  EXPECT_FALSE(frmSetup->mbtnAutorun->isChecked());  // reloaded: no entry exists
+  EXPECT_TRUE(Log().contains("-  Error > ")) << Log().toStdString();
+}
+
+TEST_F(Settings, AnUnwritableFileGivesErrorsAndLosesNothing) {
+  const QByteArray old = "; mine\r\n[PRG]\r\nFontSize=14\r\n";
+  WriteSettings(old);
+  CreateForms();
+  ASSERT_TRUE(QDir().mkpath(AppDir() + "xdg-config/autostart"));
+  {
+    ScopedReadOnlyDir readOnly(AppDir());
+    if (!readOnly.Active()) GTEST_SKIP() << "cannot make a folder read-only here";
+    RunSetup([] {
+      frmSetup->asedtFontSize->setValue(25);
+      frmSetup->mbtnOk->Click();
+    });
+  }
+  EXPECT_EQ(SettingsBytes(), old);
+  ASSERT_EQ(errorBoxes_.size(), 2);  // the exit values, then the settings
+  for (const QString& box : errorBoxes_) EXPECT_TRUE(box.contains("Unable to write to")) << box.toStdString();
+  EXPECT_EQ(frmSetup->asedtFontSize->value(), 14);  // reloaded from the untouched file
+  EXPECT_EQ(Log().count("-  Error > Unable to write to"), 2) << Log().toStdString();
+}
+
+TEST_F(Settings, ClosingTheMainWindowWithAnUnwritableFileStillCloses) {
+  WriteSettings("[PRG]\r\nFontSize=14\r\n");
+  CreateForms();
+  {
+    ScopedReadOnlyDir readOnly(AppDir());
+    if (!readOnly.Active()) GTEST_SKIP() << "cannot make a folder read-only here";
+    frmMain->close();
+  }
+  EXPECT_TRUE(Core().MainCanClose());
+  EXPECT_TRUE(Log().contains("-  Error > Unable to write to")) << Log().toStdString();
+  EXPECT_TRUE(errorBoxes_.isEmpty());  // no box in the way of closing
+}
+
+struct GeometryCase {
+  const char* name;
+  const char* keys;
+  std::function<void(const QRect& window, const QRect& screen)> check;
+};
+
+TEST_F(Settings, MainWindowGeometryComesFromTheFileAndStaysReachable) {
+  const GeometryCase cases[] = {
+      {"as saved", "MainLeft=10\r\nMainTop=20\r\nMainW=700\r\nMainH=520\r\n",
+       [](const QRect& w, const QRect&) {
+         EXPECT_EQ(w.topLeft(), QPoint(10, 20));
+         // The height as saved; the width grows to what the content needs.
+         EXPECT_EQ(w.size(), QSize(700, 520).expandedTo(frmMain->minimumSizeHint()));
+         EXPECT_EQ(w.height(), 520);
+       }},
+      {"off to the left and up", "MainLeft=-5000\r\nMainTop=-5000\r\nMainW=700\r\nMainH=520\r\n",
+       [](const QRect& w, const QRect& s) {
+         EXPECT_TRUE(s.contains(w.topLeft())) << w.x() << "," << w.y();
+         EXPECT_EQ(w.size(), QSize(700, 520).expandedTo(frmMain->minimumSizeHint()));
+       }},
+      {"off to the right", "MainLeft=30000\r\nMainTop=100\r\nMainW=700\r\nMainH=520\r\n",
+       [](const QRect& w, const QRect& s) { EXPECT_TRUE(s.contains(w.topLeft())); }},
+      {"partly off but reachable", "MainLeft=-300\r\nMainTop=40\r\nMainW=700\r\nMainH=520\r\n",
+       [](const QRect& w, const QRect&) { EXPECT_EQ(w.topLeft(), QPoint(-300, 40)); }},
+      {"giant size", "MainLeft=0\r\nMainTop=0\r\nMainW=2000000000\r\nMainH=2000000000\r\n",
+       [](const QRect& w, const QRect& s) {
+         EXPECT_LE(w.width(), qMax(s.width(), 640) + 1000);
+         EXPECT_LE(w.height(), qMax(s.height(), 480) + 1000);
+       }},
+      {"too small", "MainLeft=5\r\nMainTop=5\r\nMainW=100\r\nMainH=100\r\n",
+       [](const QRect& w, const QRect&) { EXPECT_GE(w.width(), 640); EXPECT_GE(w.height(), 480); }},
+      // Sums of these overflow 32 bits: the window must still end on a
+      // screen, whole.
+      {"32-bit extremes", "MainLeft=-2147483648\r\nMainTop=2147483647\r\nMainW=700\r\nMainH=520\r\n",
+       [](const QRect& w, const QRect& s) {
+         EXPECT_TRUE(s.contains(w.topLeft())) << w.x() << "," << w.y();
+         EXPECT_EQ(w.size(), QSize(700, 520).expandedTo(frmMain->minimumSizeHint()));
+       }},
+      {"32-bit extremes, the other way", "MainLeft=2147483647\r\nMainTop=-2147483648\r\nMainW=2147483647\r\nMainH=-2147483648\r\n",
+       [](const QRect& w, const QRect& s) {
+         EXPECT_TRUE(s.contains(w.topLeft())) << w.x() << "," << w.y();
+         EXPECT_GE(w.height(), 480);
+       }},
+  };
+  CreateForms();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  for (const GeometryCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSettings(QByteArray("[PRG]\r\n") + c.keys);
+    frmSetup->LoadSetup();
+    c.check(QRect(frmMain->pos(), frmMain->size()), screen);
+    // What is saved at the exit is where the window is now.
+    frmSetup->SaveSetupExit();
+    EXPECT_EQ(Saved("PRG", "MainLeft"), QString::number(frmMain->x()));
+    EXPECT_EQ(Saved("PRG", "MainH"), QString::number(frmMain->height()));
+    EXPECT_GE(Saved("PRG", "MainH").toInt(), 480);
+    EXPECT_EQ(Saved("PRG", "HQsoIn"), "50");  // nothing collapses
+    EXPECT_EQ(Saved("PRG", "HQsoDataD"), "50");
+  }
+}
+
+TEST_F(Settings, DefaultGeometryCentresTheWindowAsItWasBeforeItsSize) {
+  CreateForms();
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  frmMain->resize(900, 700);
+  WriteSettings("[PRG]\r\nMainW=660\r\nMainH=500\r\n");
+  frmSetup->LoadSetup();
+  EXPECT_EQ(frmMain->x(), screen.width() / 2 - 900 / 2);
+  EXPECT_EQ(frmMain->y(), screen.height() / 2 - 700 / 2);
+}
+
+TEST_F(Settings, LastUsedValuesAndPanelHeightsRoundTrip) {
+  WriteSettings("[PRG]\r\nHisCall=DL2XYZ\r\nHQsoIn=80\r\nHQsoData=120\r\nHQsoDataD=90\r\nDuplexOn=0\r\n"
+                "Tray=1\r\n");
+  CreateForms();
+  EXPECT_EQ(MainControl<QLineEdit>("aedtHisCall")->text(), "DL2XYZ");
+  EXPECT_EQ(frmMain->QsoPanelHeights(), QList<int>({80, 120, 90}));
+  EXPECT_TRUE(MainButton("mbtnDuplex")->isChecked());  // duplex is always on
+  frmSetup->SaveSetupExit();
+  EXPECT_EQ(Saved("PRG", "HisCall"), "DL2XYZ");
+  EXPECT_EQ(Saved("PRG", "HQsoIn"), "80");
+  EXPECT_EQ(Saved("PRG", "HQsoData"), "120");
+  EXPECT_EQ(Saved("PRG", "HQsoDataD"), "90");
+  EXPECT_EQ(Saved("PRG", "DuplexOn"), "1");
+  EXPECT_EQ(Saved("PRG", "Tray"), "1");
+}
+
+// Heights are the panels' own, not proportions of the chat page: a start
+// and an exit without touching anything write back what was read, whatever
+// tab shows; a move of the splitter by the operator is what changes them.
+TEST_F(Settings, PanelHeightsSurviveAStartAndAnExitAndFollowTheOperatorOnly) {
+  const struct {
+    int in, data, duplex;
+  } cases[] = {{50, 50, 50}, {60, 400, 80}, {120, 90, 70}};
+  // Loaded before the window first shows: the heights take effect when the
+  // splitter is first laid out.
+  WriteSettings("[PRG]\r\nMainLeft=0\r\nMainTop=0\r\nMainW=700\r\nMainH=560\r\nHQsoIn=90\r\nHQsoDataD=110\r\n");
+  CreateForms();
+  frmMain->show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(MainControl<QSplitter>("asplQso")->sizes().value(0),
+            qMax(90, MainPanel("mpnlQsoInput")->minimumSizeHint().height()));
+  EXPECT_EQ(MainControl<QSplitter>("asplQso")->sizes().value(2),
+            qMax(110, MainPanel("mpnlQsoDataDuplex")->minimumSizeHint().height()));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1/%2/%3").arg(c.in).arg(c.data).arg(c.duplex).toStdString());
+    WriteSettings(QStringLiteral("[PRG]\r\nMainLeft=0\r\nMainTop=0\r\nMainW=700\r\nMainH=560\r\nHQsoIn=%1\r\n"
+                                 "HQsoData=%2\r\nHQsoDataD=%3\r\n")
+                      .arg(c.in)
+                      .arg(c.data)
+                      .arg(c.duplex)
+                      .toLatin1());
+    frmSetup->LoadSetup();
+    QCoreApplication::processEvents();
+    // The input and duplex panels stand at their heights; the chat view
+    // takes the room that is left.
+    const QList<int> shown = MainControl<QSplitter>("asplQso")->sizes();
+    // (no panel is drawn smaller than its content's minimum)
+    EXPECT_EQ(shown.value(0), qMax(c.in, MainPanel("mpnlQsoInput")->minimumSizeHint().height()));
+    EXPECT_EQ(shown.value(2), qMax(c.duplex, MainPanel("mpnlQsoDataDuplex")->minimumSizeHint().height()));
+    // Saved with the chat page in front, after a change of the window's
+    // height, and with another tab in front: always the heights read.
+    for (int step = 0; step < 3; ++step) {
+      SCOPED_TRACE(step);
+      if (step == 1) frmMain->resize(frmMain->width(), frmMain->height() + 120);
+      if (step == 2) MainControl<QTabWidget>("apctrlMain")->setCurrentWidget(MainControl<QWidget>("atabLog"));
+      QCoreApplication::processEvents();
+      frmSetup->SaveSetupExit();
+      EXPECT_EQ(Saved("PRG", "HQsoIn"), QString::number(c.in));
+      EXPECT_EQ(Saved("PRG", "HQsoData"), QString::number(c.data));
+      EXPECT_EQ(Saved("PRG", "HQsoDataD"), QString::number(c.duplex));
+    }
+    MainControl<QTabWidget>("apctrlMain")->setCurrentWidget(MainControl<QWidget>("atabMon"));
+    QCoreApplication::processEvents();
+  }
+  // The operator moves a splitter; the heights saved with another tab in
+  // front are the moved ones.
+  const QList<int> before = MainControl<QSplitter>("asplQso")->sizes();
+  ASSERT_GE(before.size(), 3);
+  MainControl<QSplitter>("asplQso")->setSizes({before[0] + 30, before[1] - 30, before[2]});
+  const QList<int> moved = MainControl<QSplitter>("asplQso")->sizes();
+  ASSERT_GE(moved.size(), 3);
+  Q_EMIT MainControl<QSplitter>("asplQso")->splitterMoved(moved[0], 1);
+  MainControl<QTabWidget>("apctrlMain")->setCurrentWidget(MainControl<QWidget>("atabLog"));
+  QCoreApplication::processEvents();
+  frmSetup->SaveSetupExit();
+  EXPECT_EQ(Saved("PRG", "HQsoIn"), QString::number(moved[0]));
+  EXPECT_EQ(Saved("PRG", "HQsoData"), QString::number(moved[1]));
+  EXPECT_EQ(Saved("PRG", "HQsoDataD"), QString::number(moved[2]));
+}
+
+// The LAN fields take the place of the COM fields: the same rows, the same
+// columns, so nothing jumps when the access changes.
+TEST_F(Settings, TheLanFieldsStandWhereTheComFieldsStand) {
+  CreateForms();
+  auto place = [](QWidget* w) { return QRect(w->mapTo(frmSetup, QPoint(0, 0)), w->size()); };
+  frmSetup->apctrlSetup->setCurrentWidget(frmSetup->atabModem);
+  frmSetup->show();
+  QRect com[2], lan[2];
+  for (int access : {0, 1}) {
+    frmSetup->mfcbxComLan->setCurrentIndex(access);
+    Q_EMIT frmSetup->mfcbxComLan->activated(access);
+    frmSetup->MyPanel4->layout()->activate();
+    QCoreApplication::processEvents();
+    QRect* at = access == 0 ? com : lan;
+    at[0] = place(access == 0 ? static_cast<QWidget*>(frmSetup->aedtKvxDevice) : frmSetup->aedtKvxIp);
+    at[1] = place(access == 0 ? static_cast<QWidget*>(frmSetup->mfcbxKvxBaud) : frmSetup->asedtKvxIpPort);
+  }
+  frmSetup->hide();
+  for (int i : {0, 1}) {
+    EXPECT_EQ(lan[i].left(), com[i].left()) << i;
+    EXPECT_EQ(lan[i].top(), com[i].top()) << i;
+    EXPECT_EQ(lan[i].width(), com[i].width()) << i;
+  }
+  // And the rows below them stay where they are.
+  frmSetup->mfcbxComLan->setCurrentIndex(0);
+  Q_EMIT frmSetup->mfcbxComLan->activated(0);
+}
+
+TEST_F(Settings, DebugSwitchShowsAndHidesTheDebugControls) {
+  WriteSettings("[PRG]\r\nDbg=1\r\n");
+  CreateForms();
+  const QList<QWidget*> debugOnly = {MainLabel("lblConStatus"),    MainLabel("lblCmdCount"),
+                                     MainLabel("lblDataChnCount"), MainLabel("lblSta"),
+                                     MainLabel("lblPerformRx"),    MainControl<QPushButton>("mbtnBin"),
+                                     MainPanel("mpnlKvxReq"),      MainPanel("mpnlPcReq"),
+                                     MainPanel("mpnlPcWd"),        MainControl<QPushButton>("mbtnAleSetup")};
+  for (QWidget* w : debugOnly) EXPECT_FALSE(w->isHidden()) << w->metaObject()->className();
+  EXPECT_TRUE(MainControl<QTabWidget>("apctrlMain")
+                  ->isTabVisible(MainControl<QTabWidget>("apctrlMain")->indexOf(MainControl<QWidget>("atabRawMon"))));
+  EXPECT_FALSE(MainPanel("mpnlDesigner")->isHidden());
+
+  WriteSettings("[PRG]\r\nDbg=0\r\n");
+  RunSetup([] { frmSetup->mbtnCancel->Click(); });
+  for (QWidget* w : debugOnly) EXPECT_TRUE(w->isHidden());
+  EXPECT_FALSE(MainControl<QTabWidget>("apctrlMain")
+                   ->isTabVisible(MainControl<QTabWidget>("apctrlMain")->indexOf(MainControl<QWidget>("atabRawMon"))));
+  EXPECT_FALSE(MainPanel("mpnlDesigner")->isHidden());  // once shown, the debug panel stays
+}
+
+TEST_F(Settings, FixedChoicesShowTwoTabsAndMoveTheOwnCall) {
+  WriteSettings("[PRG]\r\nModem=2\r\n[TRX]\r\nAccess=2\r\n");
+  CreateForms();
+  QStringList visible;
+  for (int i = 0; i < frmSetup->apctrlSetup->count(); ++i)
+    if (frmSetup->apctrlSetup->isTabVisible(i)) visible << frmSetup->apctrlSetup->tabText(i);
+  EXPECT_EQ(visible, QStringList({" Program ", "Modem / ALE"}));
+  EXPECT_EQ(frmSetup->mfcbxModem->currentIndex(), 0);
+  EXPECT_EQ(frmSetup->mfcbxTrxAccess->currentIndex(), 0);
+  EXPECT_TRUE(frmSetup->mfcbxModem->isHidden());
+  EXPECT_FALSE(frmSetup->mbtnShowAle->isHidden());
+  EXPECT_TRUE(frmSetup->aedtBC->isHidden());
+  EXPECT_EQ(frmSetup->aedtKvxMyCall->parentWidget(), frmSetup->MyPanel4);
+  // Its row stands just above the level edits.
+  auto* rows = qobject_cast<QFormLayout*>(frmSetup->MyPanel4->layout());
+  ASSERT_NE(rows, nullptr);
+  int callRow = -1, pskaRow = -1;
+  QFormLayout::ItemRole role;
+  rows->getWidgetPosition(frmSetup->aedtKvxMyCall, &callRow, &role);
+  rows->getWidgetPosition(frmSetup->asedtPska->parentWidget(), &pskaRow, &role);
+  EXPECT_EQ(callRow + 1, pskaRow);
+  EXPECT_FALSE(frmSetup->aedtKvxMyCall->isHidden());
+  frmSetup->LoadSetup();  // a second load does not move it again
+  rows->getWidgetPosition(frmSetup->aedtKvxMyCall, &callRow, &role);
+  EXPECT_EQ(callRow + 1, pskaRow);
+  EXPECT_EQ(Core().DeviceData.ModemTyp, mtKvx);
+  EXPECT_TRUE(Core().DeviceData.bolCrcHost);
+  EXPECT_EQ(Core().DeviceData.bytDatChn, 4);
+  EXPECT_EQ(MainPanel("mpnlPL")->toolTip(), "MIRBAK level");
+  EXPECT_EQ(MainControl<QLineEdit>("aedtHisCall")->maxLength(), 8);
+  EXPECT_EQ(frmSetup->mbtnAutorun->text(), "Run Brenmoravik at Windows startup");
+  EXPECT_EQ(frmSetup->mbtnKvxOn->text(), "Start Brenmoravik run mode at program startup");
+  EXPECT_EQ(frmSetup->mfcbxTrxTyp->count(), 35);
+  EXPECT_EQ(frmSetup->mfcbxTrxTyp->itemText(34), "YAESU VX-1700(8x7)");
+}
+
+TEST_F(Settings, LinkChoiceAndSerialDeviceComeFromTheFile) {
+  WriteSettings("[PRG]\r\nAceess=1\r\n[KVX]\r\nIP=127.0.0.1\r\nIPPort=4000\r\nKvxDevice=/dev/pts/7\r\n"
+                "KvxPort=3\r\n[TRX]\r\nDWELL=7\r\n");
+  CreateForms();
+  EXPECT_EQ(Core().DeviceData.ComLan, clLan);
+  EXPECT_EQ(frmSetup->aedtKvxIp->text(), "127.0.0.1");
+  EXPECT_EQ(frmSetup->asedtKvxIpPort->value(), 4000);
+  EXPECT_EQ(frmSetup->aedtKvxDevice->currentText(), "/dev/pts/7");
+  EXPECT_EQ(Core().DeviceData.intScanDWell, 7);
+  frmSetup->show();
+  EXPECT_FALSE(frmSetup->aedtKvxIp->isHidden());
+  EXPECT_FALSE(frmSetup->asedtKvxIpPort->isHidden());
+  EXPECT_TRUE(frmSetup->aedtKvxDevice->isHidden());
+  EXPECT_TRUE(frmSetup->mfcbxKvxBaud->isHidden());
+  EXPECT_EQ(frmSetup->aedtKvxDevice->currentText(), "/dev/pts/7");  // showing keeps the typed device
+  frmSetup->hide();
+  frmSetup->SaveSetup();
+  EXPECT_EQ(Saved("KVX", "KvxDevice"), "/dev/pts/7");
+  EXPECT_EQ(Saved("KVX", "KvxPort"), "3");
+
+  // An access outside the list leaves the link kind as it was.
+  WriteSettings("[PRG]\r\nAceess=9\r\n");
+  frmSetup->LoadSetup();
+  EXPECT_EQ(Core().DeviceData.ComLan, clLan);
+  EXPECT_EQ(frmSetup->mfcbxComLan->currentIndex(), -1);
+}
+
+TEST_F(Settings, AnInvalidAccessAtStartLeavesNoLinkKind) {
+  WriteSettings("[PRG]\r\nAceess=9\r\n");
+  CreateForms();
+  EXPECT_EQ(Core().DeviceData.ComLan, clNil);
+}
+
+TEST_F(Settings, TheWindowOpensWithItsCornerOnTheMainWindowsCorner) {
+  WriteSettings("[PRG]\r\nMainLeft=30\r\nMainTop=40\r\nMainW=700\r\nMainH=520\r\n");
+  CreateForms();
+  RunSetup([] {
+    const QRect main(frmMain->pos(), frmMain->size());
+    EXPECT_EQ(frmSetup->x() + frmSetup->width(), main.x() + main.width());
+    EXPECT_EQ(frmSetup->y() + frmSetup->height(), main.y() + main.height());
+    frmSetup->mbtnCancel->Click();
+  });
+}
+
+}  // namespace

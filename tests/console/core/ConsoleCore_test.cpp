@@ -1,0 +1,1025 @@
+// The console core without a window: what the core itself decides about
+// its log lines, the close/run gate, RUN, the start-up and the command
+// line, the run look, the scan timer, a settings load and the main timer.
+// Every role of the window is a recording stand-in, time runs on virtual
+// timers with a session clock on them, and the link is an in-memory one.
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+#include <utility>
+
+#include "console/core/ConsoleCore.h"
+#include "support/MemoryLink.h"
+#include "support/ModemEmulator.h"
+#include "support/QtPrinters.h"
+#include "support/VirtualTimers.h"
+
+namespace {
+
+const QDateTime kStartUtc(QDate(2026, 5, 6), QTime(7, 8, 9), QTimeZone::utc());
+
+// Every role the window plays for the core, writing down what reaches it.
+// The REMOTE and SCAN switches toggle on a click and run their sequence,
+// as the window's do.
+class RecordingViews final : public app::IConsoleView,
+                             public IHmViews,
+                             public peer::IPeerViews,
+                             public peer::IPeerNotices,
+                             public peer::IPeerCallControls,
+                             public peer::IAleLamps,
+                             public peer::ITransferWindow,
+                             public peer::ITransferProgress {
+ public:
+  struct Shown {
+    logfmt::TLogKind kind;
+    QDateTime at;
+    QString text;
+    bool toLogView;
+    bool toList;
+  };
+
+  app::TConsoleCore* core = nullptr;  // the switches' sequences run on it
+
+  QList<Shown> lines;
+  QStringList smartMsgs, errorBoxes, msgErrors;
+  QList<bool> runControls;  // every EnableRunControls, in order
+  QList<TRunLook> looks;
+  QList<TTrxLook> trxLooks;
+  QList<QDateTime> mainTicks;
+  peer::TCallControls controls;  // as last shown
+  int saves = 0, closeNow = 0, closeLater = 0, confirms = 0, closeQuestions = 0, statusUpdates = 0;
+  bool confirmAnswer = true;
+  bool remoteDown = false, scanDown = false;
+  bool holdScan = false;  // a click leaves the SCAN switch down
+  std::function<void()> onMainTick;
+
+  QStringList Texts(int kind = -1) const {
+    QStringList out;
+    for (const Shown& l : lines)
+      if (kind < 0 || l.kind == kind) out << l.text;
+    return out;
+  }
+
+  // ---- app::IConsoleView ----
+  void ShowLogLine(logfmt::TLogKind kind, const QDateTime& now, const QString& text, bool toLogView,
+                   bool toList) override {
+    lines << Shown{kind, now, text, toLogView, toList};
+  }
+  void Beep() override {}
+  void ShowErrorBox(const QString& text) override { errorBoxes << text; }
+  void MsgError(const QString& text) override { msgErrors << text; }
+  void ShowSmartMsg(const QString& message) override { smartMsgs << message; }
+  void ShowMonitorText(const QString&) override {}
+  void ShowTrxLook(const TTrxLook& look) override { trxLooks << look; }
+  void ShowRunState(const TRunLook& look) override { looks << look; }
+  void SetDuplexMode() override {}
+  void EnableRunControls(bool on) override { runControls << on; }
+  bool ConfirmStopWhileConnected() override {
+    ++confirms;
+    return confirmAnswer;
+  }
+  bool ConfirmCloseWhileConnected() override {
+    ++closeQuestions;
+    return confirmAnswer;
+  }
+  void MainTick(bool, const QDateTime& localNow) override {
+    mainTicks << localNow;
+    if (onMainTick) onMainTick();
+  }
+  void SaveSetupExit() override { ++saves; }
+  void CloseWindow() override { ++closeNow; }
+  void CloseWindowLater() override { ++closeLater; }
+  bool RemoteDown() const override { return remoteDown; }
+  bool ScanDown() const override { return scanDown; }
+  void ClickRemote() override {
+    remoteDown = !remoteDown;
+    core->remoteScan.RemoteClicked();
+  }
+  void ClickScan() override {
+    if (holdScan && scanDown) return;
+    scanDown = !scanDown;
+    core->remoteScan.ScanClicked();
+  }
+  void SetCallEnabled(bool) override {}
+
+  // ---- IHmViews ----
+  void ShowNewInfo(const QByteArray&) override {}
+  void AddKvxText(const QByteArray&, TRvTextStyleNo) override {}
+  void SetStatusLabels(const QString&, const QString&) override {}
+  void UpdateStatus() override { ++statusUpdates; }
+  void DebugSwitchesChanged() override {}
+  void SetLinkStatusLabel(const QString&) override {}
+  void ReleaseScanSwitch() override {}
+
+  // ---- peer::IPeerViews ----
+  void AddDuplexText(const QByteArray&, TRvTextStyleNo) override {}
+  bool DuplexOn() const override { return false; }
+
+  // ---- peer::IPeerNotices ----
+  void ShowSmartConMsg(const QString&, const QString&, const QString&) override {}
+  void PlayWave(int) override {}
+  void ShowUserInfo(const QString&, THmGlow) override {}
+  void HideUserInfo() override {}
+  bool MsgConfirm(const QString&) override { return false; }
+  void MsgInfo(const QString&) override {}
+
+  // ---- peer::IPeerCallControls ----
+  void ShowCallControls(const peer::TCallControls& c) override { controls = c; }
+  void SetHisCallCaption(const QString&) override {}
+  void ResetProgress(bool) override {}
+  QString HisCallText() const override { return {}; }
+  void SetHisCallText(const QString&) override {}
+  QString AmdMessage() const override { return {}; }
+  bool AleSwitchOn() const override { return false; }
+  bool AleOnlyDown() const override { return false; }
+
+  // ---- peer::IAleLamps ----
+  void ShowAleStates(const peer::TAleStates&) override {}
+  void SetAleLinkedGlow(TGlowState) override {}
+
+  // ---- peer::ITransferWindow ----
+  bool BinSwitchDown() const override { return false; }
+  bool TakeErrBinRx() override { return false; }
+  bool EditorLineTyped() const override { return false; }
+  void PressEnterInEditor() override {}
+  void SetSendFileEnabled(bool) override {}
+  void WaitMs(int) override {}
+  void ProcessMessages() override {}
+  void ShowErrorBoxLater(const QString& message) override { errorBoxes << message; }
+
+  // ---- peer::ITransferProgress ----
+  void ProgressStart(qint32, THmGlow) override {}
+  void ProgressPosition(qint32) override {}
+  void SpeedStart(bool, qint64) override {}
+  void SpeedBytes(qint64) override {}
+  void SpeedStop() override {}
+  void SpeedFinal(qint64) override {}
+  void SpeedEnd() override {}
+};
+
+class ConsoleCoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+  void TearDown() override {
+    if (core_) core_->hm.poll.HaltPollLoop();
+  }
+
+  // The core with the program folder in a temporary folder; every session
+  // wait advances the virtual timers (and runs `duringWait_` once).
+  app::TConsoleCore& Make(const QStringList& args = {}) {
+    app::TConsoleTime time{
+        vt_.Source(),
+        TSessionClock{[this](int ms) {
+                        vt_.Advance(ms);
+                        if (duringWait_) std::exchange(duringWait_, {})();
+                      },
+                      [this] { return kStartUtc.addMSecs(vt_.Now()); }},
+        [this](TLinkKind kind) {
+          auto l = std::make_unique<MemoryLink>(kind);
+          l->refuseOpen = refuseOpen_;
+          l->respond = respond_;
+          link_ = l.get();
+          linkKinds_ << kind;
+          return l;
+        }};
+    core_ = std::make_unique<app::TConsoleCore>(
+        args, AppDir(),
+        app::TConsoleViews{views_, views_, views_, views_, views_, views_, views_, views_}, std::move(time));
+    views_.core = core_.get();
+    // The poll loop is stepped by no pacer: nothing here needs its frames.
+    core_->session.bolCreatePacer = false;
+    return *core_;
+  }
+
+  // Settings loaded and the link opened as a start leaves them.
+  void OpenLink(app::TConsoleCore& core) {
+    core.ApplySettings(TSettings{}, {});
+    core.session.OpenComLan();
+    ASSERT_TRUE(core.session.ComLanOpen());
+    core.DeviceData.astrModemTyp = "KVX";
+  }
+
+  QString AppDir() const { return dir_.path() + QLatin1Char('/'); }
+  QStringList LogFileLines() const {
+    QFile f(AppDir() + QStringLiteral("log/Program.log"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList out = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+    if (!out.isEmpty() && out.last().isEmpty()) out.removeLast();
+    return out;
+  }
+  QDateTime LocalNow() const { return kStartUtc.addMSecs(vt_.Now()).toLocalTime(); }
+
+  QTemporaryDir dir_;
+  VirtualTimers vt_;
+  RecordingViews views_;
+  std::function<void()> duringWait_;
+  bool refuseOpen_ = false;
+  // Sees every send on the links made from here on (a throw fails it).
+  std::function<void(const QByteArray&)> respond_;
+  MemoryLink* link_ = nullptr;
+  QList<TLinkKind> linkKinds_;
+  std::unique_ptr<app::TConsoleCore> core_;  // last: it goes before the timers
+};
+
+// ---- log lines ----
+
+struct LogCase {
+  const char* name;
+  logfmt::TLogKind kind;
+  bool noList;
+  bool logWindowSwitch;  // the peer's log-window switch
+};
+// Failure messages name the case.
+void PrintTo(const LogCase& c, std::ostream* os) { *os << c.name; }
+
+class ConsoleCoreLogLines : public ConsoleCoreTest, public ::testing::WithParamInterface<LogCase> {};
+
+TEST_P(ConsoleCoreLogLines, ReachTheFileAndTheViewWithTheirFlags) {
+  const LogCase& c = GetParam();
+  app::TConsoleCore& core = Make();
+  core.ApplySettings(TSettings{}, {});
+  vt_.Advance(1234);
+  core.con.SetLogWinOut(c.logWindowSwitch);
+  core.AddLogLine(c.kind, QStringLiteral("line under test"), c.noList);
+
+  ASSERT_EQ(views_.lines.size(), 1);
+  const RecordingViews::Shown& shown = views_.lines[0];
+  EXPECT_EQ(shown.kind, c.kind);
+  EXPECT_EQ(shown.text, "line under test");
+  EXPECT_EQ(shown.at, LocalNow());
+  EXPECT_EQ(shown.toList, !c.noList);
+  EXPECT_EQ(shown.toLogView, c.logWindowSwitch);
+  // The file line carries the session clock's stamp and the kind's label,
+  // whether or not the list shows the line.
+  const QStringList file = LogFileLines();
+  ASSERT_EQ(file.size(), 1);
+  EXPECT_EQ(file[0], logfmt::FileStamp(LocalNow()) + logfmt::LabelledText(c.kind, "line under test"));
+}
+
+const LogCase kLogCases[] = {
+    {"InfoToTheList", logfmt::lkInfo, false, false},
+    {"ErrorToTheList", logfmt::lkError, false, false},
+    {"NoListLineStaysOffTheList", logfmt::lkAdvice, true, false},
+    {"LogWindowSwitchOn", logfmt::lkOk, false, true},
+    {"NoListWithLogWindow", logfmt::lkInfo, true, true},
+};
+INSTANTIATE_TEST_SUITE_P(Kinds, ConsoleCoreLogLines, ::testing::ValuesIn(kLogCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The advanced lines reach the file and the view only while advanced
+// logging is on; with it off, not even the file gets them.
+TEST_F(ConsoleCoreTest, AdvancedLinesAreWrittenOnlyWithAdvancedLoggingOn) {
+  struct Case {
+    const char* name;
+    void (app::TConsoleCore::*add)(const QString&);
+    logfmt::TLogKind kind;
+  };
+  const Case cases[] = {
+      {"Info", &app::TConsoleCore::AddAdvLogInfo, logfmt::lkInfo},
+      {"Error", &app::TConsoleCore::AddAdvLogError, logfmt::lkError},
+      {"Advice", &app::TConsoleCore::AddAdvLogAdvice, logfmt::lkAdvice},
+      {"Ok", &app::TConsoleCore::AddAdvLogOk, logfmt::lkOk},
+  };
+  app::TConsoleCore& core = Make();
+  core.ApplySettings(TSettings{}, {});
+  for (const Case& c : cases) {
+    for (const bool on : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (on ? " on" : " off"));
+      core.Settings.bolAdvLogOn = on;
+      views_.lines.clear();
+      const int fileLines = LogFileLines().size();
+      (core.*c.add)(QStringLiteral("advanced line"));
+      if (!on) {
+        EXPECT_TRUE(views_.lines.isEmpty());
+        EXPECT_EQ(LogFileLines().size(), fileLines);
+        continue;
+      }
+      ASSERT_EQ(views_.lines.size(), 1);
+      EXPECT_EQ(views_.lines[0].kind, c.kind);
+      EXPECT_EQ(views_.lines[0].text, "advanced line");
+      const QStringList file = LogFileLines();
+      ASSERT_EQ(file.size(), fileLines + 1);
+      EXPECT_TRUE(file.last().endsWith(logfmt::LabelledText(c.kind, "advanced line"))) << file.last().toStdString();
+    }
+  }
+}
+
+TEST_F(ConsoleCoreTest, ADisconnectShowsItsResultInTheLogViewAndNothingAfterIt) {
+  app::TConsoleCore& core = Make();
+  core.con.conData.strHisCallPath = "DL2XYZ";
+  core.con.conData.strHisCallOnly = "DL2XYZ";
+  core.con.SetDiscDataMirbak();
+  core.AddLogInfo(QStringLiteral("after the disconnect"));
+
+  int result = -1, after = -1;
+  for (int i = 0; i < views_.lines.size(); ++i) {
+    if (views_.lines[i].text == "Called station DL2XYZ not available.") result = i;
+    if (views_.lines[i].text == "after the disconnect") after = i;
+  }
+  ASSERT_GE(result, 0) << views_.Texts().join('\n').toStdString();
+  ASSERT_GE(after, 0);
+  EXPECT_TRUE(views_.lines[result].toLogView);
+  EXPECT_FALSE(views_.lines[after].toLogView);
+}
+
+TEST_F(ConsoleCoreTest, AfterShutdownNothingReachesTheViewAndTheFileEndsWithTheShutdownLine) {
+  app::TConsoleCore& core = Make();
+  core.ApplySettings(TSettings{}, {});
+  core.Start();
+  core.AddLogInfo(QStringLiteral("before"));
+  core.Shutdown();
+  const int shownBefore = views_.lines.size();
+  const int ticksBefore = views_.mainTicks.size();
+
+  core.AddLogError(QStringLiteral("late error"));
+  core.timMainTimer();  // a tick already queued when the window went
+  vt_.Advance(5000);    // and the timers are stopped
+  EXPECT_EQ(views_.lines.size(), shownBefore);
+  EXPECT_EQ(views_.mainTicks.size(), ticksBefore);
+  EXPECT_FALSE(core.timMain.isActive());
+  const QStringList file = LogFileLines();
+  ASSERT_FALSE(file.isEmpty());
+  EXPECT_TRUE(file.last().endsWith("--- programm shutdown " + QString(41, '-'))) << file.last().toStdString();
+}
+
+// ---- the close gate ----
+
+struct CloseCase {
+  const char* name;
+  int deiniEndsAtMs;     // the stop is taken up and ends here (-1: never)
+  qint64 closesAtMs;     // CloseWindowLater comes at this tick
+};
+// Failure messages name the case.
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
+class ConsoleCoreClose : public ConsoleCoreTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(ConsoleCoreClose, WithTheLinkOpenTheStopReachesTheEngineAndTheWindowClosesByTheTenthTick) {
+  const CloseCase& c = GetParam();
+  app::TConsoleCore& core = Make();
+  OpenLink(core);
+
+  EXPECT_EQ(core.closeGate.CloseRequested(), TCloseDecision::cdWait);
+  EXPECT_TRUE(core.hm.StopPending());
+  EXPECT_EQ(views_.smartMsgs, QStringList{"KVX deinitialization..."});
+  EXPECT_EQ(views_.saves, 1);
+  EXPECT_EQ(views_.confirms, 0);
+
+  if (c.deiniEndsAtMs >= 0) {
+    vt_.Advance(c.deiniEndsAtMs);
+    core.hm.WithdrawStop();  // what the end of the de-initialisation leaves
+  }
+  vt_.Advance(c.closesAtMs - 1 - vt_.Now());
+  EXPECT_EQ(views_.closeLater, 0);
+  vt_.Advance(1);
+  EXPECT_EQ(views_.closeLater, 1);
+  EXPECT_TRUE(core.MainCanClose());
+  // The window's close comes back: it goes through now.
+  EXPECT_EQ(core.closeGate.CloseRequested(), TCloseDecision::cdClose);
+  vt_.Advance(20000);
+  EXPECT_EQ(views_.closeLater, 1);
+}
+
+const CloseCase kCloseCases[] = {
+    {"ModemNeverAnswers", -1, 10000},
+    {"DeinitialisationEndsEarly", 2500, 3000},
+};
+INSTANTIATE_TEST_SUITE_P(Deinitialisation, ConsoleCoreClose, ::testing::ValuesIn(kCloseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConsoleCoreTest, CloseWithTheLinkClosedClosesAtOnceWithoutAStop) {
+  app::TConsoleCore& core = Make();
+  core.ApplySettings(TSettings{}, {});
+  EXPECT_EQ(core.closeGate.CloseRequested(), TCloseDecision::cdClose);
+  EXPECT_FALSE(core.hm.StopPending());
+  EXPECT_TRUE(linkKinds_.isEmpty());  // RUN was not pressed
+  EXPECT_EQ(views_.saves, 1);
+  EXPECT_TRUE(views_.smartMsgs.isEmpty());
+}
+
+TEST_F(ConsoleCoreTest, ACloseDuringARunSequenceIsHeldBackUntilItEnds) {
+  refuseOpen_ = true;  // the start goes through its retry and its waits
+  app::TConsoleCore& core = Make();
+  core.ApplySettings(TSettings{}, {});
+  TCloseDecision during = TCloseDecision::cdClose;
+  int triesDuring = -1;
+  duringWait_ = [&] {
+    EXPECT_TRUE(core.RunBusy());
+    during = core.closeGate.CloseRequested();
+    triesDuring = link_->openTries;
+    core.RunClick();  // a second press while the sequence waits
+  };
+  core.RunClick();
+
+  EXPECT_EQ(during, TCloseDecision::cdHeldBack);
+  EXPECT_EQ(views_.saves, 0);  // the close itself had not started
+  EXPECT_EQ(views_.closeLater, 1);
+  EXPECT_FALSE(core.RunBusy());
+  EXPECT_FALSE(core.bolRunning);
+  // The second press started nothing of its own: the only open tries after
+  // it are the retry's own second initialisation.
+  EXPECT_EQ(linkKinds_.size(), 1);
+  EXPECT_GT(triesDuring, 0);
+  ASSERT_FALSE(views_.runControls.isEmpty());
+  EXPECT_EQ(views_.runControls.front(), false);
+  EXPECT_EQ(views_.runControls.back(), true);
+  // The close that follows goes through.
+  EXPECT_EQ(core.closeGate.CloseRequested(), TCloseDecision::cdClose);
+}
+
+// The stop's de-initialisation waits inside its sequence: a close that
+// comes meanwhile is held back (RUN is not pressed a second time, nothing
+// is saved yet) and follows as soon as the sequence has ended, not after
+// the close timer's ten seconds.
+TEST_F(ConsoleCoreTest, ACloseDuringTheDeinitialisationIsHeldBackUntilItEnds) {
+  app::TConsoleCore& core = Make();
+  OpenLink(core);
+  views_.runControls.clear();
+  TCloseDecision during = TCloseDecision::cdClose;
+  bool busyDuring = false;
+  duringWait_ = [&] {
+    busyDuring = core.RunBusy();
+    during = core.closeGate.CloseRequested();
+  };
+  const qint64 start = vt_.Now();
+  // What the poll loop's stop step calls once host mode is left.
+  core.session.DeinitialKvxTerminal();
+
+  EXPECT_TRUE(busyDuring);
+  EXPECT_EQ(during, TCloseDecision::cdHeldBack);
+  EXPECT_FALSE(core.session.ComLanOpen());
+  EXPECT_FALSE(core.RunBusy());
+  EXPECT_FALSE(core.hm.StopPending());
+  EXPECT_TRUE(views_.smartMsgs.isEmpty());  // no deinitialisation notice of a close
+  EXPECT_EQ(views_.saves, 0);
+  EXPECT_EQ(views_.runControls, QList<bool>{true});  // only the sequence's own end
+  // The window is asked to close at the sequence's end, within two seconds.
+  EXPECT_EQ(views_.closeLater, 1);
+  EXPECT_LT(vt_.Now() - start, 2000);
+  EXPECT_FALSE(core.closeGate.CloseTimer().IsActive());
+  // The close that follows goes through.
+  EXPECT_EQ(core.closeGate.CloseRequested(), TCloseDecision::cdClose);
+  EXPECT_EQ(views_.saves, 1);
+}
+
+// RUN's own guard: a start that fails is cleaned up, and a clean-up that
+// fails as well still ends with the link closed, the console stopped and
+// RUN and SETUP usable again; the next RUN starts afresh.
+TEST_F(ConsoleCoreTest, AFailedStartLeavesRunAndSetupUsable) {
+  struct Case {
+    const char* name;
+    int failingSends;  // sends that throw, from the first on
+    int expectedErrors;
+  };
+  const Case cases[] = {
+      {"the start fails", 1, 1},
+      {"the start and its clean-up fail", 1000, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int failures = 0;
+    respond_ = [&failures, &c](const QByteArray&) {
+      if (failures++ < c.failingSends) throw std::runtime_error("link gone wrong");
+    };
+    app::TConsoleCore& core = Make();
+    TSettings settings;
+    settings.strMyCall = QStringLiteral("DL1ABC");  // the factory call never opens the link
+    core.ApplySettings(settings, {});
+    views_.runControls.clear();
+    views_.lines.clear();
+    // As the window's button runs it.
+    EXPECT_TRUE(core.Guarded([&core] { core.RunClick(); }));
+
+    ASSERT_FALSE(views_.runControls.isEmpty());
+    EXPECT_EQ(views_.runControls.front(), false);
+    EXPECT_EQ(views_.runControls.back(), true);
+    EXPECT_FALSE(core.RunBusy());
+    EXPECT_FALSE(core.bolRunning);
+    EXPECT_FALSE(core.session.ComLanOpen());
+    EXPECT_FALSE(core.session.bolIniTerm);
+    EXPECT_FALSE(core.session.bolDeIniTerm);
+    EXPECT_EQ(views_.Texts(logfmt::lkError).count("link gone wrong"), c.expectedErrors)
+        << views_.Texts().join('\n').toStdString();
+
+    // RUN starts again: the link is opened anew.
+    failures = c.failingSends;
+    const int tries = link_->openTries;
+    core.RunClick();
+    EXPECT_GT(link_->openTries, tries);
+    EXPECT_FALSE(core.RunBusy());
+    core.hm.poll.HaltPollLoop();
+    core_.reset();
+  }
+}
+
+// ---- RUN while the link is open ----
+
+struct RunCase {
+  const char* name;
+  TConType connection;
+  bool endOfSession;    // the system ends the session first
+  bool earlierRequest;  // a stop asked for before and not taken up
+  bool answer;          // the operator's answer, if asked
+  int expectedQuestions;
+  bool expectedStop;
+};
+// Failure messages name the case.
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
+class ConsoleCoreRun : public ConsoleCoreTest, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(ConsoleCoreRun, StopsAsksOrWithdraws) {
+  const RunCase& c = GetParam();
+  app::TConsoleCore& core = Make();
+  OpenLink(core);
+  core.con.conData.ctDir = c.connection;
+  if (c.endOfSession) core.QueryEndSession();
+  if (c.earlierRequest) core.hm.RequestStop();
+  views_.confirmAnswer = c.answer;
+  views_.runControls.clear();
+
+  core.RunClick();
+  EXPECT_EQ(views_.confirms, c.expectedQuestions);
+  EXPECT_EQ(core.hm.StopPending(), c.expectedStop);
+  EXPECT_EQ(views_.runControls, (QList<bool>{false, true}));
+  EXPECT_FALSE(core.RunBusy());
+  EXPECT_EQ(linkKinds_.size(), 1);  // no new start
+}
+
+const RunCase kRunCases[] = {
+    {"NoStationStopsWithoutAsking", ctNil, false, false, false, 0, true},
+    {"AleOnlyLinkIsNoStation", ctOutAleOnly, false, false, false, 0, true},
+    {"ConnectedStationYesStops", ctInMirbak, false, false, true, 1, true},
+    {"ConnectedStationNoKeepsRunning", ctOutMirbak, false, false, false, 1, false},
+    {"ConnectedStationNoWithdrawsAnEarlierRequest", ctOutAleMirbak, false, true, false, 1, false},
+    {"EndOfSessionStopsWithoutAsking", ctInAleMirbak, true, false, false, 0, true},
+};
+INSTANTIATE_TEST_SUITE_P(Situations, ConsoleCoreRun, ::testing::ValuesIn(kRunCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The title bar's close: a connected station is asked about once; a Yes
+// also lets RUN stop without asking.
+TEST_F(ConsoleCoreTest, CloseClickAsksOnceWhileAStationIsConnected) {
+  struct Case {
+    const char* name;
+    TConType connection;
+    bool answer;
+    bool expectedClose;
+    int expectedQuestions;
+  };
+  const Case cases[] = {
+      {"no station", ctNil, false, true, 0},
+      {"ALE only is no station", ctOutAleOnly, false, true, 0},
+      {"connected, Yes", ctInMirbak, true, true, 1},
+      {"connected, No", ctOutMirbak, false, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::TConsoleCore& core = Make();
+    core.con.conData.ctDir = c.connection;
+    views_.closeQuestions = 0;
+    views_.confirmAnswer = c.answer;
+    EXPECT_EQ(core.CloseClicked(), c.expectedClose);
+    EXPECT_EQ(views_.closeQuestions, c.expectedQuestions);
+    EXPECT_EQ(core.closeGate.ShutDown(), c.expectedQuestions == 1 && c.answer);
+    // After a Yes the next click closes without a question.
+    if (core.closeGate.ShutDown()) {
+      EXPECT_TRUE(core.CloseClicked());
+      EXPECT_EQ(views_.closeQuestions, 1);
+    }
+    core_.reset();
+  }
+}
+
+// ---- start-up and the command line ----
+
+struct StartupCase {
+  const char* name;
+  QStringList args;
+  bool kvxOn;  // PRG/KvxOn: RUN at start-up
+  bool expectedRun;
+  bool expectedRunLine;
+  QStringList expectedErrors;
+};
+// Failure messages name the case.
+void PrintTo(const StartupCase& c, std::ostream* os) { *os << c.name; }
+
+class ConsoleCoreStartup : public ConsoleCoreTest, public ::testing::WithParamInterface<StartupCase> {};
+
+TEST_P(ConsoleCoreStartup, AfterFiveSecondsEnablesRunLogsErrorsAndRunsWhenAsked) {
+  const StartupCase& c = GetParam();
+  refuseOpen_ = true;
+  app::TConsoleCore& core = Make(c.args);
+  TSettings settings;
+  settings.bolKvxOn = c.kvxOn;
+  core.ApplySettings(settings, {});
+  views_.runControls.clear();
+  core.timStartup.start();
+
+  vt_.Advance(4999);
+  EXPECT_TRUE(views_.runControls.isEmpty());
+  EXPECT_TRUE(linkKinds_.isEmpty());
+  vt_.Advance(1);
+  ASSERT_FALSE(views_.runControls.isEmpty());
+  EXPECT_TRUE(views_.runControls.front());
+  EXPECT_FALSE(core.timStartup.isActive());
+  EXPECT_EQ(!linkKinds_.isEmpty(), c.expectedRun);
+  const QStringList errors = views_.Texts(logfmt::lkError);
+  for (const QString& e : c.expectedErrors) EXPECT_TRUE(errors.contains(e)) << e.toStdString();
+  if (!c.expectedRun) {
+    EXPECT_EQ(errors, c.expectedErrors);
+  }
+  EXPECT_EQ(views_.Texts(logfmt::lkOk).contains("CMD line: Run execute..."), c.expectedRunLine);
+
+  // The timer has stopped: no second start-up.
+  const int kinds = linkKinds_.size();
+  const int shown = views_.lines.size();
+  vt_.Advance(10000);
+  EXPECT_EQ(linkKinds_.size(), kinds);
+  EXPECT_EQ(views_.lines.size(), shown);
+}
+
+const StartupCase kStartupCases[] = {
+    {"NothingToDo", {}, false, false, false, {}},
+    {"RunArgument", {"-r"}, false, true, true, {}},
+    {"RunFromTheSettings", {}, true, true, false, {}},
+    {"CallAndBadFrequency", {"-c:dl1abc", "-f:abc"}, false, false, false,
+     {"CMD line: set frequency format error! \"abc\""}},
+    {"ErrorsThenRun", {"-f:", "-f:0", "-r"}, false, true, true,
+     {"CMD line: set frequency format error! \"\"", "CMD line: set frequency format error! \"0\""}},
+};
+INSTANTIATE_TEST_SUITE_P(Arguments, ConsoleCoreStartup, ::testing::ValuesIn(kStartupCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConsoleCoreTest, CommandLineIsNotedOnceAndHoldsRunBack) {
+  app::TConsoleCore& core = Make({"-r", "-c:dl1abc"});
+  core.NoteCommandLine();
+  core.NoteCommandLine();
+  EXPECT_EQ(views_.Texts(), QStringList{"CMD line: 2 arguments found."});
+  EXPECT_EQ(views_.runControls, QList<bool>{false});
+}
+
+TEST_F(ConsoleCoreTest, WithoutArgumentsNothingIsNoted) {
+  app::TConsoleCore& core = Make();
+  core.NoteCommandLine();
+  EXPECT_TRUE(views_.lines.isEmpty());
+  EXPECT_TRUE(views_.runControls.isEmpty());
+}
+
+// ---- the run look ----
+
+TEST_F(ConsoleCoreTest, RunStateShowsItsLookAndOnlyTheStoppedOneDropsTheCommandLine) {
+  app::TConsoleCore& core = Make();
+  for (const bool running : {true, false}) {
+    SCOPED_TRACE(running ? "running" : "stopped");
+    core.CmdLineData.bolCmdRun = true;
+    core.CmdLineData.strCmdCall = QStringLiteral("DL1ABC");
+    core.CmdLineData.strCmdQrg = QStringLiteral("14100000");
+    views_.looks.clear();
+    views_.mainTicks.clear();
+    const int updates = views_.statusUpdates;
+
+    core.SetRunState(running);
+    EXPECT_EQ(core.bolRunning, running);
+    ASSERT_EQ(views_.looks.size(), 1);
+    EXPECT_EQ(views_.looks[0].runCaption, running ? "STOP" : "RUN");
+    EXPECT_EQ(views_.looks[0].runDown, running);
+    EXPECT_EQ(views_.statusUpdates, updates + 1);
+    // The clock shows at once when RUN starts.
+    EXPECT_EQ(views_.mainTicks.size(), running ? 1 : 0);
+    EXPECT_EQ(core.CmdLineData.strCmdCall.isEmpty(), !running);
+    EXPECT_EQ(core.CmdLineData.strCmdQrg.isEmpty(), !running);
+    EXPECT_EQ(core.CmdLineData.bolCmdRun, running);
+  }
+}
+
+// ---- the scan timer ----
+
+TEST_F(ConsoleCoreTest, ScanTimerTicksTheScanSequenceOnceASecondUntilTheScannerStops) {
+  app::TConsoleCore& core = Make();
+  core.ApplySettings(TSettings{}, {});
+  views_.holdScan = true;  // the switch stays down: every tick runs
+  views_.ClickScan();
+  const QString advice = QStringLiteral("No scan frequency defined!");
+  EXPECT_TRUE(views_.remoteDown);
+  EXPECT_TRUE(core.timScan.isActive());
+  EXPECT_EQ(views_.Texts(logfmt::lkAdvice).count(advice), 1);  // the first tick at once
+
+  vt_.Advance(999);
+  EXPECT_EQ(views_.Texts(logfmt::lkAdvice).count(advice), 1);
+  vt_.Advance(1);
+  EXPECT_EQ(views_.Texts(logfmt::lkAdvice).count(advice), 2);
+  vt_.Advance(2000);
+  EXPECT_EQ(core.remoteScan.ScanTicks(), 4);
+
+  // The next tick's click turns the scanner off; the timer stops with it.
+  views_.holdScan = false;
+  vt_.Advance(1000);
+  EXPECT_FALSE(views_.scanDown);
+  EXPECT_FALSE(core.timScan.isActive());
+  EXPECT_TRUE(views_.Texts(logfmt::lkInfo).contains("Turned scanner off..."));
+  vt_.Advance(5000);
+  EXPECT_EQ(core.remoteScan.ScanTicks(), 5);
+}
+
+// ---- a settings load ----
+
+struct SettingsCase {
+  const char* name;
+  int comLan;         // PRG/ComLan
+  TComLan before;     // the link kind before the load
+  int dwellSeconds;   // TRX/DWELL
+  TComLan expectedComLan;
+  TLinkKind expectedLink;
+  int expectedDwellTicks;
+};
+// Failure messages name the case.
+void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
+
+class ConsoleCoreSettings : public ConsoleCoreTest, public ::testing::WithParamInterface<SettingsCase> {};
+
+TEST_P(ConsoleCoreSettings, SetTheModemTheLinkKindAndTheScanDwell) {
+  const SettingsCase& c = GetParam();
+  app::TConsoleCore& core = Make();
+  core.DeviceData.ComLan = c.before;
+  core.DeviceData.bytDatChn = 0;
+  core.DeviceData.bolCrcHost = false;
+  TSettings settings;
+  settings.intComLan = c.comLan;
+  settings.intTrxDwell = c.dwellSeconds;
+  settings.strKvxIp = QStringLiteral(" 192.0.2.7 ");
+  settings.intKvxIpPort = 4001;
+  const app::TModemChoice modem = core.ApplySettings(settings, {});
+
+  EXPECT_EQ(core.DeviceData.ComLan, c.expectedComLan);
+  EXPECT_EQ(core.DeviceData.intScanDWell, c.expectedDwellTicks);
+  EXPECT_EQ(core.DeviceData.ModemTyp, modem.modemTyp);
+  EXPECT_EQ(core.DeviceData.bytDatChn, 4);
+  EXPECT_TRUE(core.DeviceData.bolCrcHost);
+  EXPECT_EQ(core.strLogFileName(), "Program.log");
+  EXPECT_TRUE(views_.Texts(logfmt::lkError).isEmpty());
+  // A start opens the link of that kind with the loaded settings.
+  core.session.OpenComLan();
+  ASSERT_EQ(linkKinds_.size(), 1);
+  EXPECT_EQ(linkKinds_[0], c.expectedLink);
+  ASSERT_EQ(link_->opens.size(), 1);
+  if (c.expectedLink == TLinkKind::Lan) {
+    EXPECT_EQ(link_->opens[0].host, "192.0.2.7");
+    EXPECT_EQ(link_->opens[0].port, 4001);
+  }
+}
+
+const SettingsCase kSettingsCases[] = {
+    {"Serial", 0, clLan, 5, clCom, TLinkKind::Serial, 5},
+    {"Lan", 1, clCom, 30, clLan, TLinkKind::Lan, 30},
+    {"UnknownAccessKeepsLan", 7, clLan, 3, clLan, TLinkKind::Lan, 3},
+    {"NoAccessKeepsSerial", -1, clCom, 12, clCom, TLinkKind::Serial, 12},
+};
+INSTANTIATE_TEST_SUITE_P(Access, ConsoleCoreSettings, ::testing::ValuesIn(kSettingsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConsoleCoreTest, SettingsReadErrorIsLoggedAfterTheLogFileOpens) {
+  app::TConsoleCore& core = Make();
+  core.ApplySettings(TSettings{}, QStringLiteral("permission denied"));
+  const QString expected =
+      QStringLiteral("Cannot read %1settings.ini (permission denied): default settings are used.").arg(AppDir());
+  EXPECT_EQ(views_.Texts(logfmt::lkError), QStringList{expected});
+  const QStringList file = LogFileLines();
+  ASSERT_EQ(file.size(), 1);
+  EXPECT_TRUE(file[0].endsWith(expected));
+}
+
+TEST_F(ConsoleCoreTest, ALogFileThatCannotBeOpenedIsToldAndLinesStillReachTheView) {
+  // A plain file where the log folder belongs.
+  {
+    QFile blocker(AppDir() + QStringLiteral("log"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
+  app::TConsoleCore& core = Make();
+  core.ApplySettings(TSettings{}, {});
+  EXPECT_EQ(views_.msgErrors, QStringList{"Can't open program log for writing."});
+  EXPECT_TRUE(core.strLogFileName().isEmpty());
+  core.AddLogInfo(QStringLiteral("still shown"));
+  EXPECT_EQ(views_.Texts(), QStringList{"still shown"});
+}
+
+// ---- the main timer ----
+
+TEST_F(ConsoleCoreTest, MainTimerTicksTheViewEverySecondWithTheSessionClocksLocalTime) {
+  app::TConsoleCore& core = Make();
+  core.ApplySettings(TSettings{}, {});
+  core.Start();
+  vt_.Advance(999);
+  EXPECT_TRUE(views_.mainTicks.isEmpty());
+  EXPECT_TRUE(core.hm.queues.strlTxCmd.isEmpty());
+  vt_.Advance(2001);
+  ASSERT_EQ(views_.mainTicks.size(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(views_.mainTicks[i], kStartUtc.addSecs(i + 1).toLocalTime());
+  // A second after the start the scan accept is released on the data
+  // channel, once.
+  EXPECT_EQ(core.hm.queues.strlTxCmd, QStringList{"0004%W1"});
+}
+
+// The main timer counts a connection's idle seconds: after 300 of them
+// without traffic the connection is ended with the time-out message.
+TEST_F(ConsoleCoreTest, MainTimerEndsAnIdleConnectionAfter300Seconds) {
+  app::TConsoleCore& core = Make();
+  core.ApplySettings(TSettings{}, {});
+  core.con.SetConnectionKind(ctInMirbak);
+  core.con.SetPeer("DL2XYZ", "DL2XYZ");
+  core.con.ConnectionEstablished();
+  ASSERT_TRUE(core.con.conData.bolConnected);
+  const TProStep connected = core.con.mainProStep;
+  core.Start();
+
+  vt_.Advance(299 * 1000);
+  EXPECT_EQ(core.con.intCntConTimeOutTimer, 299);
+  EXPECT_FALSE(views_.Texts(logfmt::lkError).contains("No operation time out..."));
+  EXPECT_EQ(core.con.mainProStep, connected);
+  vt_.Advance(1000);
+  EXPECT_TRUE(views_.Texts(logfmt::lkError).contains("No operation time out..."))
+      << views_.Texts().join('\n').toStdString();
+  EXPECT_EQ(core.con.mainProStep, psDiscMsg);
+  QByteArray data;
+  for (const THmDataItem& item : core.hm.queues.strlTxData) data += item.data;
+  EXPECT_TRUE(data.contains("No operation time out...\r")) << data.toStdString();
+}
+
+TEST_F(ConsoleCoreTest, AFailingTickBecomesAnErrorLineAndTheTimerGoesOn) {
+  app::TConsoleCore& core = Make();
+  core.Start();
+  views_.onMainTick = [this] {
+    views_.onMainTick = {};
+    throw std::runtime_error("view gone wrong");
+  };
+  vt_.Advance(1000);
+  EXPECT_EQ(views_.Texts(logfmt::lkError), QStringList{"view gone wrong"});
+  vt_.Advance(1000);
+  EXPECT_EQ(views_.mainTicks.size(), 2);
+}
+
+
+// ---- SEND FILE ----
+
+// A station counts as connected, but only while host mode runs is SEND FILE
+// offered and a file queued; otherwise the file would wait for a link that
+// carries nothing, and the log says so instead.
+TEST_F(ConsoleCoreTest, SendFileIsOfferedAndQueuedOnlyWhileHostModeRuns) {
+  struct Case {
+    const char* name;
+    std::function<void(app::TConsoleCore&)> state;
+    bool running;
+  };
+  const Case cases[] = {
+      {"RUN not pressed", [](app::TConsoleCore&) {}, false},
+      {"host mode runs", [](app::TConsoleCore& c) { c.hm.StartPollLoop(false); }, true},
+      {"a stop is asked for",
+       [](app::TConsoleCore& c) {
+         c.hm.StartPollLoop(false);
+         c.hm.RequestStop();
+       },
+       false},
+      {"the link was lost",
+       [](app::TConsoleCore& c) {
+         c.hm.StartPollLoop(false);
+         c.hm.poll.bolKvxConLost = true;
+       },
+       false},
+      {"after STOP",
+       [](app::TConsoleCore& c) {
+         c.hm.StartPollLoop(false);
+         c.session.DeinitialKvxTerminal();  // where a stop ends
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::TConsoleCore& core = Make();
+    OpenLink(core);
+    core.con.SetConnectionKind(ctInMirbak);
+    core.con.SetPeer("DL2XYZ", "DL2XYZ");
+    core.con.ConnectionEstablished();
+    c.state(core);
+    ASSERT_TRUE(core.con.conData.bolConnected);
+    core.con.RefreshProState();
+    EXPECT_EQ(core.HostModeRunning(), c.running);
+    EXPECT_EQ(views_.controls.sendFileVisible, c.running);
+
+    core.hm.queues.strlTxData.clear();
+    views_.lines.clear();
+    const QString path = AppDir() + QStringLiteral("note.txt");
+    {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("ABC");
+    }
+    core.ft.mbtnSendFileClick(path);
+    QList<QByteArray> items;
+    for (const THmDataItem& item : core.hm.queues.strlTxData) items << item.data;
+    const QStringList errors = views_.Texts(logfmt::lkError);
+    if (c.running) {
+      ASSERT_FALSE(items.isEmpty());
+      EXPECT_TRUE(items.first().startsWith("##bin##1|0|3|")) << items.first().toStdString();
+      EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    } else {
+      EXPECT_TRUE(items.isEmpty()) << items.join('|').toStdString();
+      EXPECT_EQ(errors, QStringList{"File \"note.txt\" not sent: host mode is not running."});
+      EXPECT_TRUE(views_.Texts(logfmt::lkInfo).filter("Transmit").isEmpty());
+    }
+    core.hm.poll.HaltPollLoop();
+    core_.reset();
+  }
+}
+
+// ---- text macros ----
+
+// welcome.txt goes out when a connection is established: its time and date
+// macros read the session clock the core was given, not the system clock.
+TEST_F(ConsoleCoreTest, TimeMacrosReadTheSessionClock) {
+  {
+    QFile f(AppDir() + QStringLiteral("welcome.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%timeu% %dayu%.%monu%.%yearlu%|%time% %day%.%mon%.%yearl%\r\n");
+  }
+  app::TConsoleCore& core = Make();
+  core.ApplySettings(TSettings{}, {});
+  vt_.Advance((3 * 3600 + 25 * 60) * 1000);  // 10:33:09 UTC on the session clock
+  core.con.SetConnectionKind(ctInMirbak);
+  core.con.SetPeer("DL2XYZ", "DL2XYZ");
+  core.con.ConnectionEstablished();
+
+  QList<QByteArray> items;
+  for (const THmDataItem& item : core.hm.queues.strlTxData) items << item.data;
+  const QDateTime utc = kStartUtc.addMSecs(vt_.Now());
+  ASSERT_EQ(utc.toString("hh:mm dd.MM.yyyy"), "10:33 06.05.2026");
+  const QByteArray expected = (utc.toString("hh:mm dd.MM.yyyy") + '|' +
+                               utc.toLocalTime().toString("hh:mm dd.MM.yyyy") + '\r').toLatin1();
+  EXPECT_TRUE(items.contains(expected)) << items.join('|').toStdString();
+}
+
+// ---- a whole run on the test modem ----
+
+// The core started and stopped over the test modem on its in-memory link:
+// the poll loop's pacer runs on the core's own timer source (the clock
+// handed in names no pacer timers), so a run of virtual seconds polls the
+// modem at the pacer's pace without any real waiting.
+TEST_F(ConsoleCoreTest, RunPollsOnTheCoresTimersAndStopLeavesHostMode) {
+  ModemEmulator emu(ModemEmulator::Transport::Memory);
+  emu.UseClock(vt_.Source(), [this] { return vt_.Now(); }, [this](int ms) { vt_.Advance(ms); });
+  ASSERT_TRUE(emu.Start());
+  app::TConsoleTime time{vt_.Source(),
+                         TSessionClock{[this](int ms) { vt_.Advance(ms); },
+                                       [this] { return kStartUtc.addMSecs(vt_.Now()); }},
+                         [&emu](TLinkKind kind) { return emu.CreateLink(kind); }};
+  core_ = std::make_unique<app::TConsoleCore>(
+      QStringList{}, AppDir(), app::TConsoleViews{views_, views_, views_, views_, views_, views_, views_, views_},
+      std::move(time));
+  views_.core = core_.get();
+  app::TConsoleCore& core = *core_;
+  TSettings settings;
+  settings.strMyCall = QStringLiteral("DL1ABC");
+  settings.intComLan = 0;
+  settings.strKvxDevice = QStringLiteral("/dev/ttyMEM0");
+  core.ApplySettings(settings, {});
+  core.Start();
+
+  core.RunClick();
+  ASSERT_TRUE(core.hm.poll.PollLoopRunning());
+  ASSERT_TRUE(core.bolRunning);
+  const auto frames = [&emu] {
+    int n = 0;
+    for (const ModemEmulator::Event& e : emu.Events()) n += e.kind == ModemEmulator::EventKind::Frame ? 1 : 0;
+    return n;
+  };
+  const int afterStart = frames();
+  vt_.Advance(10000);
+  // Idle polls at the slow pace: about one every 200 ms and never more
+  // often, whatever the modem answers.
+  const int polled = frames() - afterStart;
+  EXPECT_GE(polled, 10);
+  EXPECT_LE(polled, 10000 / TPollHostmode::kSlowMs + 1);
+
+  // RUN again stops: host mode is left and the link closed, on the same
+  // virtual time.
+  core.RunClick();
+  for (int i = 0; i < 200 && core.hm.poll.PollLoopRunning(); ++i) vt_.Advance(50);
+  EXPECT_FALSE(core.hm.poll.PollLoopRunning());
+  for (int i = 0; i < 200 && core.session.ComLanOpen(); ++i) vt_.Advance(50);
+  EXPECT_FALSE(core.session.ComLanOpen());
+  EXPECT_FALSE(core.bolRunning);
+  bool leftHostMode = false;
+  for (const ModemEmulator::Event& e : emu.Events())
+    leftHostMode = leftHostMode || e.kind == ModemEmulator::EventKind::TerminalModeEntered;
+  EXPECT_TRUE(leftHostMode);
+  core.Shutdown();
+  core_.reset();
+}
+
+}  // namespace

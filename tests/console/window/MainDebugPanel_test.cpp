@@ -1,0 +1,158 @@
+// The debug panel's host-mode switches and raw status labels: shown exactly
+// while debugging is on, each switch the engine's own flag, and what the
+// engine makes of them seen through the window against the test modem on
+// its in-memory link and virtual time.  What the engine does with each flag
+// is tested window-free in hostmode/.
+#include <QFile>
+#include <QPushButton>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "config/window/Setup.h"
+#include "console/window/Forms.h"
+#include "console/window/Main.h"
+#include "support/MainWindowControls.h"
+#include "support/ModemFixture.h"
+
+namespace {
+
+const char* const kDebugControls[] = {"mbtnPoll",        "mbtnV24",   "mbtnErrToKvx", "mbtnErrFromKvx",
+                                      "mbtnSimScanStop", "lblStatus", "lblLinkStatus"};
+
+QPushButton* Switch(const char* name) { return MainControl<QPushButton>(name); }
+
+int FramesSeen(ModemEmulator& emu) { return static_cast<int>(emu.Host().Frames().size()); }
+
+class MainDebugPanel : public ModemFormsFixture {
+ protected:
+  void LoadSettingsWithDebugging(bool on) {
+    QFile f(AppDir() + QStringLiteral("settings.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(on ? "[PRG]\r\nDbg=1\r\n" : "[PRG]\r\nDbg=0\r\n");
+    f.close();
+    frmSetup->LoadSetup();
+  }
+  // RUN against the test modem; true once the poll loop is cycling.
+  bool RunUntilPolling() {
+    frmMain->mbtnConKvxClick();
+    return Core().bolRunning &&
+           WaitUntil([&] { return emu_->Host().ExecutedTexts().contains(QStringLiteral("255:G")); }, 15000);
+  }
+};
+
+// On the debug panel, visible while debugging is on and hidden again when a
+// later load switches it off (the panel itself stays, as it always has).
+TEST_F(MainDebugPanel, SwitchesAndLabelsShowExactlyWhileDebuggingIsOn) {
+  CreateForms();
+  frmMain->show();
+  for (const bool on : {false, true, false}) {
+    SCOPED_TRACE(on ? "debugging on" : "debugging off");
+    LoadSettingsWithDebugging(on);
+    for (const char* name : kDebugControls) {
+      QWidget* w = MainControl<QWidget>(name);
+      EXPECT_EQ(w->parentWidget(), MainPanel("mpnlDesigner")) << name;
+      EXPECT_EQ(w->isVisibleTo(frmMain), on) << name;
+    }
+  }
+}
+
+// Each switch starts in its place and sets its engine flag both ways.
+TEST_F(MainDebugPanel, EachSwitchSetsItsEngineFlag) {
+  CreateForms();
+  struct Case {
+    const char* name;
+    const char* caption;
+    bool downAtStart;
+    std::function<bool()> engineDown;  // the engine's flag as "switch down"
+  };
+  const Case cases[] = {
+      {"mbtnPoll", "POLL", true, [] { return Core().hm.poll.bolPollOn; }},
+      {"mbtnV24", "V24", false, [] { return Core().hm.disp.bolV24Off; }},
+      {"mbtnErrToKvx", "ERR -> KVX", false, [] { return Core().hm.proto.bolErrToKvx; }},
+      {"mbtnErrFromKvx", "ERR <- KVX", false, [] { return Core().hm.proto.bolErrFromKvx; }},
+      {"mbtnSimScanStop", "SSTOP", false, [] { return Core().hm.disp.bolSimScanStop; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QPushButton* b = Switch(c.name);
+    EXPECT_EQ(b->text(), QString::fromLatin1(c.caption));
+    EXPECT_TRUE(b->isCheckable());
+    EXPECT_EQ(b->isChecked(), c.downAtStart);
+    EXPECT_EQ(c.engineDown(), c.downAtStart);
+    b->click();
+    EXPECT_EQ(b->isChecked(), !c.downAtStart);
+    EXPECT_EQ(c.engineDown(), !c.downAtStart);
+    b->click();
+    EXPECT_EQ(c.engineDown(), c.downAtStart);
+  }
+}
+
+// The raw status answer and the link status reach their labels.
+TEST_F(MainDebugPanel, LabelsShowTheRawStatusAndLinkStatus) {
+  StartOnMemoryLink(TLinkKind::Lan);
+  emu_->Host().SetStatus(QByteArray("\xA9\x02\x01\xFB", 4));
+  emu_->Host().SetLinkStatus("1 2 3 4 5 6");
+  ASSERT_TRUE(RunUntilPolling());
+  EXPECT_TRUE(WaitUntil(
+      [] {
+        return MainLabel("lblStatus")->text() == QStringLiteral("STA: A90201FB") &&
+               MainLabel("lblLinkStatus")->text() == QStringLiteral("1 2 3 4 5 6");
+      },
+      10000))
+      << MainLabel("lblStatus")->text().toStdString() << " / " << MainLabel("lblLinkStatus")->text().toStdString();
+}
+
+// ERR -> KVX spoils one frame (the modem asks for it again), ERR <- KVX
+// one answer (the console asks for it again); the engine releases each
+// switch after its use and the button pops up.  Polling goes on.
+TEST_F(MainDebugPanel, ErrorInjectionSwitchesPopUpOnceUsed) {
+  StartOnMemoryLink(TLinkKind::Lan);
+  ASSERT_TRUE(RunUntilPolling());
+
+  Switch("mbtnErrToKvx")->click();
+  ASSERT_TRUE(WaitUntil([] { return !Switch("mbtnErrToKvx")->isChecked(); }, 5000));
+  EXPECT_FALSE(Core().hm.proto.bolErrToKvx);
+  EXPECT_EQ(Core().hm.proto.intReqKvx, 1);
+  EXPECT_TRUE(emu_->Host().Errors().join('\n').contains(QStringLiteral("CRC error in frame")))
+      << emu_->Host().Errors().join('\n').toStdString();
+
+  const int pcRequests = Core().hm.proto.intReqPc;
+  Switch("mbtnErrFromKvx")->click();
+  ASSERT_TRUE(WaitUntil([] { return !Switch("mbtnErrFromKvx")->isChecked(); }, 5000));
+  EXPECT_FALSE(Core().hm.proto.bolErrFromKvx);
+  EXPECT_EQ(Core().hm.proto.intReqPc, pcRequests + 1);
+
+  const int frames = FramesSeen(*emu_);
+  EXPECT_TRUE(WaitUntil([&] { return FramesSeen(*emu_) >= frames + 3; }, 5000));
+  EXPECT_TRUE(Core().bolRunning);
+}
+
+// POLL up: no frame goes out however long it stays up; down again: the
+// loop goes on where it stopped.
+TEST_F(MainDebugPanel, PollSwitchUpHoldsThePollLoop) {
+  StartOnMemoryLink(TLinkKind::Lan);
+  ASSERT_TRUE(RunUntilPolling());
+  Switch("mbtnPoll")->click();
+  Advance(1000);  // an exchange under way completes
+  const int frames = FramesSeen(*emu_);
+  Advance(5000);
+  EXPECT_EQ(FramesSeen(*emu_), frames);
+  Switch("mbtnPoll")->click();
+  EXPECT_TRUE(WaitUntil([&] { return FramesSeen(*emu_) >= frames + 3; }, 5000));
+}
+
+// V24 down: the modem's answers are dropped where they arrive, so the
+// watchdog finds none and repeats; up again: answers count once more.
+TEST_F(MainDebugPanel, V24SwitchDownDropsWhatTheModemSends) {
+  StartOnMemoryLink(TLinkKind::Lan);
+  ASSERT_TRUE(RunUntilPolling());
+  const int answers = emu_->Host().AnswersSent();
+  Switch("mbtnV24")->click();
+  ASSERT_TRUE(WaitUntil([] { return Core().hm.poll.intWd >= 2; }, 10000));
+  EXPECT_GT(emu_->Host().AnswersSent(), answers) << "the modem went on answering";
+  Switch("mbtnV24")->click();
+  EXPECT_TRUE(WaitUntil([] { return Core().hm.poll.intWd == 0; }, 5000));
+  EXPECT_TRUE(Core().bolRunning);
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// The call controls, the status lamps and a connection against the modem
+// emulator, once end to end over TCP: the lamps follow the modem's status,
+// an incoming connection shows and is answered with the handshake, the
+// peer's text reaches the duplex view, and DISCONNECT reaches the modem.
+#include <QApplication>
+#include <QFile>
+#include <QLayout>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include "console/window/Forms.h"
+#include "console/window/Main.h"
+#include "foundation/GlowColors.h"
+#include "platform/RichView.h"
+#include "support/ModemFixture.h"
+#include "support/MainWindowControls.h"
+
+namespace {
+
+class MainPeerRun : public ModemFormsFixture {};
+
+QString ViewText(const TRichView* view) {
+  QString out;
+  for (int i = 0; i < view->Doc().ItemCount(); ++i) out += view->Doc().GetItemText(i);
+  return out;
+}
+
+TEST_F(MainPeerRun, LampsConnectionChatAndDisconnect) {
+  StartOnMemoryLink(TLinkKind::Lan);
+  frmMain->mbtnConKvxClick();
+  ASSERT_TRUE(Core().bolRunning);
+  // Running and idle: the call controls and the connection panel show.
+  EXPECT_TRUE(MainButton("mbtnCall")->isVisibleTo(frmMain));
+  EXPECT_TRUE(MainPanel("mpnlHisCall")->isVisibleTo(frmMain));
+  EXPECT_TRUE(MainControl<QLineEdit>("aedtHisCall")->isVisibleTo(frmMain));
+  EXPECT_TRUE(MainPanel("mpnlMirbakCon")->isVisibleTo(frmMain));
+  EXPECT_EQ(MainPanel("mpnlMirbakCon")->Color(), GlowColorsOf(gsWhiteOn).Upper);
+
+  // MIRBAK ARQ, receiving, traffic, level 3, speed level 5.
+  emu_->Host().SetStatus(QByteArray("\xB2\x03\x05\x00", 4));
+  ASSERT_TRUE(WaitUntil([] { return MainPanel("mpnlTraffic")->Caption() == QStringLiteral("TRAFFIC"); }, 10000));
+  EXPECT_EQ(MainPanel("mpnlTraffic")->Color(), GlowColorsOf(gsGreen).Upper);
+  EXPECT_EQ(MainPanel("mpnlSend")->Caption(), QStringLiteral("IRS"));
+  EXPECT_EQ(MainPanel("mpnlPL")->Caption(), QStringLiteral("3"));
+  EXPECT_EQ(MainPanel("mpnlSL")->Caption(), QStringLiteral("6"));
+  // Sending, with a repeat request.
+  emu_->Host().SetStatus(QByteArray("\xA9\x02\x01\xFB", 4));
+  ASSERT_TRUE(WaitUntil([] { return MainPanel("mpnlSend")->Caption() == QStringLiteral("ISS"); }, 10000));
+  EXPECT_EQ(MainPanel("mpnlSend")->Color(), GlowColorsOf(gsRed).Upper);
+  EXPECT_EQ(MainPanel("mpnlTraffic")->Color(), GlowColorsOf(gsRed).Upper);
+
+  emu_->Host().QueueLinkStatusText(4, "*** CONNECTED to DK2XY");
+  ASSERT_TRUE(WaitUntil([] { return Core().con.conData.bolConnected; }, 10000));
+  EXPECT_EQ(MainPanel("mpnlMirbakCon")->Color(), GlowColorsOf(gsRed).Upper);
+  EXPECT_EQ(MainPanel("mpnlHisCall")->Caption(), QStringLiteral("DK2XY"));
+  EXPECT_FALSE(MainControl<QLineEdit>("aedtHisCall")->isVisibleTo(frmMain));
+  EXPECT_TRUE(MainButton("mbtnSendFile")->isVisibleTo(frmMain));
+  const QString handshake =
+      QStringLiteral("D4:---[Brenmoravik %1_RC3]---[00000000]---\r").arg(QStringLiteral(BREN_VERSION));
+  ASSERT_TRUE(WaitUntil([&] { return emu_->Host().ExecutedTexts().contains(handshake); }, 10000))
+      << emu_->Host().ExecutedTexts().join(' ').toStdString();
+
+  emu_->Host().QueueReceivedData(4, "good morning\r");
+  ASSERT_TRUE(
+      WaitUntil([] { return ViewText(MainRichView("rvDuplex")).contains(QStringLiteral("good morning")); }, 10000));
+
+  Q_EMIT MainButton("mbtnDisc")->OnClick();
+  ASSERT_TRUE(WaitUntil([&] { return emu_->Host().ExecutedTexts().contains(QStringLiteral("4:D")); }, 10000))
+      << emu_->Host().ExecutedTexts().join(' ').toStdString();
+  emu_->Host().QueueLinkStatusText(4, "*** DISCONNECTED from DK2XY ");
+  ASSERT_TRUE(WaitUntil([] { return !Core().con.conData.bolConnected; }, 10000));
+  EXPECT_EQ(Core().con.mainProStep, psIdle);
+  EXPECT_TRUE(MainButton("mbtnCall")->isVisibleTo(frmMain));
+  EXPECT_EQ(MainPanel("mpnlMirbakCon")->Color(), GlowColorsOf(gsWhiteOn).Upper);
+
+  frmMain->mbtnConKvxClick();
+  EXPECT_TRUE(WaitStopped());
+}
+
+// Where a command bar button stands in the window, once pending layout
+// requests have been carried out.
+QPoint PlaceOf(const char* name) {
+  for (int i = 0; i < 3; ++i) {
+    QApplication::processEvents();
+    frmMain->layout()->activate();
+    MainPanel("mpnlCommandBar")->layout()->activate();
+  }
+  return MainButton(name)->mapTo(frmMain, QPoint(0, 0));
+}
+
+// STOP while a station is still connected: SEND FILE is no longer offered,
+// RUN and SETUP keep their places through the whole run, and a click that
+// reaches SEND FILE anyway queues nothing and says why in the log.
+TEST_F(MainPeerRun, AfterStopWithAStationConnectedSendFileIsNotOfferedAndRunAndSetupStay) {
+  StartOnMemoryLink(TLinkKind::Lan);
+  frmMain->show();
+  const QPoint run = PlaceOf("mbtnConKvx");
+  const QPoint setup = PlaceOf("mbtnSetup");
+  frmMain->mbtnConKvxClick();
+  ASSERT_TRUE(Core().bolRunning);
+  EXPECT_EQ(PlaceOf("mbtnConKvx"), run);
+
+  emu_->Host().QueueLinkStatusText(4, "*** CONNECTED to DK2XY");
+  ASSERT_TRUE(WaitUntil([] { return Core().con.conData.bolConnected; }, 10000));
+  EXPECT_TRUE(MainButton("mbtnSendFile")->isVisibleTo(frmMain));
+  EXPECT_EQ(PlaceOf("mbtnConKvx"), run);
+
+  msgAnswer_ = mrYes;  // "Really sure to switch RUN mode off?"
+  frmMain->mbtnConKvxClick();
+  ASSERT_TRUE(WaitStopped());
+  ASSERT_TRUE(Core().con.conData.bolConnected);  // the station still counts as connected
+  EXPECT_FALSE(MainButton("mbtnSendFile")->isVisibleTo(frmMain));
+  EXPECT_EQ(PlaceOf("mbtnConKvx"), run);
+  EXPECT_TRUE(MainButton("mbtnSetup")->isVisibleTo(frmMain));
+  EXPECT_EQ(PlaceOf("mbtnSetup"), setup);
+
+  const QString path = Core().strAppDir + QStringLiteral("note.txt");
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("file body\r\n");
+  }
+  frmMain->SetOpenFileDialog([path] { return path; });
+  Q_EMIT MainButton("mbtnSendFile")->OnClick();
+  EXPECT_TRUE(Core().hm.queues.strlTxData.isEmpty());
+  EXPECT_EQ(LogLines().filter(QStringLiteral("File \"note.txt\" not sent: host mode is not running.")).size(), 1)
+      << LogLines().join('\n').toStdString();
+  EXPECT_TRUE(LogLines().filter(QStringLiteral("Transmit bin")).isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// Where the main window shows a file transfer: the status strip, the speed
+// panel and the speed chart, at every allowed window size, while a file is
+// being sent and after it has gone.
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSplitter>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include "console/window/Forms.h"
+#include "console/window/Main.h"
+#include "foundation/controls/MyProgressBar.h"
+#include "foundation/controls/SpeedDisplay.h"
+#include "platform/RichView.h"
+#include "support/AppFixture.h"
+#include "support/HostModeModemCore.h"
+#include "support/MainWindowControls.h"
+
+namespace {
+
+class MainTransferView : public FormsFixture {
+ protected:
+  void SetUp() override {
+    FormsFixture::SetUp();
+    CreateForms();
+    frmMain->show();
+    // Host mode runs: its poll loop without a pacer, so that the test
+    // hands the modem's answers in itself.
+    Core().session.dmMain = dmNormal;
+    Core().hm.proto.bolProtocolGo = true;
+    Core().hm.StartPollLoop(false);
+    MainControl<QLineEdit>("aedtHisCall")->setText(QStringLiteral("DL1ABC"));
+    Q_EMIT MainButton("mbtnCall")->OnClick();
+    Core().hm.SendHmFrame(4, true, "G");
+    Core().hm.DoModemRx(HostModeModemCore::EncodeAnswer(4, 3, "*** CONNECTED to DL1ABC "));
+    path_ = Core().strAppDir + QStringLiteral("fifty.bin");
+    QFile f(path_);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(50000, 'x'));
+  }
+  // SEND FILE; the data items it queued, joined.
+  QByteArray SendFile() {
+    Core().hm.queues.strlTxData.clear();
+    const QString path = path_;
+    frmMain->SetOpenFileDialog([path] { return path; });
+    Q_EMIT MainButton("mbtnSendFile")->OnClick();
+    QByteArray out;
+    for (const THmDataItem& item : Core().hm.queues.strlTxData)
+      if (item.chn == 4) out += item.data;
+    return out;
+  }
+  // The modem's echo of transmitted data.
+  static void Echo(const QByteArray& data) { Core().peerSession.Receiver().OnDataEcho(data); }
+  // Pending layout requests carried out, as the event loop would.
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      QApplication::processEvents();
+      frmMain->layout()->activate();
+    }
+  }
+  // The visible children of `parent` lie inside it and none over another.
+  static void ExpectApart(QWidget* parent) {
+    QList<QWidget*> shown;
+    for (QWidget* w : parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      if (w->isVisible()) shown << w;
+    for (int i = 0; i < shown.size(); ++i) {
+      const QRect a = shown[i]->geometry();
+      EXPECT_TRUE(parent->rect().contains(a)) << shown[i]->metaObject()->className();
+      for (int j = i + 1; j < shown.size(); ++j)
+        EXPECT_FALSE(a.intersects(shown[j]->geometry()))
+            << shown[i]->metaObject()->className() << " " << shown[i]->toolTip().toStdString() << " / "
+            << shown[j]->metaObject()->className() << " " << shown[j]->toolTip().toStdString();
+    }
+  }
+  // Whole, unclipped and not covered.
+  static void ExpectWhollyVisible(QWidget* w, const char* what) {
+    EXPECT_TRUE(w->isVisible()) << what;
+    EXPECT_FALSE(w->visibleRegion().isEmpty()) << what;
+    EXPECT_EQ(w->visibleRegion(), QRegion(w->rect())) << what;
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      EXPECT_GE(label->width(), label->sizeHint().width()) << what << ": " << label->text().toStdString();
+    }
+  }
+  // Where everything above and beside the transfer display stands.
+  static QList<QRect> Frame() {
+    return {MainPanel("mpnlCommandBar")->geometry(),
+            MainPanel("mpnlKvxStatus")->geometry(),
+            MainControl<QTabWidget>("apctrlMain")->geometry(),
+            QRect(MainControl<QSplitter>("asplQso")->mapTo(frmMain, QPoint(0, 0)),
+                  MainControl<QSplitter>("asplQso")->size()),
+            QRect(MainRichView("rvKvx")->mapTo(frmMain, QPoint(0, 0)), MainRichView("rvKvx")->size()),
+            QRect(MainRichView("rvDuplex")->mapTo(frmMain, QPoint(0, 0)), MainRichView("rvDuplex")->size()),
+            MainPanel("mpnlMainBottomEvents")->geometry()};
+  }
+
+  QString path_;
+};
+
+// At every allowed size, while a file moves: the times, the speeds and the
+// chart are on screen, whole and uncovered; the status strip's lamps,
+// counters, bars and the percentage lie side by side; and the bars and the
+// QSO views stand where they stood before the transfer and after it.
+TEST_F(MainTransferView, TransferDisplayHasItsOwnPlaceAtEveryAllowedSize) {
+  const QSize sizes[] = {{640, 480}, {700, 480}, {800, 600}, {1024, 768}, {1600, 900}};
+  for (const bool debugging : {false, true}) {
+    // Debugging shows the request and watchdog lamps and the B switch too.
+    frmMain->SetDebugControlsVisible(debugging);
+    for (const QSize& size : sizes) {
+      SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) +
+                   (debugging ? " debugging" : ""));
+      frmMain->resize(size);
+      Settle();
+      ASSERT_EQ(frmMain->size(), size);
+      const QList<QRect> before = Frame();
+
+      const QByteArray data = SendFile();
+      const qsizetype headerEnd = data.indexOf('\r') + 1;
+      ASSERT_GT(headerEnd, 0);
+      Echo(data.left(headerEnd + 28305));
+      Settle();
+      ASSERT_TRUE(Core().ft.TxRunning());
+      EXPECT_EQ(MainLabel("lblPercent")->text(), QStringLiteral("TX: 28305/50000 (56.61%)"));
+
+      const std::pair<QWidget*, const char*> parts[] = {
+          {MainPanel("pnlSpeed"), "speed panel"},        {MainControl<TSpeedDisplay>("spdTransfer"), "speed chart"},
+          {MainLabel("lblTimeElap"), "elapsed time"},    {MainLabel("lblTimeRemain"), "remaining time"},
+          {MainLabel("lblTimeTrans"), "transfer time"},  {MainLabel("lblSpeedA"), "speed"},
+          {MainLabel("lblSpeedAMax"), "top speed"},      {MainLabel("lblSpeedD"), "mean speed"},
+          {MainLabel("lblPercent"), "percentage"},       {MainControl<TMyProgressBar>("mpbMain"), "progress bar"},
+          {MainPanel("mpnlGps"), "GPS lamp"},            {MainPanel("mpnlGpsSpeed"), "GPS speed lamp"},
+          {MainPanel("mpnlGpsDir"), "GPS direction lamp"}};
+      for (const auto& [w, what] : parts) ExpectWhollyVisible(w, what);
+      ExpectApart(MainPanel("mpnlKvxStatus"));
+      ExpectApart(MainPanel("mpnlMainBottomEvents"));
+      ExpectApart(MainPanel("MyPanel5"));
+      ExpectApart(MainPanel("pnlSpeed"));
+      EXPECT_GE(MainControl<QListWidget>("lbxEvents")->width(), size.width() / 3);  // the event list keeps room to read
+      EXPECT_EQ(Frame(), before) << "the transfer start moved the bars or the views";
+      const QString shots = qEnvironmentVariable("BREN_SHOT_DIR");
+      if (!shots.isEmpty())
+        frmMain->grab().save(shots + QStringLiteral("/transfer-") + QString::number(size.width()) + QLatin1Char('x') +
+                             QString::number(size.height()) + (debugging ? QStringLiteral("-debug") : QString()) +
+                             QStringLiteral(".png"));
+
+      Echo(data.mid(headerEnd + 28305));
+      Settle();
+      ASSERT_FALSE(Core().ft.TxRunning());
+      EXPECT_FALSE(MainPanel("pnlSpeed")->isVisible());
+      EXPECT_FALSE(MainControl<TSpeedDisplay>("spdTransfer")->isVisible());
+      EXPECT_EQ(Frame(), before) << "the transfer end moved the bars or the views";
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+#include "console/window/Main.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include "config/window/Setup.h"
+#include "console/window/Forms.h"
+#include "console/window/ProgramEntry.h"
+#include "support/AppFixture.h"
+#include "support/ModemFixture.h"
+#include "support/MainWindowControls.h"
+
+namespace {
+
+class MainWindow : public FormsFixture {};
+class MainWindowWithModem : public ModemFormsFixture {};
+
+TEST_F(MainWindow, CreationMakesFoldersWindowsAndOpensTheLog) {
+  CreateForms();
+  ASSERT_NE(frmMain, nullptr);
+  ASSERT_NE(frmSetup, nullptr);
+  EXPECT_NE(frmCmd, nullptr);
+  EXPECT_NE(frmCmdAns, nullptr);
+  EXPECT_NE(frmInfo, nullptr);
+  EXPECT_NE(frmSharedSetupAle, nullptr);
+  EXPECT_NE(frmSharedAleScriptEdit, nullptr);
+  for (const char* sub : {"log", "receive", "sound"}) EXPECT_TRUE(QDir(AppDir() + sub).exists()) << sub;
+  EXPECT_EQ(Core().strAppDir, AppDir());
+  EXPECT_EQ(Core().strLogFileName(), QStringLiteral("Program.log"));
+  EXPECT_TRUE(frmMain->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(frmMain->minimumSize(), QSize(640, 480));
+  EXPECT_EQ(Core().timMain.interval(), 1000);
+  EXPECT_TRUE(Core().timMain.isActive());
+  EXPECT_EQ(Core().timStartup.interval(), 5000);
+  EXPECT_EQ(Core().closeGate.CloseTimer().Interval(), 1000);
+  EXPECT_EQ(Core().timWatchdog.interval(), 500);
+  EXPECT_EQ(frmMain->SpeedView().timSpeed.interval(), 1000);
+  EXPECT_EQ(MainControl<QTabWidget>("apctrlMain")->tabText(0), QStringLiteral(" QSO Screen "));
+  EXPECT_EQ(MainControl<QTabWidget>("apctrlMain")->tabText(1), QStringLiteral(" RAW Monitor "));
+  EXPECT_EQ(MainControl<QTabWidget>("apctrlMain")->tabText(2), QStringLiteral(" Log "));
+  EXPECT_FALSE(MainControl<QTabWidget>("apctrlMain")->isTabVisible(1));  // debugging is off
+  EXPECT_EQ(MainButton("mbtnConKvx")->toolTip(), QStringLiteral("Turn Brenmoravik RUN mode on/off"));
+  EXPECT_TRUE(errorBoxes_.isEmpty());
+  EXPECT_TRUE(msgDialogs_.isEmpty());
+}
+
+TEST_F(MainWindow, TitleShowsProductAndVersionLine) {
+  CreateForms();
+  const QString html = MainLabel("htmLblPrgName")->text();
+  EXPECT_TRUE(html.contains("QOV"));
+  EXPECT_TRUE(html.contains(GetPrgName()));
+  EXPECT_TRUE(html.contains("#808080"));
+  EXPECT_TRUE(html.contains("_RC3"));
+  EXPECT_TRUE(MainButton("mbtnDuplex")->isChecked());
+  EXPECT_FALSE(MainButton("mbtnDuplex")->isVisibleTo(frmMain));
+  // The settings window gets the title without the version line.
+  EXPECT_FALSE(frmSetup->htmLblPrgName->text().contains("_RC3"));
+  EXPECT_TRUE(frmSetup->htmLblPrgName->text().contains("QOV"));
+}
+
+TEST_F(MainWindow, NoArgumentsLeaveRunUsableAndDoNotPressIt) {
+  CreateForms();
+  EXPECT_TRUE(MainButton("mbtnConKvx")->isEnabled());
+  Core().timStartupTimer();
+  EXPECT_FALSE(ReadFile("log/Program.log").contains("Run execute"));
+  EXPECT_FALSE(Core().CmdLineData.bolCmdRun);
+}
+
+// The window keeps no time of its own: its timers come from the source the
+// program entry hands in and its modem session waits on the clock handed in.
+TEST_F(MainWindow, RunsOnTheTimersAndClockHandedIn) {
+  CreateFormsOnVirtualTime({"-c:dl1abc"});
+  // The startup timer as the program entry starts it: RUN waits for its
+  // five seconds.
+  EXPECT_FALSE(MainButton("mbtnConKvx")->isEnabled());
+  Core().timStartup.start();
+  Advance(4999);
+  EXPECT_FALSE(MainButton("mbtnConKvx")->isEnabled());
+  Advance(1);
+  EXPECT_TRUE(MainButton("mbtnConKvx")->isEnabled());
+  EXPECT_FALSE(Core().timStartup.isActive());
+  // The answer watchdog, the scan timer and the speed timer tick on the
+  // same clock.
+  for (TWindowTimer* timer : {&Core().timWatchdog, &Core().timScan, &frmMain->SpeedView().timSpeed}) {
+    int ticks = 0;
+    timer->SetHandler([&ticks] { ++ticks; });
+    timer->setInterval(500);
+    timer->start();
+    Advance(1000);
+    timer->stop();
+    EXPECT_EQ(ticks, 2);
+  }
+  // The factory call refuses the start, after the retry's waits (3.4 s):
+  // they pass on the session's clock.
+  const qint64 before = virtualTime_.Now();
+  frmMain->mbtnConKvxClick();
+  EXPECT_GE(virtualTime_.Now() - before, 3400);
+  EXPECT_FALSE(Core().bolRunning);
+  // The connection (its no-operation time-out, the transfer speed) reads
+  // the same clock.
+  EXPECT_EQ(Core().peerClock.Now(), virtualUtcStart_.addMSecs(virtualTime_.Now()));
+}
+
+TEST_F(MainWindow, CloseWithLinkClosedEndsAtOnceWithoutNotice) {
+  CreateForms();
+  frmMain->show();
+  QSignalSpy closed(frmMain, &TfrmMain::closed);
+  QSignalSpy notices(frmMain, &TfrmMain::smartMsgShown);
+  EXPECT_TRUE(frmMain->close());
+  EXPECT_EQ(closed.count(), 1);
+  EXPECT_EQ(notices.count(), 0);
+  EXPECT_TRUE(Core().MainCanClose());
+  EXPECT_FALSE(Core().closeGate.CloseTimer().IsActive());
+}
+
+TEST_F(MainWindow, ShutdownRequestClosesWithoutAsking) {
+  CreateForms();
+  QSignalSpy closed(frmMain, &TfrmMain::closed);
+  Core().QueryEndSession();
+  EXPECT_TRUE(Core().closeGate.ShutDown());
+  EXPECT_EQ(closed.count(), 1);
+}
+
+TEST_F(MainWindow, CloseTimerGivesUpAfterTenTicks) {
+  CreateForms();
+  Core().hm.poll.bolForceDeini = true;  // a de-initialisation that never ends
+  for (int i = 0; i < 9; ++i) {
+    Core().closeGate.timCloseTimer();
+    EXPECT_FALSE(Core().MainCanClose()) << i;
+  }
+  Core().closeGate.timCloseTimer();
+  EXPECT_TRUE(Core().MainCanClose());
+}
+
+TEST_F(MainWindow, CloseTimerEndsAsSoonAsDeinitialisationIsOver) {
+  CreateForms();
+  Core().hm.poll.bolDeiniRun = true;
+  Core().closeGate.timCloseTimer();
+  EXPECT_FALSE(Core().MainCanClose());
+  Core().hm.poll.bolDeiniRun = false;
+  Core().closeGate.timCloseTimer();
+  EXPECT_TRUE(Core().MainCanClose());
+}
+
+TEST_F(MainWindow, DestructionWritesTheShutdownLine) {
+  CreateForms();
+  Core().AddLogInfo(QStringLiteral("hello"));
+  DestroyForms();
+  const QStringList lines = ReadFile("log/Program.log").split("\r\n", Qt::SkipEmptyParts);
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_TRUE(lines[lines.size() - 2].endsWith("-   Info > hello"));
+  const QString last = lines.last();
+  const QString shutdown = QStringLiteral("--- programm shutdown ") + QString(41, '-');
+  EXPECT_EQ(shutdown.size(), 63);
+  EXPECT_TRUE(last.endsWith(shutdown)) << last.toStdString();
+  // "(dd.mm.yy - hh:nn:ss:zzz) " stamp in front.
+  EXPECT_TRUE(QRegularExpression(R"(^\(\d\d\.\d\d\.\d\d - \d\d:\d\d:\d\d:\d\d\d\) )").match(last).hasMatch());
+  EXPECT_EQ(frmMain, nullptr);
+}
+
+TEST_F(MainWindow, UnwritableLogFolderGivesAClearErrorAndNoCrash) {
+  QFile blocker(AppDir() + "log");  // a file where the folder should be
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  CreateForms();
+  EXPECT_EQ(ErrorDialogs(), QStringList{"Can't open program log for writing."});
+  EXPECT_EQ(msgDialogs_.size(), 1);
+  EXPECT_TRUE(errorBoxes_.isEmpty());
+  EXPECT_TRUE(Core().strLogFileName().isEmpty());
+  Core().AddLogError(QStringLiteral("still works"));  // no file: skipped
+  EXPECT_GE(MainControl<QListWidget>("lbxEvents")->count(), 1);
+}
+
+// "-r" presses RUN: a modem answers, so the start completes.
+TEST_F(MainWindowWithModem, ArgumentsDisableRunUntilTheStartupTimer) {
+  StartOnMemoryLink(TLinkKind::Lan, {"-f:abc", "-r:1", "-c:dl1abc"});
+  EXPECT_FALSE(MainButton("mbtnConKvx")->isEnabled());
+  EXPECT_FALSE(MainButton("mbtnSetup")->isEnabled());
+  Core().timStartupTimer();
+  EXPECT_TRUE(MainButton("mbtnConKvx")->isEnabled());
+  EXPECT_TRUE(MainButton("mbtnSetup")->isEnabled());
+  EXPECT_FALSE(Core().timStartup.isActive());
+  EXPECT_EQ(Core().CmdLineData.strCmdCall, QStringLiteral("DL1ABC"));
+  const QString log = ReadFile("log/Program.log");
+  EXPECT_TRUE(log.contains("-     Ok > CMD line: 3 arguments found.\r\n")) << log.toStdString();
+  EXPECT_TRUE(log.contains("-  Error > CMD line: set frequency format error! \"abc\"\r\n"));
+  EXPECT_TRUE(log.contains("-     Ok > CMD line: Run execute...\r\n"));
+  EXPECT_TRUE(Core().bolRunning);
+}
+
+TEST_F(MainWindowWithModem, StoppedRunStateClearsCommandLineData) {
+  StartOnMemoryLink(TLinkKind::Lan, {"-r", "-c:abc", "-f:7,1"});
+  Core().timStartupTimer();
+  EXPECT_TRUE(Core().CmdLineData.bolCmdRun);
+  Core().SetRunState(false);
+  EXPECT_FALSE(Core().CmdLineData.bolCmdRun);
+  EXPECT_TRUE(Core().CmdLineData.strCmdCall.isEmpty());
+  EXPECT_TRUE(Core().CmdLineData.strCmdQrg.isEmpty());
+  EXPECT_EQ(MainButton("mbtnConKvx")->text(), QStringLiteral("RUN"));
+  EXPECT_TRUE(MainButton("mbtnSetup")->isVisibleTo(frmMain));
+}
+
+}  // namespace
