@@ -210,7 +210,9 @@ TStatusWidgets TfrmMain::StatusWidgets() const {
   return w;
 }
 
-void TfrmMain::UpdateStatus() {
+void TfrmMain::UpdateStatus() { statusRefresh.Request(); }
+
+void TfrmMain::RefreshStatus() {
   if (mpnlTraffic == nullptr) return;  // the controls are still being built
   if (core_ == nullptr) return;
   const app::TConsoleCore& core = Core();

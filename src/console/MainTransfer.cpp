@@ -184,6 +184,11 @@ TTransferDirection TMainTransferProgress::Receiving() const {
   return {ft.RxRunning(), ft.BinRxIst(), ft.BinRxMax()};
 }
 
+void TMainTransferProgress::SpeedFinal(qint64 done) {
+  display_.SpeedFinal(done);
+  m_.statusRefresh.Flush();
+}
+
 void TMainTransferProgress::ShowProgress(qint32 max, qint32 position, THmGlow glow) {
   m_.mpbMain->SetMin(0);
   m_.mpbMain->SetMax(max);
