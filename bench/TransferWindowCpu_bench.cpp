@@ -11,11 +11,14 @@
 // Reported per run, over the measured seconds while the file moves:
 //   cpu_percent_of_a_core  process user + system time over wall time
 //   wakeups_per_s          times the event loop went to sleep and woke
-//   counter_paints_per_s   times the byte counter of the status group was
-//                          painted (a status refresh that reached the screen)
+//   counter_paints_per_s   times the byte counter of the direction that
+//                          moves was painted (status refreshes that reached
+//                          the screen)
 //   kB_per_s               file bytes moved
 // Offscreen by default; under X: xvfb-run -a env QT_QPA_PLATFORM=xcb
-// build/bench/TransferWindowCpu_bench.
+// build/bench/TransferWindowCpu_bench.  With BENCH_HIDDEN set the window
+// is never shown (what the program costs without drawing).  The machine's
+// other load shows in the figures: --benchmark_repetitions=3 gives medians.
 #include <sys/resource.h>
 
 #include <QAbstractEventDispatcher>
@@ -140,7 +143,7 @@ void BM_FileMovesCpu(benchmark::State& state) {
   }
   CreateForms({});
   frmMain->resize(size);
-  frmMain->show();
+  if (!qEnvironmentVariableIsSet("BENCH_HIDDEN")) frmMain->show();
   app::TConsoleCore& core = frmMain->Core();
   core.Settings.strMyCall = QStringLiteral("DL1ABC");
   core.Settings.intComLan = 1;
@@ -150,7 +153,8 @@ void BM_FileMovesCpu(benchmark::State& state) {
 
   // The byte counter's paints, and the event loop's sleeps.
   PaintCounter paints;
-  if (auto* counter = frmMain->findChild<QWidget*>(QStringLiteral("lblByteTxCount")))
+  if (auto* counter = frmMain->findChild<QWidget*>(sending ? QStringLiteral("lblByteTxCount")
+                                                           : QStringLiteral("lblByteRxCount")))
     counter->installEventFilter(&paints);
   qint64 sleeps = 0;
   const QMetaObject::Connection sleepWatch = QObject::connect(

@@ -12,6 +12,7 @@
 #include "console/Forms.h"
 #include "console/Main.h"
 #include "console/views/StatusRefresh.h"
+#include "foundation/controls/MyProgressBar.h"
 #include "support/AppFixture.h"
 #include "support/HostModeModemCore.h"
 #include "support/MainWindowControls.h"
@@ -63,6 +64,8 @@ TEST_F(MainStatusRefresh, FileMovingRedrawsAtMostFourTimesASecondAndEndsAtOnce) 
 
   // The echoes come 100 bytes every 10 ms, for five seconds.
   QList<qint64> changedAt;          // virtual times the percentage changed
+  QList<qint64> movedAt;            // and the progress bar moved
+  int barAt = MainControl<TMyProgressBar>("mpbMain")->Position();
   QList<QPair<qint64, qint64>> sent;  // (virtual time, bytes echoed by then)
   QString shown = Percent();
   qint64 pos = headerEnd;
@@ -73,6 +76,10 @@ TEST_F(MainStatusRefresh, FileMovingRedrawsAtMostFourTimesASecondAndEndsAtOnce) 
     pos += 100;
     sent.append({virtualTime_.Now(), Core().ft.BinTxIst()});
     Core().AddLogInfo(QStringLiteral("a line while the file moves"));
+    if (MainControl<TMyProgressBar>("mpbMain")->Position() != barAt) {
+      movedAt << virtualTime_.Now();
+      barAt = MainControl<TMyProgressBar>("mpbMain")->Position();
+    }
     const QString now = Percent();
     if (now != shown) {
       changedAt << virtualTime_.Now();
@@ -90,10 +97,13 @@ TEST_F(MainStatusRefresh, FileMovingRedrawsAtMostFourTimesASecondAndEndsAtOnce) 
   }
   ASSERT_TRUE(Core().ft.TxRunning());
   EXPECT_GE(changedAt.size(), 5 * 3) << "the figures hardly moved";
+  EXPECT_GE(movedAt.size(), 5 * 3) << "the bar hardly moved";
   for (qint64 end = start + 1000; end <= virtualTime_.Now(); end += 10) {
-    const auto inSecond = std::count_if(changedAt.begin(), changedAt.end(),
-                                        [end](qint64 t) { return t > end - 1000 && t <= end; });
-    ASSERT_LE(inSecond, 4) << "redraws in the second before " << end - start << " ms";
+    auto inSecond = [end](const QList<qint64>& times) {
+      return std::count_if(times.begin(), times.end(), [end](qint64 t) { return t > end - 1000 && t <= end; });
+    };
+    ASSERT_LE(inSecond(changedAt), 4) << "percentage redrawn in the second before " << end - start << " ms";
+    ASSERT_LE(inSecond(movedAt), 4) << "bar redrawn in the second before " << end - start << " ms";
   }
   EXPECT_LE(worstLagMs, TStatusRefresh::kIntervalMs);
   // 500 refreshes asked for and as many log lines: the zone is asked once
@@ -104,6 +114,7 @@ TEST_F(MainStatusRefresh, FileMovingRedrawsAtMostFourTimesASecondAndEndsAtOnce) 
   for (; pos < data.size(); pos += 100) Answer(8, data.mid(pos, 100));
   ASSERT_FALSE(Core().ft.TxRunning());
   EXPECT_EQ(Percent(), QStringLiteral("TX: 60000/60000 (100.00%)"));
+  EXPECT_EQ(MainControl<TMyProgressBar>("mpbMain")->Position(), 60000);
 }
 
 }  // namespace
