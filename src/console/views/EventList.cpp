@@ -4,7 +4,6 @@
 #include <QHelpEvent>
 #include <QListWidget>
 #include <QScrollBar>
-#include <QTimer>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
