@@ -23,7 +23,7 @@ TConsoleCore::TConsoleCore(const QStringList& args, const QString& appDir, const
       views_(views),
       strlArgs(args),
       strAppDir(appDir),
-      programLog([clock = sessionClock.utcNow] { return clock().toLocalTime(); }),
+      programLog([this] { return peerClock.Now(); }),
       ft(views.transferWindow, views.transferProgress, appDir),
       peerSession(peer::TPeerPorts{roles_.peerModem, roles_.peerDevice, roles_.peerLog, views.peer,
                                    roles_.peerTerminal, views.notices, views.calls, roles_.peerMacros, ft,
@@ -81,7 +81,7 @@ void TConsoleCore::Shutdown() {
 void TConsoleCore::AddLogLine(logfmt::TLogKind kind, const QString& text, bool noList) {
   AddProgramLogFile(logfmt::LabelledText(kind, text));
   if (bolViewsGone) return;
-  views_.console.ShowLogLine(kind, sessionClock.utcNow().toLocalTime(), text, bolLogWinOut, !noList);
+  views_.console.ShowLogLine(kind, peerClock.Now(), text, bolLogWinOut, !noList);
 }
 
 void TConsoleCore::AddAdvLogInfo(const QString& text) {
@@ -187,7 +187,7 @@ void TConsoleCore::timMainTimer() {
     con.timMainTimerTick();
     // The poll loop's state and the clock (a polling timer of its own
     // would only wake the program ten times a second to do nothing).
-    if (!bolViewsGone) views_.console.MainTick(hm.poll.PollLoopRunning(), sessionClock.utcNow().toLocalTime());
+    if (!bolViewsGone) views_.console.MainTick(hm.poll.PollLoopRunning(), peerClock.Now());
     PlayNextWave();
   });
 }

@@ -7,6 +7,7 @@
 
 #include "console/hostmode/HmQueues.h"
 #include "console/peer/PeerPorts.h"
+#include "foundation/LocalTime.h"
 
 namespace peer {
 
@@ -29,14 +30,19 @@ class TPeerQueuesModem final : public IPeerModem {
 };
 
 // Local time read from a UTC source (the modem session's clock), so that
-// the connection and the session run on one clock, real or virtual.
+// the connection and the session run on one clock, real or virtual.  The
+// zone's offset is kept for the minute (`TLocalTimeCache`).
 class TPeerUtcClock final : public IPeerClock {
  public:
-  explicit TPeerUtcClock(std::function<QDateTime()> utcNow) : utcNow_(std::move(utcNow)) {}
-  QDateTime Now() const override { return utcNow_().toLocalTime(); }
+  explicit TPeerUtcClock(std::function<QDateTime()> utcNow, TLocalTimeCache::TOffsetLookup zone = {})
+      : utcNow_(std::move(utcNow)), local_(std::move(zone)) {}
+  QDateTime Now() const override { return local_.ToLocal(utcNow_()); }
+  // How often the zone was asked.
+  int ZoneLookups() const { return local_.Lookups(); }
 
  private:
   std::function<QDateTime()> utcNow_;
+  mutable TLocalTimeCache local_;
 };
 
 }  // namespace peer

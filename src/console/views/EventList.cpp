@@ -1,13 +1,14 @@
 #include "console/views/EventList.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QListWidget>
 #include <QScrollBar>
-#include <QTimer>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -70,37 +71,65 @@ QList<QPixmap> MakeLogIcons() {
 }
 
 namespace {
-// Set on the list while a scroll to its end is queued.
-constexpr const char* kFollowQueued = "eventListFollowQueued";
+// The text starts here in a row, right of the icon.
+constexpr int kTextLeft = 20;
+
+// Keeps the list at its end while the end is in sight.  The list follows
+// while its scroll position stands at the end of the range: set by the
+// operator's scrolling, or by the range shrinking under the position.
+// Whatever then changes the range (rows added or dropped, the list laid out
+// anew, made lower or narrower) moves the position to the new end.  A list
+// emptied follows again.
+class TEventListFollower final : public QObject {
+ public:
+  explicit TEventListFollower(QListWidget* list) : QObject(list), bar_(list->verticalScrollBar()) {
+    connect(bar_, &QScrollBar::valueChanged, this, [this](int value) { following_ = value >= bar_->maximum(); });
+    // Emitted with the new range and the old position.
+    connect(bar_, &QScrollBar::rangeChanged, this, [this](int, int max) {
+      if (following_) bar_->setValue(max);
+    });
+    connect(list->model(), &QAbstractItemModel::modelReset, this, [this] {
+      following_ = true;
+      bar_->setRange(0, 0);  // nothing to scroll until the new rows are laid out
+    });
+  }
+
+ private:
+  QScrollBar* bar_;
+  bool following_ = true;
+};
 }  // namespace
+
+void SetUpEventList(QListWidget* list, const QList<QPixmap>& icons) {
+  list->setItemDelegate(new TEventListDelegate(icons, list));
+  list->setUniformItemSizes(true);
+  // The first row shown is the scroll position: rows scroll one by one.
+  list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  new TEventListFollower(list);
+}
 
 void AddEventListItem(QListWidget* list, const QString& item, int cap) {
   if (list == nullptr) return;
   QScrollBar* bar = list->verticalScrollBar();
   const int top = bar->value();
-  // A scroll to the end still queued means the list follows: the rows of
-  // this burst are not laid out yet, so the scroll bar cannot tell.
-  const bool queued = list->property(kFollowQueued).toBool();
-  const int visibleRows = list->viewport()->height() / kEventItemHeight;
-  const bool follow = queued || list->count() == top + visibleRows;
+  const bool atEnd = top >= bar->maximum();
   list->addItem(item);
   const int surplus = list->count() - std::max(cap, 1);
   if (surplus > 0) {
     list->model()->removeRows(0, surplus);
     // Rows scroll one by one: the first row shown moves up with the rows
     // above it that went.
-    if (!follow) bar->setValue(std::max(top - surplus, 0));
+    if (!atEnd) bar->setValue(std::max(top - surplus, 0));
   }
-  // Scrolling lays the whole list out; a burst of lines (the host-mode
-  // dumps come a hundred a second) scrolls once, when the program is back
-  // in its event loop.
-  if (follow && !queued) {
-    list->setProperty(kFollowQueued, true);
-    QTimer::singleShot(0, list, [list] {
-      list->setProperty(kFollowQueued, false);
-      list->scrollToBottom();
-    });
-  }
+}
+
+QString EventItemShownText(const QFontMetrics& fm, const QString& text, int width) {
+  return fm.elidedText(text, Qt::ElideRight, std::max(width, 0));
+}
+
+QString EventItemHint(const QFontMetrics& fm, const QString& text, int width) {
+  return EventItemShownText(fm, text, width) == text ? QString() : text;
 }
 
 TColor EventKindColor(int kind) {
@@ -115,8 +144,25 @@ TColor EventKindColor(int kind) {
 TEventListDelegate::TEventListDelegate(const QList<QPixmap>& icons, QObject* parent)
     : QStyledItemDelegate(parent), imglLog(icons) {}
 
-QSize TEventListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-  return QSize(option.rect.width() > 0 ? option.rect.width() : 100, kEventItemHeight);
+QSize TEventListDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+  // The list makes every row as wide as itself, but never narrower than
+  // this: a row of the list's width at some earlier moment would stay
+  // wider than the list once it is narrowed.
+  return QSize(kTextLeft, kEventItemHeight);
+}
+
+bool TEventListDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) {
+  if (event == nullptr || event->type() != QEvent::ToolTip || !index.isValid())
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+  const QString text = logfmt::EventItemText(index.data(Qt::DisplayRole).toString());
+  const QString hint = EventItemHint(QFontMetrics(option.font), text, option.rect.width() - kTextLeft);
+  if (hint.isEmpty()) {
+    QToolTip::hideText();
+    return true;
+  }
+  QToolTip::showText(event->globalPos(), hint, view, option.rect);
+  return true;
 }
 
 void TEventListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -134,8 +180,9 @@ void TEventListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
   const QFontMetrics fm(option.font);
   // Halves round to the even integer, as the original layout did.
   const int y = r.top() + static_cast<int>(std::nearbyint((r.height() - fm.height()) / 2.0));
-  painter->drawText(QRect(r.left() + 20, y, r.width() - 20, fm.height()),
-                    Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+  painter->drawText(QRect(r.left() + kTextLeft, y, r.width() - kTextLeft, fm.height()),
+                    Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                    EventItemShownText(fm, text, r.width() - kTextLeft));
   const bool listFocused = option.state & QStyle::State_HasFocus;  // item has the focus
   const QWidget* w = option.widget;
   if ((selected || listFocused) && w != nullptr && w->hasFocus()) {

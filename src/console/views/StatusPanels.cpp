@@ -22,11 +22,6 @@ void Text(QLabel* label, const QString& text) {
 void Visible(QWidget* w, bool visible) {
   if (w != nullptr) w->setVisible(visible);
 }
-
-// The transparent labels are redrawn with what lies behind them.
-void Redraw(QWidget* w) {
-  if (w != nullptr) w->update();
-}
 }  // namespace
 
 void ApplyStatusView(const TStatusWidgets& w, const TStatusView& v) {
@@ -47,9 +42,9 @@ void ApplyStatusView(const TStatusWidgets& w, const TStatusView& v) {
   Text(w.lblCmdCount, v.cmdCount);
   Text(w.lblDataChnCount, v.dataChnCount);
   SetGlowColor(w.mpnlKvxFP, v.fastPoll);
-  Redraw(w.lblByteTxCount);
-  Redraw(w.lblByteRxCount);
-  Redraw(w.lblMyCall);
+  // The counters and the own call are transparent labels: a new text is
+  // drawn with what lies behind it by the label itself, and an unchanged
+  // one needs no drawing at all.
   if (v.transfer) {
     if (w.mpbMain != nullptr) w.mpbMain->SetPosition(v.transfer->position);
     Text(w.lblPercent, v.transfer->percent);

@@ -338,13 +338,15 @@ void TfrmMain::FormCreate() {
 void TfrmMain::PlaceKvxInfo() {
   // The strip fills its back panel; the labels stand in the middle of its
   // height (the text kept off its edges), the clock 8 pixels from its
-  // right end.
+  // right end.  The own call begins a little right of the bevel before it:
+  // a label's text starts at its left edge, where the bevel is drawn.
+  constexpr int kBevelGap = 3;
   mpnlKvxInfo->setGeometry(0, 0, mpnlKvxInfoBack->width(), mpnlKvxInfoBack->height());
   const int h = mpnlKvxInfo->height();
   auto middle = [h](const QWidget* w) { return (h - w->height()) / 2; };
   lblKvxTyp->move(1, middle(lblKvxTyp));
   bvlB1->setGeometry(lblKvxTyp->x() + lblKvxTyp->width(), 1, 2, h - 1);
-  lblMyCall->move(bvlB1->x(), middle(lblMyCall));
+  lblMyCall->move(bvlB1->x() + bvlB1->width() + kBevelGap, middle(lblMyCall));
   bvlB2->setGeometry(lblMyCall->x() + lblMyCall->width(), 1, 2, h - 1);
   lblTimeLoc->move(mpnlKvxInfo->width() - lblTimeLoc->width() - 8, middle(lblTimeLoc));
 }

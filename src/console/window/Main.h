@@ -28,6 +28,7 @@
 #include "console/peer/PeerAdapters.h"
 #include "console/core/StatusModel.h"
 #include "console/views/StatusPanels.h"
+#include "console/views/StatusRefresh.h"
 #include "foundation/controls/MyInputMemo.h"
 #include "console/session/KvxSession.h"
 #include "foundation/controls/MyButton.h"
@@ -113,8 +114,9 @@ class TfrmMain : public QWidget, public ISettingsHost {
   IHmViews& HmViews() { return hmViews; }
   // The speed panel with its one-second timer.
   TSpeedPanelView& SpeedView() { return *speedView; }
-  // Refreshes the whole status group from the engine, the connection and
-  // the transfer.
+  // Asks for the whole status group to be refreshed from the engine, the
+  // connection and the transfer: at once, or while a file moves at the
+  // end of the refresh interval (at most four refreshes a second).
   void UpdateStatus();
   void UpdateGpsStatus();
   TStatusWidgets StatusWidgets() const;
@@ -213,6 +215,7 @@ class TfrmMain : public QWidget, public ISettingsHost {
   void BuildCallControls();   // MainConnection.cpp
   void BuildStatusGroup();    // MainStatus.cpp
   void CreateStatusViews();   // MainStatus.cpp
+  void RefreshStatus();       // MainStatus.cpp: the refresh itself
   void FormShow();
   // The main timer's tick on the window: the debug panel and the clock.
   void MainTick(bool pollLoopRunning, const QDateTime& localNow);
@@ -388,6 +391,11 @@ class TfrmMain : public QWidget, public ISettingsHost {
 
   TMainSpeedSource speedSource{*this};
   TStatusModel statusModel;
+  // Status refreshes are coalesced while a file moves.
+  TStatusRefresh statusRefresh{timerSource, [this] { RefreshStatus(); }, [this] {
+                                 return core_ != nullptr &&
+                                        (core_->con.dmMain == dmBinTx || core_->con.dmMain == dmBinRx);
+                               }};
   std::unique_ptr<TAleLampsView> aleLampsView;
   std::unique_ptr<TSpeedPanelView> speedView;  // its timSpeed is the 1 s speed timer
   std::unique_ptr<peer::TTransferSpeed> speed;

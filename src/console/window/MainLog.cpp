@@ -38,9 +38,7 @@ class TMainWaveOut final : public IWaveOut {
 
 void TfrmMain::InitLogComponents() {
   imglLog = MakeLogIcons();
-  lbxEvents->setItemDelegate(new TEventListDelegate(imglLog, lbxEvents));
-  // The first row shown is the scroll position: rows scroll one by one.
-  lbxEvents->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  SetUpEventList(lbxEvents, imglLog);
   asmbMain = new TSmartMsgBox(this);
   asmbMain->setObjectName(QStringLiteral("asmbMain"));
 }

@@ -28,6 +28,13 @@ TMyProgressBar* Bar(QWidget* parent, int width) {
   return b;
 }
 
+// A label exactly as wide as `longest` and as high as a line of its font.
+void FixWidthFor(QLabel* label, const QString& longest) {
+  const QFontMetrics fm = label->fontMetrics();
+  const int frame = 2 * label->frameWidth() + 2 * label->margin();
+  label->setFixedSize(fm.horizontalAdvance(longest) + frame + 2, label->sizeHint().height());
+}
+
 // Runs `action` on a double click of the watched widget.
 class TDoubleClickWatch : public QObject {
  public:
@@ -102,21 +109,32 @@ void TfrmMain::BuildStatusGroup() {
   lblByteTxCount = new QLabel(QStringLiteral("0"), mpnlKvxStatus);
   lblByteTxCount->setObjectName(QStringLiteral("lblByteTxCount"));
   lblByteTxCount->setStyleSheet(QStringLiteral("color:#800000;"));
-  lblByteTxCount->setMinimumWidth(90);
   mpbKvxTxBuf = Bar(mpnlKvxStatus, 90);
   mpbKvxTxBuf->setObjectName(QStringLiteral("mpbKvxTxBuf"));
   lblByteRxCount = new QLabel(QStringLiteral("0"), mpnlKvxStatus);
   lblByteRxCount->setObjectName(QStringLiteral("lblByteRxCount"));
   lblByteRxCount->setStyleSheet(QStringLiteral("color:#008000;"));
-  lblByteRxCount->setMinimumWidth(90);
+  // The counters are as wide as their longest texts (the counts are
+  // 32-bit): the controls after them keep their places while the figures
+  // grow, and a new figure redraws the label alone rather than laying out
+  // the window anew.
+  FixWidthFor(lblByteTxCount, QStringLiteral("TX: 2147483647/2147483647"));
+  FixWidthFor(lblByteRxCount, QStringLiteral("RX: 2147483647"));
+  // The transfer bar takes what the row has left beside the percentage,
+  // up to its full length; in a narrow window it gives way to a long
+  // percentage, so that the figures are never cut.
   mpbMain = Bar(mpnlKvxStatus, 160);
   mpbMain->setObjectName(QStringLiteral("mpbMain"));
   mpbMain->SetShowPercent(false);
+  mpbMain->setMinimumWidth(40);
+  mpbMain->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   lblPercent = new QLabel(mpnlKvxStatus);
   lblPercent->setObjectName(QStringLiteral("lblPercent"));
   lblPercent->setMinimumWidth(50);
-  for (QWidget* w : std::initializer_list<QWidget*>{lblByteTxCount, mpbKvxTxBuf, lblByteRxCount, mpbMain, lblPercent})
+  for (QWidget* w : std::initializer_list<QWidget*>{lblByteTxCount, mpbKvxTxBuf, lblByteRxCount})
     counts->addWidget(w);
+  counts->addWidget(mpbMain, 100);
+  counts->addWidget(lblPercent);
   counts->addStretch(1);
 
   auto* root = static_cast<QBoxLayout*>(layout());
@@ -210,7 +228,9 @@ TStatusWidgets TfrmMain::StatusWidgets() const {
   return w;
 }
 
-void TfrmMain::UpdateStatus() {
+void TfrmMain::UpdateStatus() { statusRefresh.Request(); }
+
+void TfrmMain::RefreshStatus() {
   if (mpnlTraffic == nullptr) return;  // the controls are still being built
   if (core_ == nullptr) return;
   const app::TConsoleCore& core = Core();

@@ -184,6 +184,11 @@ TTransferDirection TMainTransferProgress::Receiving() const {
   return {ft.RxRunning(), ft.BinRxIst(), ft.BinRxMax()};
 }
 
+void TMainTransferProgress::SpeedFinal(qint64 done) {
+  display_.SpeedFinal(done);
+  m_.statusRefresh.Flush();
+}
+
 void TMainTransferProgress::ShowProgress(qint32 max, qint32 position, THmGlow glow) {
   m_.mpbMain->SetMin(0);
   m_.mpbMain->SetMax(max);
@@ -191,7 +196,11 @@ void TMainTransferProgress::ShowProgress(qint32 max, qint32 position, THmGlow gl
   SetGlowColor(m_.mpbMain, glow == THmGlow::Red ? gsRed : gsGreen);
 }
 
-void TMainTransferProgress::ShowProgressPosition(qint32 position) { m_.mpbMain->SetPosition(position); }
+// The bar moves with the other figures of the status refresh, which sets
+// it to the same count (the transfer the data mode follows, as the display
+// does): while a file moves, at most a few times a second, and at once at
+// the transfer's end.
+void TMainTransferProgress::ShowProgressPosition(qint32) { m_.UpdateStatus(); }
 
 void TMainTransferProgress::ShowPercent(const QString& text) { m_.lblPercent->setText(text); }
 

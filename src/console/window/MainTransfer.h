@@ -123,7 +123,9 @@ class TMainTransferProgress final : public peer::ITransferProgress,
   void SpeedStart(bool sending, qint64 total) override { display_.SpeedStart(sending, total); }
   void SpeedBytes(qint64 done) override { display_.SpeedBytes(done); }
   void SpeedStop() override { display_.SpeedStop(); }
-  void SpeedFinal(qint64 done) override { display_.SpeedFinal(done); }
+  // A transfer's last figures: the status refresh still owed shows them
+  // before the display leaves the transfer.
+  void SpeedFinal(qint64 done) override;
   void SpeedEnd() override { display_.SpeedEnd(); }
 
  private:

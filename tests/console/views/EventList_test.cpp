@@ -1,6 +1,7 @@
 #include "console/views/EventList.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -11,9 +12,7 @@ namespace {
 class EventListCap : public ::testing::Test {
  protected:
   void SetUp() override {
-    list_.setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    list_.setUniformItemSizes(true);
-    list_.setItemDelegate(new TEventListDelegate(MakeLogIcons(), &list_));
+    SetUpEventList(&list_, MakeLogIcons());
     list_.resize(300, 4 * kEventItemHeight + 2 * list_.frameWidth());
     list_.show();
   }
@@ -68,6 +67,71 @@ TEST_F(EventListCap, ScrolledUpKeepsShowingTheSameRowsWhileOlderOnesGo) {
   Add(13, 20);
   EXPECT_EQ(bar->value(), 0);
   EXPECT_EQ(TopShown(), QStringLiteral("0line 10"));
+}
+
+// Whatever changes the rows in sight, a list at its end stays there with
+// its last row whole, and a list the operator scrolled up stays where he
+// left it.
+TEST_F(EventListCap, FollowsThroughChangesOfItsSize) {
+  const QSize start = list_.size();
+  const struct {
+    const char* name;
+    QSize size;
+  } changes[] = {{"lower", start - QSize(0, kEventItemHeight + 5)},
+                 {"narrower", start - QSize(200, 0)},
+                 {"narrower and lower", start - QSize(200, kEventItemHeight)},
+                 {"higher", start + QSize(0, 2 * kEventItemHeight)},
+                 {"wider", start + QSize(300, 0)}};
+  QScrollBar* bar = list_.verticalScrollBar();
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.name);
+    list_.clear();
+    list_.resize(start);
+    Add(0, 8);
+    ASSERT_EQ(bar->value(), bar->maximum());
+    list_.resize(change.size);
+    Add(8, 9);
+    const QRect last = list_.visualItemRect(list_.item(list_.count() - 1));
+    EXPECT_TRUE(list_.viewport()->rect().contains(last))
+        << "last row " << last.x() << "," << last.y() << " " << last.width() << "x" << last.height();
+    EXPECT_FALSE(list_.horizontalScrollBar()->isVisible());
+
+    // Scrolled up by the operator: the size changes, the rows read stay.
+    list_.resize(start);
+    QCoreApplication::processEvents();
+    bar->setValue(1);
+    list_.resize(change.size);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TopShown(), Text(1));
+  }
+}
+
+// A line longer than its row is cut at the right with an ellipsis and
+// whole in the row's hint; a line that fits is drawn whole, without hint.
+TEST(EventListText, LongLinesAreCutVisiblyAndWholeInTheHint) {
+  const QFontMetrics fm(QApplication::font());
+  const QString shortLine = QStringLiteral("(01.03. - 12:00:00:000) BIN TX GO...");
+  const QString longLine = QStringLiteral("(01.03. - 12:00:00:000) BIN TX complete... 5828 b/s (2000000 bytes in 00:05:43)");
+  const int fits = fm.horizontalAdvance(longLine) + 1;
+  const struct {
+    const QString& text;
+    int width;
+    bool cut;
+  } cases[] = {{shortLine, fits, false}, {longLine, fits, false}, {longLine, fits - 1, true},
+               {longLine, fits / 2, true}, {shortLine, fm.horizontalAdvance(shortLine) - 5, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    const QString shown = EventItemShownText(fm, c.text, c.width);
+    EXPECT_LE(fm.horizontalAdvance(shown), c.width);
+    if (c.cut) {
+      EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+      EXPECT_TRUE(c.text.startsWith(shown.chopped(1)));
+      EXPECT_EQ(EventItemHint(fm, c.text, c.width).toStdString(), c.text.toStdString());
+    } else {
+      EXPECT_EQ(shown.toStdString(), c.text.toStdString());
+      EXPECT_TRUE(EventItemHint(fm, c.text, c.width).isEmpty());
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <memory>
 
@@ -112,6 +113,59 @@ TEST(StatusPanels, StatusViewLandsInItsControls) {
   EXPECT_EQ(c.percent->text(), "TX: 250/1000 (25.00%)");
   EXPECT_TRUE(c.spd->MarkRetry());
   EXPECT_EQ(c.traffic->Caption(), "TRAFFIC");
+}
+
+// Counts the paints of the widgets it watches.
+class PaintCount : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// A refresh that changes nothing repaints nothing (while a file moves the
+// status is refreshed several times a second, mostly with the same own
+// call and often the same counts); a counter that changes repaints.
+TEST(StatusPanels, UnchangedStatusRepaintsNothing) {
+  StatusControls c;
+  c.root.resize(400, 200);
+  // The labels in a row of their own, clear of the bars and the chart.
+  int x = 0;
+  for (QWidget* w : std::initializer_list<QWidget*>{c.tx, c.rx, c.myCall, c.percent}) {
+    w->setGeometry(x, 100, 90, 20);
+    x += 100;
+  }
+  c.root.show();
+  TStatusModel model;
+  TStatusInput in;
+  in.linkOpen = true;
+  in.txIst = 10;
+  in.txMax = 110;
+  in.rxIst = 5;
+  in.running = true;
+  in.myCall = QStringLiteral("AB1CD");
+  TSpeedCalcData scd;
+  const QDateTime now = QDateTime::currentDateTime();
+  ApplyStatusView(c.Widgets(), model.UpdateStatus(in, scd, now));
+  QCoreApplication::processEvents();
+  PaintCount own, counters, root;
+  c.myCall->installEventFilter(&own);
+  c.tx->installEventFilter(&counters);
+  c.rx->installEventFilter(&counters);
+  c.root.installEventFilter(&root);
+  ApplyStatusView(c.Widgets(), model.UpdateStatus(in, scd, now));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(own.paints, 0);
+  EXPECT_EQ(counters.paints, 0);
+  EXPECT_EQ(root.paints, 0);
+  in.rxIst = 6;
+  ApplyStatusView(c.Widgets(), model.UpdateStatus(in, scd, now));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(c.rx->text(), "RX: 6");
+  EXPECT_GE(counters.paints, 1);
+  EXPECT_EQ(own.paints, 0);
 }
 
 TEST(StatusPanels, StoppedAndRunningLooks) {

@@ -7,8 +7,11 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QHelpEvent>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include "console/window/Forms.h"
@@ -19,6 +22,7 @@
 #include "support/AppFixture.h"
 #include "support/HostModeModemCore.h"
 #include "support/MainWindowControls.h"
+#include "support/QtPrinters.h"
 
 namespace {
 
@@ -97,6 +101,32 @@ class MainTransferView : public FormsFixture {
             MainPanel("mpnlMainBottomEvents")->geometry()};
   }
 
+  // The event list: its newest line shown whole, at least four whole
+  // lines in sight, and every line readable: wholly drawn, or its whole
+  // text at hand as the hint of its row.
+  static void ExpectEventListFollows(const char* when) {
+    SCOPED_TRACE(when);
+    QListWidget* lbx = MainControl<QListWidget>("lbxEvents");
+    ASSERT_GT(lbx->count(), 0);
+    const QRect view = lbx->viewport()->rect();
+    const QRect newest = lbx->visualItemRect(lbx->item(lbx->count() - 1));
+    EXPECT_TRUE(view.contains(newest)) << "newest line at " << newest.y() << ".." << newest.bottom()
+                                       << ", list shows 0.." << view.bottom();
+    int whole = 0;
+    for (int row = 0; row < lbx->count(); ++row)
+      if (view.contains(lbx->visualItemRect(lbx->item(row)))) ++whole;
+    EXPECT_GE(whole, 4) << "whole lines in sight";
+    EXPECT_FALSE(lbx->horizontalScrollBar()->isVisible()) << "a sideways scroll bar takes a line's room";
+    // The newest line, hovered: the hint shows all of it.
+    const QString text = lbx->item(lbx->count() - 1)->text().mid(1);
+    QHelpEvent hover(QEvent::ToolTip, newest.center(), lbx->viewport()->mapToGlobal(newest.center()));
+    QApplication::sendEvent(lbx->viewport(), &hover);
+    const QFontMetrics fm(lbx->font());
+    if (fm.horizontalAdvance(text) + 20 > newest.width())
+      EXPECT_EQ(QToolTip::text().toStdString(), text.toStdString()) << "a cut line without its whole text at hand";
+    QToolTip::hideText();
+  }
+
   QString path_;
 };
 
@@ -153,6 +183,47 @@ TEST_F(MainTransferView, TransferDisplayHasItsOwnPlaceAtEveryAllowedSize) {
       EXPECT_FALSE(MainControl<TSpeedDisplay>("spdTransfer")->isVisible());
       EXPECT_EQ(Frame(), before) << "the transfer end moved the bars or the views";
     }
+  }
+}
+
+// The event list keeps its newest line in sight while the speed panel
+// stands beside it and after it has gone, at the first-start size and at a
+// large one, with long lines.
+TEST_F(MainTransferView, EventListFollowsItsNewestLineDuringAndAfterATransfer) {
+  for (const QSize size : {QSize(640, 480), QSize(1280, 800)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    frmMain->resize(size);
+    Settle();
+    ASSERT_EQ(frmMain->size(), size);
+    for (int i = 0; i < 10; ++i) Core().AddLogInfo(QStringLiteral("before the transfer %1").arg(i));
+    Settle();
+    ExpectEventListFollows("before the transfer");
+
+    const QByteArray data = SendFile();
+    const qsizetype headerEnd = data.indexOf('\r') + 1;
+    ASSERT_GT(headerEnd, 0);
+    Echo(data.left(headerEnd + 20000));
+    Settle();
+    ASSERT_TRUE(MainPanel("pnlSpeed")->isVisible());
+    ExpectEventListFollows("the transfer started");
+    for (int i = 0; i < 6; ++i)
+      Core().AddLogInfo(QStringLiteral("during the transfer %1: a long line that tells the operator more than "
+                                       "a narrow list can show in one row")
+                            .arg(i));
+    Settle();
+    ExpectEventListFollows("lines during the transfer");
+
+    Echo(data.mid(headerEnd + 20000));
+    Settle();
+    ASSERT_FALSE(Core().ft.TxRunning());
+    QListWidget* lbx = MainControl<QListWidget>("lbxEvents");
+    EXPECT_TRUE(lbx->item(lbx->count() - 1)->text().contains(QStringLiteral("BIN TX complete... ")))
+        << lbx->item(lbx->count() - 1)->text().toStdString();
+    ExpectEventListFollows("the transfer complete");
+    for (int i = 0; i < 6; ++i) Core().AddLogInfo(QStringLiteral("after the transfer %1").arg(i));
+    Settle();
+    ExpectEventListFollows("lines after the transfer");
+    EXPECT_TRUE(lbx->item(lbx->count() - 1)->text().endsWith(QStringLiteral("after the transfer 5")));
   }
 }
 
