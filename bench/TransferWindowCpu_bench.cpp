@@ -35,9 +35,9 @@
 #include <random>
 
 #include "BenchWidgetsMain.h"
-#include "console/Forms.h"
-#include "console/Main.h"
-#include "console/ProgramEntry.h"
+#include "console/window/Forms.h"
+#include "console/window/Main.h"
+#include "console/window/ProgramEntry.h"
 #include "foundation/controls/MyMsgDialog.h"
 #include "platform/Platform.h"
 

@@ -9,8 +9,8 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
-#include "console/Forms.h"
-#include "console/Main.h"
+#include "console/window/Forms.h"
+#include "console/window/Main.h"
 #include "console/views/StatusRefresh.h"
 #include "foundation/controls/MyProgressBar.h"
 #include "support/AppFixture.h"
@@ -26,6 +26,7 @@ class MainStatusRefresh : public FormsFixture {
     FormsFixture::SetUp();
     CreateFormsOnVirtualTime();
     Core().session.dmMain = dmNormal;  // host mode runs
+    Core().hm.StartPollLoop(false);   // (stepped by hand, not paced)
     Core().hm.proto.bolProtocolGo = true;
     MainControl<QLineEdit>("aedtHisCall")->setText(QStringLiteral("DL1ABC"));
     Q_EMIT MainButton("mbtnCall")->OnClick();

@@ -8,8 +8,8 @@
 #include <QStyle>
 #include <gtest/gtest.h>
 
-#include "console/Forms.h"
-#include "console/Main.h"
+#include "console/window/Forms.h"
+#include "console/window/Main.h"
 #include "support/AppFixture.h"
 #include "support/MainWindowControls.h"
 
