@@ -101,8 +101,6 @@ class TfrmMain : public QWidget, public ISettingsHost {
   // The notice HTML texts.
   static QString SmartMsgHtml(const QString& message);
   static QString SmartConMsgHtml(const QString& message, const QString& call, const QString& qrg);
-  // Sound file of an event number 1..32; empty for any other number.
-  static QString WaveFileName(int intEvent) { return TSoundQueue::WaveFileName(intEvent); }
   // Replaces the sound player and takes it over (its notification is
   // wired to the core's next sound).
   void SetWavePlayer(TWavePlayer* player);
