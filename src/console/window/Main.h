@@ -1,5 +1,5 @@
 #pragma once
-// The main window: the view of the console core (app/ConsoleCore.h), which
+// The main window: the view of the console core (core/ConsoleCore.h), which
 // it makes once its controls stand and which owns the modem session, the
 // host-mode engine, the connection and the file transfer.  The window shows
 // their state through the core's view roles and wires the operator's
