@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The layer check itself: small source trees with and without a folder
-# circle or a forbidden include, each with the verdict and the line the
-# check must give, and the real tree at ROOT, which must pass.
+# The layer check itself: small source trees with and without an include up
+# the layer order, a folder circle or a forbidden include, each with the
+# verdict and the line the check must give, and the real tree at ROOT, which
+# must pass.
 set -uo pipefail
 CHECK="${1:?usage: check_layers_test.sh CHECK_SCRIPT ROOT}"
 ROOT="${2:?usage: check_layers_test.sh CHECK_SCRIPT ROOT}"
@@ -39,27 +40,66 @@ run_case() {
   fi
 }
 
-run_case two_folders_in_a_circle 1 "a -> b -> a" \
-  "a/A.h:b/B.h" "b/B.h:a/A.h"
-run_case circle_through_a_cpp_file 1 "a -> b -> a" \
-  "a/A.h:" "b/B.h:" "b/B.cpp:b/B.h,a/A.h" "a/A.cpp:a/A.h,b/B.h"
-run_case three_folders_in_a_circle 1 "a -> b -> c -> a" \
-  "a/A.h:b/B.h" "b/B.h:c/C.h" "c/C.h:a/A.h"
-run_case parent_and_child_folder_in_a_circle 1 "console -> console/views -> console" \
-  "console/Main.cpp:console/views/Cmd.h" "console/views/Cmd.h:" "console/views/Cmd.cpp:console/MainPeer.h" \
-  "console/MainPeer.h:"
-run_case layers_without_a_circle 0 "" \
-  "a/A.h:b/B.h,c/C.h,A2.h" "a/A2.h:a/A.h" "b/B.h:c/C.h" "c/C.h:" "a/A.cpp:a/A.h,support/Rig.h"
+# Upward and downward includes across the declared order.
+run_case the_core_includes_a_view 1 'src/console/core/ConsoleCore.cpp includes "console/views/StatusPanels.h"' \
+  "console/core/ConsoleCore.cpp:console/views/StatusPanels.h" "console/views/StatusPanels.h:"
+run_case logic_includes_a_control 1 'src/console/peer/AleStatus.h includes "foundation/controls/GlowPaint.h"' \
+  "console/peer/AleStatus.h:foundation/controls/GlowPaint.h" "foundation/controls/GlowPaint.h:"
+run_case settings_record_includes_its_window 1 'src/config/Settings.cpp includes "config/window/Setup.h"' \
+  "config/Settings.cpp:config/window/Setup.h" "config/window/Setup.h:"
+run_case platform_includes_foundation 1 'src/platform/Colors.h includes "foundation/MyTools.h"' \
+  "platform/Colors.h:foundation/MyTools.h" "foundation/MyTools.h:"
+run_case includes_down_the_order 0 "" \
+  "console/window/Main.cpp:console/window/Main.h,console/views/Cmd.h,console/core/ConsoleCore.h,config/window/Setup.h" \
+  "console/window/Main.h:" "console/views/Cmd.h:console/core/ConsoleCore.h,foundation/controls/MyButton.h" \
+  "console/core/ConsoleCore.h:console/peer/ConState.h,console/session/KvxSession.h,config/Settings.h" \
+  "console/peer/ConState.h:console/hostmode/HmEngine.h,console/common/Types.h" \
+  "console/session/KvxSession.h:config/ale/AleSetup.h,console/hostmode/HmEngine.h" \
+  "console/hostmode/HmEngine.h:console/common/Types.h,foundation/MyCrc.h,support/Rig.h" \
+  "console/common/Types.h:platform/Cp1252.h" "config/Settings.h:platform/IniFile.h" "config/ale/AleSetup.h:" \
+  "config/window/Setup.h:config/Settings.h,config/ale/AleSetup.h,foundation/controls/MyButton.h" \
+  "foundation/controls/MyButton.h:foundation/MyTools.h" "foundation/MyTools.h:platform/Colors.h" \
+  "foundation/MyCrc.h:" "platform/Colors.h:" "platform/Cp1252.h:" "platform/IniFile.h:"
+run_case one_layer_one_way 0 "" \
+  "console/session/KvxSession.cpp:console/peer/ConState.h" "console/peer/ConState.h:" \
+  "config/ale/AleSetup.cpp:config/Settings.h,console/hostmode/HmFrame.h" "config/Settings.h:" "console/hostmode/HmFrame.h:"
+run_case a_folder_out_of_the_order 1 "src/console/extra" \
+  "console/extra/Thing.h:console/common/Types.h" "console/common/Types.h:"
+
+# Circles: within one layer (where no include goes up), and across layers.
+run_case two_folders_of_a_layer_in_a_circle 1 "console/peer -> console/session -> console/peer" \
+  "console/peer/ConState.h:console/session/KvxSession.h" "console/session/KvxSession.h:console/peer/ConState.h"
+run_case circle_through_a_cpp_file 1 "config -> config/ale -> config" \
+  "config/Settings.h:" "config/ale/AleSetup.h:" "config/ale/AleSetup.cpp:config/ale/AleSetup.h,config/Settings.h" \
+  "config/Settings.cpp:config/Settings.h,config/ale/AleSetup.h"
+run_case three_folders_of_a_layer_in_a_circle 1 "config -> config/ale -> console/hostmode -> config" \
+  "config/Settings.h:config/ale/AleSetup.h" "config/ale/AleSetup.h:console/hostmode/HmFrame.h" \
+  "console/hostmode/HmFrame.h:config/Settings.h"
+run_case circle_across_layers 1 "console/core -> console/views -> console/core" \
+  "console/core/ConsoleCore.cpp:console/views/Cmd.h" "console/views/Cmd.h:" \
+  "console/views/Cmd.cpp:console/core/ConsoleCore.h" "console/core/ConsoleCore.h:"
+
+# The windows' list, the main window and the transports.
 run_case forms_in_the_program_entry 0 "" \
-  "console/ProgramEntry.cpp:console/Forms.h,console/Main.h" "console/Forms.h:" "console/Main.h:"
-run_case forms_outside_the_program_entry 1 "src/console/MainLog.cpp" \
-  "console/MainLog.cpp:console/Forms.h" "console/Forms.h:"
+  "console/window/ProgramEntry.cpp:console/window/Forms.h,console/window/Main.h" "console/window/Forms.h:" \
+  "console/window/Main.h:"
+run_case forms_outside_the_program_entry 1 "src/console/window/MainLog.cpp" \
+  "console/window/MainLog.cpp:console/window/Forms.h" "console/window/Forms.h:"
+run_case forms_by_its_bare_name 1 "src/console/window/Main.cpp" \
+  "console/window/Main.cpp:Forms.h" "console/window/Forms.h:"
 run_case main_window_from_a_small_window 1 "src/console/views/Info.cpp" \
-  "console/views/Info.cpp:console/Main.h" "console/Main.h:"
-run_case main_window_from_the_core 1 "src/console/core/Types.h" \
-  "console/core/Types.h:console/Main.h" "console/Main.h:"
-run_case main_window_from_the_configuration 1 "src/config/ale/AleSetup.cpp" \
-  "config/ale/AleSetup.cpp:console/Main.h" "console/Main.h:"
+  "console/views/Info.cpp:console/window/Main.h" "console/window/Main.h:"
+run_case main_window_from_the_settings_window 1 "src/config/window/Setup.cpp" \
+  "config/window/Setup.cpp:console/window/MainPeer.h" "console/window/MainPeer.h:"
+run_case main_window_from_the_core 1 "src/console/core/ConsoleCore.h" \
+  "console/core/ConsoleCore.h:console/window/Main.h" "console/window/Main.h:"
+run_case transports_in_the_link_factory 0 "" \
+  "console/hostmode/KvxLink.cpp:console/hostmode/KvxSerial.h,console/hostmode/KvxTelnet.h" \
+  "console/hostmode/KvxSerial.h:" "console/hostmode/KvxTelnet.h:"
+run_case transport_named_by_the_core 1 "src/console/core/ConsoleCore.cpp" \
+  "console/core/ConsoleCore.cpp:console/hostmode/KvxSerial.h" "console/hostmode/KvxSerial.h:"
+run_case transport_by_its_bare_name 1 "src/console/hostmode/HmEngine.cpp" \
+  "console/hostmode/HmEngine.cpp:KvxTelnet.h" "console/hostmode/KvxTelnet.h:"
 
 out=$(bash "$CHECK" "$ROOT" 2>&1)
 if [ $? -ne 0 ]; then

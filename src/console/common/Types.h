@@ -38,7 +38,6 @@ struct TSpeedCalcData {
 
 struct TDeviceData {
   TModemTyp ModemTyp = mtKvx;
-  TMailOrder HfMailOrder = moPop3Smtp;
   std::uint8_t bytDatChn = 4;
   // Identification of the connected modem (values before an answer is read).
   std::uint8_t bytKvxTyp = 0;  // model index 1..10, 0: no modem identified
@@ -60,5 +59,4 @@ struct TDeviceData {
   TComLan ComLan = clNil;
   qint64 intTxBytes = 0;  // bytes handed to the link, before telnet escaping
   qint64 intBytesRx = 0;
-  int intAcceptRelease = 0;
 };

@@ -207,7 +207,6 @@ class TConsoleCore {
   }
 
   // ---- state ----
-  const QStringList& CommandLineArgs() const { return strlArgs; }
   const TTimerSource& Timers() const { return timerSource; }
   const TSessionClock& Clock() const { return sessionClock; }
 

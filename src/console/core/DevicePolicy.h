@@ -1,11 +1,12 @@
 #pragma once
 // The device and link policy: what a settings record makes of the device
 // data (modem type, CRC host mode, data channel, link kind, scan dwell) and
-// of the link a start opens.  Window-free: the main window applies the
-// settings through it and the session host builds the link from it.
+// of the link a start opens.  Window-free: the console core applies the
+// settings through it (ApplySettings) and its session host builds the link
+// from it.
 //
-// It sits above the console's lower folders (it needs the settings record
-// and the link configuration), so nothing below the windows includes it.
+// It needs the settings record and the link configuration, so it lives with
+// the core; the main window only reads the modem choice the core returns.
 
 #include <QString>
 #include <cstdint>

@@ -2,21 +2,20 @@
 // What the status lamps and panels of the main window show, worked out
 // without any window: from the modem's status, the engine's counters and
 // queues, the connection state and the transfer counts, a plain record of
-// every lamp's caption and colour state and every label's text, which the
-// window then applies to its controls (ShowLamp / SetGlowColor).
+// every lamp's caption and colour state and every label's text.  The views
+// (console/views/StatusPanels) apply a record to the controls; a field left
+// empty leaves its control as it is.
 //
-// What the window does:
-//   UpdateStatus: view := model.UpdateStatus(input, conData.scdRx, now),
-//     the input from StatusInputOf(engine, con, ...) plus the transfer
-//     counts and the run state; apply every field (mpnlTraffic, mpnlSend,
-//     mpnlPL, mpnlSL, mpnlKvxReq, mpnlPcReq, mpnlPcWd, mpnlKvxFP,
-//     lblConStatus, mbtnChov's face, lblByteTxCount, mpbKvxTxBuf,
-//     lblByteRxCount, lblPerformRx, lblCmdCount, lblDataChnCount, lblMyCall;
-//     mpbMain and lblPercent only when `transfer` is set; the speed
-//     display's retry mark switched on when `retryMarkOn` and not on yet).
-//   UpdateGpsStatus: the three GPS lamps from GpsStatusLook().
-//   SetRunState: RunLook(...) applied, fields left empty stay unchanged.
-//   At the ALE setup check: TrxLook(...) for the radio strip.
+// Who works out which record:
+//   UpdateStatus: a TStatusView from StatusInputOf(engine, con, ...) plus
+//     the transfer counts, the radio records, RUN and the own call; mpbMain
+//     and lblPercent change only when `transfer` is set, and the speed
+//     display's retry mark is switched on when `retryMarkOn`.
+//   GpsStatusLook: the three GPS lamps.
+//   RunLook: the console core's SetRunState, handed to the window through
+//     the view role's ShowRunState.
+//   TrxLook: the console core at the ALE setup check, handed over through
+//     ShowTrxLook.
 
 #include <QDateTime>
 #include <QString>

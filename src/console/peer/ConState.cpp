@@ -78,7 +78,7 @@ void TConState::DoProStep() {
 }
 
 void TConState::NextProStep() {
-  const TMailOrder order = moPop3Smtp;  // terminal initialisation always sets this order
+  const TMailOrder order = moPop3Smtp;  // the only order a start ever sets up
   TProStep next = mainProStep;
   switch (mainProStep) {
     case psIdle: next = psCalling; break;

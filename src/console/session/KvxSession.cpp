@@ -218,7 +218,6 @@ void TKvxSession::InitialKvxTerminal() {
   host_.ResetConnection();
   dmMain = dmNone;
   engine_.proto.astrLastTx.clear();
-  device_.HfMailOrder = moPop3Smtp;
   device_.bytKvxTyp = 0;
 
   device_.astrMyCall = platform::ToCp1252(settings.myCall);

@@ -1,8 +1,9 @@
 #pragma once
-// The window's end of the status records: applying a TStatusView, the GPS
-// lamps, a running or stopped look and the radio strip to the controls, and
-// the window sides of the ALE lamps and of the speed panel.  The window
-// hands over its controls once; any control left null is skipped.
+// The controls' end of the status records that the status model and the
+// console core work out: applying a TStatusView, the GPS lamps, a running or
+// stopped look and the radio strip to the controls, and the drawn sides of
+// the ALE lamps and of the speed panel.  The window hands over its controls
+// once; any control left null is skipped.
 
 #include <QObject>
 #include <QTimer>
@@ -71,7 +72,7 @@ struct TRunWidgets {
   QLabel* lblPerformRx = nullptr;
 };
 // The look's visible parts; clearing the command-line data and running the
-// main timer once stay with the window.
+// main timer once are the console core's (SetRunState).
 void ApplyRunLook(const TRunWidgets& w, const TRunLook& look);
 
 void ApplyTrxLook(QLabel* lblTrxStatus, TMyPanel* mpnlTrxInfoBack, const TTrxLook& look);

@@ -1,5 +1,5 @@
 #pragma once
-// The main window: the view of the console core (app/ConsoleCore.h), which
+// The main window: the view of the console core (core/ConsoleCore.h), which
 // it makes once its controls stand and which owns the modem session, the
 // host-mode engine, the connection and the file transfer.  The window shows
 // their state through the core's view roles and wires the operator's
@@ -102,8 +102,6 @@ class TfrmMain : public QWidget, public ISettingsHost {
   // The notice HTML texts.
   static QString SmartMsgHtml(const QString& message);
   static QString SmartConMsgHtml(const QString& message, const QString& call, const QString& qrg);
-  // Sound file of an event number 1..32; empty for any other number.
-  static QString WaveFileName(int intEvent) { return TSoundQueue::WaveFileName(intEvent); }
   // Replaces the sound player and takes it over (its notification is
   // wired to the core's next sound).
   void SetWavePlayer(TWavePlayer* player);

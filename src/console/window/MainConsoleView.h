@@ -1,5 +1,5 @@
 #pragma once
-// The main window as the console core's view (app/ConsoleCore.h): the log
+// The main window as the console core's view (core/ConsoleCore.h): the log
 // views, the notices and questions, the run look, the debug panel and clock,
 // the close, and the hidden REMOTE and SCAN switches.
 

@@ -2,15 +2,11 @@
 // lives in hostmode/.
 #include "console/window/MainHostmode.h"
 
-#include <QApplication>
 #include <QLabel>
 
 #include "console/window/Main.h"
-#include "console/hostmode/KvxIdent.h"
 #include "console/views/CmdAns.h"
 #include "foundation/MyRvTools.h"
-#include "foundation/MyTools.h"
-#include "platform/Cp1252.h"
 
 // ---- views ----
 

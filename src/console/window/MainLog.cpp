@@ -1,6 +1,7 @@
-// Logs, notices and sounds of the main window: the program log file, the
-// event list, the log view, the host-mode log lines, the pop-up notices and
-// the sound queue.
+// The main window's side of logs, notices and sounds: the event list's
+// look, the pop-up notices and the sound player.  The console core keeps
+// the program log file and the sound queue and, with the host-mode engine,
+// writes the log lines; they reach the window through its view roles.
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QListWidget>

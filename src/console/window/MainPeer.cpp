@@ -2,21 +2,14 @@
 // The connection logic itself lives in peer/.
 #include "console/window/MainPeer.h"
 
-#include <QFileInfo>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include "config/window/SharedSetupAle.h"
 #include "console/window/Main.h"
-#include "console/common/ProgramName.h"
-#include "console/peer/MacroQueueOut.h"
-#include "console/peer/Macros.h"
 #include "foundation/MyRvTools.h"
 #include "foundation/controls/GlowPaint.h"
 #include "foundation/controls/MyMsgDialog.h"
 #include "foundation/controls/MyProgressBar.h"
-#include "platform/Cp1252.h"
-#include "platform/Platform.h"
 
 
 // ---- views ----

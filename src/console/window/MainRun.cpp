@@ -6,9 +6,6 @@
 
 #include "console/window/Main.h"
 #include "foundation/MyRvTools.h"
-#include "foundation/MyTools.h"
-#include "foundation/controls/MyMsgDialog.h"
-#include "platform/Cp1252.h"
 
 void TfrmMain::mbtnConKvxClick() { Core().RunClick(); }
 

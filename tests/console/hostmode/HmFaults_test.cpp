@@ -124,7 +124,9 @@ TEST_P(NoiseBurst, SessionGoesOnAndTheDataArrives) {
     sent << "line " + QByteArray::number(i);
     loop.modem.QueueReceivedData(4, sent.last());
   }
-  if (c.fast) ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.proto.HmData.bolPollFast; }, 3000));
+  if (c.fast) {
+    ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.proto.HmData.bolPollFast; }, 3000));
+  }
   switch (c.spoil) {
     case Spoil::BadCrc: loop.modem.CorruptAllAnswers(true); break;
     case Spoil::BrokenStuffing: loop.modem.BreakAllStuffing(true); break;

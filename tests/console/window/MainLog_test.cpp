@@ -20,6 +20,7 @@
 #include "config/window/Setup.h"
 #include "console/window/Forms.h"
 #include "console/window/Main.h"
+#include "console/core/SoundQueue.h"
 #include "console/views/EventList.h"
 #include "foundation/MyRvTools.h"
 #include "foundation/MyTools.h"
@@ -521,15 +522,15 @@ TEST_F(MainSound, FailingPlayerNeverFailsTheOneWhoAskedForTheSound) {
   EXPECT_TRUE(lbx->item(0)->text().endsWith("sound device lost"));
 }
 
-TEST_F(MainSound, SoundTable) {
-  EXPECT_EQ(TfrmMain::WaveFileName(1), "AleLinked.wav");
-  EXPECT_EQ(TfrmMain::WaveFileName(12), "HfMirbakCon.wav");
-  EXPECT_EQ(TfrmMain::WaveFileName(13), "HfDisc.wav");
-  EXPECT_EQ(TfrmMain::WaveFileName(15), "success.wav");
-  EXPECT_EQ(TfrmMain::WaveFileName(24), "TimeOut.wav");
-  EXPECT_EQ(TfrmMain::WaveFileName(32), "ConAlert.wav");
-  EXPECT_TRUE(TfrmMain::WaveFileName(0).isEmpty());
-  EXPECT_TRUE(TfrmMain::WaveFileName(33).isEmpty());
+// The window's player opens the file the sound table names for each event.
+TEST_F(MainSound, PlayerOpensTheTablesFile) {
+  for (int event : {1, 2, 15, 24}) {
+    Core().PlayWave(event);
+    ASSERT_FALSE(player_->opened.isEmpty()) << event;
+    EXPECT_EQ(player_->opened.last(), TSoundQueue::WaveFileName(event)) << event;
+    player_->End();
+  }
+  EXPECT_EQ(player_->opened.size(), 4);
 }
 
 TEST(WavePlayer, WithoutAudioOutputPlaysNothingQuietly) {

@@ -254,7 +254,9 @@ TEST_F(Button, CaptionLettersEvenAndBlanksKept) {
       const std::vector<int> inWords(gaps.begin() + static_cast<long>(blanks), gaps.end());
       const int widestInWord = *std::max_element(inWords.begin(), inWords.end());
       const int narrowestInWord = *std::min_element(inWords.begin(), inWords.end());
-      if (blanks > 0) EXPECT_GT(gaps[blanks - 1], widestInWord) << family << ": " << caption;
+      if (blanks > 0) {
+        EXPECT_GT(gaps[blanks - 1], widestInWord) << family << ": " << caption;
+      }
       EXPECT_LE(widestInWord - narrowestInWord, 1) << family << ": " << caption;
     }
   }

@@ -58,7 +58,9 @@ TEST_F(WrapRow, NarrowWrapsInOrderWithoutOverlapOrCutting) {
     for (size_t i = 0; i < boxes_.size(); ++i) {
       const QRect r = boxes_[i]->geometry();
       // Whole inside the host unless a single control is wider than it.
-      if (r.width() + 8 <= c.width) EXPECT_LE(r.right(), c.width - 5);
+      if (r.width() + 8 <= c.width) {
+        EXPECT_LE(r.right(), c.width - 5);
+      }
       EXPECT_LE(r.bottom(), host_.height() - 5);
       for (size_t j = 0; j < i; ++j) EXPECT_FALSE(r.intersects(boxes_[j]->geometry())) << i << "/" << j;
       if (i > 0) {
