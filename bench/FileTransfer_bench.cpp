@@ -31,7 +31,8 @@ struct Station final : peer::IPeerModem,
                        peer::ITransferWindow,
                        peer::ITransferProgress {
   explicit Station(const QString& folder)
-      : ft(*this, *this, folder), session({*this, *this, *this, *this, *this, *this, *this, *this, ft, *this}) {
+      : ft(*this, *this, peer::TTransferClock{[](int) {}, {}}, folder),
+        session({*this, *this, *this, *this, *this, *this, *this, *this, ft, *this}) {
     ft.Attach(session);
     session.con.dmMain = dmNormal;
     session.con.SetConnectionKind(ctInMirbak);
@@ -91,8 +92,6 @@ struct Station final : peer::IPeerModem,
   bool EditorLineTyped() const override { return false; }
   void PressEnterInEditor() override {}
   void SetSendFileEnabled(bool) override {}
-  void WaitMs(int) override {}
-  void ProcessMessages() override {}
   void ShowSmartMsg(const QString&) override {}
   void ShowErrorBoxLater(const QString&) override {}
   void ProgressStart(qint32, THmGlow) override {}

@@ -14,6 +14,42 @@ bool InRange(int value, int low, int high) { return value >= low && value <= hig
 
 QString TwoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
 
+// The lists below (channels, own calls, other calls, net members) are
+// tables of fixed size handled alike.
+
+// The entry at `index`; a free one outside the table.
+template <typename T, std::size_t N>
+T EntryAt(const std::array<T, N>& table, int index) {
+  return InRange(index, 0, static_cast<int>(N) - 1) ? table[static_cast<std::size_t>(index)] : T{};
+}
+
+// Exchanges two of the first `used` entries (Up / Down); false, and nothing
+// changes, when either index lies outside them.
+template <typename T, std::size_t N>
+bool SwapEntries(std::array<T, N>& table, int a, int b, int used = static_cast<int>(N)) {
+  if (!InRange(a, 0, used - 1) || !InRange(b, 0, used - 1)) return false;
+  std::swap(table[static_cast<std::size_t>(a)], table[static_cast<std::size_t>(b)]);
+  return true;
+}
+
+// A list line: "(07) " and the entry's text.
+QString NumberedLine(int index, const QString& text) { return QStringLiteral("(%1) %2").arg(TwoDigits(index), text); }
+
+// Whether `value` lies in 0..`last`; if not, "<what> <value> out of range
+// (0..<last>)!" is reported.
+bool Within(TAleSetup& setup, int value, int last, const char* what) {
+  if (InRange(value, 0, last)) return true;
+  setup.Report(QStringLiteral("%1 %2 out of range (0..%3)!").arg(QLatin1String(what)).arg(value).arg(last));
+  return false;
+}
+
+// A call as the other-call list keeps it: trimmed; empty when there is
+// none or it cannot go to the modem.
+QString OtherCallText(const QString& call) {
+  const QString trimmed = call.trimmed();
+  return AleIsCommandText(trimmed) ? trimmed : QString();
+}
+
 }  // namespace
 
 bool AleSameText(const QString& a, const QString& b) {
@@ -114,49 +150,29 @@ void TAleSetup::ClearAleChannels() {
 }
 
 bool TAleSetup::SetAleChannel(int index, qint32 freq, int group) {
-  if (!InRange(index, 0, kAleChannels - 1)) {
-    Report(QStringLiteral("Channel number %1 out of range (0..%2)!").arg(index).arg(kAleChannels - 1));
+  if (!Within(*this, index, kAleChannels - 1, "Channel number") || !Within(*this, group, 255, "Channel Group ID"))
     return false;
-  }
-  if (!InRange(group, 0, 255)) {
-    Report(QStringLiteral("Channel Group ID %1 out of range (0..255)!").arg(group));
-    return false;
-  }
   arrChnData[static_cast<size_t>(index)] = {freq, static_cast<quint8>(group)};
   Changed(TList::Channels);
   return true;
 }
 
-bool TAleSetup::SetAleChannelGroup(int index, int group) {
-  if (!InRange(index, 0, kAleChannels - 1)) {
-    Report(QStringLiteral("Channel number %1 out of range (0..%2)!").arg(index).arg(kAleChannels - 1));
-    return false;
-  }
-  if (!InRange(group, 0, 255)) {
-    Report(QStringLiteral("Channel Group ID %1 out of range (0..255)!").arg(group));
-    return false;
-  }
-  arrChnData[static_cast<size_t>(index)].bytGroupId = static_cast<quint8>(group);
-  Changed(TList::Channels);
-  return true;
-}
+// The channel keeps its frequency; the same checks and messages.
+bool TAleSetup::SetAleChannelGroup(int index, int group) { return SetAleChannel(index, AleChannel(index).intFreq, group); }
 
 bool TAleSetup::SwapAleChannels(int a, int b) {
-  if (!InRange(a, 0, kAleChannels - 1) || !InRange(b, 0, kAleChannels - 1)) return false;
-  std::swap(arrChnData[static_cast<size_t>(a)], arrChnData[static_cast<size_t>(b)]);
+  if (!SwapEntries(arrChnData, a, b)) return false;
   Changed(TList::Channels);
   return true;
 }
 
-TAleChannel TAleSetup::AleChannel(int index) const {
-  return InRange(index, 0, kAleChannels - 1) ? arrChnData[static_cast<size_t>(index)] : TAleChannel{};
-}
+TAleChannel TAleSetup::AleChannel(int index) const { return EntryAt(arrChnData, index); }
 
 QStringList TAleSetup::AleChannelLines() const {
   QStringList lines;
   for (int i = 0; i < kAleChannels; ++i) {
     const TAleChannel& c = arrChnData[static_cast<size_t>(i)];
-    lines << QStringLiteral("(%1) %2 %3").arg(TwoDigits(i)).arg(c.intFreq, 8).arg(c.bytGroupId, 3);
+    lines << NumberedLine(i, QStringLiteral("%1 %2").arg(c.intFreq, 8).arg(c.bytGroupId, 3));
   }
   return lines;
 }
@@ -171,11 +187,7 @@ void TAleSetup::ClearOwnCalls() {
 }
 
 bool TAleSetup::SetOwnCall(int index, const QString& call) {
-  if (!InRange(index, 0, kAleOwnCalls - 1)) {
-    Report(QStringLiteral("Own Call index %1 out of range (0..%2)!").arg(index).arg(kAleOwnCalls - 1));
-    return false;
-  }
-  if (!AleIsCommandText(call)) return false;
+  if (!Within(*this, index, kAleOwnCalls - 1, "Own Call index") || !AleIsCommandText(call)) return false;
   arrOwnData[static_cast<size_t>(index)] = call;
   ReselectMyCall();
   Changed(TList::OwnCalls);
@@ -183,21 +195,17 @@ bool TAleSetup::SetOwnCall(int index, const QString& call) {
 }
 
 bool TAleSetup::SwapOwnCalls(int a, int b) {
-  if (!InRange(a, 0, kAleOwnCalls - 1) || !InRange(b, 0, kAleOwnCalls - 1)) return false;
-  std::swap(arrOwnData[static_cast<size_t>(a)], arrOwnData[static_cast<size_t>(b)]);
+  if (!SwapEntries(arrOwnData, a, b)) return false;
   ReselectMyCall();
   Changed(TList::OwnCalls);
   return true;
 }
 
-QString TAleSetup::OwnCall(int index) const {
-  return InRange(index, 0, kAleOwnCalls - 1) ? arrOwnData[static_cast<size_t>(index)] : QString();
-}
+QString TAleSetup::OwnCall(int index) const { return EntryAt(arrOwnData, index); }
 
 QStringList TAleSetup::OwnCallLines() const {
   QStringList lines;
-  for (int i = 0; i < kAleOwnCalls; ++i)
-    lines << QStringLiteral("(%1) %2").arg(TwoDigits(i), arrOwnData[static_cast<size_t>(i)]);
+  for (int i = 0; i < kAleOwnCalls; ++i) lines << NumberedLine(i, arrOwnData[static_cast<size_t>(i)]);
   return lines;
 }
 
@@ -249,48 +257,41 @@ int TAleSetup::FindOtherCall(const QString& call) const {
   return -1;
 }
 
-void TAleSetup::ClampOtherCallTimes(TAleOther& other) {
-  for (qint32* v : {&other.intTT, &other.intWRT}) {
+// The entry takes the call with its times: below 10 they are none (0),
+// above 20000 they are cut to 20000.
+void TAleSetup::PutOtherCall(int index, const QString& call, qint32 tt, qint32 wrt) {
+  TAleOther& o = arrOthData[static_cast<size_t>(index)];
+  o = {call, tt, wrt};
+  for (qint32* v : {&o.intTT, &o.intWRT}) {
     if (*v < 10) *v = 0;
     if (*v > 20000) *v = 20000;
   }
+  Changed(TList::OtherCalls);
 }
 
 bool TAleSetup::AddOtherCall(const QString& call, qint32 tt, qint32 wrt) {
-  const QString trimmed = call.trimmed();
-  if (trimmed.isEmpty() || !AleIsCommandText(trimmed)) return false;
+  const QString text = OtherCallText(call);
+  if (text.isEmpty()) return false;
   const int count = GetOtherCallCount();
   if (count >= kAleOtherCalls) {
     Report(QStringLiteral("No more than %1 Other Calls accepted!").arg(kAleOtherCalls));
     return false;
   }
-  if (FindOtherCall(trimmed) >= 0) return false;
-  TAleOther& o = arrOthData[static_cast<size_t>(count)];
-  o = {trimmed, tt, wrt};
-  ClampOtherCallTimes(o);
-  Changed(TList::OtherCalls);
+  if (FindOtherCall(text) >= 0) return false;
+  PutOtherCall(count, text, tt, wrt);
   return true;
 }
 
 bool TAleSetup::SetOtherCall(int index, const QString& call, qint32 tt, qint32 wrt) {
-  if (!InRange(index, 0, kAleOtherCalls - 1)) {
-    Report(QStringLiteral("Other Call Index %1 out of range (0..%2)!").arg(index).arg(kAleOtherCalls - 1));
-    return false;
-  }
-  const QString trimmed = call.trimmed();
-  if (trimmed.isEmpty() || !AleIsCommandText(trimmed)) return false;
-  TAleOther& o = arrOthData[static_cast<size_t>(index)];
-  o = {trimmed, tt, wrt};
-  ClampOtherCallTimes(o);
-  Changed(TList::OtherCalls);
+  if (!Within(*this, index, kAleOtherCalls - 1, "Other Call Index")) return false;
+  const QString text = OtherCallText(call);
+  if (text.isEmpty()) return false;
+  PutOtherCall(index, text, tt, wrt);
   return true;
 }
 
 bool TAleSetup::DeleteOtherCall(int index) {
-  if (!InRange(index, 0, kAleOtherCalls - 1)) {
-    Report(QStringLiteral("Other Call Index %1 out of range (0..%2)!").arg(index).arg(kAleOtherCalls - 1));
-    return false;
-  }
+  if (!Within(*this, index, kAleOtherCalls - 1, "Other Call Index")) return false;
   for (int i = index; i < kAleOtherCalls - 1; ++i)
     arrOthData[static_cast<size_t>(i)] = arrOthData[static_cast<size_t>(i + 1)];
   arrOthData[kAleOtherCalls - 1] = TAleOther{};
@@ -299,22 +300,19 @@ bool TAleSetup::DeleteOtherCall(int index) {
 }
 
 bool TAleSetup::SwapOtherCalls(int a, int b) {
-  const int count = GetOtherCallCount();
-  if (!InRange(a, 0, count - 1) || !InRange(b, 0, count - 1)) return false;
-  std::swap(arrOthData[static_cast<size_t>(a)], arrOthData[static_cast<size_t>(b)]);
+  // Only the used entries move: they stay compact.
+  if (!SwapEntries(arrOthData, a, b, GetOtherCallCount())) return false;
   Changed(TList::OtherCalls);
   return true;
 }
 
-TAleOther TAleSetup::OtherCall(int index) const {
-  return InRange(index, 0, kAleOtherCalls - 1) ? arrOthData[static_cast<size_t>(index)] : TAleOther{};
-}
+TAleOther TAleSetup::OtherCall(int index) const { return EntryAt(arrOthData, index); }
 
 QStringList TAleSetup::OtherCallLines() const {
   QStringList lines;
   for (int i = 0; i < kAleOtherCalls; ++i) {
     const TAleOther& o = arrOthData[static_cast<size_t>(i)];
-    if (!o.Call.isEmpty()) lines << QStringLiteral("(%1) %2").arg(TwoDigits(i), o.Call);
+    if (!o.Call.isEmpty()) lines << NumberedLine(i, o.Call);
   }
   return lines;
 }
@@ -388,10 +386,7 @@ QString TAleSetup::NetMember(int net, int slot) const {
 }
 
 bool TAleSetup::SwapNetMembers(int net, int a, int b) {
-  if (!InRange(net, 0, kAleNets - 1) || !InRange(a, 0, kAleNetMembers - 1) || !InRange(b, 0, kAleNetMembers - 1))
-    return false;
-  auto& calls = arrNetData[static_cast<size_t>(net)].NetCalls;
-  std::swap(calls[static_cast<size_t>(a)], calls[static_cast<size_t>(b)]);
+  if (!InRange(net, 0, kAleNets - 1) || !SwapEntries(arrNetData[static_cast<size_t>(net)].NetCalls, a, b)) return false;
   Changed(TList::Nets);
   return true;
 }

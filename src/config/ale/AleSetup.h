@@ -179,7 +179,7 @@ class TAleSetup {
  private:
   void Changed(TList list);
   void ReselectMyCall();
-  static void ClampOtherCallTimes(TAleOther& other);
+  void PutOtherCall(int index, const QString& call, qint32 tt, qint32 wrt);
 
   std::array<TAleChannel, kAleChannels> arrChnData{};
   std::array<QString, kAleOwnCalls> arrOwnData{};

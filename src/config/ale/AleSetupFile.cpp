@@ -18,6 +18,16 @@ const QString kTrx = QStringLiteral("TRX");
 
 QString Key(const char* name, int n) { return QString::fromLatin1(name) + QString::number(n); }
 
+// The four ALE switches, read and written in this order.
+struct TSwitchKey {
+  const char* key;
+  bool TAleSetup::*field;
+};
+const TSwitchKey kSwitchKeys[] = {{"AleOn", &TAleSetup::bolAleOn},
+                                  {"AleScanOn", &TAleSetup::bolAleScanOn},
+                                  {"AleSounding", &TAleSetup::bolAleSounding},
+                                  {"AleOff", &TAleSetup::bolAleOff}};
+
 // The reader trims values and drops one pair of surrounding quotes; a value
 // that would lose blanks or quotes that way is written inside quotes.
 QString Quoted(const QString& value) {
@@ -71,14 +81,15 @@ void TAleSetup::LoadSetup(const QString& fileName, const QString& mirbakMyCall) 
   for (bool& b : bolBulkChanged) b = true;
 
   const QHash<QString, int> ends = ListEnds(ini.ReadSection(kPara));
+  // A list's count key, bounded by the keys of the list's first field.
+  const auto count = [&](const char* countKey, const char* firstField) {
+    return Bounded(ini.ReadInteger(kPara, QString::fromLatin1(countKey), 0), ends, firstField);
+  };
 
-  bolAleOn = ini.ReadBool(kPara, QStringLiteral("AleOn"), false);
-  bolAleScanOn = ini.ReadBool(kPara, QStringLiteral("AleScanOn"), false);
-  bolAleSounding = ini.ReadBool(kPara, QStringLiteral("AleSounding"), false);
-  bolAleOff = ini.ReadBool(kPara, QStringLiteral("AleOff"), false);
+  for (const TSwitchKey& s : kSwitchKeys) this->*s.field = ini.ReadBool(kPara, QString::fromLatin1(s.key), false);
 
   ClearAleChannels();
-  const int chnCnt = Bounded(ini.ReadInteger(kPara, QStringLiteral("ChnCnt"), 0), ends, "ChnPos_");
+  const int chnCnt = count("ChnCnt", "ChnPos_");
   for (int i = 0; i < chnCnt; ++i) {
     const int pos = ini.ReadInteger(kPara, Key("ChnPos_", i), -1);
     const int freq = ini.ReadInteger(kPara, Key("ChnFre_", i), 0);
@@ -89,7 +100,7 @@ void TAleSetup::LoadSetup(const QString& fileName, const QString& mirbakMyCall) 
   }
 
   ClearOwnCalls();
-  const int ownCnt = Bounded(ini.ReadInteger(kPara, QStringLiteral("OwnCnt"), 0), ends, "OwnPos_");
+  const int ownCnt = count("OwnCnt", "OwnPos_");
   for (int j = 0; j < ownCnt; ++j) {
     const int slot = ini.ReadInteger(kPara, Key("OwnPos_", j), -1);
     const QString call = ini.ReadString(kPara, Key("OwnCall_", j), QString());
@@ -103,7 +114,7 @@ void TAleSetup::LoadSetup(const QString& fileName, const QString& mirbakMyCall) 
     SelectMyCall(mirbakMyCall);
   }
 
-  const int othCnt = Bounded(ini.ReadInteger(kPara, QStringLiteral("OthCnt"), 0), ends, "OthCall_");
+  const int othCnt = count("OthCnt", "OthCall_");
   ClearOtherCalls();
   for (int j = 0; j < othCnt; ++j) {
     const int wrt = ini.ReadInteger(kPara, Key("OthCallWrt_", j), 0);
@@ -132,7 +143,7 @@ void TAleSetup::LoadSetup(const QString& fileName, const QString& mirbakMyCall) 
   }
 
   AdvLines.clear();
-  const int advCnt = Bounded(ini.ReadInteger(kPara, QStringLiteral("AdvCnt"), 0), ends, "AdvLine_");
+  const int advCnt = count("AdvCnt", "AdvLine_");
   for (int i = 0; i < advCnt; ++i) {
     // A line that cannot go to the modem as it stands is left out, as
     // invalid calls are; TABs are kept, the memo takes them.
@@ -168,10 +179,7 @@ QByteArray TAleSetup::SetupFileBytes() const {
   platform::TIniFile ini{QString()};  // no file behind it: starts empty
   ini.WriteBool(kSetup, QStringLiteral("SAP"), false);
 
-  ini.WriteBool(kPara, QStringLiteral("AleOn"), bolAleOn);
-  ini.WriteBool(kPara, QStringLiteral("AleScanOn"), bolAleScanOn);
-  ini.WriteBool(kPara, QStringLiteral("AleSounding"), bolAleSounding);
-  ini.WriteBool(kPara, QStringLiteral("AleOff"), bolAleOff);
+  for (const TSwitchKey& s : kSwitchKeys) ini.WriteBool(kPara, QString::fromLatin1(s.key), this->*s.field);
 
   int n = 0;
   for (int i = 0; i < kAleChannels; ++i) {

@@ -24,7 +24,9 @@ TConsoleCore::TConsoleCore(const QStringList& args, const QString& appDir, const
       strlArgs(args),
       strAppDir(appDir),
       programLog([this] { return peerClock.Now(); }),
-      ft(views.transferWindow, views.transferProgress, appDir),
+      // The file transfer waits and runs events on the core's own clock.
+      ft(views.transferWindow, views.transferProgress, peer::TTransferClock{sessionClock.wait, sessionClock.pump},
+         appDir),
       peerSession(peer::TPeerPorts{roles_.peerModem, roles_.peerDevice, roles_.peerLog, views.peer,
                                    roles_.peerTerminal, views.notices, views.calls, roles_.peerMacros, ft,
                                    peerClock},

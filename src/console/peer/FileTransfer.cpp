@@ -113,8 +113,9 @@ qint64 TransferBitRate(qint64 bytes, qint64 seconds) {
   return q;
 }
 
-TFileTransfer::TFileTransfer(ITransferWindow& window, ITransferProgress& progress, const QString& programFolder)
-    : win_(window), prog_(progress), programFolder_(programFolder) {}
+TFileTransfer::TFileTransfer(ITransferWindow& window, ITransferProgress& progress, TTransferClock clock,
+                             const QString& programFolder)
+    : win_(window), prog_(progress), clock_(std::move(clock)), programFolder_(programFolder) {}
 
 TFileTransfer::~TFileTransfer() {
   if (capture_.isOpen()) capture_.close();
@@ -170,7 +171,7 @@ void TFileTransfer::SendBinFile(const QString& path, std::uint8_t mode) {
     sending_ = true;
     win_.SetSendFileEnabled(false);
     win_.PressEnterInEditor();
-    win_.WaitMs(kSendWaitMs);
+    clock_.wait(kSendWaitMs);
     win_.SetSendFileEnabled(true);
     sending_ = false;
     if (!Connected()) {
@@ -234,8 +235,7 @@ void TFileTransfer::SendBinFile(const QString& path, std::uint8_t mode) {
     file.close();
   }
   if (!read) return;
-  // Window messages were processed while the typed line left and while
-  // the file was read.
+  // Events ran while the typed line left and while the file was read.
   if (!p.device.HostModeRunning()) {
     p.log.AddLogLine(logfmt::lkError, NotRunningText(name));
     return;
@@ -271,8 +271,8 @@ void TFileTransfer::SendBinFile(const QString& path, std::uint8_t mode) {
 }
 
 // Reads the file in items of kItemSize bytes behind a free first item (the
-// header's place) and computes their CRC; window messages are processed
-// every kItemsPerPump items.  The read ends at the `measured` size: what
+// header's place) and computes their CRC; waiting events run every
+// kItemsPerPump items.  The read ends at the `measured` size: what
 // the file grows by meanwhile is not read, and a file that has shrunk
 // gives what it still holds.  A file that reports no size (a kernel file)
 // is read to its end.  False, with the reason logged and `items` empty,
@@ -292,7 +292,7 @@ bool TFileTransfer::ReadForSending(QFile& file, const QString& name, qint64 meas
     items.append(QByteArray());
     for (int sinceMessages = 0; total < limit; ++sinceMessages) {
       if (sinceMessages == kItemsPerPump) {
-        win_.ProcessMessages();
+        if (clock_.pump) clock_.pump();
         sinceMessages = 0;
       }
       const qint64 want = std::min<qint64>(kItemSize, limit - total);
@@ -355,12 +355,7 @@ void TFileTransfer::OnTxLine(const QByteArray& line) {
   if (con_ == nullptr) return;
   if (line.startsWith(kBinTag)) {
     TBinHeader header;
-    QString error;
-    if (!ReadBinHeader(line, header, error)) {
-      con_->Ports().log.AddLogLine(logfmt::lkError, QStringLiteral("BIN TX header error: %1.").arg(error));
-      return;
-    }
-    StartTx(header);
+    if (ReadHeader(tx_, line, header)) StartDirection(tx_, header);
     return;
   }
   if (line.startsWith(kEndTag)) {
@@ -368,21 +363,6 @@ void TFileTransfer::OnTxLine(const QByteArray& line) {
     AdvInfo(QStringLiteral("BIN TX END (header)"));
     UpdateMode();
   }
-}
-
-void TFileTransfer::StartTx(const TBinHeader& header) {
-  tx_ = TDir{};
-  tx_.hideGo = win_.BinSwitchDown();
-  AdvInfo(QStringLiteral("BIN TX GO..."));
-  tx_.active = true;
-  tx_.max = header.size;
-  tx_.start = con_->Ports().clock.Now();
-  con_->astrSavTxLine.clear();
-  UpdateMode();
-  prog_.ProgressStart(tx_.max, THmGlow::Red);
-  tx_.shown = 0;
-  prog_.SpeedStart(true, tx_.max);
-  if (tx_.max == 0) CompleteTx();
 }
 
 void TFileTransfer::OnTxBinByte(char byte, QByteArray& display) {
@@ -399,19 +379,12 @@ void TFileTransfer::CompleteTx() {
   p.notices.PlayWave(kWaveSuccess);
   win_.ShowSmartMsg(kComplete);
   AdvInfo(QStringLiteral("BIN TX complete..."));
-  ReportProgress(tx_);
-  p.controls.UpdateStatus();
-  EndDirection(tx_, true);
-  con_->astrSavTxLine.clear();
+  CompleteDirection(tx_);
 }
 
 void TFileTransfer::FlushTxBin() { ReportProgress(tx_); }
 
-bool TFileTransfer::HideTxCr() {
-  if (!tx_.hideEnd) return false;
-  tx_.hideGo = tx_.hideEnd = false;
-  return true;
-}
+bool TFileTransfer::HideTxCr() { return TakeHiddenCr(tx_); }
 
 // ---- receiving ----
 
@@ -444,33 +417,12 @@ void TFileTransfer::OnRxBinHeader(const QByteArray& line) {
   // ended: it gets its result line before the next.
   EndCutRx();
   TBinHeader header;
-  QString error;
-  if (!ReadBinHeader(line, header, error)) {
-    con_->Ports().log.AddLogLine(logfmt::lkError, QStringLiteral("BIN RX header error: %1; the data is taken as text.").arg(error));
-    return;
-  }
-  StartRx(header);
-}
-
-void TFileTransfer::StartRx(const TBinHeader& header) {
-  rx_ = TDir{};
-  rx_.hideGo = win_.BinSwitchDown();
-  AdvInfo(QStringLiteral("BIN RX GO..."));
-  rx_.active = true;
-  rx_.max = header.size;
-  rx_.start = con_->Ports().clock.Now();
+  if (!ReadHeader(rx_, line, header)) return;
   rxMode_ = header.mode;
   rxCrc_ = header.crc;
   rxPending_.clear();
   captureErrorShown_ = false;
-  con_->astrSavRxLine.clear();
-  UpdateMode();
-  prog_.ProgressStart(rx_.max, THmGlow::Green);
-  rx_.shown = 0;
-  rxPath_ = ReceivePath(header.name, header.mode);
-  OpenBinCapture(rxPath_);
-  prog_.SpeedStart(false, rx_.max);
-  if (rx_.max == 0) CompleteRx();
+  StartDirection(rx_, header);
 }
 
 void TFileTransfer::OnRxBinByte(char byte, QByteArray& display) {
@@ -484,14 +436,9 @@ void TFileTransfer::OnRxBinByte(char byte, QByteArray& display) {
 void TFileTransfer::CompleteRx() {
   const TPeerPorts& p = con_->Ports();
   rx_.hideEnd = !(win_.BinSwitchDown() || rx_.hideGo);
-  WriteBinCapture(rxPending_);
-  rxPending_.clear();
-  CloseBinCapture();
-  ReportProgress(rx_);
-  p.controls.UpdateStatus();
+  CloseRxFile();
   const QString path = rxPath_;
-  EndDirection(rx_, false);
-  con_->astrSavRxLine.clear();
+  CompleteDirection(rx_);
   AdvInfo(QStringLiteral("BIN RX complete..."));
 
   std::uint16_t crc = 0xFFFF;
@@ -534,16 +481,11 @@ void TFileTransfer::CompleteRx() {
 
 void TFileTransfer::FlushRxBin() {
   if (!rx_.active) return;
-  WriteBinCapture(rxPending_);
-  rxPending_.clear();
+  StoreRxPending();
   ReportProgress(rx_);
 }
 
-bool TFileTransfer::HideRxCr() {
-  if (!rx_.hideEnd) return false;
-  rx_.hideGo = rx_.hideEnd = false;
-  return true;
-}
+bool TFileTransfer::HideRxCr() { return TakeHiddenCr(rx_); }
 
 void TFileTransfer::OnRxBinEnd(const QByteArray&) {
   if (con_ == nullptr || con_->dmMain == dmTerminal || con_->dmMain == dmNone) return;
@@ -561,11 +503,21 @@ void TFileTransfer::EndReceive() { EndCutRx(); }
 // result line is logged once and the transfer display ends.
 void TFileTransfer::EndCutRx() {
   if (!rx_.active) return;
+  CloseRxFile();
+  ReportProgress(rx_);
+  EndDirection(rx_);
+}
+
+// The file bytes of the current chunk go to the capture file.
+void TFileTransfer::StoreRxPending() {
   WriteBinCapture(rxPending_);
   rxPending_.clear();
+}
+
+// What arrived stays in the file, and the file is closed.
+void TFileTransfer::CloseRxFile() {
+  StoreRxPending();
   CloseBinCapture();
-  ReportProgress(rx_);
-  EndDirection(rx_, false);
 }
 
 // ---- capture file ----
@@ -629,21 +581,76 @@ void TFileTransfer::ReportProgress(TDir& dir) {
   prog_.SpeedBytes(dir.ist);
 }
 
-void TFileTransfer::LogResult(const TDir& dir, bool sending) {
+// ---- both directions ----
+
+bool TFileTransfer::ReadHeader(const TDir& dir, const QByteArray& line, TBinHeader& header) {
+  QString error;
+  if (ReadBinHeader(line, header, error)) return true;
+  const QString text = Sending(dir) ? QStringLiteral("BIN TX header error: %1.")
+                                    : QStringLiteral("BIN RX header error: %1; the data is taken as text.");
+  con_->Ports().log.AddLogLine(logfmt::lkError, text.arg(error));
+  return false;
+}
+
+// A header has been sent (echoed) or received: the direction runs from
+// here, with the progress bar in its glow and, receiving, the capture file
+// open.  An empty file is complete at once.
+void TFileTransfer::StartDirection(TDir& dir, const TBinHeader& header) {
+  const bool sending = Sending(dir);
+  dir = TDir{};
+  dir.hideGo = win_.BinSwitchDown();
+  AdvInfo(sending ? QStringLiteral("BIN TX GO...") : QStringLiteral("BIN RX GO..."));
+  dir.active = true;
+  dir.max = header.size;
+  dir.start = con_->Ports().clock.Now();
+  (sending ? con_->astrSavTxLine : con_->astrSavRxLine).clear();
+  UpdateMode();
+  prog_.ProgressStart(dir.max, sending ? THmGlow::Red : THmGlow::Green);
+  dir.shown = 0;
+  if (!sending) {
+    rxPath_ = ReceivePath(header.name, header.mode);
+    OpenBinCapture(rxPath_);
+  }
+  prog_.SpeedStart(sending, dir.max);
+  if (dir.max != 0) return;
+  if (sending)
+    CompleteTx();
+  else
+    CompleteRx();
+}
+
+// The last byte of a direction: the display shows it, the result is logged
+// and the line saved before the file is dropped.
+void TFileTransfer::CompleteDirection(TDir& dir) {
+  ReportProgress(dir);
+  con_->Ports().controls.UpdateStatus();
+  EndDirection(dir);
+  (Sending(dir) ? con_->astrSavTxLine : con_->astrSavRxLine).clear();
+}
+
+// The CR after the last byte is hidden once, when the end line is.
+bool TFileTransfer::TakeHiddenCr(TDir& dir) {
+  if (!dir.hideEnd) return false;
+  dir.hideGo = dir.hideEnd = false;
+  return true;
+}
+
+void TFileTransfer::LogResult(const TDir& dir) {
   const TPeerPorts& p = con_->Ports();
   qint64 secs = dir.start.isValid() ? dir.start.secsTo(p.clock.Now()) : 0;
   if (secs < 1) secs = 1;
   const qint64 rate = TransferBitRate(dir.ist, secs);
   const QString time = HmsText(secs);
+  const QString sending = Sending(dir) ? QStringLiteral("TX") : QStringLiteral("RX");
   if (dir.ist == dir.max)
     p.log.AddLogLine(logfmt::lkOk, QStringLiteral("BIN %1 complete... %2 b/s (%3 bytes in %4)")
-                               .arg(sending ? QStringLiteral("TX") : QStringLiteral("RX"))
+                               .arg(sending)
                                .arg(rate)
                                .arg(dir.ist)
                                .arg(time));
   else
     p.log.AddLogLine(logfmt::lkError, QStringLiteral("BIN-%1 unexpected interruption... %2 b/s (%3 of %4 bytes in %5)")
-                                  .arg(sending ? QStringLiteral("TX") : QStringLiteral("RX"))
+                                  .arg(sending)
                                   .arg(rate)
                                   .arg(dir.ist)
                                   .arg(dir.max)
@@ -652,13 +659,19 @@ void TFileTransfer::LogResult(const TDir& dir, bool sending) {
 
 // The result of one direction, exactly once: the direction stops running
 // here, and the data mode follows what is still running.
-void TFileTransfer::EndDirection(TDir& dir, bool sending) {
+void TFileTransfer::EndDirection(TDir& dir) {
   prog_.SpeedStop();
-  prog_.SpeedFinal(dir.ist);
-  LogResult(dir, sending);
-  dir.active = false;
+  CutDirection(dir);
   prog_.SpeedEnd();
   UpdateMode();
+}
+
+// The direction stops running with its result line, the speed display
+// left as it is.
+void TFileTransfer::CutDirection(TDir& dir) {
+  prog_.SpeedFinal(dir.ist);
+  LogResult(dir);
+  dir.active = false;
 }
 
 void TFileTransfer::UpdateMode() {
@@ -675,32 +688,21 @@ void TFileTransfer::StopSpeedTimer() {
 void TFileTransfer::CutRx() {
   if (!rx_.active) return;
   // A cut transfer keeps what arrived of the file.
-  WriteBinCapture(rxPending_);
-  rxPending_.clear();
-  CloseBinCapture();
-  prog_.SpeedFinal(rx_.ist);
-  LogResult(rx_, false);
-  rx_.active = false;
+  CloseRxFile();
+  CutDirection(rx_);
 }
 
 void TFileTransfer::LogTransferResult() {
   if (con_ == nullptr) return;
   prog_.SpeedStop();
   CutRx();
-  if (tx_.active) {
-    prog_.SpeedFinal(tx_.ist);
-    LogResult(tx_, true);
-    tx_.active = false;
-  }
+  if (tx_.active) CutDirection(tx_);
   UpdateMode();
   prog_.SpeedEnd();
 }
 
 void TFileTransfer::ResetTransfer() {
-  if (rx_.active) {
-    WriteBinCapture(rxPending_);
-    rxPending_.clear();
-  }
+  if (rx_.active) StoreRxPending();
   CloseBinCapture();
   tx_ = TDir{};
   rx_ = TDir{};

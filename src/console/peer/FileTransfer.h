@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 #include "console/hostmode/HmHost.h"
 #include "console/peer/PeerPorts.h"
@@ -50,18 +51,23 @@ class ITransferWindow {
   // handed over before the file.
   virtual void PressEnterInEditor() = 0;
   virtual void SetSendFileEnabled(bool enabled) = 0;
-  // Waits the given time while window messages are processed; the virtual
-  // clock of the tests advances here.
-  virtual void WaitMs(int ms) = 0;
-  // Processes the window messages that are waiting, without waiting: SEND
-  // FILE does so between the blocks it reads, so the window stays alive
-  // while a large file is prepared.
-  virtual void ProcessMessages() = 0;
   // Plain pop-up notice.
   virtual void ShowSmartMsg(const QString& message) = 0;
   // An error box shown after the current handler has returned (never a
   // modal box inside the receive path).
   virtual void ShowErrorBoxLater(const QString& message) = 0;
+};
+
+// How the transfer lets time pass: the clock of the console core that owns
+// it, real or virtual.
+struct TTransferClock {
+  // Returns after `ms` milliseconds; events run meanwhile (the typed line
+  // leaves before the file).
+  std::function<void(int ms)> wait;
+  // Runs the events that are waiting, without waiting: SEND FILE does so
+  // between the blocks it reads, so the program stays alive while a large
+  // file is prepared.  Empty: there is nothing to run.
+  std::function<void()> pump;
 };
 
 // The progress bar mpbMain and the transfer speed measurement.
@@ -120,7 +126,8 @@ class TFileTransfer final : public IPeerFileTransfer {
   static constexpr int kCaptureSyncMs = 1000;
 
   // `programFolder` holds `receive` (and `receive_chart`).
-  TFileTransfer(ITransferWindow& window, ITransferProgress& progress, const QString& programFolder);
+  TFileTransfer(ITransferWindow& window, ITransferProgress& progress, TTransferClock clock,
+                const QString& programFolder);
   ~TFileTransfer() override;
   TFileTransfer(const TFileTransfer&) = delete;
   TFileTransfer& operator=(const TFileTransfer&) = delete;
@@ -179,18 +186,27 @@ class TFileTransfer final : public IPeerFileTransfer {
   bool Connected() const;
   static QString NotRunningText(const QString& name);
   void Dump(TDir& dir, char byte, QByteArray& display, bool show);
-  void StartTx(const TBinHeader& header);
-  void CompleteTx();
   bool ReadForSending(QFile& file, const QString& name, qint64 measured, QList<QByteArray>& items, std::uint16_t& crc,
                       qint64& size);
-  void StartRx(const TBinHeader& header);
+  // The two directions run the same steps on their own TDir; what differs
+  // (glow, texts, the capture file) follows `Sending(dir)`; the end of each
+  // (notice, CRC check) stays its own.
+  bool Sending(const TDir& dir) const { return &dir == &tx_; }
+  bool ReadHeader(const TDir& dir, const QByteArray& line, TBinHeader& header);
+  void StartDirection(TDir& dir, const TBinHeader& header);
+  void CompleteDirection(TDir& dir);
+  void CompleteTx();
   void CompleteRx();
-  void LogResult(const TDir& dir, bool sending);
-  void EndDirection(TDir& dir, bool sending);
+  static bool TakeHiddenCr(TDir& dir);
+  void LogResult(const TDir& dir);
+  void CutDirection(TDir& dir);
+  void EndDirection(TDir& dir);
   void CutRx();
   void UpdateMode();
   void ReportProgress(TDir& dir);
   void EndCutRx();
+  void StoreRxPending();
+  void CloseRxFile();
   bool OpenBinCapture(const QString& fileName);
   void WriteBinCapture(const QByteArray& bytes);
   void CloseBinCapture();
@@ -199,6 +215,7 @@ class TFileTransfer final : public IPeerFileTransfer {
 
   ITransferWindow& win_;
   ITransferProgress& prog_;
+  TTransferClock clock_;
   QString programFolder_;
   TConState* con_ = nullptr;
   TPeerProtocol* proto_ = nullptr;

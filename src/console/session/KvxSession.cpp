@@ -8,6 +8,7 @@
 #include "console/hostmode/KvxIdent.h"
 #include "foundation/MyTools.h"
 #include "platform/Cp1252.h"
+#include "platform/Platform.h"
 
 namespace {
 // Brings the modem into a known terminal-mode state.
@@ -27,7 +28,8 @@ constexpr char kRs = 30;  // record separator: removed with the byte after it
 }  // namespace
 
 TSessionClock TSessionClock::System() {
-  return TSessionClock{[](int ms) { WaitMs(ms); }, [] { return QDateTime::currentDateTimeUtc(); }};
+  return TSessionClock{[](int ms) { WaitMs(ms); }, [] { return QDateTime::currentDateTimeUtc(); }, {},
+                       [] { platform::ProcessPendingEvents(); }};
 }
 
 TKvxSession::TKvxSession(ISessionHost& host, IHmLog& log, IHmViews& views, THmEngine& engine, TDeviceData& device,

@@ -73,6 +73,9 @@ struct TSessionClock {
   std::function<QDateTime()> utcNow;
   // The timers of the host-mode poll loop's pacer (empty: the event loop's).
   TTimerSource pacerTimers = {};
+  // Runs the events that are waiting, without waiting (empty: a clock whose
+  // time passes only in `wait` has none to run).
+  std::function<void()> pump = {};
   // Waits with the program's event loop and the system clock.
   static TSessionClock System();
 };

@@ -38,11 +38,6 @@ void TMainTransferWindow::PressEnterInEditor() {
 
 void TMainTransferWindow::SetSendFileEnabled(bool enabled) { m_.mbtnSendFile->setEnabled(enabled); }
 
-// On the window's session clock: the tests' virtual one, or the event loop.
-void TMainTransferWindow::WaitMs(int ms) { m_.sessionClock.wait(ms); }
-
-void TMainTransferWindow::ProcessMessages() { platform::ProcessPendingEvents(); }
-
 void TMainTransferWindow::ShowSmartMsg(const QString& message) { m_.ShowSmartMsg(message); }
 
 void TMainTransferWindow::ShowErrorBoxLater(const QString& message) {

@@ -100,8 +100,6 @@ class TMainTransferWindow final : public peer::ITransferWindow {
   bool EditorLineTyped() const override;
   void PressEnterInEditor() override;
   void SetSendFileEnabled(bool enabled) override;
-  void WaitMs(int ms) override;
-  void ProcessMessages() override;
   void ShowSmartMsg(const QString& message) override;
   void ShowErrorBoxLater(const QString& message) override;
 

@@ -58,6 +58,9 @@ class RecordingViews final : public app::IConsoleView,
   bool confirmAnswer = true;
   bool remoteDown = false, scanDown = false;
   bool holdScan = false;  // a click leaves the SCAN switch down
+  bool editorTyped = false;  // the input editor holds a line not yet sent
+  bool sendFileEnabled = true;
+  int enters = 0;
   std::function<void()> onMainTick;
 
   QStringList Texts(int kind = -1) const {
@@ -147,11 +150,12 @@ class RecordingViews final : public app::IConsoleView,
   // ---- peer::ITransferWindow ----
   bool BinSwitchDown() const override { return false; }
   bool TakeErrBinRx() override { return false; }
-  bool EditorLineTyped() const override { return false; }
-  void PressEnterInEditor() override {}
-  void SetSendFileEnabled(bool) override {}
-  void WaitMs(int) override {}
-  void ProcessMessages() override {}
+  bool EditorLineTyped() const override { return editorTyped; }
+  void PressEnterInEditor() override {
+    ++enters;
+    editorTyped = false;
+  }
+  void SetSendFileEnabled(bool on) override { sendFileEnabled = on; }
   void ShowErrorBoxLater(const QString& message) override { errorBoxes << message; }
 
   // ---- peer::ITransferProgress ----
@@ -180,7 +184,7 @@ class ConsoleCoreTest : public ::testing::Test {
                         vt_.Advance(ms);
                         if (duringWait_) std::exchange(duringWait_, {})();
                       },
-                      [this] { return kStartUtc.addMSecs(vt_.Now()); }},
+                      [this] { return kStartUtc.addMSecs(vt_.Now()); }, {}, [this] { ++pumps_; }},
         [this](TLinkKind kind) {
           auto l = std::make_unique<MemoryLink>(kind);
           l->refuseOpen = refuseOpen_;
@@ -220,6 +224,7 @@ class ConsoleCoreTest : public ::testing::Test {
   VirtualTimers vt_;
   RecordingViews views_;
   std::function<void()> duringWait_;
+  int pumps_ = 0;  // rounds of waiting events run on the session clock
   bool refuseOpen_ = false;
   // Sees every send on the links made from here on (a throw fails it).
   std::function<void(const QByteArray&)> respond_;
@@ -936,6 +941,79 @@ TEST_F(ConsoleCoreTest, SendFileIsOfferedAndQueuedOnlyWhileHostModeRuns) {
     core.hm.poll.HaltPollLoop();
     core_.reset();
   }
+}
+
+// The typed line leaves before the file, and the 2 s it is given pass on
+// the session clock the core was given: its timers run meanwhile, SEND FILE
+// is off and no byte of the file is queued until the wait is over.
+TEST_F(ConsoleCoreTest, TheWaitBeforeAFileRunsOnTheCoresClock) {
+  app::TConsoleCore& core = Make();
+  OpenLink(core);
+  core.Start();
+  core.con.SetConnectionKind(ctInMirbak);
+  core.con.SetPeer("DL2XYZ", "DL2XYZ");
+  core.con.ConnectionEstablished();
+  core.hm.StartPollLoop(false);
+  const QString path = AppDir() + QStringLiteral("note.txt");
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("ABC");
+  }
+  const auto fileQueued = [&core] {
+    for (const THmDataItem& item : core.hm.queues.strlTxData)
+      if (item.data.startsWith("##bin##")) return true;
+    return false;
+  };
+  views_.editorTyped = true;
+  views_.mainTicks.clear();
+  const qint64 start = vt_.Now();
+  bool waited = false;
+  duringWait_ = [&] {
+    waited = true;
+    EXPECT_EQ(vt_.Now() - start, peer::TFileTransfer::kSendWaitMs);
+    EXPECT_EQ(views_.enters, 1);
+    EXPECT_FALSE(views_.sendFileEnabled);
+    EXPECT_FALSE(fileQueued());
+  };
+  core.ft.mbtnSendFileClick(path);
+
+  ASSERT_TRUE(waited);
+  EXPECT_EQ(vt_.Now() - start, 2000);
+  // The main timer ticked on the same clock while the line left.
+  ASSERT_EQ(views_.mainTicks.size(), 2);
+  EXPECT_EQ(views_.mainTicks[1], kStartUtc.addMSecs(start + 2000).toLocalTime());
+  EXPECT_TRUE(views_.sendFileEnabled);
+  EXPECT_TRUE(fileQueued());
+  EXPECT_EQ(pumps_, 0);  // a small file is read in one go
+  core.hm.poll.HaltPollLoop();
+}
+
+// A file of more than kItemsPerPump items runs the waiting events of the
+// core's clock between its blocks; without a typed line nothing waits.
+TEST_F(ConsoleCoreTest, ALargeFileRunsTheCoresEventsWhileItIsRead) {
+  app::TConsoleCore& core = Make();
+  OpenLink(core);
+  core.con.SetConnectionKind(ctInMirbak);
+  core.con.SetPeer("DL2XYZ", "DL2XYZ");
+  core.con.ConnectionEstablished();
+  core.hm.StartPollLoop(false);
+  constexpr int kBlock = peer::TFileTransfer::kItemSize * peer::TFileTransfer::kItemsPerPump;
+  const QString path = AppDir() + QStringLiteral("large.bin");
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(2 * kBlock + 1, 'x'));
+  }
+  core.hm.queues.strlTxData.clear();
+  const qint64 start = vt_.Now();
+  core.ft.mbtnSendFileClick(path);
+  EXPECT_EQ(pumps_, 2);
+  EXPECT_EQ(vt_.Now(), start);
+  ASSERT_FALSE(core.hm.queues.strlTxData.isEmpty());
+  const QByteArray header = core.hm.queues.strlTxData.first().data;
+  EXPECT_TRUE(header.startsWith("##bin##1|0|" + QByteArray::number(2 * kBlock + 1) + '|')) << header.toStdString();
+  core.hm.poll.HaltPollLoop();
 }
 
 // ---- text macros ----

@@ -11,6 +11,8 @@
 #include "PeerRig.h"
 #include "console/peer/FileTransfer.h"
 
+// The transfer's clock is this side's too: its waits and rounds of events
+// are written down with the window's answers, in one order.
 struct TransferWindowFake : peer::ITransferWindow, peer::ITransferProgress {
   bool binSwitch = false;
   bool errBinRx = false;
@@ -22,7 +24,7 @@ struct TransferWindowFake : peer::ITransferWindow, peer::ITransferProgress {
   QList<qint32> positions;
   QList<qint64> speedBytes;
   std::function<void(int)> onWait;
-  int messageRounds = 0;  // ProcessMessages calls
+  int messageRounds = 0;  // rounds of waiting events run (the clock's pump)
   std::function<void()> onMessages;
 
   bool BinSwitchDown() const override { return binSwitch; }
@@ -40,13 +42,16 @@ struct TransferWindowFake : peer::ITransferWindow, peer::ITransferProgress {
     sendFileEnabled = enabled;
     events << (enabled ? QStringLiteral("sendfile on") : QStringLiteral("sendfile off"));
   }
-  void WaitMs(int ms) override {
+  void WaitMs(int ms) {
     events << QStringLiteral("wait %1").arg(ms);
     if (onWait) onWait(ms);
   }
-  void ProcessMessages() override {
+  void ProcessMessages() {
     ++messageRounds;
     if (onMessages) onMessages();
+  }
+  peer::TTransferClock Clock() {
+    return {[this](int ms) { WaitMs(ms); }, [this] { ProcessMessages(); }};
   }
   void ShowSmartMsg(const QString& message) override { events << QStringLiteral("smart ") + message; }
   void ShowErrorBoxLater(const QString& message) override { events << QStringLiteral("errorbox ") + message; }
@@ -70,7 +75,7 @@ struct TransferRig : TransferWindowFake {
   PeerRig rig;
   peer::TConState& con = rig.con;
 
-  TransferRig() : ft(*this, *this, dir.path()), rig(&ft) {
+  TransferRig() : ft(*this, *this, Clock(), dir.path()), rig(&ft) {
     ft.Attach(rig.session);
     QDir(dir.path()).mkdir(QStringLiteral("receive"));
     onWait = [this](int ms) { rig.now = rig.now.addMSecs(ms); };

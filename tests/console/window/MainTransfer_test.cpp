@@ -38,7 +38,7 @@ struct DisplayRig : ITransferDirections, ITransferDisplayControls, peer::ISpeedS
   TStatusModel model;
   RigClock clock;
   TTransferDisplay display{*this, *this, model, clock};
-  peer::TFileTransfer ft{window, display, dir.path()};
+  peer::TFileTransfer ft{window, display, window.Clock(), dir.path()};
   PeerRig rig{&ft};
   peer::TConState& con = rig.con;
   peer::TTransferSpeed speed{*this, *this, clock};
