@@ -11,16 +11,11 @@
 
 namespace app {
 
-// ---- the modem session's host ----
-
-std::optional<TLinkConfig> TCoreSessionHost::LinkConfig() const {
-  return app::LinkConfig(c_.Settings, c_.DeviceData.ComLan);
-}
-
-TSessionSettings TCoreSessionHost::SessionSettings() const {
-  const TSettings& set = c_.Settings;
+namespace {
+// What a terminal start sends of `set`.
+TSessionSettings SessionSettingsOf(const TSettings& set, const QString& appDir) {
   TSessionSettings s;
-  s.appDir = c_.strAppDir;
+  s.appDir = appDir;
   s.myCall = set.strMyCall;
   s.bcId = set.strMyBc;
   s.kvxAnsOn = set.bolKvxAnsOn;
@@ -30,6 +25,17 @@ TSessionSettings TCoreSessionHost::SessionSettings() const {
   s.txd = QString::number(set.intKvxTxd);
   s.csd = QString::number(set.intCsd);
   return s;
+}
+}  // namespace
+
+// ---- the modem session's host ----
+
+std::optional<TLinkConfig> TCoreSessionHost::LinkConfig() const {
+  return app::LinkConfig(c_.Settings, c_.DeviceData.ComLan);
+}
+
+TSessionSettings TCoreSessionHost::SessionSettings() const {
+  return SessionSettingsOf(c_.Settings, c_.strAppDir);
 }
 
 void TCoreSessionHost::RunSequence(const std::function<void()>& body) {
@@ -211,29 +217,17 @@ QString TCoreRemoteScanView::ProgramDir() const { return c_.strAppDir; }
 // ---- the settings window's modem terminal ----
 
 void TCoreModemTerminal::InitialKvxTerminal(const TSettings& settings) {
-  if (!saved_) saved_ = Saved{c_.Settings, c_.DeviceData.ComLan};
-  c_.Settings = settings;
-  c_.DeviceData.ComLan = app::ComLanOf(settings, c_.DeviceData.ComLan);
-  try {
-    c_.session.InitialKvxTerminal();
-  } catch (...) {
-    if (!c_.session.ComLanOpen()) Restore();
-    throw;
-  }
-  if (!c_.session.ComLanOpen()) Restore();
+  // The link kind as a settings load would choose it from these settings.
+  const TComLan comLan = app::ComLanOf(settings, c_.DeviceData.ComLan);
+  c_.session.InitialKvxTerminal(
+      TTerminalConfig{app::LinkConfig(settings, comLan), SessionSettingsOf(settings, c_.strAppDir)});
 }
 
 bool TCoreModemTerminal::ComLanOpen() const { return c_.session.ComLanOpen(); }
 
 void TCoreModemTerminal::SendComLan(const QByteArray& data) { c_.session.SendComLan(data); }
 
-void TCoreModemTerminal::DeinitialKvxTerminal() {
-  struct Done {
-    TCoreModemTerminal& t;
-    ~Done() { t.Restore(); }
-  } done{*this};
-  c_.session.DeinitialKvxTerminal();
-}
+void TCoreModemTerminal::DeinitialKvxTerminal() { c_.session.DeinitialKvxTerminal(); }
 
 TModemIdent TCoreModemTerminal::ModemIdent() const {
   const TDeviceData& d = c_.DeviceData;
@@ -245,12 +239,5 @@ void TCoreModemTerminal::LogInfo(const QString& text) { c_.AddLogInfo(text); }
 void TCoreModemTerminal::LogOk(const QString& text) { c_.AddLogOk(text); }
 
 void TCoreModemTerminal::LogError(const QString& text) { c_.AddLogError(text); }
-
-void TCoreModemTerminal::Restore() {
-  if (!saved_) return;
-  c_.Settings = saved_->settings;
-  c_.DeviceData.ComLan = saved_->comLan;
-  saved_.reset();
-}
 
 }  // namespace app

@@ -178,8 +178,9 @@ class TCoreRemoteScanView final : public IRemoteScanView {
 
 // The modem session as the settings window's tools use it.  A tool runs
 // with the settings as the settings window shows them (the operator may
-// try a port or level before saving): they stand in for the loaded record
-// from the terminal initialisation until the de-initialisation has ended.
+// try a port or level before saving): the link and the modem values made
+// of them go to the session as a value, from the terminal initialisation
+// until the de-initialisation has ended; the loaded record stays as it is.
 class TCoreModemTerminal final : public IModemTerminal {
  public:
   explicit TCoreModemTerminal(TConsoleCore& core) : c_(core) {}
@@ -193,13 +194,7 @@ class TCoreModemTerminal final : public IModemTerminal {
   void LogError(const QString& text) override;
 
  private:
-  void Restore();
-  struct Saved {
-    TSettings settings;
-    TComLan comLan;
-  };
   TConsoleCore& c_;
-  std::optional<Saved> saved_;
 };
 
 // All of them, made together.
