@@ -174,15 +174,9 @@ bool TCoreCloseHost::LinkOpen() const { return c_.session.ComLanOpen(); }
 
 bool TCoreCloseHost::DeiniPending() const { return c_.hm.StopPending(); }
 
-void TCoreCloseHost::ShowDeiniNotice() { c_.Views().console.ShowSmartMsg(c_.DeiniNotice()); }
+QString TCoreCloseHost::DeiniNotice() const { return c_.DeiniNotice(); }
 
 void TCoreCloseHost::PressRun() { c_.RunClick(); }
-
-void TCoreCloseHost::SaveSetupExit() { c_.Views().console.SaveSetupExit(); }
-
-void TCoreCloseHost::CloseWindow() { c_.Views().console.CloseWindow(); }
-
-void TCoreCloseHost::CloseWindowLater() { c_.Views().console.CloseWindowLater(); }
 
 void TCoreCloseHost::CloseError(const QString& text) { c_.AddLogError(text); }
 

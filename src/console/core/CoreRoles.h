@@ -147,11 +147,8 @@ class TCoreCloseHost final : public ICloseGateHost {
   explicit TCoreCloseHost(TConsoleCore& core) : c_(core) {}
   bool LinkOpen() const override;
   bool DeiniPending() const override;
-  void ShowDeiniNotice() override;
+  QString DeiniNotice() const override;
   void PressRun() override;
-  void SaveSetupExit() override;
-  void CloseWindow() override;
-  void CloseWindowLater() override;
   void CloseError(const QString& text) override;
 
  private:
