@@ -49,12 +49,8 @@ class IConsoleView : public ICloseView {
   // A log line for the event list (`toList`) and the log view (`toLogView`).
   virtual void ShowLogLine(logfmt::TLogKind kind, const QDateTime& now, const QString& text, bool toLogView,
                            bool toList) = 0;
-  virtual void Beep() = 0;
-  // The system's error box, and the program's own error message dialog.
-  virtual void ShowErrorBox(const QString& text) = 0;
+  // The program's own error message dialog.
   virtual void MsgError(const QString& text) = 0;
-  // Text of the raw monitor.
-  virtual void ShowMonitorText(const QString& text) = 0;
   // The radio status label and information strip.
   virtual void ShowTrxLook(const TTrxLook& look) = 0;
   // The running or stopped look (the core has set its run state already).

@@ -79,10 +79,6 @@ void TCoreHmLog::AddLogLine(logfmt::TLogKind kind, const QString& text, bool noL
   c_.AddLogLine(kind, text, noList);
 }
 
-void TCoreHmLog::Beep() { c_.Views().console.Beep(); }
-
-void TCoreHmLog::ShowErrorBox(const QString& text) { c_.Views().console.ShowErrorBox(text); }
-
 // ---- device state ----
 
 std::uint8_t TCoreHmDevice::DataChannel() const { return c_.DeviceData.bytDatChn; }
@@ -108,8 +104,6 @@ qint64 TCoreHmDevice::NowMs() const { return c_.sessionClock.utcNow().toMSecsSin
 void TCoreHmReceiver::OnTerminalText(const QByteArray& text) { c_.session.DoTerminalRx(text); }
 
 void TCoreHmReceiver::OnLinkStatusText(const QByteArray& text) { c_.ale.CollectAleStatus(text); }
-
-void TCoreHmReceiver::OnMonitorText(const QString& text) { c_.Views().console.ShowMonitorText(text); }
 
 // ---- the peer session's modem, device, log and terminal ----
 

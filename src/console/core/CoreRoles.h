@@ -45,8 +45,6 @@ class TCoreHmLog final : public IHmLog {
   bool AdvLogOn() const override;
   bool PrgAnsOn() const override;
   void AddLogLine(logfmt::TLogKind kind, const QString& text, bool noList) override;
-  void Beep() override;
-  void ShowErrorBox(const QString& text) override;
 
  private:
   TConsoleCore& c_;
@@ -74,7 +72,6 @@ class TCoreHmReceiver final : public IHmReceiver {
   explicit TCoreHmReceiver(TConsoleCore& core) : c_(core) {}
   void OnTerminalText(const QByteArray& text) override;
   void OnLinkStatusText(const QByteArray& text) override;
-  void OnMonitorText(const QString& text) override;
 
  private:
   TConsoleCore& c_;

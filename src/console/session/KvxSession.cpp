@@ -75,7 +75,7 @@ TSessionSettings TKvxSession::ChosenSettings() const {
 void TKvxSession::OpenComLan() {
   const std::optional<TLinkConfig> config = ChosenLinkConfig();
   if (!config) {
-    log_.ShowErrorBox(QStringLiteral("Program error, device ComLan not defined!!!"));
+    views_.ShowErrorBox(QStringLiteral("Program error, device ComLan not defined!!!"));
     return;
   }
   OpenComLan(*config);
@@ -106,7 +106,7 @@ void TKvxSession::OpenComLan(const TLinkConfig& config) {
 
 void TKvxSession::CloseComLan() {
   if (!ChosenLinkConfig()) {
-    log_.ShowErrorBox(QStringLiteral("Program error, device ComLan not defined!!!"));
+    views_.ShowErrorBox(QStringLiteral("Program error, device ComLan not defined!!!"));
     return;
   }
   if (!link_) return;

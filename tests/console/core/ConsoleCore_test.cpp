@@ -72,11 +72,8 @@ class RecordingViews final : public app::IConsoleView,
                    bool toList) override {
     lines << Shown{kind, now, text, toLogView, toList};
   }
-  void Beep() override {}
-  void ShowErrorBox(const QString& text) override { errorBoxes << text; }
   void MsgError(const QString& text) override { msgErrors << text; }
   void ShowSmartMsg(const QString& message) override { smartMsgs << message; }
-  void ShowMonitorText(const QString&) override {}
   void ShowTrxLook(const TTrxLook& look) override { trxLooks << look; }
   void ShowRunState(const TRunLook& look) override { looks << look; }
   void SetDuplexMode() override {}
@@ -113,6 +110,9 @@ class RecordingViews final : public app::IConsoleView,
   void ShowNewInfo(const QByteArray&) override {}
   void AddKvxText(const QByteArray&, TRvTextStyleNo) override {}
   void SetStatusLabels(const QString&, const QString&) override {}
+  void ShowMonitorText(const QString&) override {}
+  void Beep() override {}
+  void ShowErrorBox(const QString& text) override { errorBoxes << text; }
   void UpdateStatus() override { ++statusUpdates; }
   void DebugSwitchesChanged() override {}
   void SetLinkStatusLabel(const QString&) override {}
