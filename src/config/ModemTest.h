@@ -30,8 +30,10 @@ class IModemTerminal {
  public:
   virtual ~IModemTerminal() = default;
   // Opens the link, initialises and identifies the modem and leaves it in
-  // terminal mode, with the settings as the settings window shows them;
-  // on a failure it logs the reason and leaves the link closed.
+  // terminal mode, with the link and modem values of `settings` (as the
+  // settings window shows them) until DeinitialKvxTerminal has ended; the
+  // program's loaded settings are neither read for them nor changed.  On a
+  // failure it logs the reason and leaves the link closed.
   virtual void InitialKvxTerminal(const TSettings& settings) = 0;
   virtual bool ComLanOpen() const = 0;
   // Raw output; dropped while the link is closed.

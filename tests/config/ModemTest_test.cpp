@@ -14,16 +14,17 @@
 namespace {
 
 // The main window's side: the session of the rig with the settings the
-// window shows.
+// window shows, handed to it as a value (the rig's own stay as they are).
 class RigTerminal : public IModemTerminal {
  public:
   explicit RigTerminal(SessionRig& rig) : rig_(rig) {}
   void InitialKvxTerminal(const TSettings& s) override {
-    rig_.settings.myCall = s.strMyCall;
-    rig_.settings.fska = QString::number(s.intFska);
-    rig_.settings.pska = QString::number(s.intPska);
+    TTerminalConfig config{rig_.config, rig_.settings};
+    config.settings.myCall = s.strMyCall;
+    config.settings.fska = QString::number(s.intFska);
+    config.settings.pska = QString::number(s.intPska);
     if (duringInit) duringInit();
-    rig_.session.InitialKvxTerminal();
+    rig_.session.InitialKvxTerminal(config);
   }
   bool ComLanOpen() const override { return rig_.session.ComLanOpen(); }
   void SendComLan(const QByteArray& data) override { rig_.session.SendComLan(data); }

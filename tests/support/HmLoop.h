@@ -130,7 +130,7 @@ class HmLoop : public IHmLink,
   // ---- IHmReceiver ----
   void OnTerminalText(const QByteArray& text) override { terminalRx << text; }
   void OnLinkStatusText(const QByteArray& text) override { aleTexts << text; }
-  void OnMonitorText(const QString& text) override { monitor << text; }
+  void ShowMonitorText(const QString& text) override { monitor << text; }
   // ---- IPeerReceiver ----
   void OnChannelData(const QByteArray& data) override;
   void OnDataEcho(const QByteArray& data) override { binTx << data; }

@@ -65,7 +65,7 @@ class NullHmHost : public IHmLink,
   // ---- IHmReceiver ----
   void OnTerminalText(const QByteArray&) override {}
   void OnLinkStatusText(const QByteArray&) override {}
-  void OnMonitorText(const QString&) override {}
+  void ShowMonitorText(const QString&) override {}
   // ---- IPeerReceiver ----
   void OnChannelData(const QByteArray&) override {}
   void OnDataEcho(const QByteArray&) override {}

@@ -165,7 +165,7 @@ class SessionRig : public ISessionHost,
   // ---- IHmReceiver ----
   void OnTerminalText(const QByteArray& text) override { session.DoTerminalRx(text); }
   void OnLinkStatusText(const QByteArray&) override {}
-  void OnMonitorText(const QString&) override {}
+  void ShowMonitorText(const QString&) override {}
   // ---- IPeerReceiver ----
   void OnChannelData(const QByteArray&) override {}
   void OnDataEcho(const QByteArray&) override {}

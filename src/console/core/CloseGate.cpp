@@ -2,7 +2,8 @@
 
 #include <exception>
 
-TCloseGate::TCloseGate(ICloseGateHost& host, const TTimerSource& timers) : host_(host), timClose(timers()) {
+TCloseGate::TCloseGate(ICloseGateHost& host, ICloseView& view, const TTimerSource& timers)
+    : host_(host), view_(view), timClose(timers()) {
   timClose->SetInterval(kCloseTickMs);
   timClose->OnTimer = [this] { timCloseTimer(); };
 }
@@ -28,7 +29,7 @@ TCloseDecision TCloseGate::CloseRequested() {
 void TCloseGate::FormClose() {
   bolCloseStarted = true;
   if (host_.LinkOpen()) {
-    host_.ShowDeiniNotice();
+    view_.ShowSmartMsg(host_.DeiniNotice());
     // A second close while the first still waits presses RUN no more.
     if (!bolMainCanClose && !timClose->IsActive()) {
       host_.PressRun();
@@ -37,7 +38,7 @@ void TCloseGate::FormClose() {
   } else {
     bolMainCanClose = true;
   }
-  host_.SaveSetupExit();
+  view_.SaveSetupExit();
 }
 
 void TCloseGate::timCloseTimer() {
@@ -45,13 +46,13 @@ void TCloseGate::timCloseTimer() {
   if (intCanClose >= kCloseTicks || !host_.DeiniPending()) {
     timClose->Stop();
     bolMainCanClose = true;
-    host_.CloseWindowLater();
+    view_.CloseWindowLater();
   }
 }
 
 void TCloseGate::QueryEndSession() {
   bolShutDown = true;
-  if (!bolMainCanClose) host_.CloseWindow();
+  if (!bolMainCanClose) view_.CloseWindow();
 }
 
 TRunAction TCloseGate::RunPressed(bool linkOpen, bool pollLoopRunning, bool stationConnected) const {
@@ -66,7 +67,7 @@ void TCloseGate::FinishRunSequence() {
   bolRunBusy = false;
   if (bolCloseDeferred) {
     bolCloseDeferred = false;
-    host_.CloseWindowLater();
+    view_.CloseWindowLater();
   }
 }
 

@@ -8,8 +8,8 @@
 // ten ticks.  A start or stop sequence waits inside nested event loops: a
 // close that arrives meanwhile is held back and runs once the sequence has
 // unwound.  The gate holds no window: it reaches the program through
-// ICloseGateHost and takes its timer from an injected timer source, so it
-// runs on a virtual clock in tests.
+// ICloseGateHost, the window through ICloseView, and takes its timer from
+// an injected timer source, so it runs on a virtual clock in tests.
 
 #include <QString>
 #include <memory>
@@ -24,19 +24,28 @@ class ICloseGateHost {
   virtual bool LinkOpen() const = 0;
   // A stop is requested and not yet taken up, or the de-initialisation runs.
   virtual bool DeiniPending() const = 0;
-  // The pop-up notice "%s deinitialization..." with the modem type.
-  virtual void ShowDeiniNotice() = 0;
+  // The text of the notice a close with the link open shows:
+  // "%s deinitialization..." with the modem type.
+  virtual QString DeiniNotice() const = 0;
   // Presses RUN; with the link open that asks for the stop.
   virtual void PressRun() = 0;
+  // A close step failed; the text is the failure's message.
+  virtual void CloseError(const QString& text) = 0;
+};
+
+// The window the gate closes; the window plays this role itself.
+class ICloseView {
+ public:
+  virtual ~ICloseView() = default;
+  // The pop-up notice.
+  virtual void ShowSmartMsg(const QString& message) = 0;
   // Saves the window geometry and last-used values.  A failure there is the
-  // host's to report: closing goes on.
+  // view's to report: closing goes on.
   virtual void SaveSetupExit() = 0;
   // Asks the window to close now (its close event comes back to the gate).
   virtual void CloseWindow() = 0;
   // Asks the window to close once the event being handled is over.
   virtual void CloseWindowLater() = 0;
-  // A close step failed; the text is the failure's message.
-  virtual void CloseError(const QString& text) = 0;
 };
 
 // What the window does with a close request.
@@ -61,7 +70,7 @@ class TCloseGate {
   static constexpr int kCloseTicks = 10;
   static constexpr int kCloseTickMs = 1000;
 
-  TCloseGate(ICloseGateHost& host, const TTimerSource& timers);
+  TCloseGate(ICloseGateHost& host, ICloseView& view, const TTimerSource& timers);
   TCloseGate(const TCloseGate&) = delete;
   TCloseGate& operator=(const TCloseGate&) = delete;
 
@@ -112,6 +121,7 @@ class TCloseGate {
   void FinishRunSequence();
 
   ICloseGateHost& host_;
+  ICloseView& view_;
   std::unique_ptr<ITimer> timClose;  // one-second ticks while a close waits
   bool bolMainCanClose = false;      // the window may close now
   int intCanClose = 0;               // close timer ticks so far, never reset

@@ -39,22 +39,18 @@
 namespace app {
 
 // The window as the core sees it: what the core shows and what it asks the
-// operator.  The peer-facing views (chat and duplex views, notices, call
-// controls, transfer display) are the peer layer's own roles.
-class IConsoleView {
+// operator; with it the window is the close gate's view (the pop-up notice,
+// the exit values saved, the close itself), handed to the gate as it is.
+// The peer-facing views (chat and duplex views, notices, call controls,
+// transfer display) are the peer layer's own roles.
+class IConsoleView : public ICloseView {
  public:
   virtual ~IConsoleView() = default;
   // A log line for the event list (`toList`) and the log view (`toLogView`).
   virtual void ShowLogLine(logfmt::TLogKind kind, const QDateTime& now, const QString& text, bool toLogView,
                            bool toList) = 0;
-  virtual void Beep() = 0;
-  // The system's error box, and the program's own error message dialog.
-  virtual void ShowErrorBox(const QString& text) = 0;
+  // The program's own error message dialog.
   virtual void MsgError(const QString& text) = 0;
-  // The pop-up notice.
-  virtual void ShowSmartMsg(const QString& message) = 0;
-  // Text of the raw monitor.
-  virtual void ShowMonitorText(const QString& text) = 0;
   // The radio status label and information strip.
   virtual void ShowTrxLook(const TTrxLook& look) = 0;
   // The running or stopped look (the core has set its run state already).
@@ -70,11 +66,6 @@ class IConsoleView {
   // One tick of the main timer: `pollLoopRunning` for the debug panel,
   // `localNow` for the clock.
   virtual void MainTick(bool pollLoopRunning, const QDateTime& localNow) = 0;
-  // The exit values are saved (a failure there is the view's to report).
-  virtual void SaveSetupExit() = 0;
-  // Asks the window to close now, or once the event in hand is over.
-  virtual void CloseWindow() = 0;
-  virtual void CloseWindowLater() = 0;
   // The hidden REMOTE and SCAN switches and CONNECT STATION.
   virtual bool RemoteDown() const = 0;
   virtual bool ScanDown() const = 0;
@@ -246,7 +237,7 @@ class TConsoleCore {
   TCoreRoles roles_{*this};
 
  public:
-  TCloseGate closeGate{roles_.close, timerSource};
+  TCloseGate closeGate{roles_.close, views_.console, timerSource};
   peer::TPeerUtcClock peerClock{sessionClock.utcNow};
   peer::TFileTransfer ft;
   peer::TPeerSession peerSession;

@@ -11,16 +11,11 @@
 
 namespace app {
 
-// ---- the modem session's host ----
-
-std::optional<TLinkConfig> TCoreSessionHost::LinkConfig() const {
-  return app::LinkConfig(c_.Settings, c_.DeviceData.ComLan);
-}
-
-TSessionSettings TCoreSessionHost::SessionSettings() const {
-  const TSettings& set = c_.Settings;
+namespace {
+// What a terminal start sends of `set`.
+TSessionSettings SessionSettingsOf(const TSettings& set, const QString& appDir) {
   TSessionSettings s;
-  s.appDir = c_.strAppDir;
+  s.appDir = appDir;
   s.myCall = set.strMyCall;
   s.bcId = set.strMyBc;
   s.kvxAnsOn = set.bolKvxAnsOn;
@@ -30,6 +25,17 @@ TSessionSettings TCoreSessionHost::SessionSettings() const {
   s.txd = QString::number(set.intKvxTxd);
   s.csd = QString::number(set.intCsd);
   return s;
+}
+}  // namespace
+
+// ---- the modem session's host ----
+
+std::optional<TLinkConfig> TCoreSessionHost::LinkConfig() const {
+  return app::LinkConfig(c_.Settings, c_.DeviceData.ComLan);
+}
+
+TSessionSettings TCoreSessionHost::SessionSettings() const {
+  return SessionSettingsOf(c_.Settings, c_.strAppDir);
 }
 
 void TCoreSessionHost::RunSequence(const std::function<void()>& body) {
@@ -73,10 +79,6 @@ void TCoreHmLog::AddLogLine(logfmt::TLogKind kind, const QString& text, bool noL
   c_.AddLogLine(kind, text, noList);
 }
 
-void TCoreHmLog::Beep() { c_.Views().console.Beep(); }
-
-void TCoreHmLog::ShowErrorBox(const QString& text) { c_.Views().console.ShowErrorBox(text); }
-
 // ---- device state ----
 
 std::uint8_t TCoreHmDevice::DataChannel() const { return c_.DeviceData.bytDatChn; }
@@ -102,8 +104,6 @@ qint64 TCoreHmDevice::NowMs() const { return c_.sessionClock.utcNow().toMSecsSin
 void TCoreHmReceiver::OnTerminalText(const QByteArray& text) { c_.session.DoTerminalRx(text); }
 
 void TCoreHmReceiver::OnLinkStatusText(const QByteArray& text) { c_.ale.CollectAleStatus(text); }
-
-void TCoreHmReceiver::OnMonitorText(const QString& text) { c_.Views().console.ShowMonitorText(text); }
 
 // ---- the peer session's modem, device, log and terminal ----
 
@@ -168,15 +168,9 @@ bool TCoreCloseHost::LinkOpen() const { return c_.session.ComLanOpen(); }
 
 bool TCoreCloseHost::DeiniPending() const { return c_.hm.StopPending(); }
 
-void TCoreCloseHost::ShowDeiniNotice() { c_.Views().console.ShowSmartMsg(c_.DeiniNotice()); }
+QString TCoreCloseHost::DeiniNotice() const { return c_.DeiniNotice(); }
 
 void TCoreCloseHost::PressRun() { c_.RunClick(); }
-
-void TCoreCloseHost::SaveSetupExit() { c_.Views().console.SaveSetupExit(); }
-
-void TCoreCloseHost::CloseWindow() { c_.Views().console.CloseWindow(); }
-
-void TCoreCloseHost::CloseWindowLater() { c_.Views().console.CloseWindowLater(); }
 
 void TCoreCloseHost::CloseError(const QString& text) { c_.AddLogError(text); }
 
@@ -211,29 +205,17 @@ QString TCoreRemoteScanView::ProgramDir() const { return c_.strAppDir; }
 // ---- the settings window's modem terminal ----
 
 void TCoreModemTerminal::InitialKvxTerminal(const TSettings& settings) {
-  if (!saved_) saved_ = Saved{c_.Settings, c_.DeviceData.ComLan};
-  c_.Settings = settings;
-  c_.DeviceData.ComLan = app::ComLanOf(settings, c_.DeviceData.ComLan);
-  try {
-    c_.session.InitialKvxTerminal();
-  } catch (...) {
-    if (!c_.session.ComLanOpen()) Restore();
-    throw;
-  }
-  if (!c_.session.ComLanOpen()) Restore();
+  // The link kind as a settings load would choose it from these settings.
+  const TComLan comLan = app::ComLanOf(settings, c_.DeviceData.ComLan);
+  c_.session.InitialKvxTerminal(
+      TTerminalConfig{app::LinkConfig(settings, comLan), SessionSettingsOf(settings, c_.strAppDir)});
 }
 
 bool TCoreModemTerminal::ComLanOpen() const { return c_.session.ComLanOpen(); }
 
 void TCoreModemTerminal::SendComLan(const QByteArray& data) { c_.session.SendComLan(data); }
 
-void TCoreModemTerminal::DeinitialKvxTerminal() {
-  struct Done {
-    TCoreModemTerminal& t;
-    ~Done() { t.Restore(); }
-  } done{*this};
-  c_.session.DeinitialKvxTerminal();
-}
+void TCoreModemTerminal::DeinitialKvxTerminal() { c_.session.DeinitialKvxTerminal(); }
 
 TModemIdent TCoreModemTerminal::ModemIdent() const {
   const TDeviceData& d = c_.DeviceData;
@@ -245,12 +227,5 @@ void TCoreModemTerminal::LogInfo(const QString& text) { c_.AddLogInfo(text); }
 void TCoreModemTerminal::LogOk(const QString& text) { c_.AddLogOk(text); }
 
 void TCoreModemTerminal::LogError(const QString& text) { c_.AddLogError(text); }
-
-void TCoreModemTerminal::Restore() {
-  if (!saved_) return;
-  c_.Settings = saved_->settings;
-  c_.DeviceData.ComLan = saved_->comLan;
-  saved_.reset();
-}
 
 }  // namespace app

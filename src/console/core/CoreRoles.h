@@ -45,8 +45,6 @@ class TCoreHmLog final : public IHmLog {
   bool AdvLogOn() const override;
   bool PrgAnsOn() const override;
   void AddLogLine(logfmt::TLogKind kind, const QString& text, bool noList) override;
-  void Beep() override;
-  void ShowErrorBox(const QString& text) override;
 
  private:
   TConsoleCore& c_;
@@ -74,7 +72,6 @@ class TCoreHmReceiver final : public IHmReceiver {
   explicit TCoreHmReceiver(TConsoleCore& core) : c_(core) {}
   void OnTerminalText(const QByteArray& text) override;
   void OnLinkStatusText(const QByteArray& text) override;
-  void OnMonitorText(const QString& text) override;
 
  private:
   TConsoleCore& c_;
@@ -147,11 +144,8 @@ class TCoreCloseHost final : public ICloseGateHost {
   explicit TCoreCloseHost(TConsoleCore& core) : c_(core) {}
   bool LinkOpen() const override;
   bool DeiniPending() const override;
-  void ShowDeiniNotice() override;
+  QString DeiniNotice() const override;
   void PressRun() override;
-  void SaveSetupExit() override;
-  void CloseWindow() override;
-  void CloseWindowLater() override;
   void CloseError(const QString& text) override;
 
  private:
@@ -178,8 +172,9 @@ class TCoreRemoteScanView final : public IRemoteScanView {
 
 // The modem session as the settings window's tools use it.  A tool runs
 // with the settings as the settings window shows them (the operator may
-// try a port or level before saving): they stand in for the loaded record
-// from the terminal initialisation until the de-initialisation has ended.
+// try a port or level before saving): the link and the modem values made
+// of them go to the session as a value, from the terminal initialisation
+// until the de-initialisation has ended; the loaded record stays as it is.
 class TCoreModemTerminal final : public IModemTerminal {
  public:
   explicit TCoreModemTerminal(TConsoleCore& core) : c_(core) {}
@@ -193,13 +188,7 @@ class TCoreModemTerminal final : public IModemTerminal {
   void LogError(const QString& text) override;
 
  private:
-  void Restore();
-  struct Saved {
-    TSettings settings;
-    TComLan comLan;
-  };
   TConsoleCore& c_;
-  std::optional<Saved> saved_;
 };
 
 // All of them, made together.

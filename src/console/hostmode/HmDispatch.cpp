@@ -147,7 +147,7 @@ void THmDispatcher::CommandWindowNotes(std::uint8_t c, std::uint8_t k, const QBy
 void THmDispatcher::MonitorAnswer(std::uint8_t k, const QByteArray& text) {
   if (k < 4 || k > 6) return;
   const QString shown = k == 6 ? TextToDisplay(platform::FromCp1252(text)) : platform::FromCp1252(text);
-  roles_.receiver.OnMonitorText(QLatin1Char('\r') + hex2(proto_.HmData.bytAnsChn) + QLatin1Char(' ') + hex2(proto_.HmData.bytAnsCodeRaw) +
+  roles_.views.ShowMonitorText(QLatin1Char('\r') + hex2(proto_.HmData.bytAnsChn) + QLatin1Char(' ') + hex2(proto_.HmData.bytAnsCodeRaw) +
                        QStringLiteral(" ---: ") + shown);
 }
 

@@ -40,8 +40,6 @@ class IHmLog {
   virtual bool PrgAnsOn() const = 0;
   // The central log writer; `noList` keeps the line out of the event list.
   virtual void AddLogLine(logfmt::TLogKind kind, const QString& text, bool noList) = 0;
-  virtual void Beep() = 0;
-  virtual void ShowErrorBox(const QString& text) = 0;
 };
 
 class IHmViews {
@@ -53,6 +51,11 @@ class IHmViews {
   virtual void AddKvxText(const QByteArray& text, TRvTextStyleNo style) = 0;
   // The debug labels of the status answer (lblStatus, lblSta).
   virtual void SetStatusLabels(const QString& status, const QString& sta) = 0;
+  // A line of monitor output for the raw monitor view.
+  virtual void ShowMonitorText(const QString& text) = 0;
+  virtual void Beep() = 0;
+  // The system's error box.
+  virtual void ShowErrorBox(const QString& text) = 0;
   // Every duty below is the display's to take or to decline in its own
   // code: none has a body here, so none is forgotten.
   // The status lamps and panels redraw from the engine's state.
@@ -87,7 +90,8 @@ class IHmDevice {
 };
 
 // What the modem sends besides the answers the engine acts on itself; the
-// bytes of a connection go to an IPeerReceiver.
+// bytes of a connection go to an IPeerReceiver, the monitor output to the
+// views.
 class IHmReceiver {
  public:
   virtual ~IHmReceiver() = default;
@@ -96,8 +100,6 @@ class IHmReceiver {
   // A link-status text (also shown in the terminal view), for the ALE
   // status reader.
   virtual void OnLinkStatusText(const QByteArray& text) = 0;
-  // A line of monitor output for the raw monitor view.
-  virtual void OnMonitorText(const QString& text) = 0;
 };
 
 // The connection state as far as the engine touches it.

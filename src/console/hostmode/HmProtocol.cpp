@@ -55,7 +55,7 @@ bool THmProtocol::SendHmFrame(std::uint8_t chn, bool bolCmd, const QByteArray& a
   // The redirect mark belongs to this frame only, logged or not.
   HmData.bolLoCmdFromData = false;
   if (astrData.size() > kHmMaxData) {
-    roles_.log.ShowErrorBox(QStringLiteral("Hostmode data packade error, data segment too long!"));
+    roles_.views.ShowErrorBox(QStringLiteral("Hostmode data packade error, data segment too long!"));
     return false;
   }
   // Answers the previous frame may still get: only known when it was
@@ -220,7 +220,7 @@ bool THmProtocol::ReadCrcHmAnswer(const char* data, qsizetype len) {
 }
 
 void THmProtocol::StuffingError(const char* data, qsizetype len, qsizetype pos, std::uint8_t b) {
-  roles_.log.Beep();
+  roles_.views.Beep();
   if (log.AdvOn()) {
     log.AddAdvLogAdvice(QStringLiteral("CRC-Hostmode stuffing error!"));
     log.AddAdvLogError(bolHeaderSearch ? QStringLiteral("HEADER SEARCH: ON") : QStringLiteral("HEADER SEARCH: OFF"));

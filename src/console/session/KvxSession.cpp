@@ -66,10 +66,18 @@ QString TKvxSession::ModemTypText() const { return platform::FromCp1252(device_.
 // ---------------------------------------------------------------------------
 // Link
 
+std::optional<TLinkConfig> TKvxSession::ChosenLinkConfig() const {
+  return given_ ? given_->link : host_.LinkConfig();
+}
+
+TSessionSettings TKvxSession::ChosenSettings() const {
+  return given_ ? given_->settings : host_.SessionSettings();
+}
+
 void TKvxSession::OpenComLan() {
-  const std::optional<TLinkConfig> config = host_.LinkConfig();
+  const std::optional<TLinkConfig> config = ChosenLinkConfig();
   if (!config) {
-    log_.ShowErrorBox(QStringLiteral("Program error, device ComLan not defined!!!"));
+    views_.ShowErrorBox(QStringLiteral("Program error, device ComLan not defined!!!"));
     return;
   }
   OpenComLan(*config);
@@ -99,8 +107,8 @@ void TKvxSession::OpenComLan(const TLinkConfig& config) {
 }
 
 void TKvxSession::CloseComLan() {
-  if (!host_.LinkConfig()) {
-    log_.ShowErrorBox(QStringLiteral("Program error, device ComLan not defined!!!"));
+  if (!ChosenLinkConfig()) {
+    views_.ShowErrorBox(QStringLiteral("Program error, device ComLan not defined!!!"));
     return;
   }
   if (!link_) return;
@@ -134,7 +142,7 @@ void TKvxSession::SendKvxCmdWait(const QByteArray& command) {
 void TKvxSession::LinkReceived(const QByteArray& bytes) {
   // The one filter for every transport: the bytes of a link that is no
   // longer the chosen kind (a connection left over) are not ours.
-  const std::optional<TLinkConfig> config = host_.LinkConfig();
+  const std::optional<TLinkConfig> config = ChosenLinkConfig();
   if (!link_ || !config || config->kind != link_->Kind()) return;
   try {
     engine_.DoModemRx(bytes);
@@ -215,7 +223,7 @@ void TKvxSession::InitialKvxTerminal() {
     ~EndIni() { flag = false; }
   } endIni{bolIniTerm};
 
-  const TSessionSettings settings = host_.SessionSettings();
+  const TSessionSettings settings = ChosenSettings();
   bolHideKvxAns = !settings.kvxAnsOn;
   host_.ResetConnection();
   dmMain = dmNone;
@@ -283,6 +291,17 @@ void TKvxSession::InitialKvxTerminal() {
     }
   }
   engine_.poll.bolKvxConLost = false;
+}
+
+void TKvxSession::InitialKvxTerminal(const TTerminalConfig& config) {
+  given_ = config;
+  try {
+    InitialKvxTerminal();
+  } catch (...) {
+    if (!ComLanOpen()) given_.reset();
+    throw;
+  }
+  if (!ComLanOpen()) given_.reset();
 }
 
 void TKvxSession::CheckAleSetup(const TSessionSettings& settings) {
@@ -363,6 +382,11 @@ void TKvxSession::InitialKvxHostmode() {
 void TKvxSession::DeinitialKvxTerminal() {
   // Waits below run events: a RUN press meanwhile must not start another
   // sequence, and a close must wait until the link is down.
+  // A caller's terminal session ends here, however the steps go.
+  struct EndGiven {
+    std::optional<TTerminalConfig>& given;
+    ~EndGiven() { given.reset(); }
+  } endGiven{given_};
   host_.RunSequence([this] { DoDeinitialKvxTerminal(); });
 }
 

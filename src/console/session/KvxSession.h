@@ -37,6 +37,14 @@ struct TSessionSettings {
   QString appDir;
 };
 
+// What a terminal session opens and sends when a caller names it instead
+// of the host's settings: the link (none while no access kind is chosen)
+// and the modem values.
+struct TTerminalConfig {
+  std::optional<TLinkConfig> link;
+  TSessionSettings settings;
+};
+
 // The program around the session.
 class ISessionHost {
  public:
@@ -120,6 +128,12 @@ class TKvxSession final : public IHmLink {
   // to the stopped state.
   void RunKvxStart();
   void InitialKvxTerminal();
+  // A terminal session with `config` instead of what the host's settings
+  // give (the settings window's tools try a port or a level before it is
+  // saved).  It stays in force until this session's de-initialisation has
+  // ended, or ends at once when the link did not open; the host's settings
+  // are never read meanwhile for the link or the modem values.
+  void InitialKvxTerminal(const TTerminalConfig& config);
   // The recovery try: the modem may be in KISS mode or in host mode.
   // True when the modem answered the second initialisation.
   bool RetryKvxInitialisation();
@@ -166,6 +180,9 @@ class TKvxSession final : public IHmLink {
   void AdvOk(const QString& text);
   QString ModemTypText() const;
   void Wait(int ms) { clock_.wait(ms); }
+  // The configuration handed in, else the host's.
+  std::optional<TLinkConfig> ChosenLinkConfig() const;
+  TSessionSettings ChosenSettings() const;
 
   ISessionHost& host_;
   IHmLog& log_;
@@ -177,4 +194,5 @@ class TKvxSession final : public IHmLink {
   IAleSetupAccess* ale_ = nullptr;
   std::unique_ptr<IKvxLink> link_;
   TLinkConfig linkConfig_;
+  std::optional<TTerminalConfig> given_;  // a caller's terminal session
 };

@@ -24,18 +24,9 @@ void TMainConsoleView::ShowLogLine(logfmt::TLogKind kind, const QDateTime& now, 
   if (toList) AddEventListItem(m_.lbxEvents, logfmt::EventItem(kind, now, text));
 }
 
-void TMainConsoleView::Beep() { QApplication::beep(); }
-
-void TMainConsoleView::ShowErrorBox(const QString& text) { ::ShowErrorBox(text); }
-
 void TMainConsoleView::MsgError(const QString& text) { MyMsgError(text); }
 
 void TMainConsoleView::ShowSmartMsg(const QString& message) { m_.ShowSmartMsg(message); }
-
-void TMainConsoleView::ShowMonitorText(const QString& text) {
-  int para = -1;
-  RvAddText(m_.rvMon, text, rvsNormal, para);
-}
 
 void TMainConsoleView::ShowTrxLook(const TTrxLook& look) { ApplyTrxLook(m_.lblTrxStatus, m_.mpnlTrxInfoBack, look); }
 

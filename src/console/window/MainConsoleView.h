@@ -12,11 +12,8 @@ class TMainConsoleView final : public app::IConsoleView {
   explicit TMainConsoleView(TfrmMain& main) : m_(main) {}
   void ShowLogLine(logfmt::TLogKind kind, const QDateTime& now, const QString& text, bool toLogView,
                    bool toList) override;
-  void Beep() override;
-  void ShowErrorBox(const QString& text) override;
   void MsgError(const QString& text) override;
   void ShowSmartMsg(const QString& message) override;
-  void ShowMonitorText(const QString& text) override;
   void ShowTrxLook(const TTrxLook& look) override;
   void ShowRunState(const TRunLook& look) override;
   void SetDuplexMode() override;

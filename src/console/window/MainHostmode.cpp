@@ -10,6 +10,15 @@
 
 // ---- views ----
 
+void THmMainViews::ShowMonitorText(const QString& text) {
+  int para = -1;
+  RvAddText(m_.rvMon, text, rvsNormal, para);
+}
+
+void THmMainViews::Beep() { QApplication::beep(); }
+
+void THmMainViews::ShowErrorBox(const QString& text) { ::ShowErrorBox(text); }
+
 void THmMainViews::ShowNewInfo(const QByteArray& text) {
   if (TfrmCmdAns* answers = m_.SmallWindows().answers) answers->ShowNewInfo(text);
 }

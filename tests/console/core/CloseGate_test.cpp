@@ -11,9 +11,9 @@
 
 namespace {
 
-// The program around the gate, as a test sees it: what the gate asked for,
-// and a link and de-initialisation the test sets.
-class FakeCloseHost final : public ICloseGateHost {
+// The program and the window around the gate, as a test sees them: what the
+// gate asked for, and a link and de-initialisation the test sets.
+class FakeCloseHost final : public ICloseGateHost, public ICloseView {
  public:
   bool linkOpen = false;
   bool deiniPending = false;
@@ -22,12 +22,14 @@ class FakeCloseHost final : public ICloseGateHost {
   std::function<void()> onPressRun;
   bool noticeFails = false;
   int notices = 0, runPresses = 0, saves = 0, closesNow = 0, closesLater = 0;
-  QStringList errors;
+  QStringList errors, noticeTexts;
 
   bool LinkOpen() const override { return linkOpen; }
   bool DeiniPending() const override { return deiniPending; }
-  void ShowDeiniNotice() override {
+  QString DeiniNotice() const override { return QStringLiteral("KVX deinitialization..."); }
+  void ShowSmartMsg(const QString& message) override {
     ++notices;
+    noticeTexts << message;
     if (noticeFails) throw std::runtime_error("notice failed");
   }
   void PressRun() override {
@@ -95,7 +97,7 @@ TEST_P(CloseGateCases, DecisionsAndTiming) {
   FakeCloseHost host;
   host.linkOpen = c.linkOpen && c.sequenceEndsAtMs < 0;  // a start opens the link on its way
   host.onPressRun = [&] { host.deiniPending = c.runStops; };
-  TCloseGate gate(host, timers.Source());
+  TCloseGate gate(host, host, timers.Source());
   ASSERT_EQ(gate.CloseTimer().Interval(), 1000);
 
   std::optional<TCloseGate::TRunScope> start;
@@ -132,6 +134,8 @@ TEST_P(CloseGateCases, DecisionsAndTiming) {
   EXPECT_EQ(closedAt, c.closedAtMs);
   EXPECT_EQ(host.runPresses, c.runPresses);
   EXPECT_EQ(host.notices, c.notices);
+  // The notice the window shows is the host's text.
+  for (const QString& text : host.noticeTexts) EXPECT_EQ(text, QStringLiteral("KVX deinitialization..."));
   EXPECT_EQ(host.saves, c.saves);
   EXPECT_EQ(gate.CanCloseTicks(), c.ticks);
   EXPECT_TRUE(gate.MainCanClose());
@@ -154,7 +158,7 @@ TEST(CloseGate, WaitsForTheTickAfterTheDeinitialisationEnds) {
   FakeCloseHost host;
   host.linkOpen = true;
   host.onPressRun = [&] { host.deiniPending = true; };
-  TCloseGate gate(host, timers.Source());
+  TCloseGate gate(host, host, timers.Source());
   EXPECT_EQ(gate.CloseRequested(), TCloseDecision::cdWait);
   EXPECT_TRUE(gate.CloseTimer().IsActive());
   timers.Advance(1500);
@@ -178,7 +182,7 @@ TEST(CloseGate, AFailingCloseStepStillCloses) {
   FakeCloseHost host;
   host.linkOpen = true;
   host.noticeFails = true;
-  TCloseGate gate(host, timers.Source());
+  TCloseGate gate(host, host, timers.Source());
   EXPECT_EQ(gate.CloseRequested(), TCloseDecision::cdClose);
   EXPECT_EQ(host.errors, QStringList{QStringLiteral("notice failed")});
   EXPECT_EQ(host.runPresses, 0);
@@ -190,7 +194,7 @@ TEST(CloseGate, AFailingCloseStepStillCloses) {
 TEST(CloseGate, EndOfSessionClosesWithoutQuestions) {
   VirtualTimers timers;
   FakeCloseHost host;
-  TCloseGate gate(host, timers.Source());
+  TCloseGate gate(host, host, timers.Source());
   EXPECT_EQ(gate.RunPressed(true, true, true), TRunAction::raAskThenStop);
   gate.QueryEndSession();
   EXPECT_TRUE(gate.ShutDown());
@@ -224,7 +228,7 @@ TEST(CloseGate, RunPressDecisions) {
     SCOPED_TRACE(c.name);
     VirtualTimers timers;
     FakeCloseHost host;
-    TCloseGate gate(host, timers.Source());
+    TCloseGate gate(host, host, timers.Source());
     gate.SetShutDown(c.shutDown);
     std::optional<TCloseGate::TRunScope> sequence;
     if (c.busy) sequence.emplace(gate);
@@ -239,7 +243,7 @@ TEST(CloseGate, RunPressDecisions) {
 TEST(CloseGate, NestedSequencesReleaseAHeldBackCloseOnceAtTheOutermostEnd) {
   VirtualTimers timers;
   FakeCloseHost host;
-  TCloseGate gate(host, timers.Source());
+  TCloseGate gate(host, host, timers.Source());
   try {
     TCloseGate::TRunScope outer(gate);
     EXPECT_TRUE(outer.Owner());

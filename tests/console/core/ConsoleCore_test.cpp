@@ -75,11 +75,8 @@ class RecordingViews final : public app::IConsoleView,
                    bool toList) override {
     lines << Shown{kind, now, text, toLogView, toList};
   }
-  void Beep() override {}
-  void ShowErrorBox(const QString& text) override { errorBoxes << text; }
   void MsgError(const QString& text) override { msgErrors << text; }
   void ShowSmartMsg(const QString& message) override { smartMsgs << message; }
-  void ShowMonitorText(const QString&) override {}
   void ShowTrxLook(const TTrxLook& look) override { trxLooks << look; }
   void ShowRunState(const TRunLook& look) override { looks << look; }
   void SetDuplexMode() override {}
@@ -116,6 +113,9 @@ class RecordingViews final : public app::IConsoleView,
   void ShowNewInfo(const QByteArray&) override {}
   void AddKvxText(const QByteArray&, TRvTextStyleNo) override {}
   void SetStatusLabels(const QString&, const QString&) override {}
+  void ShowMonitorText(const QString&) override {}
+  void Beep() override {}
+  void ShowErrorBox(const QString& text) override { errorBoxes << text; }
   void UpdateStatus() override { ++statusUpdates; }
   void DebugSwitchesChanged() override {}
   void SetLinkStatusLabel(const QString&) override {}
@@ -1099,5 +1099,124 @@ TEST_F(ConsoleCoreTest, RunPollsOnTheCoresTimersAndStopLeavesHostMode) {
   core.Shutdown();
   core_.reset();
 }
+
+// ---- the settings window's tools ----
+
+// The settings window's side of the tools: the settings it shows.
+class ShownSettings final : public IModemTestView {
+ public:
+  TSettings CurrentSettings() const override { return settings; }
+  int Level(TTestMode mode) const override { return mode == TTestMode::Fska ? settings.intFska : settings.intPska; }
+  void FocusLevel(TTestMode) override {}
+  void Refresh() override {}
+  void CopyToClipboard(const QString&) override {}
+  void ShowInfo(const QString&) override {}
+  void ShowError(const QString&) override {}
+  TSettings settings;
+};
+
+struct ToolLinkCase {
+  const char* name;
+  int loadedComLan, shownComLan;  // 0 serial, 1 LAN
+  TLinkKind loadedKind, shownKind;
+};
+void PrintTo(const ToolLinkCase& c, std::ostream* os) { *os << c.name; }
+
+class ConsoleCoreModemTool : public ConsoleCoreTest, public ::testing::WithParamInterface<ToolLinkCase> {};
+
+// A tool runs on the link and with the call and level the settings window
+// shows, while the loaded settings record and link choice stay as they
+// were: during the run, after it, and for the next RUN.
+TEST_P(ConsoleCoreModemTool, RunsOnTheShownLinkAndLeavesTheLoadedSettingsAlone) {
+  const ToolLinkCase& c = GetParam();
+  ModemEmulator emu(ModemEmulator::Transport::Memory);
+  emu.UseClock(vt_.Source(), [this] { return vt_.Now(); }, [this](int ms) { vt_.Advance(ms); });
+  ASSERT_TRUE(emu.Start());
+  QList<TLinkKind> created;
+  app::TConsoleTime time{vt_.Source(),
+                         TSessionClock{[this](int ms) { vt_.Advance(ms); },
+                                       [this] { return kStartUtc.addMSecs(vt_.Now()); }},
+                         [&emu, &created](TLinkKind kind) {
+                           created << kind;
+                           return emu.CreateLink(kind);
+                         }};
+  core_ = std::make_unique<app::TConsoleCore>(
+      QStringList{}, AppDir(), app::TConsoleViews{views_, views_, views_, views_, views_, views_, views_, views_},
+      std::move(time));
+  views_.core = core_.get();
+  app::TConsoleCore& core = *core_;
+  core.session.bolCreatePacer = false;
+  TSettings loaded;
+  loaded.strMyCall = QStringLiteral("DL1ABC");
+  loaded.intComLan = c.loadedComLan;
+  loaded.strKvxDevice = QStringLiteral("/dev/ttyMEM0");
+  loaded.strKvxIp = QStringLiteral("10.0.0.1");
+  loaded.intKvxIpPort = 3000;
+  loaded.intFska = 60;
+  core.ApplySettings(loaded, {});
+  const TComLan loadedComLan = core.DeviceData.ComLan;
+
+  ShownSettings shown;
+  shown.settings = loaded;
+  shown.settings.strMyCall = QStringLiteral("DL2XYZ");
+  shown.settings.intComLan = c.shownComLan;
+  shown.settings.strKvxDevice = QStringLiteral("/dev/ttyMEM1");
+  shown.settings.strKvxIp = QStringLiteral("127.0.0.1");
+  shown.settings.intKvxIpPort = 4000;
+  shown.settings.intFska = 75;
+  TModemTest tool(core.ModemTerminal(), shown, AppDir(), vt_.Source());
+
+  // The loaded record as it must stay, field by field.
+  const auto expectLoaded = [&](const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(core.Settings.intComLan, loaded.intComLan);
+    EXPECT_EQ(core.Settings.strMyCall, loaded.strMyCall);
+    EXPECT_EQ(core.Settings.strKvxDevice, loaded.strKvxDevice);
+    EXPECT_EQ(core.Settings.strKvxIp, loaded.strKvxIp);
+    EXPECT_EQ(core.Settings.intKvxIpPort, loaded.intKvxIpPort);
+    EXPECT_EQ(core.Settings.intFska, loaded.intFska);
+    EXPECT_EQ(core.DeviceData.ComLan, loadedComLan);
+  };
+
+  tool.SwitchClick(TTestMode::Fska, true);
+  ASSERT_TRUE(tool.On(TTestMode::Fska));
+  ASSERT_TRUE(core.session.ComLanOpen());
+  EXPECT_EQ(core.session.LinkConfigInUse().kind, c.shownKind);
+  EXPECT_EQ(core.session.LinkName(), c.shownKind == TLinkKind::Lan ? QStringLiteral("127.0.0.1:4000")
+                                                                   : QStringLiteral("/dev/ttyMEM1"));
+  EXPECT_EQ(core.DeviceData.astrMyCall, QByteArray("DL2XYZ"));
+  EXPECT_TRUE(emu.Commands().contains("FSKA 75"));
+  EXPECT_FALSE(emu.Commands().contains("FSKA 60"));
+  expectLoaded("while the test transmission runs");
+  // The modem's answers come back on the shown link, also while the
+  // loaded record names the other kind: the level goes out at the tick.
+  vt_.Advance(500);
+  EXPECT_EQ(emu.fskaLevel, 75);
+  EXPECT_EQ(emu.txMode, 1);
+
+  tool.SwitchClick(TTestMode::Fska, false);
+  EXPECT_FALSE(core.session.ComLanOpen());
+  EXPECT_EQ(emu.txMode, 0);
+  expectLoaded("after the test transmission");
+
+  // The next RUN opens the loaded link with the loaded values again.
+  core.RunClick();
+  ASSERT_TRUE(core.session.ComLanOpen());
+  EXPECT_EQ(core.session.LinkConfigInUse().kind, c.loadedKind);
+  EXPECT_EQ(core.DeviceData.astrMyCall, QByteArray("DL1ABC"));
+  ASSERT_FALSE(created.isEmpty());
+  EXPECT_EQ(created.first(), c.shownKind);
+  EXPECT_EQ(created.last(), c.loadedKind);
+  expectLoaded("after RUN");
+  core.hm.poll.HaltPollLoop();
+  core.Shutdown();
+  core_.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, ConsoleCoreModemTool,
+    ::testing::Values(ToolLinkCase{"LoadedSerialShownLan", 0, 1, TLinkKind::Serial, TLinkKind::Lan},
+                      ToolLinkCase{"LoadedLanShownSerial", 1, 0, TLinkKind::Lan, TLinkKind::Serial}),
+    [](const ::testing::TestParamInfo<ToolLinkCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

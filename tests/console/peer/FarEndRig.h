@@ -260,7 +260,7 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
     aleTexts << text;
     ale.CollectAleStatus(text);
   }
-  void OnMonitorText(const QString&) override {}
+  void ShowMonitorText(const QString&) override {}
 
   QStringList AllLogs() const { return hostLogs + rec.LogTexts(); }
 
