@@ -75,11 +75,10 @@ class IConsoleView {
   // Asks the window to close now, or once the event in hand is over.
   virtual void CloseWindow() = 0;
   virtual void CloseWindowLater() = 0;
-  // The hidden REMOTE and SCAN switches and CONNECT STATION.
-  virtual bool RemoteDown() const = 0;
-  virtual bool ScanDown() const = 0;
-  virtual void ClickRemote() = 0;
-  virtual void ClickScan() = 0;
+  // The hidden REMOTE and SCAN switches show the core's state; CONNECT
+  // STATION.
+  virtual void ShowRemoteDown(bool down) = 0;
+  virtual void ShowScanDown(bool down) = 0;
   virtual void SetCallEnabled(bool on) = 0;
 };
 

@@ -182,13 +182,9 @@ void TCoreCloseHost::CloseError(const QString& text) { c_.AddLogError(text); }
 
 // ---- the REMOTE and SCAN sequences' view ----
 
-bool TCoreRemoteScanView::RemoteDown() const { return c_.Views().console.RemoteDown(); }
+void TCoreRemoteScanView::ShowRemoteDown(bool down) { c_.Views().console.ShowRemoteDown(down); }
 
-bool TCoreRemoteScanView::ScanDown() const { return c_.Views().console.ScanDown(); }
-
-void TCoreRemoteScanView::ClickRemote() { c_.Views().console.ClickRemote(); }
-
-void TCoreRemoteScanView::ClickScan() { c_.Views().console.ClickScan(); }
+void TCoreRemoteScanView::ShowScanDown(bool down) { c_.Views().console.ShowScanDown(down); }
 
 void TCoreRemoteScanView::SetScanTimer(bool on) {
   if (on) {

@@ -161,10 +161,8 @@ class TCoreCloseHost final : public ICloseGateHost {
 class TCoreRemoteScanView final : public IRemoteScanView {
  public:
   explicit TCoreRemoteScanView(TConsoleCore& core) : c_(core) {}
-  bool RemoteDown() const override;
-  bool ScanDown() const override;
-  void ClickRemote() override;
-  void ClickScan() override;
+  void ShowRemoteDown(bool down) override;
+  void ShowScanDown(bool down) override;
   void SetScanTimer(bool on) override;
   void SetCallEnabled(bool on) override;
   void Info(const QString& text) override;

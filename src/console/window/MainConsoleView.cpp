@@ -72,12 +72,8 @@ void TMainConsoleView::CloseWindowLater() {
   QTimer::singleShot(0, &m_, [w = &m_] { w->close(); });
 }
 
-bool TMainConsoleView::RemoteDown() const { return m_.mbtnRemote->Down(); }
+void TMainConsoleView::ShowRemoteDown(bool down) { m_.mbtnRemote->SetDown(down); }
 
-bool TMainConsoleView::ScanDown() const { return m_.mbtnScan->Down(); }
-
-void TMainConsoleView::ClickRemote() { m_.mbtnRemote->Click(); }
-
-void TMainConsoleView::ClickScan() { m_.mbtnScan->Click(); }
+void TMainConsoleView::ShowScanDown(bool down) { m_.mbtnScan->SetDown(down); }
 
 void TMainConsoleView::SetCallEnabled(bool on) { m_.mbtnCall->setEnabled(on); }

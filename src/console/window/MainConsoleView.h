@@ -27,10 +27,8 @@ class TMainConsoleView final : public app::IConsoleView {
   void SaveSetupExit() override;
   void CloseWindow() override;
   void CloseWindowLater() override;
-  bool RemoteDown() const override;
-  bool ScanDown() const override;
-  void ClickRemote() override;
-  void ClickScan() override;
+  void ShowRemoteDown(bool down) override;
+  void ShowScanDown(bool down) override;
   void SetCallEnabled(bool on) override;
 
  private:

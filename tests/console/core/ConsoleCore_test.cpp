@@ -26,8 +26,6 @@ namespace {
 const QDateTime kStartUtc(QDate(2026, 5, 6), QTime(7, 8, 9), QTimeZone::utc());
 
 // Every role the window plays for the core, writing down what reaches it.
-// The REMOTE and SCAN switches toggle on a click and run their sequence,
-// as the window's do.
 class RecordingViews final : public app::IConsoleView,
                              public IHmViews,
                              public peer::IPeerViews,
@@ -45,8 +43,6 @@ class RecordingViews final : public app::IConsoleView,
     bool toList;
   };
 
-  app::TConsoleCore* core = nullptr;  // the switches' sequences run on it
-
   QList<Shown> lines;
   QStringList smartMsgs, errorBoxes, msgErrors;
   QList<bool> runControls;  // every EnableRunControls, in order
@@ -56,8 +52,7 @@ class RecordingViews final : public app::IConsoleView,
   peer::TCallControls controls;  // as last shown
   int saves = 0, closeNow = 0, closeLater = 0, confirms = 0, closeQuestions = 0, statusUpdates = 0;
   bool confirmAnswer = true;
-  bool remoteDown = false, scanDown = false;
-  bool holdScan = false;  // a click leaves the SCAN switch down
+  QList<bool> remoteShown, scanShown;  // the hidden switches' states as shown
   std::function<void()> onMainTick;
 
   QStringList Texts(int kind = -1) const {
@@ -96,17 +91,8 @@ class RecordingViews final : public app::IConsoleView,
   void SaveSetupExit() override { ++saves; }
   void CloseWindow() override { ++closeNow; }
   void CloseWindowLater() override { ++closeLater; }
-  bool RemoteDown() const override { return remoteDown; }
-  bool ScanDown() const override { return scanDown; }
-  void ClickRemote() override {
-    remoteDown = !remoteDown;
-    core->remoteScan.RemoteClicked();
-  }
-  void ClickScan() override {
-    if (holdScan && scanDown) return;
-    scanDown = !scanDown;
-    core->remoteScan.ScanClicked();
-  }
+  void ShowRemoteDown(bool down) override { remoteShown << down; }
+  void ShowScanDown(bool down) override { scanShown << down; }
   void SetCallEnabled(bool) override {}
 
   // ---- IHmViews ----
@@ -192,7 +178,6 @@ class ConsoleCoreTest : public ::testing::Test {
     core_ = std::make_unique<app::TConsoleCore>(
         args, AppDir(),
         app::TConsoleViews{views_, views_, views_, views_, views_, views_, views_, views_}, std::move(time));
-    views_.core = core_.get();
     // The poll loop is stepped by no pacer: nothing here needs its frames.
     core_->session.bolCreatePacer = false;
     return *core_;
@@ -700,33 +685,63 @@ TEST_F(ConsoleCoreTest, RunStateShowsItsLookAndOnlyTheStoppedOneDropsTheCommandL
   }
 }
 
-// ---- the scan timer ----
+// ---- REMOTE, SCAN and the scan timer ----
 
-TEST_F(ConsoleCoreTest, ScanTimerTicksTheScanSequenceOnceASecondUntilTheScannerStops) {
+// The core keeps the switches' state: each click toggles it there, the
+// window is told what to show, and the sequence runs.  F12 turns REMOTE on
+// first and its first tick stops the scanner (no scan frequency).
+TEST_F(ConsoleCoreTest, SwitchClicksToggleTheCoresStateAndTheWindowShowsIt) {
   app::TConsoleCore& core = Make();
   core.ApplySettings(TSettings{}, {});
-  views_.holdScan = true;  // the switch stays down: every tick runs
-  views_.ClickScan();
-  const QString advice = QStringLiteral("No scan frequency defined!");
-  EXPECT_TRUE(views_.remoteDown);
-  EXPECT_TRUE(core.timScan.isActive());
-  EXPECT_EQ(views_.Texts(logfmt::lkAdvice).count(advice), 1);  // the first tick at once
-
-  vt_.Advance(999);
-  EXPECT_EQ(views_.Texts(logfmt::lkAdvice).count(advice), 1);
-  vt_.Advance(1);
-  EXPECT_EQ(views_.Texts(logfmt::lkAdvice).count(advice), 2);
-  vt_.Advance(2000);
-  EXPECT_EQ(core.remoteScan.ScanTicks(), 4);
-
-  // The next tick's click turns the scanner off; the timer stops with it.
-  views_.holdScan = false;
-  vt_.Advance(1000);
-  EXPECT_FALSE(views_.scanDown);
+  core.remoteScan.ClickScan();
+  EXPECT_EQ(views_.remoteShown, QList<bool>{true});
+  EXPECT_EQ(views_.scanShown, (QList<bool>{true, false}));
+  EXPECT_TRUE(core.remoteScan.RemoteDown());
+  EXPECT_TRUE(core.remoteScan.Remote());
+  EXPECT_FALSE(core.remoteScan.ScanDown());
   EXPECT_FALSE(core.timScan.isActive());
-  EXPECT_TRUE(views_.Texts(logfmt::lkInfo).contains("Turned scanner off..."));
+  EXPECT_EQ(views_.Texts(), (QStringList{"Turned remote on...", "Turned scanner on...", "No scan frequency defined!",
+                                         "Turned scanner off..."}));
+
+  views_.lines.clear();
+  core.remoteScan.ClickRemote();
+  EXPECT_EQ(views_.remoteShown, (QList<bool>{true, false}));
+  EXPECT_FALSE(core.remoteScan.RemoteDown());
+  EXPECT_FALSE(core.remoteScan.Remote());
+  EXPECT_EQ(views_.Texts(), QStringList{"Turned remote off..."});
+}
+
+// The scan timer ticks the scan sequence a second after it started, also
+// while a sequence waits for the radio: an ICOM radio's remote-on wait
+// lets the tick stop the scanner before it was announced as on.
+TEST_F(ConsoleCoreTest, ScanTimerTicksTheScanSequenceOnceASecond) {
+  app::TConsoleCore& core = Make();
+  TSettings settings;
+  settings.intTrxTyp = 5;  // ICOM NMEA: 1 s after remote on
+  core.ApplySettings(settings, {});
+  const QString advice = QStringLiteral("No scan frequency defined!");
+
+  core.remoteScan.ClickScan();
+  EXPECT_EQ(vt_.Now(), app::TRemoteScan::kRemoteOnWaitMs);
+  EXPECT_EQ(views_.Texts(), (QStringList{"Turned remote on...", advice, "Turned scanner off..."}));
+  EXPECT_EQ(core.remoteScan.ScanTicks(), 1);
+  EXPECT_FALSE(core.remoteScan.ScanDown());
+  EXPECT_TRUE(core.remoteScan.RemoteDown());
+  EXPECT_FALSE(core.timScan.isActive());
+
+  // A scanner kept running with its timer on: the next tick a second on.
+  views_.lines.clear();
+  core.remoteScan.HoldScanDown();
+  core.timScan.start();
+  vt_.Advance(999);
+  EXPECT_TRUE(views_.lines.isEmpty());
+  vt_.Advance(1);
+  EXPECT_EQ(views_.Texts(), (QStringList{advice, "Turned scanner off..."}));
+  EXPECT_EQ(core.remoteScan.ScanTicks(), 2);
+  EXPECT_FALSE(core.timScan.isActive());
+  EXPECT_EQ(views_.scanShown.last(), false);
   vt_.Advance(5000);
-  EXPECT_EQ(core.remoteScan.ScanTicks(), 5);
+  EXPECT_EQ(core.remoteScan.ScanTicks(), 2);
 }
 
 // ---- a settings load ----
@@ -981,7 +996,6 @@ TEST_F(ConsoleCoreTest, RunPollsOnTheCoresTimersAndStopLeavesHostMode) {
   core_ = std::make_unique<app::TConsoleCore>(
       QStringList{}, AppDir(), app::TConsoleViews{views_, views_, views_, views_, views_, views_, views_, views_},
       std::move(time));
-  views_.core = core_.get();
   app::TConsoleCore& core = *core_;
   TSettings settings;
   settings.strMyCall = QStringLiteral("DL1ABC");
