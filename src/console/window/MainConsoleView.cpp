@@ -62,6 +62,12 @@ void TMainConsoleView::MainTick(bool pollLoopRunning, const QDateTime& localNow)
   m_.MainTick(pollLoopRunning, localNow);
 }
 
+void TMainConsoleView::ShowSettings(const TSettings& settings, const app::TModemChoice& modem) {
+  m_.ShowSettings(settings, modem);
+}
+
+void TMainConsoleView::ShowWindow() { m_.show(); }
+
 void TMainConsoleView::SaveSetupExit() {
   if (frmSetup != nullptr) Guarded(&m_, [] { frmSetup->SaveSetupExit(); });  // closing goes on
 }

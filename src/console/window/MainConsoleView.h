@@ -24,6 +24,8 @@ class TMainConsoleView final : public app::IConsoleView {
   bool ConfirmStopWhileConnected() override;
   bool ConfirmCloseWhileConnected() override;
   void MainTick(bool pollLoopRunning, const QDateTime& localNow) override;
+  void ShowSettings(const TSettings& settings, const app::TModemChoice& modem) override;
+  void ShowWindow() override;
   void SaveSetupExit() override;
   void CloseWindow() override;
   void CloseWindowLater() override;

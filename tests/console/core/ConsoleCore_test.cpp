@@ -43,7 +43,14 @@ class RecordingViews final : public app::IConsoleView,
     bool toList;
   };
 
+  app::TConsoleCore* core = nullptr;  // the first show reports back to it
+
   QList<Shown> lines;
+  // The order in which the window was told things: "log <text>", "run
+  // controls on|off", "call controls", "settings <my call>", "show window",
+  // "run look <caption>".
+  QStringList order;
+  QList<std::pair<TSettings, app::TModemChoice>> settingsShown;
   QStringList smartMsgs, errorBoxes, msgErrors;
   QList<bool> runControls;  // every EnableRunControls, in order
   QList<TRunLook> looks;
@@ -66,6 +73,7 @@ class RecordingViews final : public app::IConsoleView,
   void ShowLogLine(logfmt::TLogKind kind, const QDateTime& now, const QString& text, bool toLogView,
                    bool toList) override {
     lines << Shown{kind, now, text, toLogView, toList};
+    order << QStringLiteral("log ") + text;
   }
   void Beep() override {}
   void ShowErrorBox(const QString& text) override { errorBoxes << text; }
@@ -73,9 +81,15 @@ class RecordingViews final : public app::IConsoleView,
   void ShowSmartMsg(const QString& message) override { smartMsgs << message; }
   void ShowMonitorText(const QString&) override {}
   void ShowTrxLook(const TTrxLook& look) override { trxLooks << look; }
-  void ShowRunState(const TRunLook& look) override { looks << look; }
+  void ShowRunState(const TRunLook& look) override {
+    looks << look;
+    order << QStringLiteral("run look ") + look.runCaption;
+  }
   void SetDuplexMode() override {}
-  void EnableRunControls(bool on) override { runControls << on; }
+  void EnableRunControls(bool on) override {
+    runControls << on;
+    order << (on ? QStringLiteral("run controls on") : QStringLiteral("run controls off"));
+  }
   bool ConfirmStopWhileConnected() override {
     ++confirms;
     return confirmAnswer;
@@ -87,6 +101,15 @@ class RecordingViews final : public app::IConsoleView,
   void MainTick(bool, const QDateTime& localNow) override {
     mainTicks << localNow;
     if (onMainTick) onMainTick();
+  }
+  void ShowSettings(const TSettings& settings, const app::TModemChoice& modem) override {
+    settingsShown << std::pair{settings, modem};
+    order << QStringLiteral("settings ") + settings.strMyCall;
+  }
+  // As the main window does: showing it reports its show to the core.
+  void ShowWindow() override {
+    order << QStringLiteral("show window");
+    core->WindowShown();
   }
   void SaveSetupExit() override { ++saves; }
   void CloseWindow() override { ++closeNow; }
@@ -117,7 +140,10 @@ class RecordingViews final : public app::IConsoleView,
   void MsgInfo(const QString&) override {}
 
   // ---- peer::IPeerCallControls ----
-  void ShowCallControls(const peer::TCallControls& c) override { controls = c; }
+  void ShowCallControls(const peer::TCallControls& c) override {
+    controls = c;
+    order << QStringLiteral("call controls");
+  }
   void SetHisCallCaption(const QString&) override {}
   void ResetProgress(bool) override {}
   QString HisCallText() const override { return {}; }
@@ -178,6 +204,7 @@ class ConsoleCoreTest : public ::testing::Test {
     core_ = std::make_unique<app::TConsoleCore>(
         args, AppDir(),
         app::TConsoleViews{views_, views_, views_, views_, views_, views_, views_, views_}, std::move(time));
+    views_.core = core_.get();
     // The poll loop is stepped by no pacer: nothing here needs its frames.
     core_->session.bolCreatePacer = false;
     return *core_;
@@ -658,6 +685,132 @@ TEST_F(ConsoleCoreTest, WithoutArgumentsNothingIsNoted) {
   EXPECT_TRUE(views_.runControls.isEmpty());
 }
 
+// ---- the creation, settings-load, start-up and window-shown sequences ----
+
+// The core's creation shows the call controls at the idle step, and
+// nothing else: the log, RUN and the window wait for the settings load
+// and the start-up.
+TEST_F(ConsoleCoreTest, CreationShowsTheCallControlsAtTheIdleStep) {
+  app::TConsoleCore& core = Make();
+  EXPECT_EQ(core.con.mainProStep, psIdle);
+  EXPECT_EQ(views_.order, QStringList{"call controls"});
+  EXPECT_TRUE(views_.controls.hisCallEditVisible);
+  EXPECT_FALSE(views_.controls.callVisible);  // no link yet
+}
+
+// A settings load: the record and its error line, the call controls at the
+// idle step, the window shown the record with the modem choice, then the
+// command line's note (only at the first load) that holds RUN back.
+TEST_F(ConsoleCoreTest, ASettingsLoadRunsItsStepsInOrder) {
+  struct Case {
+    const char* name;
+    QStringList args;
+    QString readError;
+    QStringList expected;
+  };
+  const QString cannotRead = QStringLiteral("log Cannot read %1settings.ini (locked): default settings are used.");
+  const Case cases[] = {
+      {"plain", {}, {}, {"call controls", "settings DL1ABC"}},
+      {"read error", {}, "locked", {cannotRead.arg(AppDir()), "call controls", "settings DL1ABC"}},
+      {"arguments",
+       {"-r", "-c:dl2xyz"},
+       {},
+       {"call controls", "settings DL1ABC", "log CMD line: 2 arguments found.", "run controls off"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::TConsoleCore& core = Make(c.args);
+    views_.order.clear();
+    views_.settingsShown.clear();
+    core.con.mainProStep = psDiscMsg;
+    TSettings settings;
+    settings.strMyCall = QStringLiteral("DL1ABC");
+    settings.intTrxDwell = 7;
+    core.SettingsLoaded(settings, c.readError);
+    EXPECT_EQ(views_.order, c.expected);
+    EXPECT_EQ(core.con.mainProStep, psIdle);
+    EXPECT_EQ(core.Settings.strMyCall, "DL1ABC");
+    EXPECT_EQ(core.DeviceData.intScanDWell, 7);
+    ASSERT_EQ(views_.settingsShown.size(), 1);
+    EXPECT_EQ(views_.settingsShown[0].first.strMyCall, "DL1ABC");
+    EXPECT_EQ(views_.settingsShown[0].second.hisCallMaxLength, app::ModemChoice(settings).hisCallMaxLength);
+    EXPECT_EQ(views_.settingsShown[0].second.levelHint, app::ModemChoice(settings).levelHint);
+
+    // A second load (after SETUP) notes the command line no more.
+    views_.order.clear();
+    core.SettingsLoaded(settings, {});
+    EXPECT_EQ(views_.order, (QStringList{"call controls", "settings DL1ABC"}));
+    core_.reset();
+  }
+}
+
+// The start-up: the window shows unless it starts in the tray, its first
+// show switches the host-mode log as the settings say (and says so), then
+// the stopped look and the start-up timer, whose end enables RUN.
+TEST_F(ConsoleCoreTest, StartUpShowsTheWindowThenTheStoppedLookAndRunsTheStartupTimer) {
+  struct Case {
+    const char* name;
+    bool inTray;
+    bool hmLog;
+    QStringList expected;
+  };
+  const Case cases[] = {
+      {"shown", false, false, {"show window", "run look RUN"}},
+      {"shown with the host-mode log", false, true,
+       {"show window", "log Hostmode Log activated...", "run look RUN"}},
+      {"in the tray", true, true, {"run look RUN"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::TConsoleCore& core = Make();
+    TSettings settings;
+    settings.bolLoadInTray = c.inTray;
+    settings.bolKvxHmLogOn = c.hmLog;
+    core.SettingsLoaded(settings, {});
+    core.Start();
+    views_.order.clear();
+    core.StartUp();
+    EXPECT_EQ(views_.order, c.expected);
+    EXPECT_FALSE(core.bolRunning);
+    // Started in the tray the window has not shown: no host-mode log yet.
+    EXPECT_EQ(core.lobOutHm, c.hmLog && !c.inTray);
+    EXPECT_TRUE(core.timStartup.isActive());
+    views_.order.clear();
+    vt_.Advance(5000);
+    EXPECT_EQ(views_.order.filter("run controls"), QStringList{"run controls on"});
+    EXPECT_FALSE(core.timStartup.isActive());
+    core_.reset();
+  }
+}
+
+// Only the window's first show takes the host-mode log switch: a later
+// show (after the settings changed) leaves it and writes nothing.
+TEST_F(ConsoleCoreTest, OnlyTheFirstWindowShowSwitchesTheHostModeLog) {
+  app::TConsoleCore& core = Make();
+  TSettings settings;
+  settings.bolKvxHmLogOn = true;
+  core.SettingsLoaded(settings, {});
+  views_.order.clear();
+  core.WindowShown();
+  EXPECT_TRUE(core.lobOutHm);
+  core.lobOutHm = false;  // the debug panel's switch turned it off
+  settings.bolKvxHmLogOn = true;
+  core.SettingsLoaded(settings, {});
+  core.WindowShown();
+  EXPECT_FALSE(core.lobOutHm);
+  EXPECT_EQ(views_.order.filter("log "), QStringList{"log Hostmode Log activated..."});
+}
+
+// A command typed in the command window goes to the command queue without
+// echo and with its answer to the answer window, on the channel given.
+TEST_F(ConsoleCoreTest, TypedCommandsQueueWithoutEchoForTheAnswerWindow) {
+  app::TConsoleCore& core = Make();
+  core.hm.queues.strlTxCmd.clear();
+  core.QueueTypedCommand(4, "%V");
+  core.QueueTypedCommand(14, "@B");
+  EXPECT_EQ(core.hm.queues.strlTxCmd, (QStringList{"0204%V", "020E@B"}));
+}
+
 // ---- the run look ----
 
 TEST_F(ConsoleCoreTest, RunStateShowsItsLookAndOnlyTheStoppedOneDropsTheCommandLine) {
@@ -996,6 +1149,7 @@ TEST_F(ConsoleCoreTest, RunPollsOnTheCoresTimersAndStopLeavesHostMode) {
   core_ = std::make_unique<app::TConsoleCore>(
       QStringList{}, AppDir(), app::TConsoleViews{views_, views_, views_, views_, views_, views_, views_, views_},
       std::move(time));
+  views_.core = core_.get();
   app::TConsoleCore& core = *core_;
   TSettings settings;
   settings.strMyCall = QStringLiteral("DL1ABC");
