@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 
+#include "config/ale/AleSetupAccess.h"
 #include "console/core/ConsoleCore.h"
 #include "console/core/DevicePolicy.h"
 #include "console/hostmode/KvxIdent.h"
@@ -130,6 +131,11 @@ bool TCorePeerDevice::LinkOpen() const { return c_.session.ComLanOpen(); }
 bool TCorePeerDevice::HostModeRunning() const { return c_.HostModeRunning(); }
 
 bool TCorePeerDevice::AleSupport() const { return c_.DeviceData.bolAleSupport; }
+
+bool TCorePeerDevice::AleSwitchOn() const {
+  const IAleSetupAccess* ale = c_.session.AleSetup();
+  return ale != nullptr && ale->AleOn();
+}
 
 void TCorePeerDevice::SetHfIdleSta(int polls) { c_.hm.poll.intHfIdleSta = polls; }
 

@@ -102,6 +102,7 @@ class TCorePeerDevice final : public peer::IPeerDevice {
   bool LinkOpen() const override;
   bool HostModeRunning() const override;
   bool AleSupport() const override;
+  bool AleSwitchOn() const override;
   void SetHfIdleSta(int polls) override;
 
  private:

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "config/window/SharedSetupAle.h"
 #include "console/window/Main.h"
 #include "console/common/ProgramName.h"
 #include "console/peer/MacroQueueOut.h"
@@ -73,10 +72,5 @@ QString TMainCallControls::HisCallText() const { return m_.aedtHisCall->text(); 
 void TMainCallControls::SetHisCallText(const QString& text) { m_.aedtHisCall->setText(text); }
 
 QString TMainCallControls::AmdMessage() const { return m_.aedtAmdMsg->text(); }
-
-bool TMainCallControls::AleSwitchOn() const {
-  return frmSharedSetupAle != nullptr && frmSharedSetupAle->mbtnAleOn != nullptr &&
-         frmSharedSetupAle->mbtnAleOn->isChecked();
-}
 
 bool TMainCallControls::AleOnlyDown() const { return m_.mbtnAleOnly->Down(); }

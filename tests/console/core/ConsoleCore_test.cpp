@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "config/ale/AleSetup.h"
+#include "config/ale/AleTransfer.h"
 #include "console/core/ConsoleCore.h"
 #include "support/MemoryLink.h"
 #include "support/ModemEmulator.h"
@@ -59,6 +61,7 @@ class RecordingViews final : public app::IConsoleView,
   peer::TCallControls controls;  // as last shown
   int saves = 0, closeNow = 0, closeLater = 0, confirms = 0, closeQuestions = 0, statusUpdates = 0;
   bool confirmAnswer = true;
+  QString hisCall;  // the his-call edit
   QList<bool> remoteShown, scanShown;  // the hidden switches' states as shown
   std::function<void()> onMainTick;
 
@@ -146,10 +149,9 @@ class RecordingViews final : public app::IConsoleView,
   }
   void SetHisCallCaption(const QString&) override {}
   void ResetProgress(bool) override {}
-  QString HisCallText() const override { return {}; }
+  QString HisCallText() const override { return hisCall; }
   void SetHisCallText(const QString&) override {}
   QString AmdMessage() const override { return {}; }
-  bool AleSwitchOn() const override { return false; }
   bool AleOnlyDown() const override { return false; }
 
   // ---- peer::IAleLamps ----
@@ -809,6 +811,46 @@ TEST_F(ConsoleCoreTest, TypedCommandsQueueWithoutEchoForTheAnswerWindow) {
   core.QueueTypedCommand(4, "%V");
   core.QueueTypedCommand(14, "@B");
   EXPECT_EQ(core.hm.queues.strlTxCmd, (QStringList{"0204%V", "020E@B"}));
+}
+
+// ---- the ALE setup ----
+
+// CONNECT STATION places an ALE call when the ALE setup model starts ALE
+// mode in RUN mode, a plain one when it does not or no ALE setup is
+// attached; the model is read at each call, as the operator last left it.
+TEST_F(ConsoleCoreTest, CallsFollowTheAleSetupModelsStartSwitch) {
+  struct Case {
+    const char* name;
+    bool attached;
+    bool aleOn;
+    TConType expected;
+  };
+  const Case cases[] = {
+      {"no ALE setup", false, true, ctOutMirbak},
+      {"ALE mode off", true, false, ctOutMirbak},
+      {"ALE mode on", true, true, ctOutAleMirbak},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::TConsoleCore& core = Make();
+    core.ApplySettings(TSettings{}, {});
+    TAleSetup model;
+    model.bolAleOn = c.aleOn;
+    TAleSetupAccess access(model);
+    if (c.attached) core.session.SetAleSetup(&access);
+    views_.hisCall = QStringLiteral("DL2XYZ");
+    core.con.mbtnCallClick();
+    EXPECT_EQ(core.con.conData.ctDir, c.expected);
+
+    // The operator turns the switch over in the ALE window: the next call
+    // follows the model.
+    model.bolAleOn = !c.aleOn;
+    core.con.ChangeStatePro(psIdle);
+    core.con.mbtnCallClick();
+    EXPECT_EQ(core.con.conData.ctDir, c.attached && !c.aleOn ? ctOutAleMirbak : ctOutMirbak);
+    core.session.SetAleSetup(nullptr);
+    core_.reset();
+  }
 }
 
 // ---- the run look ----
