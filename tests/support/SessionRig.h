@@ -33,11 +33,13 @@ class FakeAleSetup final : public IAleSetupAccess {
   void InitialAle(const QByteArray& myCall, bool full, const TAleTermOut& out, const TAleWait& wait) override;
   void DeInitialAle(const TAleTermOut& out, const TAleWait& wait) override;
   void SaveSetupId(const QString& fileName, quint16 newId) override;
+  bool AleOn() const override { return aleOn; }
   int TrxTypIndex() const override { return trx; }
   QByteArray GetUsedAleTrx() const override { return trxName; }
 
   quint16 id = 0;
   bool sap = false;
+  bool aleOn = false;
   int trx = 0;
   QByteArray trxName;
   bool throwOnInitial = false;

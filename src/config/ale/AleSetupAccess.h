@@ -28,6 +28,8 @@ class IAleSetupAccess {
   // Records the id the modem confirmed: ID and SAP in settings_ale.ini,
   // the rest of the file kept as it is.
   virtual void SaveSetupId(const QString& fileName, quint16 id) = 0;
+  // "Start ALE Mode in RUN mode": calls are placed as ALE calls.
+  virtual bool AleOn() const = 0;
   // The radio the ALE setup names (0 = no radio control) and its text.
   virtual int TrxTypIndex() const = 0;
   virtual QByteArray GetUsedAleTrx() const = 0;

@@ -24,6 +24,7 @@ class TAleSetupAccess : public IAleSetupAccess {
   void InitialAle(const QByteArray& myCall, bool full, const TAleTermOut& out, const TAleWait& wait) override;
   void DeInitialAle(const TAleTermOut& out, const TAleWait& wait) override;
   void SaveSetupId(const QString& fileName, quint16 id) override;
+  bool AleOn() const override { return model.bolAleOn; }
   int TrxTypIndex() const override { return model.TrxTyp(); }
   QByteArray GetUsedAleTrx() const override { return model.GetUsedAleTrx(); }
 

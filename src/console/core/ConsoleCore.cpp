@@ -54,6 +54,8 @@ TConsoleCore::TConsoleCore(const QStringList& args, const QString& appDir, const
   // A failing player costs its sound, never the caller's step.
   waveQueue.OnPlayerFailed = [this](const QString& message) { AddLogError(message); };
   ft.Attach(peerSession);
+  // The call controls show the idle step from the start.
+  ChangeStatePro(psIdle);
 }
 
 TConsoleCore::~TConsoleCore() { bolViewsGone = true; }
@@ -64,6 +66,19 @@ void TConsoleCore::Start() {
   session.strlKvxAnswer.clear();
   timMain.start();
   timScanAcceptRelease.start();
+}
+
+void TConsoleCore::StartUp() {
+  if (!Settings.bolLoadInTray) views_.console.ShowWindow();
+  SetRunState(false);
+  timStartup.start();
+}
+
+void TConsoleCore::WindowShown() {
+  if (bolWindowShown) return;
+  bolWindowShown = true;
+  lobOutHm = Settings.bolKvxHmLogOn;
+  if (lobOutHm) AddLogInfo(QStringLiteral("Hostmode Log activated..."));
 }
 
 void TConsoleCore::Shutdown() {
@@ -133,6 +148,13 @@ void TConsoleCore::NoteCommandLine() {
   AddLogOk(QStringLiteral("CMD line: %1 arguments found.").arg(strlArgs.size()));
   views_.console.EnableRunControls(false);
   bolCmdLineHandled = true;
+}
+
+void TConsoleCore::SettingsLoaded(const TSettings& settings, const QString& readError) {
+  const TModemChoice modem = ApplySettings(settings, readError);
+  ChangeStatePro(psIdle);
+  views_.console.ShowSettings(settings, modem);
+  NoteCommandLine();
 }
 
 IModemTerminal& TConsoleCore::ModemTerminal() { return roles_.modemTerminal; }
@@ -228,6 +250,10 @@ QString TConsoleCore::DeiniNotice() const {
 QString TConsoleCore::ModemTypeText() const { return platform::FromCp1252(DeviceData.astrModemTyp); }
 
 // ---- chat and calls ----
+
+void TConsoleCore::QueueTypedCommand(std::uint8_t channel, const QByteArray& command) {
+  hm.AddKvxCmd(channel, command, false, true);
+}
 
 void TConsoleCore::SendTypedText(const QString& text) {
   hm.AddKvxData(DeviceData.bytDatChn, platform::ToCp1252(text));

@@ -8,9 +8,11 @@
 // a session clock, the link through an optional factory, and the window is
 // reached only through the view roles handed in (TConsoleViews).
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -66,11 +68,16 @@ class IConsoleView : public ICloseView {
   // One tick of the main timer: `pollLoopRunning` for the debug panel,
   // `localNow` for the clock.
   virtual void MainTick(bool pollLoopRunning, const QDateTime& localNow) = 0;
-  // The hidden REMOTE and SCAN switches and CONNECT STATION.
-  virtual bool RemoteDown() const = 0;
-  virtual bool ScanDown() const = 0;
-  virtual void ClickRemote() = 0;
-  virtual void ClickScan() = 0;
+  // A settings load reached the core: the window shows what it takes of
+  // the record (its geometry, panels, fonts, the his-call edit) and of the
+  // modem choice (lamps and edits).
+  virtual void ShowSettings(const TSettings& settings, const TModemChoice& modem) = 0;
+  // The start-up shows the main window (not when it starts in the tray).
+  virtual void ShowWindow() = 0;
+  // The hidden REMOTE and SCAN switches show the core's state; CONNECT
+  // STATION.
+  virtual void ShowRemoteDown(bool down) = 0;
+  virtual void ShowScanDown(bool down) = 0;
   virtual void SetCallEnabled(bool on) = 0;
 };
 
@@ -104,8 +111,17 @@ class TConsoleCore {
   TConsoleCore& operator=(const TConsoleCore&) = delete;
 
   // The main timer and the scan-accept release start: the core runs from
-  // here on (its folders exist from its creation).
+  // here on (its folders exist, and the call controls show the idle step,
+  // from its creation).
   void Start();
+  // The program's start-up, once its windows exist and the settings are
+  // loaded: the main window shows (unless it starts in the tray), the
+  // stopped look shows and the start-up timer runs (its end enables RUN
+  // and runs the command line).
+  void StartUp();
+  // The main window has shown: the first time, the host-mode log follows
+  // the loaded settings and says so when it is on.
+  void WindowShown();
   // The program ends: the shutdown line, the log file closed, the queues
   // emptied.
   void Shutdown();
@@ -139,6 +155,12 @@ class TConsoleCore {
   // After the first settings load: command-line arguments are noted once,
   // and RUN and SETUP wait for the start-up timer.
   void NoteCommandLine();
+  // A settings load, as the settings window hands it over: the record is
+  // applied (ApplySettings), the call controls go back to the idle step,
+  // the window shows the record and the command line is noted.  The duplex
+  // command is queued by the host-mode start, not by a load: the start
+  // would only throw it away.
+  void SettingsLoaded(const TSettings& settings, const QString& readError);
   // The modem session as the settings window's tools use it.
   IModemTerminal& ModemTerminal();
 
@@ -171,6 +193,9 @@ class TConsoleCore {
   QString ModemTypeText() const;
 
   // ---- chat and calls ----
+  // A command typed in the command window: to the command queue without
+  // echo, its answer to the answer window.
+  void QueueTypedCommand(std::uint8_t channel, const QByteArray& command);
   // Text the input editor hands over: to the data queue in Windows-1252.
   void SendTypedText(const QString& text);
   // Pasted text: to the peer as one piece.
@@ -267,6 +292,7 @@ class TConsoleCore {
   const TConsoleViews& Views() const { return views_; }
   bool bolViewsGone = false;     // after Shutdown: log lines reach no view
   bool bolCmdLineHandled = false;  // the command-line note has been given
+  bool bolWindowShown = false;     // the main window has shown once
 };
 
 }  // namespace app

@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 
+#include "config/ale/AleSetupAccess.h"
 #include "console/core/ConsoleCore.h"
 #include "console/core/DevicePolicy.h"
 #include "console/hostmode/KvxIdent.h"
@@ -131,6 +132,11 @@ bool TCorePeerDevice::HostModeRunning() const { return c_.HostModeRunning(); }
 
 bool TCorePeerDevice::AleSupport() const { return c_.DeviceData.bolAleSupport; }
 
+bool TCorePeerDevice::AleSwitchOn() const {
+  const IAleSetupAccess* ale = c_.session.AleSetup();
+  return ale != nullptr && ale->AleOn();
+}
+
 void TCorePeerDevice::SetHfIdleSta(int polls) { c_.hm.poll.intHfIdleSta = polls; }
 
 void TCorePeerLog::AddLogLine(logfmt::TLogKind kind, const QString& text) { c_.AddLogLine(kind, text, false); }
@@ -176,13 +182,9 @@ void TCoreCloseHost::CloseError(const QString& text) { c_.AddLogError(text); }
 
 // ---- the REMOTE and SCAN sequences' view ----
 
-bool TCoreRemoteScanView::RemoteDown() const { return c_.Views().console.RemoteDown(); }
+void TCoreRemoteScanView::ShowRemoteDown(bool down) { c_.Views().console.ShowRemoteDown(down); }
 
-bool TCoreRemoteScanView::ScanDown() const { return c_.Views().console.ScanDown(); }
-
-void TCoreRemoteScanView::ClickRemote() { c_.Views().console.ClickRemote(); }
-
-void TCoreRemoteScanView::ClickScan() { c_.Views().console.ClickScan(); }
+void TCoreRemoteScanView::ShowScanDown(bool down) { c_.Views().console.ShowScanDown(down); }
 
 void TCoreRemoteScanView::SetScanTimer(bool on) {
   if (on) {

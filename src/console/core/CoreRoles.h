@@ -99,6 +99,7 @@ class TCorePeerDevice final : public peer::IPeerDevice {
   bool LinkOpen() const override;
   bool HostModeRunning() const override;
   bool AleSupport() const override;
+  bool AleSwitchOn() const override;
   void SetHfIdleSta(int polls) override;
 
  private:
@@ -155,10 +156,8 @@ class TCoreCloseHost final : public ICloseGateHost {
 class TCoreRemoteScanView final : public IRemoteScanView {
  public:
   explicit TCoreRemoteScanView(TConsoleCore& core) : c_(core) {}
-  bool RemoteDown() const override;
-  bool ScanDown() const override;
-  void ClickRemote() override;
-  void ClickScan() override;
+  void ShowRemoteDown(bool down) override;
+  void ShowScanDown(bool down) override;
   void SetScanTimer(bool on) override;
   void SetCallEnabled(bool on) override;
   void Info(const QString& text) override;

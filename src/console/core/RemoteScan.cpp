@@ -29,26 +29,43 @@ int CommandFileLines(const QString& path) {
 
 TRemoteScan::TRemoteScan(IRemoteScanView& view, TSessionClock clock) : view_(view), clock_(std::move(clock)) {}
 
+void TRemoteScan::ClickRemote() {
+  bolRemoteDown = !bolRemoteDown;
+  view_.ShowRemoteDown(bolRemoteDown);
+  RemoteClicked();
+}
+
+void TRemoteScan::ClickScan() {
+  bolScanDown = !bolScanDown;
+  view_.ShowScanDown(bolScanDown);
+  ScanClicked();
+}
+
+void TRemoteScan::HoldScanDown() {
+  bolScanDown = true;
+  view_.ShowScanDown(true);
+}
+
 void TRemoteScan::RemoteClicked() {
-  if (view_.RemoteDown()) {
+  if (bolRemoteDown) {
     view_.Info(QStringLiteral("Turned remote on..."));
     bolRemote = true;
     if (IcomNmea(view_.RadioType())) {
       clock_.wait(kRemoteOnWaitMs);
       // The operator turned remote off meanwhile: that sequence has run.
-      if (!view_.RemoteDown()) return;
+      if (!bolRemoteDown) return;
     }
     const int lines = CommandFileLines(view_.ProgramDir() + QStringLiteral("trxremgo.dat"));
     if (lines > 0) view_.Info(QStringLiteral("Initialize %1 radio commands...").arg(lines));
   } else {
     // The scanner needs the remote: it stops first.
-    if (view_.ScanDown()) view_.ClickScan();
+    if (bolScanDown) ClickScan();
     view_.Info(QStringLiteral("Turned remote off..."));
     if (IcomNmea(view_.RadioType())) {
       clock_.wait(kRemoteOffWaitMs);
       // The operator turned remote on again meanwhile: the radio stays in
       // remote.
-      if (view_.RemoteDown()) return;
+      if (bolRemoteDown) return;
     }
     const int lines = CommandFileLines(view_.ProgramDir() + QStringLiteral("trxremend.dat"));
     if (lines > 0) view_.Info(QStringLiteral("Deinitialize %1 radio commands...").arg(lines));
@@ -57,12 +74,12 @@ void TRemoteScan::RemoteClicked() {
 }
 
 void TRemoteScan::ScanClicked() {
-  if (view_.ScanDown()) {
+  if (bolScanDown) {
     view_.SetScanTimer(true);
-    if (!view_.RemoteDown()) view_.ClickRemote();
+    if (!bolRemoteDown) ClickRemote();
     // Turning remote on waits for the radio; the scanner may have been
     // turned off meanwhile (CONNECT STATION is enabled again then).
-    if (!view_.ScanDown()) return;
+    if (!bolScanDown) return;
     view_.Info(QStringLiteral("Turned scanner on..."));
     intScanTimer = 0;
     view_.SetCallEnabled(false);
@@ -75,16 +92,16 @@ void TRemoteScan::ScanClicked() {
 }
 
 void TRemoteScan::ReleaseScan() {
-  if (view_.ScanDown()) view_.ClickScan();
+  if (bolScanDown) ClickScan();
 }
 
 void TRemoteScan::ScanTick() {
   // A tick queued before the scanner stopped does nothing.
-  if (!view_.ScanDown()) return;
+  if (!bolScanDown) return;
   ++intScanTimer;
   // Nothing fills a scan list in this build: the scanner stops at once.
   view_.Advice(QStringLiteral("No scan frequency defined!"));
-  view_.ClickScan();
+  ClickScan();
 }
 
 }  // namespace app

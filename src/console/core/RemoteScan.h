@@ -3,10 +3,10 @@
 // control on or off and the scanner on or off writes, waits for and
 // switches, and what one tick of the scan timer does.
 //
-// The switches themselves (their down state and the click that toggles them
-// and runs the matching sequence) belong to the window; the sequences reach
-// it only through IRemoteScanView.  The waits around the radio's remote go
-// through the session clock, so tests run them on virtual time.
+// The switches' down state is kept here: the window's switches only show
+// it (IRemoteScanView), and the operator's click or key comes here to
+// toggle a switch and run its sequence.  The waits around the radio's
+// remote go through the session clock, so tests run them on virtual time.
 //
 // Radio access is off in this build: the radio commands reach no radio,
 // only their count is told.  Nothing fills a scan list either, so the
@@ -22,13 +22,9 @@ namespace app {
 class IRemoteScanView {
  public:
   virtual ~IRemoteScanView() = default;
-  // The switches' down state.
-  virtual bool RemoteDown() const = 0;
-  virtual bool ScanDown() const = 0;
-  // Clicks a switch: it toggles and its sequence runs (RemoteClicked or
-  // ScanClicked) before the call returns.
-  virtual void ClickRemote() = 0;
-  virtual void ClickScan() = 0;
+  // Shows a switch's down state (it has changed already).
+  virtual void ShowRemoteDown(bool down) = 0;
+  virtual void ShowScanDown(bool down) = 0;
   // Starts or stops the scan timer (its ticks come back as ScanTick).
   virtual void SetScanTimer(bool on) = 0;
   // Enables or disables CONNECT STATION.
@@ -53,24 +49,39 @@ class TRemoteScan {
   TRemoteScan(const TRemoteScan&) = delete;
   TRemoteScan& operator=(const TRemoteScan&) = delete;
 
-  // The REMOTE switch was clicked (it has toggled already).
-  void RemoteClicked();
-  // The SCAN switch was clicked (it has toggled already).
-  void ScanClicked();
+  // A click on a switch (the operator's, F11 or F12, or one of the
+  // sequences'): it toggles and its sequence runs before the call returns.
+  // A sequence waits on the session clock, where the program's events run:
+  // a click may come in again meanwhile.
+  void ClickRemote();
+  void ClickScan();
   // One tick of the scan timer.
   void ScanTick();
   // Host mode is being left: a scanner still on is turned off the way the
   // operator does it (the switch clicked up, its sequence run).
   void ReleaseScan();
+  // Puts SCAN down without its sequence, as a scan list with frequencies
+  // would keep the scanner running (nothing fills one in this build): what
+  // turning REMOTE off or leaving host mode does then is tested from here.
+  void HoldScanDown();
 
+  // The switches' down state.
+  bool RemoteDown() const { return bolRemoteDown; }
+  bool ScanDown() const { return bolScanDown; }
   // The radio control's remote flag.
   bool Remote() const { return bolRemote; }
   // Scan timer ticks since the scanner was turned on.
   int ScanTicks() const { return intScanTimer; }
 
  private:
+  // The sequences of a switch that has just toggled.
+  void RemoteClicked();
+  void ScanClicked();
+
   IRemoteScanView& view_;
   TSessionClock clock_;
+  bool bolRemoteDown = false;
+  bool bolScanDown = false;
   bool bolRemote = false;
   int intScanTimer = 0;
 };

@@ -155,7 +155,7 @@ void TConState::HisCallEnter() {
 
 void TConState::PlaceCall() {
   LogInfo(QStringLiteral("Calling %1").arg(HisCallPathText()));
-  if (!p_.controls.AleSwitchOn())
+  if (!p_.device.AleSwitchOn())
     conData.ctDir = ctOutMirbak;
   else
     conData.ctDir = p_.controls.AleOnlyDown() ? ctOutAleOnly : ctOutAleMirbak;

@@ -48,6 +48,8 @@ class IPeerDevice {
   virtual bool HostModeRunning() const = 0;
   // The identified modem supports ALE.
   virtual bool AleSupport() const = 0;
+  // The ALE setup starts ALE mode in RUN mode: calls go out as ALE calls.
+  virtual bool AleSwitchOn() const = 0;
   // Link-status polls the poll loop still makes while idle.
   virtual void SetHfIdleSta(int polls) = 0;
 };
@@ -126,8 +128,7 @@ class IPeerCallControls {
   virtual void SetHisCallText(const QString& text) = 0;
   // The ALE AMD message edit.
   virtual QString AmdMessage() const = 0;
-  // The ALE switch of the ALE setup window, and ALE ONLY.
-  virtual bool AleSwitchOn() const = 0;
+  // ALE ONLY.
   virtual bool AleOnlyDown() const = 0;
 };
 

@@ -101,6 +101,7 @@ class TKvxSession final : public IHmLink {
 
   // The operator's ALE setup (none: no ALE check).
   void SetAleSetup(IAleSetupAccess* ale) { ale_ = ale; }
+  IAleSetupAccess* AleSetup() const { return ale_; }
 
   // ---- link ----
   void OpenComLan();

@@ -320,7 +320,6 @@ void TfrmMain::FormCreate() {
   CreateStatusViews();
   transferProgress.SpeedEnd();  // no transfer runs yet: nothing to log
   speedView->timSpeed.stop();
-  Core().ChangeStatePro(psIdle);
   lblTrxStatus->clear();
   // Modem information strip: model, own call and the clock side by side.
   // The bar's layout gives its back panel a new size whenever it wraps or
@@ -389,16 +388,7 @@ void TfrmMain::OpenAleSetup(const QString& myCall) {
 
 void TfrmMain::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (!bolShownOnce) {
-    bolShownOnce = true;
-    FormShow();
-  }
-}
-
-void TfrmMain::FormShow() {
-  app::TConsoleCore& core = Core();
-  core.lobOutHm = core.Settings.bolKvxHmLogOn;
-  if (core.lobOutHm) core.AddLogInfo(QStringLiteral("Hostmode Log activated..."));
+  Core().WindowShown();  // the core acts on the first one only
 }
 
 void TfrmMain::resizeEvent(QResizeEvent* event) {

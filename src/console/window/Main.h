@@ -135,9 +135,11 @@ class TfrmMain : public QWidget, public ISettingsHost {
   void SetOpenFileDialog(std::function<QString()> dialog) { OpenFileDialog = std::move(dialog); }
 
   // ---- settings (MainSetup.cpp) ----
-  // A settings load has finished: take the record and apply it (geometry,
-  // panel heights, font, log file, modem and link choice, debug controls).
+  // A settings load has finished: the core takes the record and runs the
+  // load, and hands back what the window shows of it (geometry, panel
+  // heights, font, the modem's hints and limits, debug controls).
   void ApplySettings(const TSettings& settings, const QString& readError) override;
+  void ShowSettings(const TSettings& settings, const app::TModemChoice& modem);
   TExitSettings ExitSettings() const override;
   QString SettingsProgramName() const override;
   QString SettingsProgramDir() const override;
@@ -214,7 +216,6 @@ class TfrmMain : public QWidget, public ISettingsHost {
   void BuildStatusGroup();    // MainStatus.cpp
   void CreateStatusViews();   // MainStatus.cpp
   void RefreshStatus();       // MainStatus.cpp: the refresh itself
-  void FormShow();
   // The main timer's tick on the window: the debug panel and the clock.
   void MainTick(bool pollLoopRunning, const QDateTime& localNow);
   void FormResize();
@@ -229,7 +230,6 @@ class TfrmMain : public QWidget, public ISettingsHost {
 
   QStringList strlArgs;
   TMainSmallWindows smallWindows;
-  bool bolShownOnce = false;
 
   // ---- settings (MainSetup.cpp) ----
   void BuildSetupControls();

@@ -88,7 +88,8 @@ void TfrmMain::BuildCommands() {
     });
   }
 
-  // REMOTE and SCAN: hidden switches that F11 and F12 click.
+  // REMOTE and SCAN: hidden switches that F11 and F12 click.  They show the
+  // core's state: a click goes to the core, which toggles and shows it.
   new TKeyPreview(*this);
   mbtnRemote = new TMyButton(QStringLiteral("REMOTE"), mpnlCommandBar);
   mbtnRemote->setObjectName(QStringLiteral("mbtnRemote"));
@@ -100,8 +101,14 @@ void TfrmMain::BuildCommands() {
   mbtnScan->SetChecker(true);
   mbtnScan->setToolTip(QStringLiteral("Turn scanner on/off [F12]"));
   mbtnScan->setVisible(false);
-  connect(mbtnRemote, &TMyButton::OnClick, this, [this] { Core().remoteScan.RemoteClicked(); });
-  connect(mbtnScan, &TMyButton::OnClick, this, [this] { Core().remoteScan.ScanClicked(); });
+  connect(mbtnRemote, &TMyButton::OnClick, this, [this] {
+    mbtnRemote->SetDown(Core().remoteScan.RemoteDown());
+    Core().remoteScan.ClickRemote();
+  });
+  connect(mbtnScan, &TMyButton::OnClick, this, [this] {
+    mbtnScan->SetDown(Core().remoteScan.ScanDown());
+    Core().remoteScan.ClickScan();
+  });
 
   // Debug panel buttons.
   auto* dbg = static_cast<QBoxLayout*>(mpnlDesigner->layout());

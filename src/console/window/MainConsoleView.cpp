@@ -53,6 +53,12 @@ void TMainConsoleView::MainTick(bool pollLoopRunning, const QDateTime& localNow)
   m_.MainTick(pollLoopRunning, localNow);
 }
 
+void TMainConsoleView::ShowSettings(const TSettings& settings, const app::TModemChoice& modem) {
+  m_.ShowSettings(settings, modem);
+}
+
+void TMainConsoleView::ShowWindow() { m_.show(); }
+
 void TMainConsoleView::SaveSetupExit() {
   if (frmSetup != nullptr) Guarded(&m_, [] { frmSetup->SaveSetupExit(); });  // closing goes on
 }
@@ -63,12 +69,8 @@ void TMainConsoleView::CloseWindowLater() {
   QTimer::singleShot(0, &m_, [w = &m_] { w->close(); });
 }
 
-bool TMainConsoleView::RemoteDown() const { return m_.mbtnRemote->Down(); }
+void TMainConsoleView::ShowRemoteDown(bool down) { m_.mbtnRemote->SetDown(down); }
 
-bool TMainConsoleView::ScanDown() const { return m_.mbtnScan->Down(); }
-
-void TMainConsoleView::ClickRemote() { m_.mbtnRemote->Click(); }
-
-void TMainConsoleView::ClickScan() { m_.mbtnScan->Click(); }
+void TMainConsoleView::ShowScanDown(bool down) { m_.mbtnScan->SetDown(down); }
 
 void TMainConsoleView::SetCallEnabled(bool on) { m_.mbtnCall->setEnabled(on); }

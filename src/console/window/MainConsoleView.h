@@ -21,13 +21,13 @@ class TMainConsoleView final : public app::IConsoleView {
   bool ConfirmStopWhileConnected() override;
   bool ConfirmCloseWhileConnected() override;
   void MainTick(bool pollLoopRunning, const QDateTime& localNow) override;
+  void ShowSettings(const TSettings& settings, const app::TModemChoice& modem) override;
+  void ShowWindow() override;
   void SaveSetupExit() override;
   void CloseWindow() override;
   void CloseWindowLater() override;
-  bool RemoteDown() const override;
-  bool ScanDown() const override;
-  void ClickRemote() override;
-  void ClickScan() override;
+  void ShowRemoteDown(bool down) override;
+  void ShowScanDown(bool down) override;
   void SetCallEnabled(bool on) override;
 
  private:

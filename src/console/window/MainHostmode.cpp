@@ -2,11 +2,13 @@
 // lives in hostmode/.
 #include "console/window/MainHostmode.h"
 
+#include <QApplication>
 #include <QLabel>
 
 #include "console/window/Main.h"
 #include "console/views/CmdAns.h"
 #include "foundation/MyRvTools.h"
+#include "foundation/MyTools.h"
 
 // ---- views ----
 

@@ -4,7 +4,6 @@
 
 #include <QLineEdit>
 
-#include "config/window/SharedSetupAle.h"
 #include "console/window/Main.h"
 #include "foundation/MyRvTools.h"
 #include "foundation/controls/GlowPaint.h"
@@ -66,10 +65,5 @@ QString TMainCallControls::HisCallText() const { return m_.aedtHisCall->text(); 
 void TMainCallControls::SetHisCallText(const QString& text) { m_.aedtHisCall->setText(text); }
 
 QString TMainCallControls::AmdMessage() const { return m_.aedtAmdMsg->text(); }
-
-bool TMainCallControls::AleSwitchOn() const {
-  return frmSharedSetupAle != nullptr && frmSharedSetupAle->mbtnAleOn != nullptr &&
-         frmSharedSetupAle->mbtnAleOn->isChecked();
-}
 
 bool TMainCallControls::AleOnlyDown() const { return m_.mbtnAleOnly->Down(); }

@@ -45,7 +45,6 @@ class TMainCallControls final : public peer::IPeerCallControls {
   QString HisCallText() const override;
   void SetHisCallText(const QString& text) override;
   QString AmdMessage() const override;
-  bool AleSwitchOn() const override;
   bool AleOnlyDown() const override;
 
  private:

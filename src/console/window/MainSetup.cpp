@@ -222,8 +222,12 @@ void TfrmMain::LayOutQsoPanels() {
 }
 
 void TfrmMain::ApplySettings(const TSettings& settings, const QString& readError) {
-  // The record, the log file and the modem and link choice are the core's.
-  const app::TModemChoice modem = Core().ApplySettings(settings, readError);
+  // The record, the log file, the modem and link choice and the order of
+  // the load are the core's; it hands back what the window shows.
+  Core().SettingsLoaded(settings, readError);
+}
+
+void TfrmMain::ShowSettings(const TSettings& settings, const app::TModemChoice& modem) {
   ApplyMainGeometry(settings);
   mbtnDuplex->SetDown(settings.bolDuplexOn);
   SetQsoPanelHeights(settings.intHQsoIn, settings.intHQsoData, settings.intHQsoDataD);
@@ -235,12 +239,8 @@ void TfrmMain::ApplySettings(const TSettings& settings, const QString& readError
   aedtHisCall->setMaxLength(modem.hisCallMaxLength);
   aedtHisCall->setText(settings.strHisCall);
   SetDebugControlsVisible(settings.bolDebugOn);
-  Core().ChangeStatePro(psIdle);
-  // The duplex command is queued by the host-mode start, not by a load: the
-  // start would only throw it away.
   LayOutQsoPanels();
   // Size to the content once: the window grows when its controls need
   // more room than the saved size gives them.
   resize(size().expandedTo(minimumSizeHint()));
-  Core().NoteCommandLine();
 }

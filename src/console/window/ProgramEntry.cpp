@@ -23,10 +23,9 @@ void CreateForms(const QStringList& args, TTimerSource timers, TSessionClock clo
   new TfrmMain(args, std::move(timers), std::move(clock), std::move(linkFactory));   // its creation makes the folders, lists and ALE setup window
   new TfrmSetup(frmMain, nullptr, setupTimers);  // loads settings.ini and hands the settings to the main window
   frmCmd = new TfrmCmd();
-  // Typed commands go to the engine's command queue, without echo, their
-  // answers to the answer window.
+  // Typed commands go to the core.
   frmCmd->OnQueueCommand = [](std::uint8_t channel, const QByteArray& command) {
-    if (frmMain != nullptr) frmMain->Core().hm.AddKvxCmd(channel, command, false, true);
+    if (frmMain != nullptr) frmMain->Core().QueueTypedCommand(channel, command);
   };
   frmSharedAleScriptEdit = new TfrmSharedAleScriptEdit();
   frmSharedAleScriptEdit->wndAnchor = frmMain;
@@ -101,9 +100,7 @@ int RunProgram(int argc, char** argv) {
   TProgramShutdown shutdown;
   shutdown.Install();
 
-  if (!frmMain->Core().Settings.bolLoadInTray) frmMain->show();
-  frmMain->Core().SetRunState(false);
-  frmMain->Core().timStartup.start();
+  frmMain->Core().StartUp();
   frmInfo->SetAlphaBlendValue(0);
   frmInfo->show();
   frmInfo->repaint();

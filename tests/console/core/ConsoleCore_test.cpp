@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "config/ale/AleSetup.h"
+#include "config/ale/AleTransfer.h"
 #include "console/core/ConsoleCore.h"
 #include "support/MemoryLink.h"
 #include "support/ModemEmulator.h"
@@ -26,8 +28,6 @@ namespace {
 const QDateTime kStartUtc(QDate(2026, 5, 6), QTime(7, 8, 9), QTimeZone::utc());
 
 // Every role the window plays for the core, writing down what reaches it.
-// The REMOTE and SCAN switches toggle on a click and run their sequence,
-// as the window's do.
 class RecordingViews final : public app::IConsoleView,
                              public IHmViews,
                              public peer::IPeerViews,
@@ -45,9 +45,14 @@ class RecordingViews final : public app::IConsoleView,
     bool toList;
   };
 
-  app::TConsoleCore* core = nullptr;  // the switches' sequences run on it
+  app::TConsoleCore* core = nullptr;  // the first show reports back to it
 
   QList<Shown> lines;
+  // The order in which the window was told things: "log <text>", "run
+  // controls on|off", "call controls", "settings <my call>", "show window",
+  // "run look <caption>".
+  QStringList order;
+  QList<std::pair<TSettings, app::TModemChoice>> settingsShown;
   QStringList smartMsgs, errorBoxes, msgErrors;
   QList<bool> runControls;  // every EnableRunControls, in order
   QList<TRunLook> looks;
@@ -56,11 +61,11 @@ class RecordingViews final : public app::IConsoleView,
   peer::TCallControls controls;  // as last shown
   int saves = 0, closeNow = 0, closeLater = 0, confirms = 0, closeQuestions = 0, statusUpdates = 0;
   bool confirmAnswer = true;
-  bool remoteDown = false, scanDown = false;
-  bool holdScan = false;  // a click leaves the SCAN switch down
   bool editorTyped = false;  // the input editor holds a line not yet sent
   bool sendFileEnabled = true;
   int enters = 0;
+  QString hisCall;  // the his-call edit
+  QList<bool> remoteShown, scanShown;  // the hidden switches' states as shown
   std::function<void()> onMainTick;
 
   QStringList Texts(int kind = -1) const {
@@ -74,13 +79,20 @@ class RecordingViews final : public app::IConsoleView,
   void ShowLogLine(logfmt::TLogKind kind, const QDateTime& now, const QString& text, bool toLogView,
                    bool toList) override {
     lines << Shown{kind, now, text, toLogView, toList};
+    order << QStringLiteral("log ") + text;
   }
   void MsgError(const QString& text) override { msgErrors << text; }
   void ShowSmartMsg(const QString& message) override { smartMsgs << message; }
   void ShowTrxLook(const TTrxLook& look) override { trxLooks << look; }
-  void ShowRunState(const TRunLook& look) override { looks << look; }
+  void ShowRunState(const TRunLook& look) override {
+    looks << look;
+    order << QStringLiteral("run look ") + look.runCaption;
+  }
   void SetDuplexMode() override {}
-  void EnableRunControls(bool on) override { runControls << on; }
+  void EnableRunControls(bool on) override {
+    runControls << on;
+    order << (on ? QStringLiteral("run controls on") : QStringLiteral("run controls off"));
+  }
   bool ConfirmStopWhileConnected() override {
     ++confirms;
     return confirmAnswer;
@@ -93,20 +105,20 @@ class RecordingViews final : public app::IConsoleView,
     mainTicks << localNow;
     if (onMainTick) onMainTick();
   }
+  void ShowSettings(const TSettings& settings, const app::TModemChoice& modem) override {
+    settingsShown << std::pair{settings, modem};
+    order << QStringLiteral("settings ") + settings.strMyCall;
+  }
+  // As the main window does: showing it reports its show to the core.
+  void ShowWindow() override {
+    order << QStringLiteral("show window");
+    core->WindowShown();
+  }
   void SaveSetupExit() override { ++saves; }
   void CloseWindow() override { ++closeNow; }
   void CloseWindowLater() override { ++closeLater; }
-  bool RemoteDown() const override { return remoteDown; }
-  bool ScanDown() const override { return scanDown; }
-  void ClickRemote() override {
-    remoteDown = !remoteDown;
-    core->remoteScan.RemoteClicked();
-  }
-  void ClickScan() override {
-    if (holdScan && scanDown) return;
-    scanDown = !scanDown;
-    core->remoteScan.ScanClicked();
-  }
+  void ShowRemoteDown(bool down) override { remoteShown << down; }
+  void ShowScanDown(bool down) override { scanShown << down; }
   void SetCallEnabled(bool) override {}
 
   // ---- IHmViews ----
@@ -134,13 +146,15 @@ class RecordingViews final : public app::IConsoleView,
   void MsgInfo(const QString&) override {}
 
   // ---- peer::IPeerCallControls ----
-  void ShowCallControls(const peer::TCallControls& c) override { controls = c; }
+  void ShowCallControls(const peer::TCallControls& c) override {
+    controls = c;
+    order << QStringLiteral("call controls");
+  }
   void SetHisCallCaption(const QString&) override {}
   void ResetProgress(bool) override {}
-  QString HisCallText() const override { return {}; }
+  QString HisCallText() const override { return hisCall; }
   void SetHisCallText(const QString&) override {}
   QString AmdMessage() const override { return {}; }
-  bool AleSwitchOn() const override { return false; }
   bool AleOnlyDown() const override { return false; }
 
   // ---- peer::IAleLamps ----
@@ -678,6 +692,172 @@ TEST_F(ConsoleCoreTest, WithoutArgumentsNothingIsNoted) {
   EXPECT_TRUE(views_.runControls.isEmpty());
 }
 
+// ---- the creation, settings-load, start-up and window-shown sequences ----
+
+// The core's creation shows the call controls at the idle step, and
+// nothing else: the log, RUN and the window wait for the settings load
+// and the start-up.
+TEST_F(ConsoleCoreTest, CreationShowsTheCallControlsAtTheIdleStep) {
+  app::TConsoleCore& core = Make();
+  EXPECT_EQ(core.con.mainProStep, psIdle);
+  EXPECT_EQ(views_.order, QStringList{"call controls"});
+  EXPECT_TRUE(views_.controls.hisCallEditVisible);
+  EXPECT_FALSE(views_.controls.callVisible);  // no link yet
+}
+
+// A settings load: the record and its error line, the call controls at the
+// idle step, the window shown the record with the modem choice, then the
+// command line's note (only at the first load) that holds RUN back.
+TEST_F(ConsoleCoreTest, ASettingsLoadRunsItsStepsInOrder) {
+  struct Case {
+    const char* name;
+    QStringList args;
+    QString readError;
+    QStringList expected;
+  };
+  const QString cannotRead = QStringLiteral("log Cannot read %1settings.ini (locked): default settings are used.");
+  const Case cases[] = {
+      {"plain", {}, {}, {"call controls", "settings DL1ABC"}},
+      {"read error", {}, "locked", {cannotRead.arg(AppDir()), "call controls", "settings DL1ABC"}},
+      {"arguments",
+       {"-r", "-c:dl2xyz"},
+       {},
+       {"call controls", "settings DL1ABC", "log CMD line: 2 arguments found.", "run controls off"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::TConsoleCore& core = Make(c.args);
+    views_.order.clear();
+    views_.settingsShown.clear();
+    core.con.mainProStep = psDiscMsg;
+    TSettings settings;
+    settings.strMyCall = QStringLiteral("DL1ABC");
+    settings.intTrxDwell = 7;
+    core.SettingsLoaded(settings, c.readError);
+    EXPECT_EQ(views_.order, c.expected);
+    EXPECT_EQ(core.con.mainProStep, psIdle);
+    EXPECT_EQ(core.Settings.strMyCall, "DL1ABC");
+    EXPECT_EQ(core.DeviceData.intScanDWell, 7);
+    ASSERT_EQ(views_.settingsShown.size(), 1);
+    EXPECT_EQ(views_.settingsShown[0].first.strMyCall, "DL1ABC");
+    EXPECT_EQ(views_.settingsShown[0].second.hisCallMaxLength, app::ModemChoice(settings).hisCallMaxLength);
+    EXPECT_EQ(views_.settingsShown[0].second.levelHint, app::ModemChoice(settings).levelHint);
+
+    // A second load (after SETUP) notes the command line no more.
+    views_.order.clear();
+    core.SettingsLoaded(settings, {});
+    EXPECT_EQ(views_.order, (QStringList{"call controls", "settings DL1ABC"}));
+    core_.reset();
+  }
+}
+
+// The start-up: the window shows unless it starts in the tray, its first
+// show switches the host-mode log as the settings say (and says so), then
+// the stopped look and the start-up timer, whose end enables RUN.
+TEST_F(ConsoleCoreTest, StartUpShowsTheWindowThenTheStoppedLookAndRunsTheStartupTimer) {
+  struct Case {
+    const char* name;
+    bool inTray;
+    bool hmLog;
+    QStringList expected;
+  };
+  const Case cases[] = {
+      {"shown", false, false, {"show window", "run look RUN"}},
+      {"shown with the host-mode log", false, true,
+       {"show window", "log Hostmode Log activated...", "run look RUN"}},
+      {"in the tray", true, true, {"run look RUN"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::TConsoleCore& core = Make();
+    TSettings settings;
+    settings.bolLoadInTray = c.inTray;
+    settings.bolKvxHmLogOn = c.hmLog;
+    core.SettingsLoaded(settings, {});
+    core.Start();
+    views_.order.clear();
+    core.StartUp();
+    EXPECT_EQ(views_.order, c.expected);
+    EXPECT_FALSE(core.bolRunning);
+    // Started in the tray the window has not shown: no host-mode log yet.
+    EXPECT_EQ(core.lobOutHm, c.hmLog && !c.inTray);
+    EXPECT_TRUE(core.timStartup.isActive());
+    views_.order.clear();
+    vt_.Advance(5000);
+    EXPECT_EQ(views_.order.filter("run controls"), QStringList{"run controls on"});
+    EXPECT_FALSE(core.timStartup.isActive());
+    core_.reset();
+  }
+}
+
+// Only the window's first show takes the host-mode log switch: a later
+// show (after the settings changed) leaves it and writes nothing.
+TEST_F(ConsoleCoreTest, OnlyTheFirstWindowShowSwitchesTheHostModeLog) {
+  app::TConsoleCore& core = Make();
+  TSettings settings;
+  settings.bolKvxHmLogOn = true;
+  core.SettingsLoaded(settings, {});
+  views_.order.clear();
+  core.WindowShown();
+  EXPECT_TRUE(core.lobOutHm);
+  core.lobOutHm = false;  // the debug panel's switch turned it off
+  settings.bolKvxHmLogOn = true;
+  core.SettingsLoaded(settings, {});
+  core.WindowShown();
+  EXPECT_FALSE(core.lobOutHm);
+  EXPECT_EQ(views_.order.filter("log "), QStringList{"log Hostmode Log activated..."});
+}
+
+// A command typed in the command window goes to the command queue without
+// echo and with its answer to the answer window, on the channel given.
+TEST_F(ConsoleCoreTest, TypedCommandsQueueWithoutEchoForTheAnswerWindow) {
+  app::TConsoleCore& core = Make();
+  core.hm.queues.strlTxCmd.clear();
+  core.QueueTypedCommand(4, "%V");
+  core.QueueTypedCommand(14, "@B");
+  EXPECT_EQ(core.hm.queues.strlTxCmd, (QStringList{"0204%V", "020E@B"}));
+}
+
+// ---- the ALE setup ----
+
+// CONNECT STATION places an ALE call when the ALE setup model starts ALE
+// mode in RUN mode, a plain one when it does not or no ALE setup is
+// attached; the model is read at each call, as the operator last left it.
+TEST_F(ConsoleCoreTest, CallsFollowTheAleSetupModelsStartSwitch) {
+  struct Case {
+    const char* name;
+    bool attached;
+    bool aleOn;
+    TConType expected;
+  };
+  const Case cases[] = {
+      {"no ALE setup", false, true, ctOutMirbak},
+      {"ALE mode off", true, false, ctOutMirbak},
+      {"ALE mode on", true, true, ctOutAleMirbak},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::TConsoleCore& core = Make();
+    core.ApplySettings(TSettings{}, {});
+    TAleSetup model;
+    model.bolAleOn = c.aleOn;
+    TAleSetupAccess access(model);
+    if (c.attached) core.session.SetAleSetup(&access);
+    views_.hisCall = QStringLiteral("DL2XYZ");
+    core.con.mbtnCallClick();
+    EXPECT_EQ(core.con.conData.ctDir, c.expected);
+
+    // The operator turns the switch over in the ALE window: the next call
+    // follows the model.
+    model.bolAleOn = !c.aleOn;
+    core.con.ChangeStatePro(psIdle);
+    core.con.mbtnCallClick();
+    EXPECT_EQ(core.con.conData.ctDir, c.attached && !c.aleOn ? ctOutAleMirbak : ctOutMirbak);
+    core.session.SetAleSetup(nullptr);
+    core_.reset();
+  }
+}
+
 // ---- the run look ----
 
 TEST_F(ConsoleCoreTest, RunStateShowsItsLookAndOnlyTheStoppedOneDropsTheCommandLine) {
@@ -705,33 +885,63 @@ TEST_F(ConsoleCoreTest, RunStateShowsItsLookAndOnlyTheStoppedOneDropsTheCommandL
   }
 }
 
-// ---- the scan timer ----
+// ---- REMOTE, SCAN and the scan timer ----
 
-TEST_F(ConsoleCoreTest, ScanTimerTicksTheScanSequenceOnceASecondUntilTheScannerStops) {
+// The core keeps the switches' state: each click toggles it there, the
+// window is told what to show, and the sequence runs.  F12 turns REMOTE on
+// first and its first tick stops the scanner (no scan frequency).
+TEST_F(ConsoleCoreTest, SwitchClicksToggleTheCoresStateAndTheWindowShowsIt) {
   app::TConsoleCore& core = Make();
   core.ApplySettings(TSettings{}, {});
-  views_.holdScan = true;  // the switch stays down: every tick runs
-  views_.ClickScan();
-  const QString advice = QStringLiteral("No scan frequency defined!");
-  EXPECT_TRUE(views_.remoteDown);
-  EXPECT_TRUE(core.timScan.isActive());
-  EXPECT_EQ(views_.Texts(logfmt::lkAdvice).count(advice), 1);  // the first tick at once
-
-  vt_.Advance(999);
-  EXPECT_EQ(views_.Texts(logfmt::lkAdvice).count(advice), 1);
-  vt_.Advance(1);
-  EXPECT_EQ(views_.Texts(logfmt::lkAdvice).count(advice), 2);
-  vt_.Advance(2000);
-  EXPECT_EQ(core.remoteScan.ScanTicks(), 4);
-
-  // The next tick's click turns the scanner off; the timer stops with it.
-  views_.holdScan = false;
-  vt_.Advance(1000);
-  EXPECT_FALSE(views_.scanDown);
+  core.remoteScan.ClickScan();
+  EXPECT_EQ(views_.remoteShown, QList<bool>{true});
+  EXPECT_EQ(views_.scanShown, (QList<bool>{true, false}));
+  EXPECT_TRUE(core.remoteScan.RemoteDown());
+  EXPECT_TRUE(core.remoteScan.Remote());
+  EXPECT_FALSE(core.remoteScan.ScanDown());
   EXPECT_FALSE(core.timScan.isActive());
-  EXPECT_TRUE(views_.Texts(logfmt::lkInfo).contains("Turned scanner off..."));
+  EXPECT_EQ(views_.Texts(), (QStringList{"Turned remote on...", "Turned scanner on...", "No scan frequency defined!",
+                                         "Turned scanner off..."}));
+
+  views_.lines.clear();
+  core.remoteScan.ClickRemote();
+  EXPECT_EQ(views_.remoteShown, (QList<bool>{true, false}));
+  EXPECT_FALSE(core.remoteScan.RemoteDown());
+  EXPECT_FALSE(core.remoteScan.Remote());
+  EXPECT_EQ(views_.Texts(), QStringList{"Turned remote off..."});
+}
+
+// The scan timer ticks the scan sequence a second after it started, also
+// while a sequence waits for the radio: an ICOM radio's remote-on wait
+// lets the tick stop the scanner before it was announced as on.
+TEST_F(ConsoleCoreTest, ScanTimerTicksTheScanSequenceOnceASecond) {
+  app::TConsoleCore& core = Make();
+  TSettings settings;
+  settings.intTrxTyp = 5;  // ICOM NMEA: 1 s after remote on
+  core.ApplySettings(settings, {});
+  const QString advice = QStringLiteral("No scan frequency defined!");
+
+  core.remoteScan.ClickScan();
+  EXPECT_EQ(vt_.Now(), app::TRemoteScan::kRemoteOnWaitMs);
+  EXPECT_EQ(views_.Texts(), (QStringList{"Turned remote on...", advice, "Turned scanner off..."}));
+  EXPECT_EQ(core.remoteScan.ScanTicks(), 1);
+  EXPECT_FALSE(core.remoteScan.ScanDown());
+  EXPECT_TRUE(core.remoteScan.RemoteDown());
+  EXPECT_FALSE(core.timScan.isActive());
+
+  // A scanner kept running with its timer on: the next tick a second on.
+  views_.lines.clear();
+  core.remoteScan.HoldScanDown();
+  core.timScan.start();
+  vt_.Advance(999);
+  EXPECT_TRUE(views_.lines.isEmpty());
+  vt_.Advance(1);
+  EXPECT_EQ(views_.Texts(), (QStringList{advice, "Turned scanner off..."}));
+  EXPECT_EQ(core.remoteScan.ScanTicks(), 2);
+  EXPECT_FALSE(core.timScan.isActive());
+  EXPECT_EQ(views_.scanShown.last(), false);
   vt_.Advance(5000);
-  EXPECT_EQ(core.remoteScan.ScanTicks(), 5);
+  EXPECT_EQ(core.remoteScan.ScanTicks(), 2);
 }
 
 // ---- a settings load ----

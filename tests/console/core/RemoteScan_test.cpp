@@ -11,25 +11,24 @@
 
 namespace {
 
-// The window around the sequences, on virtual time: the switches toggle on
-// a click and run their sequence, and every step is written down with the
-// virtual time it happened at ("t=<ms> <step>").
+// The window around the sequences, on virtual time: the switches show the
+// state they are told, and every step is written down with the virtual
+// time it happened at ("t=<ms> <step>").  The operator's clicks go to the
+// sequences.
 class FakeRemoteScanWindow final : public app::IRemoteScanView {
  public:
   explicit FakeRemoteScanWindow(int radioType) : radioType_(radioType) {}
 
-  bool RemoteDown() const override { return remoteDown; }
-  bool ScanDown() const override { return scanDown; }
-  void ClickRemote() override {
-    remoteDown = !remoteDown;
-    Step(QStringLiteral("click REMOTE"));
-    sequences.RemoteClicked();
+  void ShowRemoteDown(bool down) override {
+    remoteDown = down;
+    Step(down ? QStringLiteral("REMOTE down") : QStringLiteral("REMOTE up"));
   }
-  void ClickScan() override {
-    scanDown = !scanDown;
-    Step(QStringLiteral("click SCAN"));
-    sequences.ScanClicked();
+  void ShowScanDown(bool down) override {
+    scanDown = down;
+    Step(down ? QStringLiteral("SCAN down") : QStringLiteral("SCAN up"));
   }
+  void ClickRemote() { sequences.ClickRemote(); }
+  void ClickScan() { sequences.ClickScan(); }
   void SetScanTimer(bool on) override {
     scanTimer = on;
     Step(on ? QStringLiteral("scan timer on") : QStringLiteral("scan timer off"));
@@ -52,7 +51,7 @@ class FakeRemoteScanWindow final : public app::IRemoteScanView {
 
   QTemporaryDir dir;
   int nowMs = 0;
-  bool remoteDown = false;
+  bool remoteDown = false;  // as last shown
   bool scanDown = false;
   bool scanTimer = false;
   bool callEnabled = true;
@@ -96,9 +95,9 @@ TEST(RemoteScanRemote, OnAndOffForEachRadioTypeWritesTheLinesWithTheirWaits) {
     w.ClickRemote();
     EXPECT_TRUE(w.sequences.Remote());
     const QStringList on =
-        c.nmea ? Lines({"t=0 click REMOTE", "t=0 Info Turned remote on...", "t=0 wait 1000",
+        c.nmea ? Lines({"t=0 REMOTE down", "t=0 Info Turned remote on...", "t=0 wait 1000",
                         "t=1000 Info Initialize 4 radio commands..."})
-               : Lines({"t=0 click REMOTE", "t=0 Info Turned remote on...", "t=0 Info Initialize 4 radio commands..."});
+               : Lines({"t=0 REMOTE down", "t=0 Info Turned remote on...", "t=0 Info Initialize 4 radio commands..."});
     EXPECT_EQ(w.TakeSteps(), on);
 
     const int start = w.nowMs;
@@ -106,9 +105,9 @@ TEST(RemoteScanRemote, OnAndOffForEachRadioTypeWritesTheLinesWithTheirWaits) {
     EXPECT_FALSE(w.sequences.Remote());
     const QString t0 = QStringLiteral("t=%1 ").arg(start);
     const QStringList off =
-        c.nmea ? QStringList{t0 + "click REMOTE", t0 + "Info Turned remote off...", t0 + "wait 250",
+        c.nmea ? QStringList{t0 + "REMOTE up", t0 + "Info Turned remote off...", t0 + "wait 250",
                              QStringLiteral("t=%1 Info Deinitialize 2 radio commands...").arg(start + 250)}
-               : QStringList{t0 + "click REMOTE", t0 + "Info Turned remote off...",
+               : QStringList{t0 + "REMOTE up", t0 + "Info Turned remote off...",
                              t0 + "Info Deinitialize 2 radio commands..."};
     EXPECT_EQ(w.TakeSteps(), off);
     EXPECT_FALSE(w.scanTimer);
@@ -122,12 +121,12 @@ TEST(RemoteScanRemote, TheRemoteFlagCoversTheWaits) {
   FakeRemoteScanWindow w(4);
   QList<bool> during;
   app::TRemoteScan sequences(w, TSessionClock{[&](int) { during << sequences.Remote(); }, [] { return QDateTime(); }});
-  w.remoteDown = true;
-  sequences.RemoteClicked();
-  w.remoteDown = false;
-  sequences.RemoteClicked();
+  sequences.ClickRemote();
+  EXPECT_TRUE(sequences.RemoteDown());
+  sequences.ClickRemote();
   EXPECT_EQ(during, (QList<bool>{true, true}));
   EXPECT_FALSE(sequences.Remote());
+  EXPECT_FALSE(sequences.RemoteDown());
 }
 
 // The command files: missing or empty files only skip their line; empty
@@ -161,18 +160,18 @@ TEST(RemoteScanScan, ScanOnTurnsRemoteOnThenStopsForLackOfFrequencies) {
     QStringList steps;
   } cases[] = {
       {0, false,
-       Lines({"t=0 click SCAN", "t=0 scan timer on", "t=0 click REMOTE", "t=0 Info Turned remote on...",
+       Lines({"t=0 SCAN down", "t=0 scan timer on", "t=0 REMOTE down", "t=0 Info Turned remote on...",
               "t=0 Info Turned scanner on...", "t=0 call disabled", "t=0 Advice No scan frequency defined!",
-              "t=0 click SCAN", "t=0 scan timer off", "t=0 Info Turned scanner off...", "t=0 call enabled"})},
+              "t=0 SCAN up", "t=0 scan timer off", "t=0 Info Turned scanner off...", "t=0 call enabled"})},
       {6, false,
-       Lines({"t=0 click SCAN", "t=0 scan timer on", "t=0 click REMOTE", "t=0 Info Turned remote on...",
+       Lines({"t=0 SCAN down", "t=0 scan timer on", "t=0 REMOTE down", "t=0 Info Turned remote on...",
               "t=0 wait 1000", "t=1000 Info Turned scanner on...", "t=1000 call disabled",
-              "t=1000 Advice No scan frequency defined!", "t=1000 click SCAN", "t=1000 scan timer off",
+              "t=1000 Advice No scan frequency defined!", "t=1000 SCAN up", "t=1000 scan timer off",
               "t=1000 Info Turned scanner off...", "t=1000 call enabled"})},
       // REMOTE already on: it is left alone, so no wait either.
       {6, true,
-       Lines({"t=0 click SCAN", "t=0 scan timer on", "t=0 Info Turned scanner on...", "t=0 call disabled",
-              "t=0 Advice No scan frequency defined!", "t=0 click SCAN", "t=0 scan timer off",
+       Lines({"t=0 SCAN down", "t=0 scan timer on", "t=0 Info Turned scanner on...", "t=0 call disabled",
+              "t=0 Advice No scan frequency defined!", "t=0 SCAN up", "t=0 scan timer off",
               "t=0 Info Turned scanner off...", "t=0 call enabled"})},
   };
   for (const auto& c : cases) {
@@ -187,8 +186,10 @@ TEST(RemoteScanScan, ScanOnTurnsRemoteOnThenStopsForLackOfFrequencies) {
     w.ClickScan();
     EXPECT_EQ(w.TakeSteps(), c.steps);
     EXPECT_TRUE(w.remoteDown);
+    EXPECT_TRUE(w.sequences.RemoteDown());
     EXPECT_TRUE(w.sequences.Remote());
     EXPECT_FALSE(w.scanDown);
+    EXPECT_FALSE(w.sequences.ScanDown());
     EXPECT_FALSE(w.scanTimer);
     EXPECT_TRUE(w.callEnabled);
     EXPECT_EQ(w.sequences.ScanTicks(), 1);
@@ -199,17 +200,18 @@ TEST(RemoteScanScan, ScanOnTurnsRemoteOnThenStopsForLackOfFrequencies) {
 // remote-off sequence runs with its wait.
 TEST(RemoteScanScan, RemoteOffStopsARunningScannerFirst) {
   FakeRemoteScanWindow w(5);
-  w.remoteDown = true;
-  w.scanDown = true;  // the scanner as a scan list would keep it running
-  w.sequences.RemoteClicked();
+  w.ClickRemote();
+  w.sequences.HoldScanDown();  // the scanner as a scan list would keep it running
+  EXPECT_TRUE(w.scanDown);
   w.TakeSteps();
   w.nowMs = 0;
 
   w.ClickRemote();
-  EXPECT_EQ(w.TakeSteps(), Lines({"t=0 click REMOTE", "t=0 click SCAN", "t=0 scan timer off",
+  EXPECT_EQ(w.TakeSteps(), Lines({"t=0 REMOTE up", "t=0 SCAN up", "t=0 scan timer off",
                                   "t=0 Info Turned scanner off...", "t=0 call enabled",
                                   "t=0 Info Turned remote off...", "t=0 wait 250"}));
   EXPECT_FALSE(w.scanDown);
+  EXPECT_FALSE(w.sequences.ScanDown());
   EXPECT_FALSE(w.sequences.Remote());
 }
 
@@ -218,10 +220,12 @@ TEST(RemoteScanScan, RemoteOffStopsARunningScannerFirst) {
 // the remote as it is; with the scanner off it touches nothing.
 TEST(RemoteScanScan, ReleaseAtLeavingHostModeClicksOnlyARunningScannerUp) {
   FakeRemoteScanWindow w(5);
-  w.remoteDown = true;
-  w.scanDown = true;  // the scanner as a scan list would keep it running
+  w.ClickRemote();
+  w.sequences.HoldScanDown();  // the scanner as a scan list would keep it running
+  w.TakeSteps();
+  w.nowMs = 0;
   w.sequences.ReleaseScan();
-  EXPECT_EQ(w.TakeSteps(), Lines({"t=0 click SCAN", "t=0 scan timer off", "t=0 Info Turned scanner off...",
+  EXPECT_EQ(w.TakeSteps(), Lines({"t=0 SCAN up", "t=0 scan timer off", "t=0 Info Turned scanner off...",
                                   "t=0 call enabled"}));
   EXPECT_FALSE(w.scanDown);
   EXPECT_TRUE(w.remoteDown);
@@ -268,22 +272,22 @@ TEST(RemoteScanOvertaken, ASwitchClickedDuringTheWaitEndsTheOlderSequence) {
     bool remoteAfter;
   } cases[] = {
       {"F11 twice", false, false, false,
-       Lines({"t=0 click REMOTE", "t=0 Info Turned remote on...", "t=0 wait 1000", "t=1000 click REMOTE",
+       Lines({"t=0 REMOTE down", "t=0 Info Turned remote on...", "t=0 wait 1000", "t=1000 REMOTE up",
               "t=1000 Info Turned remote off...", "t=1000 wait 250",
               "t=1250 Info Deinitialize 2 radio commands..."}),
        false},
       {"F11 off then on", true, false, false,
-       Lines({"t=0 click REMOTE", "t=0 Info Turned remote off...", "t=0 wait 250", "t=250 click REMOTE",
+       Lines({"t=0 REMOTE up", "t=0 Info Turned remote off...", "t=0 wait 250", "t=250 REMOTE down",
               "t=250 Info Turned remote on...", "t=250 wait 1000", "t=1250 Info Initialize 1 radio commands..."}),
        true},
       {"F12 then F12", false, true, true,
-       Lines({"t=0 click SCAN", "t=0 scan timer on", "t=0 click REMOTE", "t=0 Info Turned remote on...",
-              "t=0 wait 1000", "t=1000 click SCAN", "t=1000 scan timer off", "t=1000 Info Turned scanner off...",
+       Lines({"t=0 SCAN down", "t=0 scan timer on", "t=0 REMOTE down", "t=0 Info Turned remote on...",
+              "t=0 wait 1000", "t=1000 SCAN up", "t=1000 scan timer off", "t=1000 Info Turned scanner off...",
               "t=1000 call enabled", "t=1000 Info Initialize 1 radio commands..."}),
        true},
       {"F12 then F11", false, true, false,
-       Lines({"t=0 click SCAN", "t=0 scan timer on", "t=0 click REMOTE", "t=0 Info Turned remote on...",
-              "t=0 wait 1000", "t=1000 click REMOTE", "t=1000 click SCAN", "t=1000 scan timer off",
+       Lines({"t=0 SCAN down", "t=0 scan timer on", "t=0 REMOTE down", "t=0 Info Turned remote on...",
+              "t=0 wait 1000", "t=1000 REMOTE up", "t=1000 SCAN up", "t=1000 scan timer off",
               "t=1000 Info Turned scanner off...", "t=1000 call enabled", "t=1000 Info Turned remote off...",
               "t=1000 wait 250", "t=1250 Info Deinitialize 2 radio commands..."}),
        false},
@@ -302,6 +306,7 @@ TEST(RemoteScanOvertaken, ASwitchClickedDuringTheWaitEndsTheOlderSequence) {
     c.startWithScan ? w.ClickScan() : w.ClickRemote();
     EXPECT_EQ(w.TakeSteps(), c.steps);
     EXPECT_EQ(w.remoteDown, c.remoteAfter);
+    EXPECT_EQ(w.sequences.RemoteDown(), c.remoteAfter);
     EXPECT_EQ(w.sequences.Remote(), c.remoteAfter);
     EXPECT_FALSE(w.scanDown);
     EXPECT_FALSE(w.scanTimer);

@@ -40,15 +40,18 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
     }
     void ClearTxData() override { engine->queues.ClearData(); }
   };
-  // The modem as the engine last heard of it.
+  // The modem as the engine last heard of it; the ALE setup's switch as
+  // the recorder holds it.
   struct Device final : peer::IPeerDevice {
     THmEngine* engine = nullptr;
+    const PeerRig* rec = nullptr;
     std::uint8_t DataChannel() const override { return 4; }
     bool ModemIsSending() const override { return engine->disp.KvxStatus.Dir == sdISS; }
     bool QrgBusy() const override { return false; }
     bool LinkOpen() const override { return true; }
     bool HostModeRunning() const override { return true; }
     bool AleSupport() const override { return true; }
+    bool AleSwitchOn() const override { return rec->aleSwitch; }
     void SetHfIdleSta(int polls) override { engine->poll.intHfIdleSta = polls; }
   };
   // The ALE lamps are not looked at here.
@@ -120,7 +123,10 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
   QStringList hostLogs;
   QStringList errorBoxes;
 
-  void Wire() { modemPort.engine = device.engine = macros.engine = &engine; }
+  void Wire() {
+    modemPort.engine = device.engine = macros.engine = &engine;
+    device.rec = &rec;
+  }
 
   // The start sequence around "JHOST4" and the connection state as RUN
   // leaves it.

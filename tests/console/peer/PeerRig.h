@@ -180,6 +180,7 @@ struct PeerRig : peer::IPeerModem,
   bool LinkOpen() const override { return linkOpen; }
   bool HostModeRunning() const override { return hostModeRunning; }
   bool AleSupport() const override { return aleSupport; }
+  bool AleSwitchOn() const override { return aleSwitch; }
   void SetHfIdleSta(int polls) override { hfIdleSta = polls; }
   // ---- IPeerLog ----
   void AddLogLine(logfmt::TLogKind kind, const QString& text) override { logs << Log{kind, text, winOut}; }
@@ -213,7 +214,6 @@ struct PeerRig : peer::IPeerModem,
   QString HisCallText() const override { return hisCallText; }
   void SetHisCallText(const QString& text) override { hisCallText = text; }
   QString AmdMessage() const override { return amdMessage; }
-  bool AleSwitchOn() const override { return aleSwitch; }
   bool AleOnlyDown() const override { return aleOnly; }
   // ---- IPeerMacros ----
   bool MacroFileExists(const QString& fileName) const override { return macroFiles.contains(fileName); }

@@ -214,10 +214,12 @@ TEST_F(HostModeRunLan, StopReleasesTheScanSwitch) {
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(Core().bolRunning);
   ASSERT_TRUE(WaitExecuted(*emu_, "255:G", 1, 10000));
-  MainButton("mbtnScan")->SetDown(true);  // the scanner as a scan list would keep it running
+  Core().remoteScan.HoldScanDown();  // the scanner as a scan list would keep it running
+  ASSERT_TRUE(MainButton("mbtnScan")->Down());
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(WaitStopped());
   EXPECT_FALSE(MainButton("mbtnScan")->Down());
+  EXPECT_FALSE(Core().remoteScan.ScanDown());
   const QStringList log = LogLines();
   const qsizetype off = log.indexOf(QStringLiteral("-   Info > Turned scanner off..."));
   ASSERT_GE(off, 0);
