@@ -110,7 +110,23 @@ void TfrmMain::BuildComponents() {
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(2, 2, 2, 2);
   root->setSpacing(2);
+  BuildTitleBar(root);
+  BuildCommandBar(root);
+  BuildPages(root);
+  BuildEventsAndDebugPanel(root);
 
+  imgFrameBottomR = new QLabel(this);
+  imgFrameBottomR->resize(12, 12);
+  imgFrameBottomR->setCursor(Qt::SizeFDiagCursor);
+  InitLogComponents();
+  BuildStatusGroup();
+  BuildCallControls();
+  BuildSetupControls();
+  BuildFrame();
+  BuildCommands();
+}
+
+void TfrmMain::BuildTitleBar(QVBoxLayout* root) {
   // Title bar: icon, product name, status panels and the window buttons.
   // The bar and the title label drag the window.
   mpnlTitle = new TMyPanel(this);
@@ -139,7 +155,9 @@ void TfrmMain::BuildComponents() {
   connect(mbtnMinimize, &TMyButton::OnClick, this, [this] { showMinimized(); });
   connect(mbtnClose, &TMyButton::OnClick, this, [this] { mbtnCloseClick(); });
   root->addWidget(mpnlTitle);
+}
 
+void TfrmMain::BuildCommandBar(QVBoxLayout* root) {
   // Command bar; a click on its background refreshes the status display
   // and nothing else (it does not drag the window).
   mpnlCommandBar = new TMyPanel(this);
@@ -207,7 +225,9 @@ void TfrmMain::BuildComponents() {
     mbtnConKvx->SetDown(Core().bolRunning);
     mbtnConKvxClick();
   });
+}
 
+void TfrmMain::BuildPages(QVBoxLayout* root) {
   // Page control: QSO screen, raw monitor, log.
   apctrlMain = new QTabWidget(this);
   apctrlMain->setObjectName(QStringLiteral("apctrlMain"));
@@ -258,7 +278,9 @@ void TfrmMain::BuildComponents() {
   apctrlMain->addTab(atabLog, QStringLiteral(" Log "));
   apctrlMain->setTabVisible(1, false);  // shown only when debugging is on
   root->addWidget(apctrlMain, 1);
+}
 
+void TfrmMain::BuildEventsAndDebugPanel(QVBoxLayout* root) {
   // Event list and the debug panel.  While a file moves, the transfer's
   // times, speeds and chart (MyPanel5 with the speed panel pnlSpeed) stand
   // at the right of the event list: the list's panel is high enough for
@@ -290,16 +312,6 @@ void TfrmMain::BuildComponents() {
   dbg->addWidget(lblPT);
   mpnlDesigner->setVisible(false);
   root->addWidget(mpnlDesigner);
-
-  imgFrameBottomR = new QLabel(this);
-  imgFrameBottomR->resize(12, 12);
-  imgFrameBottomR->setCursor(Qt::SizeFDiagCursor);
-  InitLogComponents();
-  BuildStatusGroup();
-  BuildCallControls();
-  BuildSetupControls();
-  BuildFrame();
-  BuildCommands();
 }
 
 void TfrmMain::FormCreate() {

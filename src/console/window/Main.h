@@ -212,6 +212,11 @@ class TfrmMain : public QWidget, public ISettingsHost {
   void FormCreate();
   void PlaceKvxInfo();
   void BuildComponents();
+  // BuildComponents' regions, top to bottom.
+  void BuildTitleBar(QVBoxLayout* root);
+  void BuildCommandBar(QVBoxLayout* root);
+  void BuildPages(QVBoxLayout* root);
+  void BuildEventsAndDebugPanel(QVBoxLayout* root);
   void BuildCallControls();   // MainConnection.cpp
   void BuildStatusGroup();    // MainStatus.cpp
   void CreateStatusViews();   // MainStatus.cpp

@@ -73,28 +73,27 @@ void TfrmMain::BuildStatusGroup() {
   rows->addStretch(1);
   strip->addLayout(rows, 1);
 
-  mpnlTraffic = NewLamp(mpnlKvxStatus, QStringLiteral("STANDBY"), 80, gsWhiteOff);
-  mpnlSend = NewLamp(mpnlKvxStatus, QStringLiteral("DIR"), 34, gsWhiteOff);
-  mpnlPL = NewLamp(mpnlKvxStatus, QStringLiteral("PL"), 28, gsWhiteOff);
-  mpnlSL = NewLamp(mpnlKvxStatus, QStringLiteral("SL"), 28, gsWhiteOff);
-  mpnlKvxFP = NewLamp(mpnlKvxStatus, QStringLiteral("FP"), 28, gsWhiteOff);
-  mpnlKvxReq = NewLamp(mpnlKvxStatus, QStringLiteral("0"), 34, gsWhiteOff);
-  mpnlPcReq = NewLamp(mpnlKvxStatus, QStringLiteral("0"), 34, gsWhiteOff);
-  mpnlPcWd = NewLamp(mpnlKvxStatus, QStringLiteral("0"), 34, gsWhiteOff);
-  mpnlGps = NewLamp(mpnlKvxStatus, QStringLiteral("No GPS available..."), 120, gsWhiteOff);
-  mpnlGpsSpeed = NewLamp(mpnlKvxStatus, QStringLiteral("Speed"), 50, gsWhiteOff);
-  mpnlGpsDir = NewLamp(mpnlKvxStatus, QStringLiteral("Dir"), 40, gsWhiteOff);
-  mpnlTraffic->setObjectName(QStringLiteral("mpnlTraffic"));
-  mpnlSend->setObjectName(QStringLiteral("mpnlSend"));
-  mpnlPL->setObjectName(QStringLiteral("mpnlPL"));
-  mpnlSL->setObjectName(QStringLiteral("mpnlSL"));
-  mpnlKvxFP->setObjectName(QStringLiteral("mpnlKvxFP"));
-  mpnlKvxReq->setObjectName(QStringLiteral("mpnlKvxReq"));
-  mpnlPcReq->setObjectName(QStringLiteral("mpnlPcReq"));
-  mpnlPcWd->setObjectName(QStringLiteral("mpnlPcWd"));
-  mpnlGps->setObjectName(QStringLiteral("mpnlGps"));
-  mpnlGpsSpeed->setObjectName(QStringLiteral("mpnlGpsSpeed"));
-  mpnlGpsDir->setObjectName(QStringLiteral("mpnlGpsDir"));
+  // The lamps of the upper row, left to right: caption at start and width.
+  const struct {
+    TMyPanel** lamp;
+    const char* name;
+    const char* caption;
+    int width;
+  } lampRow[] = {{&mpnlTraffic, "mpnlTraffic", "STANDBY", 80},
+                 {&mpnlSend, "mpnlSend", "DIR", 34},
+                 {&mpnlPL, "mpnlPL", "PL", 28},
+                 {&mpnlSL, "mpnlSL", "SL", 28},
+                 {&mpnlKvxFP, "mpnlKvxFP", "FP", 28},
+                 {&mpnlKvxReq, "mpnlKvxReq", "0", 34},
+                 {&mpnlPcReq, "mpnlPcReq", "0", 34},
+                 {&mpnlPcWd, "mpnlPcWd", "0", 34},
+                 {&mpnlGps, "mpnlGps", "No GPS available...", 120},
+                 {&mpnlGpsSpeed, "mpnlGpsSpeed", "Speed", 50},
+                 {&mpnlGpsDir, "mpnlGpsDir", "Dir", 40}};
+  for (const auto& [lamp, name, caption, width] : lampRow) {
+    *lamp = NewLamp(mpnlKvxStatus, QString::fromLatin1(caption), width, gsWhiteOff);
+    (*lamp)->setObjectName(QLatin1String(name));
+  }
   mbtnBin = new QPushButton(QStringLiteral("B"), mpnlKvxStatus);
   mbtnBin->setObjectName(QStringLiteral("mbtnBin"));
   mbtnBin->setCheckable(true);
