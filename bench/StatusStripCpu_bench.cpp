@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include "BenchCpu.h"
 #include "BenchWidgetsMain.h"
 #include "console/window/Forms.h"
 #include "console/window/Main.h"
@@ -22,13 +23,6 @@
 #include "platform/Platform.h"
 
 namespace {
-
-double CpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 void BM_TransferStatusCpu(benchmark::State& state) {
   QTemporaryDir dir;

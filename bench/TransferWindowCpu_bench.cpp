@@ -34,6 +34,7 @@
 #include <functional>
 #include <random>
 
+#include "BenchCpu.h"
 #include "BenchWidgetsMain.h"
 #include "console/window/Forms.h"
 #include "console/window/Main.h"
@@ -46,13 +47,6 @@
 #endif
 
 namespace {
-
-double CpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 // Runs the event loop until `done` holds or `ms` have passed.
 bool RunUntil(const std::function<bool()>& done, int ms) {
