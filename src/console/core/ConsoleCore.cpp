@@ -1,6 +1,7 @@
 #include "console/core/ConsoleCore.h"
 
 #include "console/common/ProgramName.h"
+#include "console/hostmode/MyQov.h"
 #include "console/peer/SpeedCalc.h"
 #include "foundation/MyTools.h"
 #include "platform/Cp1252.h"
@@ -25,7 +26,10 @@ TConsoleCore::TConsoleCore(const QStringList& args, const QString& appDir, const
       strAppDir(appDir),
       programLog([this] { return peerClock.Now(); }),
       // The file transfer waits and runs events on the core's own clock.
-      ft(views.transferWindow, views.transferProgress, peer::TTransferClock{sessionClock.wait, sessionClock.pump},
+      transferDisplay(transferDirections_, views.transferDisplay, statusModel, peerClock, timerSource,
+                      TTransferDisplayModel::TRates{[this] { return StatusRate(hm.disp.KvxStatus); },
+                                                    [this] { return LevelMaxRate(hm.disp.KvxStatus); }}),
+      ft(views.transferWindow, transferDisplay, peer::TTransferClock{sessionClock.wait, sessionClock.pump},
          appDir),
       peerSession(peer::TPeerPorts{roles_.peerModem, roles_.peerDevice, roles_.peerLog, views.peer,
                                    roles_.peerTerminal, views.notices, views.calls, roles_.peerMacros, ft,

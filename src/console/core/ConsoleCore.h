@@ -21,6 +21,7 @@
 #include "config/Settings.h"
 #include "console/core/CmdLine.h"
 #include "console/core/CoreRoles.h"
+#include "console/core/TransferDisplay.h"
 #include "console/core/DevicePolicy.h"
 #include "console/core/RemoteScan.h"
 #include "console/core/CloseGate.h"
@@ -90,7 +91,7 @@ struct TConsoleViews {
   peer::IPeerCallControls& calls;
   peer::IAleLamps& aleLamps;
   peer::ITransferWindow& transferWindow;
-  peer::ITransferProgress& transferProgress;
+  ITransferDisplayView& transferDisplay;
 };
 
 // Where the core's time and link come from: the program's event loop, the
@@ -264,6 +265,17 @@ class TConsoleCore {
  public:
   TCloseGate closeGate{roles_.close, views_.console, timerSource};
   peer::TPeerUtcClock peerClock{sessionClock.utcNow};
+  // The status figures; the transfer display resets and reads its
+  // transfer percentage.
+  TStatusModel statusModel;
+
+ private:
+  TFileTransferDirections transferDirections_{ft};
+
+ public:
+  // Which transfer the progress bar and the speed panel follow, and the
+  // transfer speed on its 1 s timer; the file transfer reports to it.
+  TTransferDisplayModel transferDisplay;
   peer::TFileTransfer ft;
   peer::TPeerSession peerSession;
   // The connection: its record `con.conData`, its step `con.mainProStep`,

@@ -55,12 +55,10 @@ class ISpeedSource {
   virtual int StatusRate() const = 0;
 };
 
-// The speed panel and the speed chart.
-class ISpeedView {
+// What the speed panel and the speed chart draw.
+class ISpeedPanel {
  public:
-  virtual ~ISpeedView() = default;
-  virtual void StartSpeedTimer() = 0;
-  virtual void StopSpeedTimer() = 0;
+  virtual ~ISpeedPanel() = default;
   // lblTimeElap.
   virtual void ShowElapsed(const QString& hms) = 0;
   // lblTimeRemain and lblTimeTrans (elapsed plus remaining).
@@ -70,6 +68,13 @@ class ISpeedView {
   virtual void ChartMarker(int speedLevel, int speedA, int speedD, int percent) = 0;
   // lblSpeedA, lblSpeedAMax, lblSpeedD, each "<n> b/s".
   virtual void ShowSpeeds(const QString& speedA, const QString& speedAMax, const QString& speedD) = 0;
+};
+
+// The speed panel with the 1 s speed timer and the status refresh.
+class ISpeedView : public ISpeedPanel {
+ public:
+  virtual void StartSpeedTimer() = 0;
+  virtual void StopSpeedTimer() = 0;
   virtual void UpdateStatus() = 0;
 };
 

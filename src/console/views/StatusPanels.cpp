@@ -127,14 +127,6 @@ void TAleLampsView::SetAleLinkedGlow(TGlowState state) { SetGlowColor(w_.mpnlAle
 
 // ---- speed panel ----
 
-TSpeedPanelView::TSpeedPanelView(const Widgets& w, QObject* parent, const TTimerSource& timers)
-    : QObject(parent), timSpeed(timers, 1000), w_(w) {
-  timSpeed.SetPrecise();
-  timSpeed.SetHandler([this] {
-    if (OnTick) OnTick();
-  });
-}
-
 void TSpeedPanelView::ShowElapsed(const QString& hms) { Text(w_.lblTimeElap, hms); }
 
 void TSpeedPanelView::ShowRemaining(const QString& remainHms, const QString& totalHms) {

@@ -96,10 +96,9 @@ class TAleLampsView final : public peer::IAleLamps {
   Widgets w_;
 };
 
-// The speed panel's labels, the speed chart and the 1 s speed timer (from
-// the window's timer source).
-class TSpeedPanelView final : public QObject, public peer::ISpeedView {
-  Q_OBJECT
+// The speed panel's labels and the speed chart, as the console core's
+// transfer display measures the speed.
+class TSpeedPanelView final : public peer::ISpeedPanel {
  public:
   struct Widgets {
     QLabel* lblTimeElap = nullptr;
@@ -110,24 +109,12 @@ class TSpeedPanelView final : public QObject, public peer::ISpeedView {
     QLabel* lblSpeedD = nullptr;
     TSpeedDisplay* spdTransfer = nullptr;
   };
-  explicit TSpeedPanelView(const Widgets& w, QObject* parent = nullptr, const TTimerSource& timers = QtTimerSource());
+  explicit TSpeedPanelView(const Widgets& w) : w_(w) {}
 
-  // Run at every tick of the timer (TTransferSpeed::timSpeedTimer).
-  std::function<void()> OnTick;
-  // The status display's refresh.
-  std::function<void()> OnUpdateStatus;
-
-  TWindowTimer timSpeed;
-
-  void StartSpeedTimer() override { timSpeed.start(); }
-  void StopSpeedTimer() override { timSpeed.stop(); }
   void ShowElapsed(const QString& hms) override;
   void ShowRemaining(const QString& remainHms, const QString& totalHms) override;
   void ChartMarker(int speedLevel, int speedA, int speedD, int percent) override;
   void ShowSpeeds(const QString& speedA, const QString& speedAMax, const QString& speedD) override;
-  void UpdateStatus() override {
-    if (OnUpdateStatus) OnUpdateStatus();
-  }
 
  private:
   Widgets w_;

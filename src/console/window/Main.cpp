@@ -95,7 +95,7 @@ TfrmMain::TfrmMain(const QStringList& args, TTimerSource timers, TSessionClock c
   core_ = std::make_unique<app::TConsoleCore>(
       args, platform::ApplicationDir(),
       app::TConsoleViews{consoleView, hmViews, peerViews, peerNotices, callControls, *aleLampsView, transferWindow,
-                         transferProgress},
+                         transferDisplayView},
       app::TConsoleTime{timerSource, sessionClock, std::move(links)});
   FormCreate();
   core_->Start();
@@ -330,8 +330,8 @@ void TfrmMain::FormCreate() {
   mpnlMainBottomEvents->setFixedHeight(4 * kEventItemHeight + m.top() + m.bottom() + 3 +
                                        2 * lbxEvents->frameWidth());
   CreateStatusViews();
-  transferProgress.SpeedEnd();  // no transfer runs yet: nothing to log
-  speedView->timSpeed.stop();
+  Core().transferDisplay.SpeedEnd();  // no transfer runs yet: nothing to log
+  Core().transferDisplay.timSpeed.stop();
   lblTrxStatus->clear();
   // Modem information strip: model, own call and the clock side by side.
   // The bar's layout gives its back panel a new size whenever it wraps or

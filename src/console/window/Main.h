@@ -110,8 +110,6 @@ class TfrmMain : public QWidget, public ISettingsHost {
   // The window's view of the engine (the answer window, the chat view,
   // the status labels).
   IHmViews& HmViews() { return hmViews; }
-  // The speed panel with its one-second timer.
-  TSpeedPanelView& SpeedView() { return *speedView; }
   // Asks for the whole status group to be refreshed from the engine, the
   // connection and the transfer: at once, or while a file moves at the
   // end of the refresh interval (at most four refreshes a second).
@@ -204,8 +202,7 @@ class TfrmMain : public QWidget, public ISettingsHost {
   friend class TMainPeerNotices;
   friend class TMainCallControls;
   friend class TMainTransferWindow;
-  friend class TMainTransferProgress;
-  friend class TMainSpeedSource;
+  friend class TMainTransferDisplayView;
   friend class TMainCommandFilter;
   friend class TMainFrameFilter;
   friend class TMainWaveOut;
@@ -388,20 +385,15 @@ class TfrmMain : public QWidget, public ISettingsHost {
   TMainPeerNotices peerNotices{*this};
   TMainCallControls callControls{*this};
   TMainTransferWindow transferWindow{*this};
-  // The clock the transfer display and the speed read (the session's).
-  peer::TPeerUtcClock displayClock{sessionClock.utcNow};
-  TMainTransferProgress transferProgress{*this};
+  TMainTransferDisplayView transferDisplayView{*this};
 
-  TMainSpeedSource speedSource{*this};
-  TStatusModel statusModel;
   // Status refreshes are coalesced while a file moves.
   TStatusRefresh statusRefresh{timerSource, [this] { RefreshStatus(); }, [this] {
                                  return core_ != nullptr &&
                                         (core_->con.dmMain == dmBinTx || core_->con.dmMain == dmBinRx);
                                }};
   std::unique_ptr<TAleLampsView> aleLampsView;
-  std::unique_ptr<TSpeedPanelView> speedView;  // its timSpeed is the 1 s speed timer
-  std::unique_ptr<peer::TTransferSpeed> speed;
+  std::unique_ptr<TSpeedPanelView> speedView;
   std::function<QString()> OpenFileDialog;
   // The console core, made once the controls stand.
   std::unique_ptr<app::TConsoleCore> core_;

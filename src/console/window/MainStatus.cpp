@@ -184,17 +184,11 @@ void TfrmMain::BuildStatusGroup() {
   MyPanel5->setVisible(false);
 }
 
-// After the controls exist: the ALE lamps view and the ALE status reader,
-// the speed panel view with its timer and the transfer speed.
+// After the controls exist: the speed panel view the core's transfer
+// display draws on.
 void TfrmMain::CreateStatusViews() {
-  speedView = std::make_unique<TSpeedPanelView>(
-      TSpeedPanelView::Widgets{lblTimeElap, lblTimeRemain, lblTimeTrans, lblSpeedA, lblSpeedAMax, lblSpeedD,
-                               spdTransfer},
-      this, timerSource);
-  speed = std::make_unique<peer::TTransferSpeed>(speedSource, *speedView, displayClock);
-  transferProgress.Display().AttachSpeed(*speed);
-  speedView->OnTick = [this] { speed->timSpeedTimer(); };
-  speedView->OnUpdateStatus = [this] { UpdateStatus(); };
+  speedView = std::make_unique<TSpeedPanelView>(TSpeedPanelView::Widgets{
+      lblTimeElap, lblTimeRemain, lblTimeTrans, lblSpeedA, lblSpeedAMax, lblSpeedD, spdTransfer});
   SetUpStatusGroup(StatusWidgets(), mpnlGps, mpnlGpsSpeed, mpnlGpsDir);
   new TDoubleClickWatch(lblPerformRx, [this] {
     Core().ResetRxPerformance();
@@ -242,7 +236,7 @@ void TfrmMain::RefreshStatus() {
   in.running = core.bolRunning;
   in.myCall = platform::FromCp1252(core.DeviceData.astrMyCall);
   ApplyStatusView(StatusWidgets(),
-                  statusModel.UpdateStatus(in, core.con.conData.scdRx, core.peerClock.Now()));
+                  Core().statusModel.UpdateStatus(in, core.con.conData.scdRx, core.peerClock.Now()));
 }
 
 void TfrmMain::UpdateGpsStatus() { ApplyGpsLook(mpnlGps, mpnlGpsSpeed, mpnlGpsDir, GpsStatusLook()); }

@@ -5,12 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <algorithm>
-#include <limits>
 
 #include "console/window/Main.h"
-#include "console/core/StatusModel.h"
-#include "console/hostmode/MyQov.h"
 #include "foundation/MyTools.h"
 #include "foundation/controls/GlowPaint.h"
 #include "foundation/controls/MyProgressBar.h"
@@ -44,109 +40,6 @@ void TMainTransferWindow::ShowErrorBoxLater(const QString& message) {
   QTimer::singleShot(0, &m_, [message] { ShowErrorBox(message); });
 }
 
-// ---- which transfer the display follows ----
-
-namespace {
-qint32 ToPosition(qint64 v) { return static_cast<qint32>(std::clamp<qint64>(v, 0, std::numeric_limits<qint32>::max())); }
-}  // namespace
-
-TTransferDirection TTransferDisplay::Of(TShown which) const {
-  switch (which) {
-    case TShown::Sending: return dirs_.Sending();
-    case TShown::Receiving: return dirs_.Receiving();
-    case TShown::None: break;
-  }
-  return {};
-}
-
-TTransferDisplay::TShown TTransferDisplay::Wanted() const {
-  if (dirs_.Receiving().running) return TShown::Receiving;
-  if (dirs_.Sending().running) return TShown::Sending;
-  return TShown::None;
-}
-
-TTransferDisplay::TShown TTransferDisplay::Ending(qint64 done) const {
-  const TTransferDirection tx = dirs_.Sending();
-  const TTransferDirection rx = dirs_.Receiving();
-  if (tx.running != rx.running) return tx.running ? TShown::Sending : TShown::Receiving;
-  if (!tx.running) return shown_;
-  // Both run: the one that has just reached its size ends; a cut ends the
-  // receive first.
-  const bool txComplete = tx.done == done && tx.done == tx.total;
-  const bool rxComplete = rx.done == done && rx.done == rx.total;
-  return txComplete && !rxComplete ? TShown::Sending : TShown::Receiving;
-}
-
-peer::TTransferCounts TTransferDisplay::Counts() const {
-  if (shown_ == TShown::None) return {};
-  const TTransferDirection d = Of(shown_);
-  return {true, d.done, d.total};
-}
-
-void TTransferDisplay::ProgressStart(qint32 max, THmGlow glow) {
-  const TShown which = glow == THmGlow::Red ? TShown::Sending : TShown::Receiving;
-  (which == TShown::Sending ? sendingSince_ : receivingSince_) = clock_.Now();
-  // A send that starts while a file comes in waits for it to end: the
-  // display stays with the receive, as the data mode does.
-  if (Wanted() != which) return;
-  shown_ = which;
-  model_.ResetTransfer();
-  controls_.ShowProgress(max, 0, glow);
-}
-
-void TTransferDisplay::ProgressPosition(qint32) {
-  // The position of the transfer shown, whichever direction reported.
-  if (shown_ != TShown::None) controls_.ShowProgressPosition(ToPosition(Of(shown_).done));
-}
-
-// The speed panel and chart start afresh with a zero marker, scaled to the
-// top rate of the modem's current level.
-void TTransferDisplay::SpeedStart(bool sending, qint64) {
-  if (shown_ == (sending ? TShown::Sending : TShown::Receiving)) {
-    controls_.ResetSpeedPanel();
-    if (speed_ != nullptr) speed_->Start();
-    controls_.ShowSpeedPanel(true);
-  }
-  controls_.DropTrailingEmptyLines();
-}
-
-// The speed reads the counts itself at every tick of its timer.
-void TTransferDisplay::SpeedBytes(qint64) {}
-
-void TTransferDisplay::SpeedStop() {
-  if (speed_ != nullptr) speed_->Stop();
-}
-
-void TTransferDisplay::SpeedFinal(qint64 done) {
-  // The last figures of the transfer shown; another one ending leaves them.
-  if (speed_ != nullptr && shown_ != TShown::None && Ending(done) == shown_) speed_->ForceCalc();
-}
-
-void TTransferDisplay::SpeedEnd() {
-  const TShown next = Wanted();
-  if (next == TShown::None) {
-    shown_ = TShown::None;
-    controls_.ShowSpeedPanel(false);
-    controls_.DropTrailingEmptyLines();
-    return;
-  }
-  if (next == shown_) {
-    // The other direction ended: the one shown goes on as it was.
-    if (speed_ != nullptr) speed_->Continue();
-    return;
-  }
-  // The transfer shown ended and the other one goes on: the display turns
-  // to it, with its own range, colour, count, percentage and time.
-  shown_ = next;
-  const bool sending = next == TShown::Sending;
-  const TTransferDirection d = Of(next);
-  controls_.ShowProgress(ToPosition(d.total), ToPosition(d.done), sending ? THmGlow::Red : THmGlow::Green);
-  model_.ResetTransfer();
-  controls_.ShowPercent(model_.TransferLook(sending, d.done, d.total).percent);
-  if (speed_ != nullptr) speed_->Resume(sending ? sendingSince_ : receivingSince_, d.done);
-  controls_.ShowSpeedPanel(true);
-}
-
 // ---- the window's controls ----
 
 namespace {
@@ -166,25 +59,7 @@ void DropTrailingEmptyLines(TRichView* view) {
 }
 }  // namespace
 
-TMainTransferProgress::TMainTransferProgress(TfrmMain& main)
-    : m_(main), display_(*this, *this, main.statusModel, main.displayClock) {}
-
-TTransferDirection TMainTransferProgress::Sending() const {
-  const peer::TFileTransfer& ft = m_.Core().ft;
-  return {ft.TxRunning(), ft.BinTxIst(), ft.BinTxMax()};
-}
-
-TTransferDirection TMainTransferProgress::Receiving() const {
-  const peer::TFileTransfer& ft = m_.Core().ft;
-  return {ft.RxRunning(), ft.BinRxIst(), ft.BinRxMax()};
-}
-
-void TMainTransferProgress::SpeedFinal(qint64 done) {
-  display_.SpeedFinal(done);
-  m_.statusRefresh.Flush();
-}
-
-void TMainTransferProgress::ShowProgress(qint32 max, qint32 position, THmGlow glow) {
+void TMainTransferDisplayView::ShowProgress(qint32 max, qint32 position, THmGlow glow) {
   m_.mpbMain->SetMin(0);
   m_.mpbMain->SetMax(max);
   m_.mpbMain->SetPosition(position);
@@ -195,15 +70,15 @@ void TMainTransferProgress::ShowProgress(qint32 max, qint32 position, THmGlow gl
 // it to the same count (the transfer the data mode follows, as the display
 // does): while a file moves, at most a few times a second, and at once at
 // the transfer's end.
-void TMainTransferProgress::ShowProgressPosition(qint32) { m_.UpdateStatus(); }
+void TMainTransferDisplayView::ShowProgressPosition(qint32) { m_.UpdateStatus(); }
 
-void TMainTransferProgress::ShowPercent(const QString& text) { m_.lblPercent->setText(text); }
+void TMainTransferDisplayView::ShowPercent(const QString& text) { m_.lblPercent->setText(text); }
 
-void TMainTransferProgress::ResetSpeedPanel() {
+void TMainTransferDisplayView::ResetSpeedPanel(int chartTop) {
   for (QLabel* l : {m_.lblTimeElap, m_.lblTimeRemain, m_.lblTimeTrans}) l->setText(QStringLiteral("00:00:00"));
   for (QLabel* l : {m_.lblSpeedA, m_.lblSpeedAMax, m_.lblSpeedD, m_.lblPercent}) l->clear();
   TSpeedDisplay* chart = m_.spdTransfer;
-  chart->SetMaxSpeed(qMax(1, LevelMaxRate(m_.Core().hm.disp.KvxStatus)));
+  chart->SetMaxSpeed(chartTop);
   chart->SetColorMarkerSL(ShiftColor(true, chart->Color(), 80));
   chart->SetShowMarkRetry(true);
   chart->SetMarkRetry(false);
@@ -211,7 +86,7 @@ void TMainTransferProgress::ResetSpeedPanel() {
   chart->InsertMarker(0, 0, 0);
 }
 
-void TMainTransferProgress::ShowSpeedPanel(bool shown) {
+void TMainTransferDisplayView::ShowSpeedPanel(bool shown) {
   if (!shown) m_.lblTimeRemain->setText(QStringLiteral("00:00:00"));
   // The panel that holds them shows and hides with them.
   m_.MyPanel5->setVisible(shown);
@@ -219,11 +94,26 @@ void TMainTransferProgress::ShowSpeedPanel(bool shown) {
   m_.spdTransfer->setVisible(shown);
 }
 
-void TMainTransferProgress::DropTrailingEmptyLines() { ::DropTrailingEmptyLines(m_.rvKvx); }
+void TMainTransferDisplayView::DropTrailingEmptyLines() { ::DropTrailingEmptyLines(m_.rvKvx); }
 
-// ---- what the speed is measured from ----
+void TMainTransferDisplayView::UpdateStatus() { m_.UpdateStatus(); }
 
-// The transfer the display follows.
-peer::TTransferCounts TMainSpeedSource::TransferCounts() const { return m_.transferProgress.Display().Counts(); }
+void TMainTransferDisplayView::FlushStatus() { m_.statusRefresh.Flush(); }
 
-int TMainSpeedSource::StatusRate() const { return ::StatusRate(m_.Core().hm.disp.KvxStatus); }
+// ---- the speed panel ----
+
+void TMainTransferDisplayView::ShowElapsed(const QString& hms) {
+  if (m_.speedView) m_.speedView->ShowElapsed(hms);
+}
+
+void TMainTransferDisplayView::ShowRemaining(const QString& remainHms, const QString& totalHms) {
+  if (m_.speedView) m_.speedView->ShowRemaining(remainHms, totalHms);
+}
+
+void TMainTransferDisplayView::ChartMarker(int speedLevel, int speedA, int speedD, int percent) {
+  if (m_.speedView) m_.speedView->ChartMarker(speedLevel, speedA, speedD, percent);
+}
+
+void TMainTransferDisplayView::ShowSpeeds(const QString& speedA, const QString& speedAMax, const QString& speedD) {
+  if (m_.speedView) m_.speedView->ShowSpeeds(speedA, speedAMax, speedD);
+}

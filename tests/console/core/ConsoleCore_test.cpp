@@ -35,7 +35,7 @@ class RecordingViews final : public app::IConsoleView,
                              public peer::IPeerCallControls,
                              public peer::IAleLamps,
                              public peer::ITransferWindow,
-                             public peer::ITransferProgress {
+                             public ITransferDisplayView {
  public:
   struct Shown {
     logfmt::TLogKind kind;
@@ -172,14 +172,18 @@ class RecordingViews final : public app::IConsoleView,
   void SetSendFileEnabled(bool on) override { sendFileEnabled = on; }
   void ShowErrorBoxLater(const QString& message) override { errorBoxes << message; }
 
-  // ---- peer::ITransferProgress ----
-  void ProgressStart(qint32, THmGlow) override {}
-  void ProgressPosition(qint32) override {}
-  void SpeedStart(bool, qint64) override {}
-  void SpeedBytes(qint64) override {}
-  void SpeedStop() override {}
-  void SpeedFinal(qint64) override {}
-  void SpeedEnd() override {}
+  // ---- ITransferDisplayView ----
+  void ShowProgress(qint32, qint32, THmGlow) override {}
+  void ShowProgressPosition(qint32) override {}
+  void ShowPercent(const QString&) override {}
+  void ResetSpeedPanel(int) override {}
+  void ShowSpeedPanel(bool) override {}
+  void DropTrailingEmptyLines() override {}
+  void FlushStatus() override {}
+  void ShowElapsed(const QString&) override {}
+  void ShowRemaining(const QString&, const QString&) override {}
+  void ChartMarker(int, int, int, int) override {}
+  void ShowSpeeds(const QString&, const QString&, const QString&) override {}
 };
 
 class ConsoleCoreTest : public ::testing::Test {

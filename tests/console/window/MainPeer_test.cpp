@@ -203,7 +203,7 @@ TEST_F(MainPeer, SendFileQueuesTheFile) {
   EXPECT_EQ(MainControl<TMyProgressBar>("mpbMain")->ColorFillBar(), GlowColorsOf(gsRed).Upper);
   EXPECT_TRUE(MainPanel("pnlSpeed")->isVisibleTo(frmMain));
   EXPECT_TRUE(MainControl<TSpeedDisplay>("spdTransfer")->isVisibleTo(frmMain));
-  EXPECT_TRUE(frmMain->SpeedView().timSpeed.isActive());
+  EXPECT_TRUE(Core().transferDisplay.timSpeed.isActive());
   EXPECT_TRUE(Core().ft.TxRunning());
   // The empty lines under the last text went before the file's lines
   // were shown, all but the current line.
@@ -219,7 +219,7 @@ TEST_F(MainPeer, SendFileQueuesTheFile) {
   EXPECT_EQ(MainControl<TMyProgressBar>("mpbMain")->Position(), 11);
   EXPECT_FALSE(MainPanel("pnlSpeed")->isVisibleTo(frmMain));
   EXPECT_FALSE(MainControl<TSpeedDisplay>("spdTransfer")->isVisibleTo(frmMain));
-  EXPECT_FALSE(frmMain->SpeedView().timSpeed.isActive());
+  EXPECT_FALSE(Core().transferDisplay.timSpeed.isActive());
 }
 
 TEST_F(MainPeer, SendFileCancelledSendsNothing) {

@@ -41,7 +41,7 @@ TEST_F(MainWindow, CreationMakesFoldersWindowsAndOpensTheLog) {
   EXPECT_EQ(Core().timStartup.interval(), 5000);
   EXPECT_EQ(Core().closeGate.CloseTimer().Interval(), 1000);
   EXPECT_EQ(Core().timWatchdog.interval(), 500);
-  EXPECT_EQ(frmMain->SpeedView().timSpeed.interval(), 1000);
+  EXPECT_EQ(Core().transferDisplay.timSpeed.interval(), 1000);
   EXPECT_EQ(MainControl<QTabWidget>("apctrlMain")->tabText(0), QStringLiteral(" QSO Screen "));
   EXPECT_EQ(MainControl<QTabWidget>("apctrlMain")->tabText(1), QStringLiteral(" RAW Monitor "));
   EXPECT_EQ(MainControl<QTabWidget>("apctrlMain")->tabText(2), QStringLiteral(" Log "));
@@ -88,7 +88,7 @@ TEST_F(MainWindow, RunsOnTheTimersAndClockHandedIn) {
   EXPECT_FALSE(Core().timStartup.isActive());
   // The answer watchdog, the scan timer and the speed timer tick on the
   // same clock.
-  for (TWindowTimer* timer : {&Core().timWatchdog, &Core().timScan, &frmMain->SpeedView().timSpeed}) {
+  for (TWindowTimer* timer : {&Core().timWatchdog, &Core().timScan, &Core().transferDisplay.timSpeed}) {
     int ticks = 0;
     timer->SetHandler([&ticks] { ++ticks; });
     timer->setInterval(500);

@@ -1,0 +1,195 @@
+#pragma once
+// The transfer display: which transfer the one progress bar, the
+// percentage and the speed panel follow, and the transfer speed measured
+// on its 1 s timer.  The console core owns it; the window only draws what
+// it is told through ITransferDisplayView.
+//
+// Sending and receiving can overlap (a file arrives while one of ours is
+// still being echoed).  The window has one progress bar, one percentage and
+// one speed panel: TTransferDisplay decides which transfer they follow (the
+// receive while one runs, as the data mode does) and turns them to the
+// transfer still running when the one shown ends.
+
+#include <QDateTime>
+#include <functional>
+
+#include "console/peer/FileTransfer.h"
+#include "console/peer/SpeedCalc.h"
+#include "foundation/ViewTimer.h"
+
+class TStatusModel;
+
+// One direction of the file transfer as the transfer reports it.
+struct TTransferDirection {
+  bool running = false;
+  qint64 done = 0;   // bytes moved so far
+  qint64 total = 0;  // the file's size
+};
+
+class ITransferDirections {
+ public:
+  virtual ~ITransferDirections() = default;
+  virtual TTransferDirection Sending() const = 0;
+  virtual TTransferDirection Receiving() const = 0;
+};
+
+// The file transfer's two directions.
+class TFileTransferDirections final : public ITransferDirections {
+ public:
+  explicit TFileTransferDirections(const peer::TFileTransfer& ft) : ft_(ft) {}
+  TTransferDirection Sending() const override { return {ft_.TxRunning(), ft_.BinTxIst(), ft_.BinTxMax()}; }
+  TTransferDirection Receiving() const override { return {ft_.RxRunning(), ft_.BinRxIst(), ft_.BinRxMax()}; }
+
+ private:
+  const peer::TFileTransfer& ft_;
+};
+
+// The controls the transfer display draws on.
+class ITransferDisplayControls {
+ public:
+  virtual ~ITransferDisplayControls() = default;
+  // mpbMain: range 0..max at `position`, in the direction's glow.
+  virtual void ShowProgress(qint32 max, qint32 position, THmGlow glow) = 0;
+  virtual void ShowProgressPosition(qint32 position) = 0;
+  // lblPercent.
+  virtual void ShowPercent(const QString& text) = 0;
+  // A transfer starts: the times read "00:00:00", the speeds and the
+  // percentage are emptied, the chart is scaled to the modem's level,
+  // cleared and given its zero marker.
+  virtual void ResetSpeedPanel() = 0;
+  // The speed panel and the chart shown; hiding them first puts the
+  // remaining time back to "00:00:00".
+  virtual void ShowSpeedPanel(bool shown) = 0;
+  virtual void DropTrailingEmptyLines() = 0;
+};
+
+class TTransferDisplay final : public peer::ITransferProgress {
+ public:
+  enum class TShown { None, Sending, Receiving };
+
+  TTransferDisplay(const ITransferDirections& directions, ITransferDisplayControls& controls, TStatusModel& model,
+                   peer::IPeerClock& clock)
+      : dirs_(directions), controls_(controls), model_(model), clock_(clock) {}
+  // The speed measurement, once it exists.
+  void AttachSpeed(peer::TTransferSpeed& speed) { speed_ = &speed; }
+
+  // The transfer the display follows.
+  TShown Shown() const { return shown_; }
+  // The counts of that transfer, for the speed measurement.
+  peer::TTransferCounts Counts() const;
+
+  // ---- ITransferProgress ----
+  void ProgressStart(qint32 max, THmGlow glow) override;
+  void ProgressPosition(qint32 position) override;
+  void SpeedStart(bool sending, qint64 total) override;
+  void SpeedBytes(qint64 done) override;
+  void SpeedStop() override;
+  void SpeedFinal(qint64 done) override;
+  void SpeedEnd() override;
+
+ private:
+  TTransferDirection Of(TShown which) const;
+  // The transfer to follow: the receive while one runs, else the send.
+  TShown Wanted() const;
+  // The direction a final calculation with `done` bytes belongs to.
+  TShown Ending(qint64 done) const;
+
+  const ITransferDirections& dirs_;
+  ITransferDisplayControls& controls_;
+  TStatusModel& model_;
+  peer::IPeerClock& clock_;
+  peer::TTransferSpeed* speed_ = nullptr;
+  TShown shown_ = TShown::None;
+  QDateTime sendingSince_;
+  QDateTime receivingSince_;
+};
+
+// The window's role for the transfer display: it draws, nothing more.
+class ITransferDisplayView : public peer::ISpeedPanel {
+ public:
+  // mpbMain: range 0..max at `position`, in the direction's glow.
+  virtual void ShowProgress(qint32 max, qint32 position, THmGlow glow) = 0;
+  // The bar's position changed: it moves with the next status refresh.
+  virtual void ShowProgressPosition(qint32 position) = 0;
+  // lblPercent.
+  virtual void ShowPercent(const QString& text) = 0;
+  // A transfer starts: the times read "00:00:00", the speeds and the
+  // percentage are emptied, the chart is scaled to `chartTop` bit/s,
+  // cleared and given its zero marker.
+  virtual void ResetSpeedPanel(int chartTop) = 0;
+  // The speed panel and the chart shown; hiding them first puts the
+  // remaining time back to "00:00:00".
+  virtual void ShowSpeedPanel(bool shown) = 0;
+  virtual void DropTrailingEmptyLines() = 0;
+  // The status display: a refresh asked for, and one still owed run now.
+  virtual void UpdateStatus() = 0;
+  virtual void FlushStatus() = 0;
+};
+
+// The transfer display with its speed measurement and 1 s speed timer, as
+// the file transfer reports to it.
+class TTransferDisplayModel final : public peer::ITransferProgress,
+                                    private ITransferDisplayControls,
+                                    private peer::ISpeedSource,
+                                    private peer::ISpeedView {
+ public:
+  struct TRates {
+    // The nominal rate of the modem's current protocol and speed level.
+    std::function<int()> status;
+    // The top rate of the modem's current level (the chart's scale).
+    std::function<int()> levelTop;
+  };
+
+  TTransferDisplayModel(const ITransferDirections& directions, ITransferDisplayView& view, TStatusModel& model,
+                        peer::IPeerClock& clock, const TTimerSource& timers, TRates rates);
+  TTransferDisplayModel(const TTransferDisplayModel&) = delete;
+  TTransferDisplayModel& operator=(const TTransferDisplayModel&) = delete;
+
+  const TTransferDisplay& Display() const { return display_; }
+  const peer::TTransferSpeed& Speed() const { return speed_; }
+
+  // The 1 s speed timer: runs while the transfer shown moves.
+  TWindowTimer timSpeed;
+
+  // ---- ITransferProgress ----
+  void ProgressStart(qint32 max, THmGlow glow) override { display_.ProgressStart(max, glow); }
+  void ProgressPosition(qint32 position) override { display_.ProgressPosition(position); }
+  void SpeedStart(bool sending, qint64 total) override { display_.SpeedStart(sending, total); }
+  void SpeedBytes(qint64 done) override { display_.SpeedBytes(done); }
+  void SpeedStop() override { display_.SpeedStop(); }
+  // A transfer's last figures: the status refresh still owed shows them
+  // before the display leaves the transfer.
+  void SpeedFinal(qint64 done) override;
+  void SpeedEnd() override { display_.SpeedEnd(); }
+
+ private:
+  // ---- ITransferDisplayControls ----
+  void ShowProgress(qint32 max, qint32 position, THmGlow glow) override { view_.ShowProgress(max, position, glow); }
+  void ShowProgressPosition(qint32 position) override { view_.ShowProgressPosition(position); }
+  void ShowPercent(const QString& text) override { view_.ShowPercent(text); }
+  void ResetSpeedPanel() override;
+  void ShowSpeedPanel(bool shown) override { view_.ShowSpeedPanel(shown); }
+  void DropTrailingEmptyLines() override { view_.DropTrailingEmptyLines(); }
+  // ---- ISpeedSource ----
+  peer::TTransferCounts TransferCounts() const override { return display_.Counts(); }
+  int StatusRate() const override { return rates_.status ? rates_.status() : 0; }
+  // ---- ISpeedView ----
+  void StartSpeedTimer() override { timSpeed.start(); }
+  void StopSpeedTimer() override { timSpeed.stop(); }
+  void ShowElapsed(const QString& hms) override { view_.ShowElapsed(hms); }
+  void ShowRemaining(const QString& remainHms, const QString& totalHms) override {
+    view_.ShowRemaining(remainHms, totalHms);
+  }
+  void ChartMarker(int speedLevel, int speedA, int speedD, int percent) override {
+    view_.ChartMarker(speedLevel, speedA, speedD, percent);
+  }
+  void ShowSpeeds(const QString& speedA, const QString& speedAMax, const QString& speedD) override {
+    view_.ShowSpeeds(speedA, speedAMax, speedD);
+  }
+  void UpdateStatus() override { view_.UpdateStatus(); }
+
+  ITransferDisplayView& view_;
+  TRates rates_;
+  TTransferDisplay display_;
+  peer::TTransferSpeed speed_;
+};
