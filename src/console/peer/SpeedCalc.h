@@ -7,7 +7,7 @@
 // All arithmetic is 64-bit with saturation: no count, however large, wraps
 // or divides by zero.  Time comes from an injectable clock.
 //
-// What the window calls:
+// What the core's transfer display and status refresh call:
 //   TTransferSpeed::Start / Stop      the transfer starts / its result is
 //                                     logged (the transfer code does both);
 //   TTransferSpeed::timSpeedTimer     every tick of the 1 s speed timer;

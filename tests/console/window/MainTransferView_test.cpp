@@ -122,8 +122,9 @@ class MainTransferView : public FormsFixture {
     QHelpEvent hover(QEvent::ToolTip, newest.center(), lbx->viewport()->mapToGlobal(newest.center()));
     QApplication::sendEvent(lbx->viewport(), &hover);
     const QFontMetrics fm(lbx->font());
-    if (fm.horizontalAdvance(text) + 20 > newest.width())
+    if (fm.horizontalAdvance(text) + 20 > newest.width()) {
       EXPECT_EQ(QToolTip::text().toStdString(), text.toStdString()) << "a cut line without its whole text at hand";
+    }
     QToolTip::hideText();
   }
 
