@@ -189,11 +189,13 @@ bool TIniFile::IndexInsertedKeyLine(int at, const QString& sectionKey) {
   const QString text = DecodeLine(at).trimmed();
   const auto owner = sections.find(sectionKey);
   if (text.isEmpty() || !SectionName(text).isNull() || owner == sections.end()) return false;
+  // The sections behind the new line move down by one, all their lines
+  // with them; those in front of it end before it.
   for (Section& s : sections) {
-    if (s.header >= at) ++s.header;
-    if (s.last >= at) ++s.last;
-    for (int& line : s.keys)
-      if (line >= at) ++line;
+    if (s.header < at) continue;
+    ++s.header;
+    ++s.last;
+    for (int& line : s.keys) ++line;
   }
   owner->last = at;
   const qsizetype eq = text.indexOf(QLatin1Char('='));
