@@ -190,12 +190,15 @@ bool TIniFile::IndexInsertedKeyLine(int at, const QString& sectionKey) {
   const auto owner = sections.find(sectionKey);
   if (text.isEmpty() || !SectionName(text).isNull() || owner == sections.end()) return false;
   // The sections behind the new line move down by one, all their lines
-  // with them; those in front of it end before it.
-  for (Section& s : sections) {
-    if (s.header < at) continue;
-    ++s.header;
-    ++s.last;
-    for (int& line : s.keys) ++line;
+  // with them; those in front of it end before it.  (Written at the end of
+  // the file, the line has none behind it.)
+  if (at + 1 < static_cast<int>(lines.size())) {
+    for (Section& s : sections) {
+      if (s.header < at) continue;
+      ++s.header;
+      ++s.last;
+      for (int& line : s.keys) ++line;
+    }
   }
   owner->last = at;
   const qsizetype eq = text.indexOf(QLatin1Char('='));
