@@ -10,8 +10,7 @@
 // station starts (modulo 5: an incoming connection, a call of ours, an ALE
 // link that becomes a connection, idle in host mode, or terminal mode),
 // bit 3 whether the chart folder exists, bits 4..7 the B, logging, duplex
-// and ALE switches.  Then each byte is
-// an operation (bit 7 is ignored):
+// and ALE switches.  Then each byte is an operation (bit 7 is ignored):
 //   0x00..0x3F  received data of (op + 1) bytes that follow;
 //   0x40..0x43  received data of ((op & 3) << 8 | next byte) + 1 bytes, up
 //               to the 1,024 of a real data answer;
@@ -32,9 +31,11 @@
 //               SEND FILE with one of a few files, the modem sending what
 //               is queued (its echo comes back), a full disk.
 // Received files are kept in memory (the program folder does not exist on
-// disk); the files SEND FILE picks are made once per run.  Nothing may crash, hang or leak; a received file is only ever
-// created inside the receive folders, whatever name its header gives; and
-// a file that arrives whole after a line end is stored byte for byte.
+// disk); the files SEND FILE picks are made once per run, and the clock's
+// time zone is fixed.  Nothing may crash, hang or leak; a received file is
+// only ever created inside the receive folders, whatever name its header
+// gives; and a file that arrives whole after a line end is stored byte for
+// byte.
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -198,9 +199,11 @@ struct Station final : peer::ITransferWindow, peer::ITransferProgress, peer::ISp
 
 // The window's side of the host-mode engine: connection data and echoes go
 // to the peer receiver, link-status texts also to the ALE status reader,
-// terminal text to the data-channel receiver; the connection is the
-// station's.  The engine's own log stays off: the host-mode target covers
-// it, and here it would only format every byte as hex.
+// terminal text to the data-channel receiver, whose terminal mode is fuzzed
+// here (the program has the session read terminal lines itself); the
+// connection is the station's.  The engine's own log stays off: the
+// host-mode target covers it, and here it would only format every byte as
+// hex.
 class Host final : public NullHmHost {
  public:
   explicit Host(Station& s)
