@@ -180,6 +180,34 @@ void TIniFile::Reindex() {
   }
 }
 
+// A line inserted at `at`, right behind the last line of a section's body:
+// the index moves past it and takes it in as Reindex would, without reading
+// every line again (a file written key by key would otherwise be read once
+// per key).  False, with the index untouched, for a line that reads as a
+// section header: Reindex places that one.
+bool TIniFile::IndexInsertedKeyLine(int at, const QString& sectionKey) {
+  const QString text = DecodeLine(at).trimmed();
+  const auto owner = sections.find(sectionKey);
+  if (text.isEmpty() || !SectionName(text).isNull() || owner == sections.end()) return false;
+  // The sections behind the new line move down by one, all their lines
+  // with them; those in front of it end before it.  (Written at the end of
+  // the file, the line has none behind it.)
+  if (at + 1 < static_cast<int>(lines.size())) {
+    for (Section& s : sections) {
+      if (s.header < at) continue;
+      ++s.header;
+      ++s.last;
+      for (int& line : s.keys) ++line;
+    }
+  }
+  owner->last = at;
+  const qsizetype eq = text.indexOf(QLatin1Char('='));
+  if (eq <= 0) return true;
+  const QString key = Lower(text.left(eq));
+  if (!key.isEmpty() && !owner->keys.contains(key)) owner->keys.insert(key, at);
+  return true;
+}
+
 QString TIniFile::DecodeLine(int line) const {
   const QByteArray& bytes = lines[static_cast<size_t>(line)];
   return encoding == TTextEncoding::Cp1252 ? FromCp1252(bytes) : QString::fromUtf8(bytes);
@@ -270,13 +298,16 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
       }
       return;
     }
-    lines.insert(lines.begin() + s->last + 1, line);
-  } else {
-    if (!lines.empty() && !DecodeLine(static_cast<int>(lines.size()) - 1).trimmed().isEmpty())
-      lines.emplace_back();
-    lines.push_back(EncodeLine(QLatin1Char('[') + OneLine(section.trimmed()) + QLatin1Char(']')));
-    lines.push_back(line);
+    const int end = s->last + 1;
+    lines.insert(lines.begin() + end, line);
+    bolModified = true;
+    if (!IndexInsertedKeyLine(end, Lower(section))) Reindex();
+    return;
   }
+  if (!lines.empty() && !DecodeLine(static_cast<int>(lines.size()) - 1).trimmed().isEmpty())
+    lines.emplace_back();
+  lines.push_back(EncodeLine(QLatin1Char('[') + OneLine(section.trimmed()) + QLatin1Char(']')));
+  lines.push_back(line);
   bolModified = true;
   Reindex();
 }

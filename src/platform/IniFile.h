@@ -83,6 +83,7 @@ class TIniFile {
 
   void Parse(const QByteArray& bytes);
   void Reindex();
+  bool IndexInsertedKeyLine(int at, const QString& sectionKey);
   const Section* FindSection(const QString& section) const;
   int FindKeyLine(const QString& section, const QString& key) const;
   QString ValueOfLine(int line) const;

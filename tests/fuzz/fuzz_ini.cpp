@@ -129,6 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const QString& section : names.sections) (void)ini.ReadSection(section);
 
   int writes = 0;
+  // What every key reads before the next write: the reads after the last
+  // one (reading every name is most of the work of this target).
+  Snapshot old = before;
   while (pos + 3 <= size && writes < 8) {
     const QString& section = names.sections[data[pos] % names.sections.size()];
     const QString& key = names.keys[data[pos + 1] % names.keys.size()];
@@ -138,7 +141,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pos += 3 + len;
     ++writes;
 
-    const Snapshot old = Read(ini, names);
     ini.WriteString(section, key, value);
     const QString got = ini.ReadString(section, key, QStringLiteral("\x01"));
     if (Ascii(value)) Check(got == Expected(value));
@@ -154,7 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         else Check(now[at] == old[at]);
         ++at;
       }
+    old = now;
   }
-  if (writes > 0) Check(Reread(ini, names) == Read(ini, names));
+  if (writes > 0) Check(Reread(ini, names) == old);
   return 0;
 }

@@ -117,6 +117,7 @@ TEST_F(IniFileTest, WritesInPlaceAppendsToSectionsAndKeepsForeignLines) {
   platform::TIniFile ini(Path());
   ini.WriteInteger("prg", "fontsize", 12);  // case-insensitive match, updated where it stands
   ini.WriteBool("PRG", "Sound", true);      // new key: appended to its section
+  ini.WriteInteger("PRG", "Volume", 3);     // ... behind the one appended before
   ini.WriteString("KVX", "MyCall", "QOVKVX");
   ini.WriteString("STN", "Name", "Noname");  // new section at the end
   ini.UpdateFile();
@@ -129,12 +130,54 @@ TEST_F(IniFileTest, WritesInPlaceAppendsToSectionsAndKeepsForeignLines) {
                        "\r\n"
                        "garbage line without equals\r\n"
                        "Sound=1\r\n"
+                       "Volume=3\r\n"
                        "[KVX]\r\n"
                        "IP=host\r\n"
                        "MyCall=QOVKVX\r\n"
                        "\r\n"
                        "[STN]\r\n"
                        "Name=Noname\r\n"));
+}
+
+// Keys written one after the other into the sections of a file (the first
+// of several, a repeated one, a file with a byte-order mark, odd key names)
+// read in memory after every write exactly as the saved file reads.
+TEST_F(IniFileTest, EveryWriteReadsAsTheSavedFileReads) {
+  const QByteArray files[] = {
+      "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n[a]\r\nx=shadowed\r\nz=3\r\n[C]\r\n",
+      "\xEF\xBB\xBF[A]\r\nx=\xC3\xA4\r\n[B]\r\n; comment\r\n\r\n",
+      "loose=line\r\n[B]\r\n[A]\r\n[C]\r\n"};
+  struct Write {
+    const char* section;
+    const char* key;
+  };
+  // New sections and a key that reads as a section header come last: the
+  // whole file is indexed again after them.
+  const Write writes[] = {{"A", "n1"}, {"B", "n2"}, {"a", "N1"},  {"A", "n3"}, {"B", "k=v"},
+                          {"C", "n4"}, {"B", ""},   {"C", " n5 "}, {"A", "n6"}, {"B", "y"},
+                          {"B", "n7"}, {"A", "[D"}, {"D", "d"},    {"E", "e"}};
+  const QStringList sectionNames{"A", "B", "C", "D", "E", "a"};
+  const QStringList keyNames{"x", "y", "z", "n1", "n2", "n3", "n4", "n5", "n6", "n7", "k", "[D", "d", "e", ""};
+  const auto reads = [&](const platform::TIniFile& ini) {
+    QStringList out;
+    for (const QString& section : sectionNames) {
+      out << section + QStringLiteral(": ") + ini.ReadSection(section).join(QLatin1Char(','));
+      for (const QString& key : keyNames) out << ini.ReadString(section, key, QStringLiteral("-"));
+    }
+    return out;
+  };
+  for (const QByteArray& file : files) {
+    SCOPED_TRACE(file.toStdString());
+    WriteRaw(file);
+    platform::TIniFile ini(Path());
+    int n = 0;
+    for (const Write& w : writes) {
+      SCOPED_TRACE(std::string(w.section) + "/" + w.key);
+      ini.WriteString(QString::fromLatin1(w.section), QString::fromLatin1(w.key), QStringLiteral("v%1").arg(++n));
+      ini.UpdateFile();
+      EXPECT_EQ(reads(ini), reads(platform::TIniFile(Path())));
+    }
+  }
 }
 
 TEST_F(IniFileTest, MissingFileIsCreatedByTheFirstSaveAndNothingWrittenWithoutChanges) {

@@ -164,15 +164,19 @@ void ApplyOther(TAleSetup& s, const QString& v) {
   s.AddOtherCall(call, tt, wrt);
 }
 
-void ApplyOwn(TAleSetup& s, const QString& v) {
-  const qsizetype p = v.indexOf(QLatin1Char(' '));
-  if (p < 0) return;
-  s.SetOwnCall(Number(v.left(p), -1), v.mid(p + 1));
-}
-
 QString FirstWord(const QString& text) {
   const qsizetype blank = text.indexOf(QLatin1Char(' '));
   return blank < 0 ? text : text.left(blank);
+}
+
+// The call is the word after the slot: the modem splits its lines at
+// blanks, and the call edits take none.  Words behind it are no part of
+// it, so that a keyword among them (which the line applies as well) does
+// not stay in the call and come back each time the script is read.
+void ApplyOwn(TAleSetup& s, const QString& v) {
+  const qsizetype p = v.indexOf(QLatin1Char(' '));
+  if (p < 0) return;
+  s.SetOwnCall(Number(v.left(p), -1), FirstWord(AleTrim(v.mid(p + 1))));
 }
 
 // Each net line goes to the net that has its name already (letter case

@@ -4,22 +4,15 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <exception>
 #include <limits>
 #include <new>
 
-#include "console/hostmode/HmProtocol.h"
 #include "console/peer/ConState.h"
 #include "console/peer/PeerProtocol.h"
 #include "foundation/MyCrc.h"
 #include "foundation/MyTools.h"
 #include "platform/Cp1252.h"
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace peer {
 
@@ -44,18 +37,6 @@ bool ReadNumber(const QByteArray& field, qint64& value) {
 }
 
 const char kHex[] = "0123456789ABCDEF";
-
-// Hands what the system holds of an open file to the disk; the reason when
-// that fails, else empty.
-QString SyncToDisk(QFile& file) {
-#ifdef Q_OS_UNIX
-  const int fd = file.handle();
-  if (fd >= 0 && ::fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS) return QString::fromLocal8Bit(std::strerror(errno));
-#else
-  Q_UNUSED(file);
-#endif
-  return {};
-}
 }  // namespace
 
 bool ReadBinHeader(const QByteArray& line, TBinHeader& header, QString& error) {
@@ -114,11 +95,15 @@ qint64 TransferBitRate(qint64 bytes, qint64 seconds) {
 }
 
 TFileTransfer::TFileTransfer(ITransferWindow& window, ITransferProgress& progress, TTransferClock clock,
-                             const QString& programFolder)
-    : win_(window), prog_(progress), clock_(std::move(clock)), programFolder_(programFolder) {}
+                             const QString& programFolder, IReceiveFiles* files)
+    : win_(window),
+      prog_(progress),
+      clock_(std::move(clock)),
+      programFolder_(programFolder),
+      files_(files != nullptr ? *files : disk_) {}
 
 TFileTransfer::~TFileTransfer() {
-  if (capture_.isOpen()) capture_.close();
+  if (files_.IsOpen()) files_.Close(false);
 }
 
 void TFileTransfer::Attach(TPeerSession& session) {
@@ -443,8 +428,7 @@ void TFileTransfer::CompleteRx() {
 
   std::uint16_t crc = 0xFFFF;
   try {
-    int errorCode = 0;
-    GetFileCrc(path, crc, errorCode);
+    crc = files_.Crc(path);
   } catch (const std::exception& e) {
     crc = 0xFFFF;
     p.log.AddLogLine(logfmt::lkError, QStringLiteral("The received file could not be read: %1").arg(QString::fromLocal8Bit(e.what())));
@@ -453,7 +437,7 @@ void TFileTransfer::CompleteRx() {
   const QString crcs = QStringLiteral("%1/%2").arg(rxCrc_).arg(crc);
   if (crc == rxCrc_) {
     if (p.log.AdvLogOn()) p.log.AddLogLine(logfmt::lkOk, QStringLiteral("CRC Ok! ") + crcs);
-    const bool exists = QFileInfo::exists(path);
+    const bool exists = files_.Exists(path);
     if (exists) {
       p.notices.PlayWave(kWaveSuccess);
       if (rxMode_ == kChartMode) {
@@ -523,12 +507,12 @@ void TFileTransfer::CloseRxFile() {
 // ---- capture file ----
 
 bool TFileTransfer::OpenBinCapture(const QString& fileName) {
-  if (capture_.isOpen()) capture_.close();
+  if (files_.IsOpen()) files_.Close(false);
   captureSynced_ = QDateTime();
-  capture_.setFileName(fileName);
-  captureOn_ = capture_.open(QIODevice::WriteOnly | QIODevice::Truncate);
-  if (!captureOn_)
-    CaptureError(QStringLiteral("%1 (%2: %3)").arg(kCaptureError, QDir::toNativeSeparators(fileName), capture_.errorString()));
+  captureName_ = fileName;
+  const QString why = files_.Create(fileName);
+  captureOn_ = why.isEmpty();
+  if (!captureOn_) CaptureError(QStringLiteral("%1 (%2: %3)").arg(kCaptureError, QDir::toNativeSeparators(fileName), why));
   return captureOn_;
 }
 
@@ -538,31 +522,26 @@ void TFileTransfer::WriteBinCapture(const QByteArray& bytes) {
   // program loses nothing that arrived; the disk is synced at most once a
   // second (and at the close), which bounds a power cut's loss without
   // holding up the receive path on slow media.
-  QString why;
-  if (capture_.write(bytes) != bytes.size() || !capture_.flush()) {
-    why = capture_.errorString();
-  } else {
-    const QDateTime now = con_->Ports().clock.Now();
-    if (!captureSynced_.isValid() || captureSynced_.msecsTo(now) >= kCaptureSyncMs || now < captureSynced_) {
-      captureSynced_ = now;
-      why = SyncToDisk(capture_);
-    }
+  const QDateTime now = con_->Ports().clock.Now();
+  const bool sync = !captureSynced_.isValid() || captureSynced_.msecsTo(now) >= kCaptureSyncMs || now < captureSynced_;
+  const QString why = files_.Append(bytes, sync);
+  if (why.isEmpty()) {
+    if (sync) captureSynced_ = now;
+    return;
   }
-  if (why.isEmpty()) return;
-  capture_.close();
+  files_.Close(false);
   captureOn_ = false;
   CaptureError(QStringLiteral("Capture file write error (%1: %2); the rest of the file is not stored.")
-                   .arg(QDir::toNativeSeparators(capture_.fileName()), why));
+                   .arg(QDir::toNativeSeparators(captureName_), why));
 }
 
 void TFileTransfer::CloseBinCapture() {
   if (!captureOn_) return;
-  const QString why = SyncToDisk(capture_);
-  capture_.close();
+  const QString why = files_.Close(true);
   captureOn_ = false;
   if (!why.isEmpty())
     CaptureError(QStringLiteral("Capture file write error (%1: %2); the rest of the file is not stored.")
-                     .arg(QDir::toNativeSeparators(capture_.fileName()), why));
+                     .arg(QDir::toNativeSeparators(captureName_), why));
 }
 
 void TFileTransfer::CaptureError(const QString& logText) {

@@ -28,6 +28,7 @@
 
 #include "console/hostmode/HmHost.h"
 #include "console/peer/PeerPorts.h"
+#include "console/peer/ReceiveFiles.h"
 
 namespace peer {
 
@@ -125,9 +126,11 @@ class TFileTransfer final : public IPeerFileTransfer {
   // written (and always when it is closed).
   static constexpr int kCaptureSyncMs = 1000;
 
-  // `programFolder` holds `receive` (and `receive_chart`).
+  // `programFolder` holds `receive` (and `receive_chart`).  Received files
+  // go to `files` when given (it must outlive this object), else to the
+  // disk.
   TFileTransfer(ITransferWindow& window, ITransferProgress& progress, TTransferClock clock,
-                const QString& programFolder);
+                const QString& programFolder, IReceiveFiles* files = nullptr);
   ~TFileTransfer() override;
   TFileTransfer(const TFileTransfer&) = delete;
   TFileTransfer& operator=(const TFileTransfer&) = delete;
@@ -227,7 +230,9 @@ class TFileTransfer final : public IPeerFileTransfer {
   QString rxPath_;
   QString lastRxChartFile_;
   QByteArray rxPending_;  // file bytes of the current chunk
-  QFile capture_;
+  TDiskReceiveFiles disk_;
+  IReceiveFiles& files_;
+  QString captureName_;  // the capture file's path
   bool captureOn_ = false;
   bool captureErrorShown_ = false;
   QDateTime captureSynced_;  // the capture file last went to the disk

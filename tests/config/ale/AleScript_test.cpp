@@ -129,6 +129,23 @@ TEST_F(AleScript, ParserCases) {
          EXPECT_EQ(s.GetSelectedMyCall(), QStringLiteral("DL1ABC"));
        },
        {"Own Call index -1 out of range (0..19)!", "Own Call index 25 out of range (0..19)!"}},
+      {"an own call is one word, so a keyword behind it is read once only",
+       {ini, "ale other + A", "ale own 1 ale net A", "ale own 2  DL1ABC ; portable"},
+       [](const TAleSetup& s) {
+         EXPECT_EQ(s.OwnCall(1), QStringLiteral("ALE"));
+         EXPECT_EQ(s.OwnCall(2), QStringLiteral("DL1ABC"));
+         // The line also names a net, as any line with the keyword does;
+         // the setup's own script reads back as itself (the radio lines
+         // aside, which a script does not set).
+         EXPECT_EQ(s.GetAleNetName(0), QStringLiteral("1"));
+         const auto aleLines = [](const TAleSetup& setup) {
+           return SetupToScript(setup).filter(QRegularExpression(QStringLiteral("^ale ")));
+         };
+         TAleSetup again;
+         ScriptToSetup(again, SetupToScript(s));
+         EXPECT_EQ(aleLines(again), aleLines(s));
+       },
+       {}},
       {"MyCall that is no own call", {ini, "ale own 3 A", "ale my B"},
        [](const TAleSetup& s) { EXPECT_EQ(s.GetSelectedMyCall(), QString()); }, {}},
       {"nets fill 0, 1, 2; a fourth is noted once",

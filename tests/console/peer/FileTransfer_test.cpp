@@ -11,6 +11,7 @@
 
 #include "TransferRig.h"
 #include "foundation/MyCrc.h"
+#include "support/MemoryReceiveFiles.h"
 
 namespace {
 
@@ -822,6 +823,86 @@ TEST_F(FileTransfer, AFileThatCannotBeQueuedWhollySendsNothing) {
     tx.ft.mbtnSendFileClick(tx.MakeFile(QStringLiteral("small.txt"), "ABC"));
     EXPECT_EQ(tx.DataItems().size(), 3);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A station whose received files go to a store in memory: its program
+// folder does not exist on disk.
+struct MemoryStation : TransferWindowFake {
+  static inline const QString kFolder = QStringLiteral("/nonexistent-program-folder");
+  MemoryReceiveFiles files;
+  peer::TFileTransfer ft;
+  PeerRig rig;
+
+  MemoryStation() : ft(*this, *this, Clock(), kFolder, &files), rig(&ft) {
+    ft.Attach(rig.session);
+    files.folders << kFolder + QStringLiteral("/receive");
+    rig.con.ResetConData();
+    rig.con.SetConnectionKind(ctInMirbak);
+    rig.con.SetPeer("AB1CD", "AB1CD");
+    rig.con.ConnectionEstablished();
+    rig.Forget();
+  }
+};
+
+// The store given to the transfer takes the capture file, answers the CRC
+// check and says whether the file exists; the disk is never touched.
+TEST(FileTransferStore, ReceivedFilesGoToTheStoreGiven) {
+  MemoryStation s;
+  const QByteArray content = RandomBytes(700, 51);
+  s.rig.Rx(Header(content.size(), Crc(content), "m.bin") + content.left(300));
+  EXPECT_TRUE(s.files.IsOpen());
+  s.rig.Rx(content.mid(300) + "\r##end##\r");
+  const QString path = MemoryStation::kFolder + QStringLiteral("/receive/m.bin");
+  EXPECT_EQ(s.files.created, QStringList{path});
+  EXPECT_EQ(s.files.files.value(path), content);
+  EXPECT_FALSE(s.files.IsOpen());
+  EXPECT_GE(s.files.syncs, 1);
+  EXPECT_TRUE(s.rig.LogTexts(logfmt::lkError).isEmpty());
+  EXPECT_TRUE(s.events.contains("smart data transfer complete..."));
+  EXPECT_FALSE(QFileInfo::exists(MemoryStation::kFolder));
+
+  // The check reads the stored bytes: a file that differs from its header
+  // fails it with the CRC of what was stored.
+  s.rig.Rx(Header(3, Crc("abc"), "n.txt") + "abd");
+  EXPECT_EQ(s.rig.LogTexts(logfmt::lkError),
+            QStringList{QStringLiteral("ERROR 9000: BIN transfer CRC error. Try again now... %1/%2").arg(Crc("abc")).arg(Crc("abd"))});
+
+  // A chart file needs its folder in the store as on disk.
+  s.rig.Forget();
+  s.events.clear();
+  s.rig.Rx("##bin##1|100|3|" + QByteArray::number(Crc("map")) + "|sea.kap\rmap");
+  EXPECT_EQ(s.events.filter("errorbox").size(), 1);
+  EXPECT_EQ(s.rig.LogTexts(logfmt::lkError).filter("/65535").size(), 1);
+  s.files.folders << MemoryStation::kFolder + QStringLiteral("/receive_chart");
+  s.rig.Rx("##bin##1|100|3|" + QByteArray::number(Crc("map")) + "|sea.kap\rmap");
+  EXPECT_EQ(s.files.files.value(s.ft.LastRxChartFile()), "map");
+  EXPECT_TRUE(s.events.contains("smart sea chart transfer complete..."));
+}
+
+// A write the store refuses ends the capture: the reason is logged once with
+// the file's path, the error box shows once, and counting goes on.
+TEST(FileTransferStore, AWriteTheStoreRefusesEndsTheCapture) {
+  MemoryStation s;
+  const QByteArray content = RandomBytes(600, 52);
+  s.rig.Rx(Header(content.size(), Crc(content), "w.bin") + content.left(200));
+  s.files.failWrites = QStringLiteral("No space left on device");
+  s.rig.Rx(content.mid(200, 200));
+  s.rig.Rx(content.mid(400));
+  const QString path = MemoryStation::kFolder + QStringLiteral("/receive/w.bin");
+  EXPECT_EQ(s.files.files.value(path), content.left(200));
+  EXPECT_FALSE(s.files.IsOpen());
+  EXPECT_EQ(s.events.filter("errorbox"), QStringList{"errorbox Capture File konnte nicht erstellt werden."});
+  const QStringList errors = s.rig.LogTexts(logfmt::lkError);
+  ASSERT_EQ(errors.size(), 2);
+  EXPECT_EQ(errors[0], QStringLiteral("Capture file write error (%1: No space left on device); the rest of the file is not stored.")
+                           .arg(QDir::toNativeSeparators(path)));
+  EXPECT_TRUE(errors[1].startsWith("ERROR 9000: ")) << errors[1].toStdString();
+  EXPECT_EQ(s.ft.BinRxIst(), content.size());
+  EXPECT_FALSE(s.ft.RxRunning());
 }
 
 }  // namespace
