@@ -216,6 +216,7 @@ class TfrmMain : public QWidget, public ISettingsHost {
   void BuildEventsAndDebugPanel(QVBoxLayout* root);
   void BuildCallControls();   // MainConnection.cpp
   void BuildStatusGroup();    // MainStatus.cpp
+  void BuildSpeedPanel();     // MainStatus.cpp: the speed panel and chart beside the event list
   void CreateStatusViews();   // MainStatus.cpp
   void RefreshStatus();       // MainStatus.cpp: the refresh itself
   // The main timer's tick on the window: the debug panel and the clock.

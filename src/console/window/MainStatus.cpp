@@ -138,7 +138,10 @@ void TfrmMain::BuildStatusGroup() {
 
   auto* root = static_cast<QBoxLayout*>(layout());
   root->insertWidget(root->indexOf(mpnlCommandBar) + 1, mpnlKvxStatus);
+  BuildSpeedPanel();
+}
 
+void TfrmMain::BuildSpeedPanel() {
   // MyPanel5, at the right of the event list: the speed panel (times in
   // the first column, speeds in the second) and the speed chart.  Both show
   // while a file moves.
