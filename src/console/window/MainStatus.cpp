@@ -1,7 +1,8 @@
 // The main window's status group: the modem lamps, the byte counters, the
 // transmit buffer and transfer bars, the GPS lamps, the ALE lamps and the
 // speed panel with its chart, refreshed from the engine, the connection
-// and the file transfer (views/StatusModel.*, views/StatusPanels.*).
+// and the file transfer: the core's status model (core/StatusModel.*) put
+// onto the controls by views/StatusPanels.*.
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
