@@ -100,6 +100,8 @@ void TCoreHmDevice::StopWatchdog() { c_.timWatchdog.stop(); }
 
 qint64 TCoreHmDevice::NowMs() const { return c_.sessionClock.utcNow().toMSecsSinceEpoch(); }
 
+void TCoreHmDevice::ReleaseScanSwitch() { c_.remoteScan.ReleaseScan(); }
+
 // ---- receivers ----
 
 void TCoreHmReceiver::OnTerminalText(const QByteArray& text) { c_.session.DoTerminalRx(text); }

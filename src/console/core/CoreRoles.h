@@ -62,6 +62,7 @@ class TCoreHmDevice final : public IHmDevice {
   void StartWatchdog() override;
   void StopWatchdog() override;
   qint64 NowMs() const override;
+  void ReleaseScanSwitch() override;
 
  private:
   TConsoleCore& c_;

@@ -65,8 +65,6 @@ class IHmViews {
   virtual void DebugSwitchesChanged() = 0;
   // The debug label of the link status (lblLinkStatus).
   virtual void SetLinkStatusLabel(const QString& text) = 0;
-  // De-initialisation releases the hidden scanner switch when it is down.
-  virtual void ReleaseScanSwitch() = 0;
 };
 
 class IHmDevice {
@@ -87,6 +85,8 @@ class IHmDevice {
   // Milliseconds on the clock the program runs on: how long the modem has
   // gone without a good answer.
   virtual qint64 NowMs() const = 0;
+  // Leaving host mode puts the scanner's switch up when it is down.
+  virtual void ReleaseScanSwitch() = 0;
 };
 
 // What the modem sends besides the answers the engine acts on itself; the

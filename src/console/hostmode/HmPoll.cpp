@@ -124,7 +124,7 @@ void THmPoll::DoState() {
       StateStop();
       break;
     case hpCommands:
-      if (bolForceDeini) roles_.views.ReleaseScanSwitch();
+      if (bolForceDeini) roles_.device.ReleaseScanSwitch();
       if (!queues_.strlTxCmd.isEmpty()) {
         const bool sent = queues_.SendNextHmCmd();
         SendAndWait(sent, queues_.strlTxCmd.isEmpty() ? hpData : hpCommands);

@@ -40,5 +40,3 @@ void THmMainViews::UpdateStatus() { m_.UpdateStatus(); }
 void THmMainViews::DebugSwitchesChanged() { m_.ShowDebugSwitches(); }
 
 void THmMainViews::SetLinkStatusLabel(const QString& text) { m_.lblLinkStatus->setText(text); }
-
-void THmMainViews::ReleaseScanSwitch() { m_.Core().remoteScan.ReleaseScan(); }

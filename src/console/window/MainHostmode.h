@@ -20,7 +20,6 @@ class THmMainViews final : public IHmViews {
   void UpdateStatus() override;
   void DebugSwitchesChanged() override;
   void SetLinkStatusLabel(const QString& text) override;
-  void ReleaseScanSwitch() override;
 
  private:
   TfrmMain& m_;

@@ -131,7 +131,6 @@ class RecordingViews final : public app::IConsoleView,
   void UpdateStatus() override { ++statusUpdates; }
   void DebugSwitchesChanged() override {}
   void SetLinkStatusLabel(const QString&) override {}
-  void ReleaseScanSwitch() override {}
 
   // ---- peer::IPeerViews ----
   void AddDuplexText(const QByteArray&, TRvTextStyleNo) override {}
