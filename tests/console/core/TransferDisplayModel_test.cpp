@@ -124,18 +124,11 @@ class TransferDisplayModel : public ::testing::Test {
     }
   }
   QByteArray Send(int size, const QString& name = QStringLiteral("out.bin")) {
-    QDir(dir.path()).mkpath(QStringLiteral("send"));
-    const QString path = QDir(dir.path()).filePath(QStringLiteral("send/") + name);
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(size, 'x'));
-    f.close();
+    const QString path = MakeSendFile(dir.path(), name, QByteArray(size, 'x'));
+    EXPECT_FALSE(path.isEmpty());
     rig.queue.clear();
     ft.SendBinFile(path, 0);
-    QByteArray out;
-    for (const PeerRig::Item& i : rig.queue)
-      if (!i.cmd && i.port == rig.dataChannel) out += i.bytes;
-    return out;
+    return DataStreamOf(rig);
   }
   void Echo(const QByteArray& data) { rig.session.Receiver().OnDataEcho(data); }
   void Rx(const QByteArray& data) { rig.Rx(data); }

@@ -69,6 +69,26 @@ struct TransferWindowFake : peer::ITransferWindow, peer::ITransferProgress {
   void SpeedEnd() override { speed << QStringLiteral("end"); }
 };
 
+// A file in the program folder's "send" folder; empty when it cannot be
+// written.
+inline QString MakeSendFile(const QString& programFolder, const QString& name, const QByteArray& content) {
+  QDir(programFolder).mkpath(QStringLiteral("send"));
+  const QString path = QDir(programFolder).filePath(QStringLiteral("send/") + name);
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return QString();
+  f.write(content);
+  f.close();
+  return path;
+}
+
+// The data items a rig has queued for the data channel, as one byte stream.
+inline QByteArray DataStreamOf(const PeerRig& rig) {
+  QByteArray out;
+  for (const PeerRig::Item& i : rig.queue)
+    if (!i.cmd && i.port == rig.dataChannel) out += i.bytes;
+  return out;
+}
+
 struct TransferRig : TransferWindowFake {
   QTemporaryDir dir;
   peer::TFileTransfer ft;
@@ -100,23 +120,10 @@ struct TransferRig : TransferWindowFake {
   QString ReceivePath(const QString& name) const { return QDir(dir.path()).filePath(QStringLiteral("receive/") + name); }
 
   // A file in the program folder's "send" folder.
-  QString MakeFile(const QString& name, const QByteArray& content) {
-    QDir(dir.path()).mkpath(QStringLiteral("send"));
-    const QString path = QDir(dir.path()).filePath(QStringLiteral("send/") + name);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return QString();
-    f.write(content);
-    f.close();
-    return path;
-  }
+  QString MakeFile(const QString& name, const QByteArray& content) { return MakeSendFile(dir.path(), name, content); }
 
   // The data items queued for the data channel, as one byte stream.
-  QByteArray DataStream() const {
-    QByteArray out;
-    for (const PeerRig::Item& i : rig.queue)
-      if (!i.cmd && i.port == rig.dataChannel) out += i.bytes;
-    return out;
-  }
+  QByteArray DataStream() const { return DataStreamOf(rig); }
   QList<QByteArray> DataItems() const {
     QList<QByteArray> out;
     for (const PeerRig::Item& i : rig.queue)

@@ -109,18 +109,11 @@ struct DisplayRig : ITransferDirections, ITransferDisplayControls, peer::ISpeedS
   void Seconds(int n) { rig.now = rig.now.addSecs(n); }
   // SEND FILE with `size` bytes; returns the data stream queued for it.
   QByteArray Send(int size, const QString& name = QStringLiteral("out.bin")) {
-    QDir(dir.path()).mkpath(QStringLiteral("send"));
-    const QString path = QDir(dir.path()).filePath(QStringLiteral("send/") + name);
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(size, 'x'));
-    f.close();
+    const QString path = MakeSendFile(dir.path(), name, QByteArray(size, 'x'));
+    EXPECT_FALSE(path.isEmpty());
     rig.queue.clear();
     ft.SendBinFile(path, 0);
-    QByteArray out;
-    for (const PeerRig::Item& i : rig.queue)
-      if (!i.cmd && i.port == rig.dataChannel) out += i.bytes;
-    return out;
+    return DataStreamOf(rig);
   }
   void Echo(const QByteArray& data) {
     rig.session.Receiver().OnDataEcho(data);
