@@ -29,8 +29,23 @@ if [ "$FUZZ_SECONDS" -gt 0 ]; then
   rm -rf "$probe_dir"
 fi
 
-cd "${BUILD_DIR:-$ROOT/build}"
 ctest_status=0
-ctest --output-on-failure -j"$(nproc)" --timeout 300 || ctest_status=$?
+(cd "${BUILD_DIR:-$ROOT/build}" && ctest --output-on-failure -j"$(nproc)" --timeout 300) || ctest_status=$?
+
+# Every test once more in a debug build with the address and undefined-
+# behaviour sanitizers and the assertions on: a use after free or a broken
+# assumption fails there every time instead of now and then ($SANITIZE=0
+# skips it).
+sanitize_status=0
+if [ "${SANITIZE:-1}" -ne 0 ]; then
+  SAN_DIR="${BUILD_DIR:-$ROOT/build}-sanitize"
+  echo "Sanitizer build in $SAN_DIR"
+  cmake -S "$ROOT" -B "$SAN_DIR" -DCMAKE_BUILD_TYPE=Debug -DBREN_SANITIZE=ON -DBREN_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$SAN_DIR" -j"$(nproc)" >"$SAN_DIR/build.log" 2>&1 || { tail -n 40 "$SAN_DIR/build.log"; exit 1; }
+  (cd "$SAN_DIR" &&
+     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+     ctest --output-on-failure -j"$(nproc)" --timeout 300) || sanitize_status=$?
+fi
 if [ "$fuzz_status" -ne 0 ]; then exit 1; fi
-exit "$ctest_status"
+if [ "$ctest_status" -ne 0 ]; then exit "$ctest_status"; fi
+exit "$sanitize_status"

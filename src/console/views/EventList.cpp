@@ -88,14 +88,19 @@ class TEventListFollower final : public QObject {
     connect(bar_, &QScrollBar::rangeChanged, this, [this](int, int max) {
       if (following_) bar_->setValue(max);
     });
-    connect(list->model(), &QAbstractItemModel::modelReset, this, [this] {
+    // The scroll bar is the context: the list's model is destroyed after its
+    // scroll bars and says it was reset as it goes, when there is no bar left
+    // to set.
+    reset_ = connect(list->model(), &QAbstractItemModel::modelReset, bar_, [this] {
       following_ = true;
       bar_->setRange(0, 0);  // nothing to scroll until the new rows are laid out
     });
   }
+  ~TEventListFollower() override { disconnect(reset_); }
 
  private:
   QScrollBar* bar_;
+  QMetaObject::Connection reset_;
   bool following_ = true;
 };
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QListWidget>
+#include <QPointer>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
@@ -67,6 +69,31 @@ TEST_F(EventListCap, ScrolledUpKeepsShowingTheSameRowsWhileOlderOnesGo) {
   Add(13, 20);
   EXPECT_EQ(bar->value(), 0);
   EXPECT_EQ(TopShown(), QStringLiteral("0line 10"));
+}
+
+// A list is destroyed with its rows, alone or laid out in the panel that
+// holds it (as the main window's is): its scroll bars can go before its
+// rows, and following the end must not reach for a bar that is gone (a
+// sanitizer build sees it at once, a plain one now and then as a crash when
+// the window closes).
+TEST(EventListEnd, DestroyingAListWithRowsTouchesNoScrollBarThatIsGone) {
+  for (const bool inPanel : {false, true}) {
+    SCOPED_TRACE(inPanel);
+    auto* panel = new QWidget;
+    auto* list = new QListWidget(inPanel ? panel : nullptr);
+    if (inPanel) (new QHBoxLayout(panel))->addWidget(list, 1);
+    SetUpEventList(list, MakeLogIcons());
+    list->resize(300, 4 * kEventItemHeight);
+    panel->show();
+    list->show();
+    for (int i = 0; i < 30; ++i) AddEventListItem(list, QStringLiteral("0line %1").arg(i), 10);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(list->count(), 10);
+    const QPointer<QScrollBar> bar = list->verticalScrollBar();
+    if (!inPanel) delete list;
+    delete panel;
+    EXPECT_TRUE(bar.isNull());
+  }
 }
 
 // Whatever changes the rows in sight, a list at its end stays there with

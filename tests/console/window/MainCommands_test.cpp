@@ -127,7 +127,7 @@ TEST_F(MainCommands, ProgramIconShowsTheSplashAgainUntilItIsClicked) {
   frmMain->show();
   ASSERT_FALSE(MainLabel("imgMainIcon")->pixmap().isNull());
   // A splash on a virtual clock whose start display is over.
-  VirtualTimers clock;
+  VirtualTimers& clock = virtualTime_;  // outlives the splash, which the fixture deletes
   delete frmInfo;
   frmInfo = new TfrmInfo(nullptr, clock.Source());
   WireSmallWindows();

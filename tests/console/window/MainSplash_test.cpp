@@ -21,7 +21,7 @@ TEST_F(MainSplash, IconClickDuringTheStartDisplay) {
   CreateForms();
   frmMain->show();
   // The splash of the start, on a virtual clock, half-way faded in.
-  VirtualTimers clock;
+  VirtualTimers& clock = virtualTime_;  // outlives the splash, which the fixture deletes
   delete frmInfo;
   frmInfo = new TfrmInfo(nullptr, clock.Source());
   WireSmallWindows();
