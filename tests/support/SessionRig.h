@@ -134,6 +134,7 @@ class SessionRig : public ISessionHost,
   void SetDuplexMode() override;
   void EnableRunControls() override { ++controlsEnabled; }
   void StopWatchdog() override { watchdogActive = false; }
+  void CutTransfer() override { calls << QStringLiteral("CutTransfer"); }
   // ---- IHmLog ----
   bool HmLogOn() const override { return false; }
   bool AdvLogOn() const override { return advLogOn; }

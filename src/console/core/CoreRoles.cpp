@@ -50,6 +50,10 @@ void TCoreSessionHost::ResetConnection() {
   c_.con.ResetAleLinkData();
 }
 
+void TCoreSessionHost::CutTransfer() {
+  if (c_.ft.TxRunning() || c_.ft.RxRunning()) c_.ft.LogTransferResult();
+}
+
 void TCoreSessionHost::SetConnectionOwnCall(const QString& call) {
   c_.con.conData.strMyCall = platform::ToCp1252(call);
 }

@@ -26,6 +26,7 @@ class TCoreSessionHost final : public ISessionHost {
   TSessionSettings SessionSettings() const override;
   void RunSequence(const std::function<void()>& body) override;
   void ResetConnection() override;
+  void CutTransfer() override;
   void SetConnectionOwnCall(const QString& call) override;
   void ShowRadioControl(int radioTypeIndex, const QString& radioName) override;
   void SetRunState(bool running) override;

@@ -395,6 +395,8 @@ void TKvxSession::DoDeinitialKvxTerminal() {
   // No poll frame may go out between the terminal commands below.
   engine_.poll.HaltPollLoop();
   Wait(199);
+  // Received data no longer reaches the transfer from here on.
+  host_.CutTransfer();
   dmMain = dmTerminal;
   host_.ShowRadioControl(0, QString());
   const bool wasOpen = ComLanOpen();

@@ -71,6 +71,9 @@ class ISessionHost {
   // RUN and SETUP usable again (end of the de-initialisation).
   virtual void EnableRunControls() = 0;
   virtual void StopWatchdog() = 0;
+  // Host mode ends (a stop or a lost link): a file still moving is reported
+  // as cut, what arrived of it stays in its file, and its display ends.
+  virtual void CutTransfer() = 0;
 };
 
 // How time passes for the session.

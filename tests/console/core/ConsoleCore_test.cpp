@@ -176,13 +176,14 @@ class RecordingViews final : public app::IConsoleView,
   void ShowProgressPosition(qint32) override {}
   void ShowPercent(const QString&) override {}
   void ResetSpeedPanel(int) override {}
-  void ShowSpeedPanel(bool) override {}
+  void ShowSpeedPanel(bool shown) override { speedPanelShown = shown; }
   void DropTrailingEmptyLines() override {}
   void FlushStatus() override {}
   void ShowElapsed(const QString&) override {}
   void ShowRemaining(const QString&, const QString&) override {}
   void ChartMarker(int, int, int, int) override {}
   void ShowSpeeds(const QString&, const QString&, const QString&) override {}
+  bool speedPanelShown = false;
 };
 
 class ConsoleCoreTest : public ::testing::Test {
@@ -1431,5 +1432,57 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ToolLinkCase{"LoadedSerialShownLan", 0, 1, TLinkKind::Serial, TLinkKind::Lan},
                       ToolLinkCase{"LoadedLanShownSerial", 1, 0, TLinkKind::Lan, TLinkKind::Serial}),
     [](const ::testing::TestParamInfo<ToolLinkCase>& info) { return std::string(info.param.name); });
+
+// Host mode ending while a file moves (the operator's STOP and a lost link
+// both end in the de-initialisation): the transfer is reported as cut, what
+// arrived of a received file stays in its file, and the speed display ends
+// instead of running on with a transfer that no longer moves.
+TEST_F(ConsoleCoreTest, AFileMovingWhenHostModeEndsIsReportedCutAndItsDisplayEnds) {
+  const struct {
+    const char* name;
+    bool sending;
+    const char* line;
+  } cases[] = {
+      {"receiving", false, "Error > BIN-RX unexpected interruption... "},
+      {"sending", true, "Error > BIN-TX unexpected interruption... "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::TConsoleCore& core = Make();
+    OpenLink(core);
+    ASSERT_TRUE(QDir(AppDir()).mkpath(QStringLiteral("receive")));
+    core.session.dmMain = dmNormal;
+    const QByteArray header = "##bin##1|0|1000|4660|cut.bin\r";
+    const QByteArray part(300, 'x');
+    if (c.sending)
+      core.peerSession.proto.OnDataEcho(header + part);
+    else
+      core.peerSession.proto.DoDataChnRx(header + part);
+    ASSERT_TRUE(c.sending ? core.ft.TxRunning() : core.ft.RxRunning());
+    ASSERT_TRUE(views_.speedPanelShown);
+    ASSERT_TRUE(core.transferDisplay.timSpeed.isActive());
+
+    core.session.DeinitialKvxTerminal();
+
+    EXPECT_FALSE(core.ft.TxRunning());
+    EXPECT_FALSE(core.ft.RxRunning());
+    EXPECT_FALSE(views_.speedPanelShown);
+    EXPECT_FALSE(core.transferDisplay.timSpeed.isActive());
+    const QStringList cut = LogFileLines().filter(QString::fromLatin1(c.line));
+    ASSERT_EQ(cut.size(), 1) << LogFileLines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(cut.first().contains(QStringLiteral("(300 of 1000 bytes in"))) << cut.first().toStdString();
+    if (!c.sending) {
+      QFile kept(AppDir() + QStringLiteral("receive/cut.bin"));
+      ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+      EXPECT_EQ(kept.readAll(), part);
+    }
+    // Bytes that still come are not taken for the file.
+    core.peerSession.proto.DoDataChnRx(QByteArray(50, 'y'));
+    EXPECT_FALSE(core.ft.RxRunning());
+    core_.reset();
+    views_ = RecordingViews{};
+    ASSERT_TRUE(QDir(AppDir() + QStringLiteral("log")).removeRecursively());
+  }
+}
 
 }  // namespace
