@@ -306,12 +306,30 @@ void TfrmMain::BuildEventsAndDebugPanel(QVBoxLayout* root) {
   root->addWidget(mpnlMainBottomEvents);
   mpnlDesigner = PlainPanel(this);
   mpnlDesigner->setObjectName(QStringLiteral("mpnlDesigner"));
-  auto* dbg = new QHBoxLayout(mpnlDesigner);
+  // The debug controls never widen the window: the labels share one row,
+  // the buttons wrap onto further rows.
+  auto* dbg = new QVBoxLayout(mpnlDesigner);
+  auto* labels = new QHBoxLayout;
+  labels->addStretch(1);  // the labels stand at the left
+  dbg->addLayout(labels);
+  dbg->addLayout(new TWrapBoxLayout);
   lblPT = new QLabel(mpnlDesigner);
   lblPT->setObjectName(QStringLiteral("lblPT"));
-  dbg->addWidget(lblPT);
+  AddDebugControl(lblPT);
   mpnlDesigner->setVisible(false);
   root->addWidget(mpnlDesigner);
+}
+
+void TfrmMain::AddDebugControl(QWidget* w) {
+  QLayout* rows = mpnlDesigner->layout();
+  if (auto* label = qobject_cast<QLabel*>(w)) {
+    // Raw texts of any length: a label gives way rather than widen the row.
+    label->setMinimumWidth(1);
+    auto* labels = static_cast<QBoxLayout*>(rows->itemAt(0)->layout());
+    labels->insertWidget(labels->count() - 1, label);
+  } else {
+    rows->itemAt(1)->layout()->addWidget(w);
+  }
 }
 
 void TfrmMain::FormCreate() {

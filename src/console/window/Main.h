@@ -238,6 +238,9 @@ class TfrmMain : public QWidget, public ISettingsHost {
   void BuildSetupControls();
   // The engine's debug switches on the debug panel.
   void BuildDebugSwitches();
+  // Puts `w` on the debug panel: labels on its top row, which cuts them
+  // where the window ends, buttons on the rows below, which wrap.
+  void AddDebugControl(QWidget* w);
   // The error-injection switches as the engine has left them.
   void ShowDebugSwitches();
   // The controls that exist only for debugging.

@@ -111,15 +111,13 @@ void TfrmMain::BuildCommands() {
   });
 
   // Debug panel buttons.
-  auto* dbg = static_cast<QBoxLayout*>(mpnlDesigner->layout());
   mbtnMms = new QPushButton(QStringLiteral("MMS"), mpnlDesigner);
   mbtnMms->setObjectName(QStringLiteral("mbtnMms"));
   mbtnMmc = new QPushButton(QStringLiteral("MMC"), mpnlDesigner);
   mbtnMmc->setObjectName(QStringLiteral("mbtnMmc"));
   MyButton1 = new QPushButton(QStringLiteral("qrg"), mpnlDesigner);
   MyButton1->setObjectName(QStringLiteral("MyButton1"));
-  for (QWidget* w : std::initializer_list<QWidget*>{mbtnMms, mbtnMmc, MyButton1}) dbg->addWidget(w);
-  dbg->addStretch(1);
+  for (QWidget* w : std::initializer_list<QWidget*>{mbtnMms, mbtnMmc, MyButton1}) AddDebugControl(w);
   // MMS and MMC have no action of their own.
   connect(MyButton1, &QPushButton::clicked, this, [this] { ShowSmartMsg(QStringLiteral("connected")); });
 

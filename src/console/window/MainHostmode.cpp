@@ -32,11 +32,16 @@ void THmMainViews::AddKvxText(const QByteArray& text, TRvTextStyleNo style) {
 
 void THmMainViews::SetStatusLabels(const QString& status, const QString& sta) {
   m_.lblStatus->setText(status);
+  m_.lblStatus->setToolTip(status);
   m_.lblSta->setText(sta);
+  m_.lblSta->setToolTip(sta);
 }
 
 void THmMainViews::UpdateStatus() { m_.UpdateStatus(); }
 
 void THmMainViews::DebugSwitchesChanged() { m_.ShowDebugSwitches(); }
 
-void THmMainViews::SetLinkStatusLabel(const QString& text) { m_.lblLinkStatus->setText(text); }
+void THmMainViews::SetLinkStatusLabel(const QString& text) {
+  m_.lblLinkStatus->setText(text);
+  m_.lblLinkStatus->setToolTip(text);  // whole, where the label cuts it
+}

@@ -27,7 +27,6 @@ IModemTerminal* TfrmMain::ModemTerminal() { return &Core().ModemTerminal(); }
 
 void TfrmMain::BuildSetupControls() {
   // Debug labels and the ALE button on the debug panel.
-  auto* dbg = static_cast<QBoxLayout*>(mpnlDesigner->layout());
   lblConStatus = new QLabel(mpnlDesigner);
   lblCmdCount = new QLabel(mpnlDesigner);
   lblDataChnCount = new QLabel(mpnlDesigner);
@@ -47,7 +46,7 @@ void TfrmMain::BuildSetupControls() {
   mbtnErrBinRx->setCheckable(true);
   for (QWidget* w : std::initializer_list<QWidget*>{lblConStatus, lblCmdCount, lblDataChnCount, lblSta,
                                                     lblPerformRx, mbtnAleSetup, mbtnErrBinRx})
-    dbg->addWidget(w);
+    AddDebugControl(w);
   BuildDebugSwitches();
   for (QWidget* w : DebugControls()) w->setVisible(false);
   connect(mbtnAleSetup, &QPushButton::clicked, this, [this] { Guarded(this, [this] { OpenAleSetup(); }); });
@@ -82,7 +81,6 @@ void TfrmMain::BuildSetupControls() {
 }
 
 void TfrmMain::BuildDebugSwitches() {
-  auto* dbg = static_cast<QBoxLayout*>(mpnlDesigner->layout());
   auto toggle = [this](const char* caption, const char* name, bool down) {
     auto* b = new QPushButton(QString::fromLatin1(caption), mpnlDesigner);
     b->setObjectName(QString::fromLatin1(name));
@@ -101,7 +99,7 @@ void TfrmMain::BuildDebugSwitches() {
   lblLinkStatus->setObjectName(QStringLiteral("lblLinkStatus"));
   for (QWidget* w : std::initializer_list<QWidget*>{mbtnPoll, mbtnV24, mbtnErrToKvx, mbtnErrFromKvx,
                                                     mbtnSimScanStop, lblStatus, lblLinkStatus})
-    dbg->addWidget(w);
+    AddDebugControl(w);
   // Each switch is the engine's flag as the operator sets it.
   connect(mbtnPoll, &QPushButton::toggled, this, [this](bool down) { Core().hm.poll.bolPollOn = down; });
   connect(mbtnV24, &QPushButton::toggled, this, [this](bool down) { Core().hm.disp.bolV24Off = down; });

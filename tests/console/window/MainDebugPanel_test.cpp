@@ -3,6 +3,7 @@
 // engine makes of them seen through the window against the test modem on
 // its in-memory link and virtual time.  What the engine does with each flag
 // is tested window-free in hostmode/.
+#include <QCoreApplication>
 #include <QFile>
 #include <QPushButton>
 #include <functional>
@@ -54,6 +55,36 @@ TEST_F(MainDebugPanel, SwitchesAndLabelsShowExactlyWhileDebuggingIsOn) {
       EXPECT_EQ(w->isVisibleTo(frmMain), on) << name;
     }
   }
+}
+
+// With debugging on at the first-start width the debug panel's labels
+// share one row and its buttons wrap onto the rows below: the window stays
+// as wide as it was, and every control of the panel lies whole inside it,
+// none over another, also when the modem's raw status texts are long.
+TEST_F(MainDebugPanel, DebugPanelFitsTheFirstStartWidth) {
+  CreateForms();
+  frmMain->show();
+  frmMain->resize(640, 480);
+  LoadSettingsWithDebugging(true);
+  const QByteArray longLinkStatus = QByteArray("1 2 3 4 5 6 ").repeated(40);
+  Core().hm.disp.ReadLinkStatus(longLinkStatus);
+  Core().hm.disp.ReadStatusAnswer(QByteArray(40, '\xA9'));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(MainLabel("lblLinkStatus")->toolTip().toLatin1(), longLinkStatus.trimmed());
+  EXPECT_TRUE(MainLabel("lblStatus")->toolTip().endsWith(QStringLiteral("A9A9A9")));
+  EXPECT_EQ(frmMain->width(), 640);
+  EXPECT_LE(frmMain->minimumSizeHint().width(), 640);
+  QWidget* panel = MainPanel("mpnlDesigner");
+  ASSERT_TRUE(panel->isVisible());
+  QList<QRect> placed;
+  for (QWidget* w : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!w->isVisibleTo(frmMain)) continue;
+    const QRect r(w->mapTo(frmMain, QPoint(0, 0)), w->size());
+    EXPECT_TRUE(frmMain->rect().contains(r)) << w->objectName().toStdString() << " at " << r.x() << "," << r.y();
+    for (const QRect& other : placed) EXPECT_FALSE(r.intersects(other)) << w->objectName().toStdString();
+    placed << r;
+  }
+  EXPECT_GE(placed.size(), 10);
 }
 
 // Each switch starts in its place and sets its engine flag both ways.
