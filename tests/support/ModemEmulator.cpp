@@ -72,6 +72,7 @@ const telnet_telopt_t kServerTelopts[] = {
     {TELNET_TELOPT_ECHO, TELNET_WILL, TELNET_DONT},
     {TELNET_TELOPT_NAWS, TELNET_WONT, TELNET_DO},
     {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
+    {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO},
     {-1, 0, 0},
 };
 constexpr int kMaxCommand = 512;
@@ -352,6 +353,9 @@ void ModemEmulator::OnNewConnection() {
     telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_ECHO);
     telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_NAWS);
     telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_SGA);
+    // As a serial server does: binary both ways, offered.
+    telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_BINARY);
+    telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_BINARY);
   }
 }
 

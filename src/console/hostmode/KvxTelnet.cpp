@@ -7,10 +7,15 @@
 #include <libtelnet.h>
 
 namespace {
-// Only the terminal type is offered; anything else the server asks for is
-// refused by libtelnet (WONT / DONT).
+// The terminal type is offered, and binary transmission is taken both ways
+// when the server offers it: host-mode frames are binary, and a serial
+// server left in text mode may drop the NUL after a CR we send or put one
+// after a CR the modem sends.  Nothing is asked for first (a server that
+// speaks no telnet would pass the request on to the modem as bytes);
+// anything else the server asks for is refused by libtelnet (WONT / DONT).
 const telnet_telopt_t kTelopts[] = {
     {TELNET_TELOPT_TTYPE, TELNET_WILL, TELNET_DONT},
+    {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO},
     {-1, 0, 0},
 };
 }  // namespace

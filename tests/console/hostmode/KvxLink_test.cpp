@@ -31,7 +31,7 @@ struct Sink {
   int chunks = 0;
 };
 
-TEST(TelnetLink, NegotiatesDumbTerminalAndRefusesOtherOptions) {
+TEST(TelnetLink, NegotiatesDumbTerminalAndBinaryAndRefusesOtherOptions) {
   ModemEmulator emu(Transport::Tcp);
   ASSERT_TRUE(emu.Start());
   TKvxTelnet tel;
@@ -41,12 +41,18 @@ TEST(TelnetLink, NegotiatesDumbTerminalAndRefusesOtherOptions) {
   EXPECT_EQ(connected.count(), 1);
   ASSERT_TRUE(WaitUntil([&] { return !emu.TerminalType().isEmpty(); }, 3000));
   EXPECT_EQ(emu.TerminalType(), QByteArray("dumb"));
-  // The answers on the wire: WILL TTYPE, DONT ECHO, WONT NAWS, DONT SGA and
-  // the terminal type sub-negotiation.
+  // The answers on the wire: WILL TTYPE, DONT ECHO, WONT NAWS, DONT SGA,
+  // DO and WILL BINARY (host-mode frames are binary both ways) and the
+  // terminal type sub-negotiation.
+  ASSERT_TRUE(WaitUntil([&] { return emu.Wire().contains(QByteArray("\xFF\xFB\x00", 3)); }, 3000));
   const QByteArray wire = emu.Wire();
   for (const QByteArray& answer : {QByteArray("\xFF\xFB\x18"), QByteArray("\xFF\xFE\x01"), QByteArray("\xFF\xFC\x1F"),
-                                   QByteArray("\xFF\xFE\x03"), QByteArray("\xFF\xFA\x18\x00" "dumb\xFF\xF0", 10)})
+                                   QByteArray("\xFF\xFE\x03"), QByteArray("\xFF\xFD\x00", 3), QByteArray("\xFF\xFB\x00", 3),
+                                   QByteArray("\xFF\xFA\x18\x00" "dumb\xFF\xF0", 10)})
     EXPECT_TRUE(wire.contains(answer)) << answer.toHex().constData() << " in " << wire.toHex().constData();
+  // Nothing refused that the server offered for binary transmission.
+  EXPECT_FALSE(wire.contains(QByteArray("\xFF\xFE\x00", 3)));
+  EXPECT_FALSE(wire.contains(QByteArray("\xFF\xFC\x00", 3)));
   // Negotiation is no data.
   EXPECT_TRUE(emu.Received().isEmpty());
 }
