@@ -35,7 +35,7 @@
 // time zone is fixed.  Nothing may crash, hang or leak; a received file is
 // only ever created inside the receive folders, whatever name its header
 // gives; and a file that arrives whole after a line end is stored byte for
-// byte.
+// byte (unless the bytes past its announced size start another file).
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -504,6 +504,10 @@ class Script {
                         s_.files.failWrites.isEmpty();
     const QByteArray expected = stream.mid(header.size(), announced);
     const bool whole = !(flags & 0x40) && pending_.isEmpty() && expected.size() == announced && announced > 0;
+    // What follows the announced bytes is read as lines again: when it
+    // holds another header, a second file starts (and may replace this one
+    // or still be running), so the file is only judged alone.
+    const bool alone = !stream.mid(header.size() + announced).contains("##bin##");
     const qsizetype createdBefore = s_.files.created.size();
 
     if (flags & 0x40) {
@@ -514,7 +518,7 @@ class Script {
     }
     h_.Data(stream, item);
 
-    if (lineStart && plainName && folder && whole) {
+    if (lineStart && plainName && folder && whole && alone) {
       Check(!s_.ft.RxRunning());
       Check(s_.files.created.size() == createdBefore + 1);
       Check(s_.files.files.value(s_.files.created.last()) == expected);
