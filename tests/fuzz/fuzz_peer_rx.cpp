@@ -54,7 +54,6 @@
 #include "console/peer/FileTransfer.h"
 #include "console/peer/PeerRig.h"
 #include "console/peer/SpeedCalc.h"
-#include "foundation/MyCrc.h"
 #include "support/MemoryReceiveFiles.h"
 #include "support/NullHmHost.h"
 
