@@ -35,7 +35,7 @@
 // time zone is fixed.  Nothing may crash, hang or leak; a received file is
 // only ever created inside the receive folders, whatever name its header
 // gives; and a file that arrives whole after a line end is stored byte for
-// byte.
+// byte (unless the bytes past its announced size start another file).
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -54,8 +54,6 @@
 #include "console/peer/FileTransfer.h"
 #include "console/peer/PeerRig.h"
 #include "console/peer/SpeedCalc.h"
-#include "foundation/MyCrc.h"
-#include "support/HostModeModemCore.h"
 #include "support/MemoryReceiveFiles.h"
 #include "support/NullHmHost.h"
 
@@ -118,11 +116,114 @@ void MakeSendFiles() {
                  dir.path()};
 }
 
-std::uint16_t Crc(const QByteArray& bytes) {
-  std::uint16_t crc = 0xFFFF;
-  for (const char c : bytes) Crc16Update(static_cast<std::uint8_t>(c), crc);
-  return static_cast<std::uint16_t>(~crc);
+// The target's own tools below (the CRC of the files it builds, the wire
+// form of the modem's answers) are not what it fuzzes: they go without
+// coverage feedback, which would only count their loops on every byte and
+// make the program's own CRC code look busier than it is.
+#define FUZZ_TOOL __attribute__((no_sanitize("coverage")))
+
+// CRC-16/X.25 by its table, as the modem computes it.
+struct CrcTable {
+  std::uint16_t v[256];
+  FUZZ_TOOL CrcTable() {
+    for (unsigned i = 0; i < 256; ++i) {
+      std::uint16_t crc = static_cast<std::uint16_t>(i);
+      for (int bit = 0; bit < 8; ++bit)
+        crc = (crc & 1u) ? static_cast<std::uint16_t>((crc >> 1) ^ 0x8408u) : static_cast<std::uint16_t>(crc >> 1);
+      v[i] = crc;
+    }
+  }
+};
+const CrcTable kCrc;
+
+FUZZ_TOOL std::uint16_t CrcUpdate(std::uint16_t crc, const char* p, qsizetype n) {
+  for (qsizetype i = 0; i < n; ++i)
+    crc = static_cast<std::uint16_t>(kCrc.v[(static_cast<std::uint8_t>(p[i]) ^ crc) & 0xFFu] ^ (crc >> 8));
+  return crc;
 }
+
+FUZZ_TOOL std::uint16_t Crc(const QByteArray& bytes) {
+  return static_cast<std::uint16_t>(~CrcUpdate(0xFFFF, bytes.constData(), bytes.size()));
+}
+
+// Bytes as the modem stuffs them: a zero byte after each AA.
+FUZZ_TOOL void StuffInto(QByteArray& wire, const char* p, qsizetype len) {
+  qsizetype from = 0;
+  for (qsizetype i = 0; i < len; ++i) {
+    if (static_cast<std::uint8_t>(p[i]) != 0xAA) continue;
+    wire.append(p + from, i + 1 - from);
+    wire.append('\0');
+    from = i + 1;
+  }
+  wire.append(p + from, len - from);
+}
+
+// One answer of the modem as it goes over the wire: header AA AA, then
+// channel, code (data answers: code with the length's high bits and the
+// length's low byte; text answers: the text and its zero byte), the CRC,
+// each AA byte followed by a zero byte.  Written into `wire`, whose memory
+// is kept from one answer to the next.
+FUZZ_TOOL void EncodeAnswer(QByteArray& wire, std::uint8_t channel, std::uint8_t code, const char* payload,
+                            qsizetype n) {
+  char head[3];
+  qsizetype headLen = 0;
+  head[headLen++] = static_cast<char>(channel);
+  const bool data = code >= 6 && code <= 8;
+  if (data) {
+    const int len = static_cast<int>(n) - 1;  // 0..1023
+    head[headLen++] = static_cast<char>(code | (((len >> 8) & 0x03) << 4));
+    head[headLen++] = static_cast<char>(len & 0xFF);
+  } else {
+    head[headLen++] = static_cast<char>(code);
+    if (code == 0) n = 0;
+  }
+  const char zero = '\0';
+  const bool textEnd = !data && code != 0;
+  std::uint16_t crc = CrcUpdate(0xFFFF, head, headLen);
+  crc = CrcUpdate(crc, payload, n);
+  if (textEnd) crc = CrcUpdate(crc, &zero, 1);
+  crc = static_cast<std::uint16_t>(~crc);
+  const char tail[2] = {static_cast<char>(crc & 0xFF), static_cast<char>(crc >> 8)};
+
+  wire.resize(0);
+  wire.reserve(2 * (n + 8));
+  wire.append("\xAA\xAA", 2);
+  StuffInto(wire, head, headLen);
+  StuffInto(wire, payload, n);
+  if (textEnd) wire.append('\0');
+  StuffInto(wire, tail, 2);
+}
+
+// The peer rig with only what the target reads: the data items queued for
+// the data channel (the modem sends them and they come back as echoes).
+// Commands, log lines, view texts, notices and the call controls are
+// answered as the rig answers them but not recorded: nothing here reads
+// them, and keeping every one for the whole input only cost time.
+struct FuzzRig final : PeerRig {
+  explicit FuzzRig(peer::IPeerFileTransfer* transfer) : PeerRig(transfer) {}
+
+  void AddKvxCmd(std::uint8_t, const QByteArray&, bool, bool) override {}
+  void AddKvxData(std::uint8_t port, const QByteArray& data) override {
+    if (!data.isEmpty()) queue << Item{false, port, data};
+  }
+  void AddKvxDataItems(std::uint8_t port, const QList<QByteArray>& items) override {
+    for (const QByteArray& item : items) AddKvxData(port, item);
+  }
+  void ClearTxData() override { queue.clear(); }
+  void AddLogLine(logfmt::TLogKind, const QString&) override {}
+  void AddKvxText(const QByteArray&, TRvTextStyleNo) override {}
+  void AddDuplexText(const QByteArray&, TRvTextStyleNo) override {}
+  void AddKvxAnswer(const QByteArray&) override {}
+  void ShowSmartConMsg(const QString&, const QString&, const QString&) override {}
+  void PlayWave(int) override {}
+  void ShowUserInfo(const QString&, THmGlow) override {}
+  void HideUserInfo() override {}
+  bool MsgConfirm(const QString&) override { return confirmAnswer; }
+  void MsgInfo(const QString&) override {}
+  void ShowCallControls(const peer::TCallControls&) override {}
+  void ResetProgress(bool) override {}
+  void UpdateStatus() override {}
+};
 
 // One station: the peer rig around the real connection state, peer
 // protocol, file transfer (files in memory) and transfer speed, on a
@@ -130,7 +231,7 @@ std::uint16_t Crc(const QByteArray& bytes) {
 struct Station final : peer::ITransferWindow, peer::ITransferProgress, peer::ISpeedSource, peer::ISpeedView {
   MemoryReceiveFiles files;
   peer::TFileTransfer ft;
-  PeerRig rig;
+  FuzzRig rig;
   peer::TConState& con = rig.con;
   peer::TTransferSpeed speed;
   bool binSwitch = false;
@@ -232,9 +333,11 @@ class Host final : public NullHmHost {
   }
 
   // One answer of the modem on the data channel, after a poll frame.
-  void Answer(std::uint8_t code, const QByteArray& payload) {
-    engine.SendHmFrame(4, true, "G");
-    engine.DoModemRx(HostModeModemCore::EncodeAnswer(4, code, payload));
+  void Answer(std::uint8_t code, const QByteArray& payload) { Answer(code, payload.constData(), payload.size()); }
+  void Answer(std::uint8_t code, const char* payload, qsizetype n) {
+    engine.SendHmFrame(4, true, poll_);
+    EncodeAnswer(wire_, 4, code, payload, n);
+    engine.DoModemRx(wire_);
   }
   // A link-status text: it ends at its first zero byte, so there is none.
   void LinkStatus(QByteArray text) {
@@ -247,15 +350,21 @@ class Host final : public NullHmHost {
   void Data(const QByteArray& bytes, int item, std::uint8_t code = 7) {
     item = std::clamp(item, 1, kMaxItem);
     for (qsizetype at = 0; at < bytes.size(); at += item) {
-      const QByteArray piece = bytes.mid(at, item);
+      const qsizetype n = std::min<qsizetype>(item, bytes.size() - at);
       if (s_.con.dmMain == dmTerminal)
-        engine.DoModemRx(piece);
+        engine.DoModemRx(n == bytes.size() ? bytes : bytes.mid(at, n));
       else
-        Answer(code, piece);
+        Answer(code, bytes.constData() + at, n);
     }
   }
 
   TDataMode DataMode() const override { return s_.con.dmMain; }
+
+ private:
+  const QByteArray poll_ = QByteArrayLiteral("G");
+  QByteArray wire_;  // the answer on the wire, its memory reused
+
+ public:
   void OnLinkStatusText(const QByteArray& text) override { ale.CollectAleStatus(text); }
   void OnTerminalText(const QByteArray& text) override { s_.rig.Rx(text); }
 };
@@ -394,6 +503,10 @@ class Script {
                         s_.files.failWrites.isEmpty();
     const QByteArray expected = stream.mid(header.size(), announced);
     const bool whole = !(flags & 0x40) && pending_.isEmpty() && expected.size() == announced && announced > 0;
+    // What follows the announced bytes is read as lines again: when it
+    // holds another header, a second file starts (and may replace this one
+    // or still be running), so the file is only judged alone.
+    const bool alone = !stream.mid(header.size() + announced).contains("##bin##");
     const qsizetype createdBefore = s_.files.created.size();
 
     if (flags & 0x40) {
@@ -404,7 +517,7 @@ class Script {
     }
     h_.Data(stream, item);
 
-    if (lineStart && plainName && folder && whole) {
+    if (lineStart && plainName && folder && whole && alone) {
       Check(!s_.ft.RxRunning());
       Check(s_.files.created.size() == createdBefore + 1);
       Check(s_.files.files.value(s_.files.created.last()) == expected);

@@ -98,8 +98,10 @@ void THmDispatcher::DispatchAnswer() {
   }
   CommandWindowNotes(c, k, text);
 
+  // What a connection report shows for an ALE-only call; only a link-status
+  // text can report a connection, so data answers skip the conversion.
   QString reportText;
-  if (isConnectionChannel(c) && k > 0 && poll_.ansTyp == atNormal) {
+  if (k == 3 && isConnectionChannel(c) && poll_.ansTyp == atNormal) {
     const TDataMode dm = roles_.device.DataMode();
     if (dm == dmNormal)
       reportText = platform::FromCp1252(trimmedRight(text));

@@ -404,8 +404,7 @@ bool THmProtocol::CrcOk(const char* answer, qsizetype n) const {
   if (n < 2) return false;
   const auto* p = reinterpret_cast<const std::uint8_t*>(answer);
   const auto received = static_cast<std::uint16_t>(p[n - 1] * 256 + p[n - 2]);
-  std::uint16_t crc = 0xFFFF;
-  for (qsizetype i = 0; i < n - 2; ++i) AddByteToCrc(p[i], crc);
+  const std::uint16_t crc = Crc16Update(answer, n - 2, 0xFFFF);
   return static_cast<std::uint16_t>(~crc) == received;
 }
 
