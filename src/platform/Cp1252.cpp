@@ -66,4 +66,11 @@ QByteArray ToCp1252(const QString& text) {
   return result;
 }
 
+bool IsCp1252Text(const QString& text) {
+  const auto& t = tables();
+  for (const QChar c : text)
+    if (c.unicode() >= 0x80 && !t.fromUnicode.contains(c.unicode())) return false;
+  return true;
+}
+
 }  // namespace platform

@@ -57,9 +57,12 @@ QString Lower(const QString& s) { return s.trimmed().toLower(); }
 
 // A value may not end its own line or cut the file short.
 QString OneLine(const QString& value) {
+  const auto breaks = [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0); };
+  // Most values hold none: they are shared, not copied.
+  if (std::none_of(value.cbegin(), value.cend(), breaks)) return value;
   QString v = value;
   for (QChar& c : v)
-    if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0)) c = QLatin1Char(' ');
+    if (breaks(c)) c = QLatin1Char(' ');
   return v;
 }
 
@@ -121,6 +124,17 @@ TIniFile::TIniFile(const QString& fileName) : strFileName(fileName) {
     if (more.isEmpty()) break;
     bytes += more;
   }
+  Load(bytes);
+}
+
+TIniFile TIniFile::FromBytes(const QByteArray& bytes) {
+  TIniFile ini;
+  ini.bolInMemory = true;
+  ini.Load(bytes);
+  return ini;
+}
+
+void TIniFile::Load(const QByteArray& bytes) {
   if (bytes.size() > kMaxFileSize) {
     bolReadFailed = true;
     strReadError = QStringLiteral("file too large");
@@ -155,8 +169,16 @@ void TIniFile::Parse(const QByteArray& fileBytes) {
 
 void TIniFile::Reindex() {
   sections.clear();
+  IndexLinesFrom(0);
+}
+
+// Indexes the lines from `first` on as Reindex does, for lines behind a
+// section header of their own: lines appended with a new section at the
+// end of the file change nothing in front of them, so the lines already
+// indexed need not be read again.
+void TIniFile::IndexLinesFrom(int first) {
   Section* current = nullptr;
-  for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+  for (int i = first; i < static_cast<int>(lines.size()); ++i) {
     const QString text = DecodeLine(i).trimmed();
     const QString name = SectionName(text);
     if (!name.isNull()) {
@@ -185,10 +207,9 @@ void TIniFile::Reindex() {
 // every line again (a file written key by key would otherwise be read once
 // per key).  False, with the index untouched, for a line that reads as a
 // section header: Reindex places that one.
-bool TIniFile::IndexInsertedKeyLine(int at, const QString& sectionKey) {
+bool TIniFile::IndexInsertedKeyLine(int at, Section* owner) {
   const QString text = DecodeLine(at).trimmed();
-  const auto owner = sections.find(sectionKey);
-  if (text.isEmpty() || !SectionName(text).isNull() || owner == sections.end()) return false;
+  if (text.isEmpty() || !SectionName(text).isNull()) return false;
   // The sections behind the new line move down by one, all their lines
   // with them; those in front of it end before it.  (Written at the end of
   // the file, the line has none behind it.)
@@ -288,8 +309,9 @@ int TIniFile::StrToIntDef(const QString& text, int def) {
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
   const QByteArray line = EncodeLine(key.trimmed() + QLatin1Char('=') + OneLine(value));
-  const Section* s = FindSection(section);
-  if (s != nullptr) {
+  const auto found = sections.find(Lower(section));
+  if (found != sections.end()) {
+    Section* s = &found.value();
     const int at = s->keys.value(Lower(key), -1);
     if (at >= 0) {
       if (lines[static_cast<size_t>(at)] != line) {
@@ -301,15 +323,18 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
     const int end = s->last + 1;
     lines.insert(lines.begin() + end, line);
     bolModified = true;
-    if (!IndexInsertedKeyLine(end, Lower(section))) Reindex();
+    if (!IndexInsertedKeyLine(end, s)) Reindex();
     return;
   }
   if (!lines.empty() && !DecodeLine(static_cast<int>(lines.size()) - 1).trimmed().isEmpty())
     lines.emplace_back();
+  // The header and the key follow whatever the file ended in; a blank line
+  // in front of them belongs to no section's body.
+  const int header = static_cast<int>(lines.size());
   lines.push_back(EncodeLine(QLatin1Char('[') + OneLine(section.trimmed()) + QLatin1Char(']')));
   lines.push_back(line);
   bolModified = true;
-  Reindex();
+  IndexLinesFrom(header);
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& key, int value) {
@@ -340,6 +365,7 @@ QByteArray TIniFile::ToBytes() const {
 
 void TIniFile::UpdateFile() {
   if (!bolModified) return;
+  if (bolInMemory) throw PlatformError("Unable to save INI contents held in memory: there is no file");
   if (bolReadFailed)
     throw PlatformError(QStringLiteral("Unable to write to %1: the file could not be read (%2)")
                             .arg(strFileName, strReadError)

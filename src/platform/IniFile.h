@@ -18,7 +18,8 @@
 //
 // The file is read once on construction; writes change the copy in memory
 // and UpdateFile saves it in one atomic step, so a failed save leaves the
-// old file untouched.
+// old file untouched.  FromBytes gives the same reader and writer on bytes
+// held in memory, without a file behind them.
 
 #include <QByteArray>
 #include <QHash>
@@ -43,6 +44,12 @@ QByteArray EncodeText(const QString& text, TTextEncoding encoding);
 class TIniFile {
  public:
   explicit TIniFile(const QString& fileName);
+  // The contents `bytes`, read as the constructor reads a file that holds
+  // them (a file too large included); there is no file: FileName() is
+  // empty, ToBytes() gives what a save would write, and UpdateFile raises
+  // when something was written.  For tools and tests that check the rules
+  // of the file without a disk.
+  static TIniFile FromBytes(const QByteArray& bytes);
 
   const QString& FileName() const { return strFileName; }
   // The file exists but could not be read (permissions, too big, a
@@ -81,9 +88,13 @@ class TIniFile {
     QHash<QString, int> keys;  // lower-case key -> line of its first occurrence
   };
 
+  TIniFile() = default;
+  // Takes the whole contents read from the file (or held in memory).
+  void Load(const QByteArray& bytes);
   void Parse(const QByteArray& bytes);
   void Reindex();
-  bool IndexInsertedKeyLine(int at, const QString& sectionKey);
+  void IndexLinesFrom(int first);
+  bool IndexInsertedKeyLine(int at, Section* owner);
   const Section* FindSection(const QString& section) const;
   int FindKeyLine(const QString& section, const QString& key) const;
   QString ValueOfLine(int line) const;
@@ -91,6 +102,7 @@ class TIniFile {
   QByteArray EncodeLine(const QString& text) const;
 
   QString strFileName;
+  bool bolInMemory = false;
   bool bolReadFailed = false;
   QString strReadError;
   bool bolModified = false;

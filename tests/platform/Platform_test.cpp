@@ -76,6 +76,19 @@ TEST(Cp1252, EveryByteSurvivesARoundTrip) {
   EXPECT_EQ(platform::ToCp1252(platform::FromCp1252(all)), all);
 }
 
+// The check without conversion agrees with the round trip for every UTF-16
+// unit, alone and behind text the code page holds.
+TEST(Cp1252, HoldsTextExactlyWhenItSurvivesTheRoundTrip) {
+  for (int u = 0; u <= 0xFFFF; ++u) {
+    const QString alone(QChar(static_cast<char16_t>(u)));
+    const QString behind = QStringLiteral("ab\u20AC") + alone;
+    for (const QString& text : {alone, behind})
+      ASSERT_EQ(platform::IsCp1252Text(text), platform::FromCp1252(platform::ToCp1252(text)) == text) << u;
+  }
+  EXPECT_TRUE(platform::IsCp1252Text(QString()));
+  EXPECT_FALSE(platform::IsCp1252Text(QStringLiteral("OE3\u0100")));
+}
+
 TEST(Cp1252, KnownCharacters) {
   EXPECT_EQ(platform::FromCp1252("\x80"), QString(QChar(0x20AC)));
   EXPECT_EQ(platform::FromCp1252("\xE4"), QString(QChar(0xE4)));

@@ -70,7 +70,7 @@ bool AleHasControlCharacter(const QString& text) {
 }
 
 bool AleIsCommandText(const QString& text) {
-  return !AleHasControlCharacter(text) && platform::FromCp1252(platform::ToCp1252(text)) == text;
+  return !AleHasControlCharacter(text) && platform::IsCp1252Text(text);
 }
 
 bool AleIsAdvancedLine(const QString& line) {

@@ -66,12 +66,21 @@ void WriteFileAtomically(const QString& fileName, const QByteArray& bytes) {
         QStringLiteral("Unable to write to %1: %2").arg(fileName, file.errorString()).toStdString());
 }
 
+// SAP and the id, changed where they stand.
+void WriteSetupId(platform::TIniFile& ini, quint16 id) {
+  ini.WriteBool(kSetup, QStringLiteral("SAP"), true);
+  ini.WriteInteger(kSetup, QStringLiteral("ID"), id);
+}
+
 }  // namespace
 
 // ---- LoadSetup ----
 
 void TAleSetup::LoadSetup(const QString& fileName, const QString& mirbakMyCall) {
-  platform::TIniFile ini(fileName);
+  LoadSetup(platform::TIniFile(fileName), mirbakMyCall);
+}
+
+void TAleSetup::LoadSetup(const platform::TIniFile& ini, const QString& mirbakMyCall) {
   BeginBulk();
   struct EndBulkGuard {
     TAleSetup* s;
@@ -170,7 +179,7 @@ void TAleSetup::LoadSetup(const QString& fileName, const QString& mirbakMyCall) 
 
   if (ini.ReadFailed())
     throw platform::PlatformError(
-        QStringLiteral("Unable to read %1: %2").arg(fileName, ini.ReadError()).toStdString());
+        QStringLiteral("Unable to read %1: %2").arg(ini.FileName(), ini.ReadError()).toStdString());
 }
 
 // ---- SaveSetup ----
@@ -241,10 +250,16 @@ void TAleSetup::SaveSetupId(const QString& fileName, quint16 id) {
   // Through the INI layer: the file keeps its encoding (a Unicode file
   // with its byte-order mark stays one), every other line stays, and the
   // two keys change where they stand.
+  // The setup takes the id only once the file holds it.
   platform::TIniFile ini(fileName);
-  ini.WriteBool(kSetup, QStringLiteral("SAP"), true);
-  ini.WriteInteger(kSetup, QStringLiteral("ID"), id);
+  WriteSetupId(ini, id);
   ini.UpdateFile();
+  worAleSetupId = id;
+  bolAleSap = true;
+}
+
+void TAleSetup::SaveSetupId(platform::TIniFile& ini, quint16 id) {
+  WriteSetupId(ini, id);
   worAleSetupId = id;
   bolAleSap = true;
 }
