@@ -145,6 +145,7 @@ void TIniFile::Load(const QByteArray& bytes) {
 
 void TIniFile::Parse(const QByteArray& fileBytes) {
   lines.clear();
+  texts.clear();
   // Lines are kept as bytes so that whatever a line holds survives a save
   // untouched; a Unicode file is held as UTF-8 without its mark.
   encoding = DetectTextEncoding(fileBytes);
@@ -161,7 +162,7 @@ void TIniFile::Parse(const QByteArray& fileBytes) {
     if (end < 0) end = bytes.size();
     QByteArray line = bytes.mid(start, end - start);
     if (line.endsWith('\r')) line.chop(1);
-    lines.push_back(line);
+    PutLine(static_cast<int>(lines.size()), line);
     start = end + 1;
   }
   Reindex();
@@ -197,8 +198,7 @@ void TIniFile::IndexLinesFrom(int first) {
     current->last = i;
     const qsizetype eq = text.indexOf(QLatin1Char('='));
     if (eq <= 0) continue;
-    const QString key = Lower(text.left(eq));
-    if (!key.isEmpty() && !current->keys.contains(key)) current->keys.insert(key, i);
+    AddKey(*current, Lower(text.left(eq)), i);
   }
 }
 
@@ -224,22 +224,46 @@ bool TIniFile::IndexInsertedKeyLine(int at, Section* owner) {
   owner->last = at;
   const qsizetype eq = text.indexOf(QLatin1Char('='));
   if (eq <= 0) return true;
-  const QString key = Lower(text.left(eq));
-  if (!key.isEmpty() && !owner->keys.contains(key)) owner->keys.insert(key, at);
+  AddKey(*owner, Lower(text.left(eq)), at);
   return true;
 }
 
-QString TIniFile::DecodeLine(int line) const {
-  const QByteArray& bytes = lines[static_cast<size_t>(line)];
+// The first line of a key counts: a repeated key is not taken in.
+void TIniFile::AddKey(Section& section, const QString& key, int line) {
+  if (key.isEmpty()) return;
+  const qsizetype before = section.keys.size();
+  int& first = section.keys[key];
+  if (section.keys.size() != before) first = line;
+}
+
+const QString& TIniFile::DecodeLine(int line) const { return texts[static_cast<size_t>(line)]; }
+
+QString TIniFile::Decode(const QByteArray& bytes) const {
   return encoding == TTextEncoding::Cp1252 ? FromCp1252(bytes) : QString::fromUtf8(bytes);
+}
+
+void TIniFile::PutLine(int at, const QByteArray& bytes) {
+  lines.insert(lines.begin() + at, bytes);
+  texts.insert(texts.begin() + at, Decode(bytes));
 }
 
 QByteArray TIniFile::EncodeLine(const QString& text) const {
   return encoding == TTextEncoding::Cp1252 ? ToCp1252(text) : text.toUtf8();
 }
 
+// Reads and writes name the same few sections again and again: the last
+// one's lower-case form is kept.
+const QString& TIniFile::SectionKey(const QString& section) const {
+  if (!bolLastSectionKnown || section != strLastSection) {
+    strLastSection = section;
+    strLastSectionKey = Lower(section);
+    bolLastSectionKnown = true;
+  }
+  return strLastSectionKey;
+}
+
 const TIniFile::Section* TIniFile::FindSection(const QString& section) const {
-  auto it = sections.constFind(Lower(section));
+  auto it = sections.constFind(SectionKey(section));
   return it == sections.constEnd() ? nullptr : &it.value();
 }
 
@@ -309,30 +333,31 @@ int TIniFile::StrToIntDef(const QString& text, int def) {
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
   const QByteArray line = EncodeLine(key.trimmed() + QLatin1Char('=') + OneLine(value));
-  const auto found = sections.find(Lower(section));
+  const auto found = sections.find(SectionKey(section));
   if (found != sections.end()) {
     Section* s = &found.value();
     const int at = s->keys.value(Lower(key), -1);
     if (at >= 0) {
       if (lines[static_cast<size_t>(at)] != line) {
         lines[static_cast<size_t>(at)] = line;
+        texts[static_cast<size_t>(at)] = Decode(line);
         bolModified = true;
       }
       return;
     }
     const int end = s->last + 1;
-    lines.insert(lines.begin() + end, line);
+    PutLine(end, line);
     bolModified = true;
     if (!IndexInsertedKeyLine(end, s)) Reindex();
     return;
   }
   if (!lines.empty() && !DecodeLine(static_cast<int>(lines.size()) - 1).trimmed().isEmpty())
-    lines.emplace_back();
+    PutLine(static_cast<int>(lines.size()), QByteArray());
   // The header and the key follow whatever the file ended in; a blank line
   // in front of them belongs to no section's body.
   const int header = static_cast<int>(lines.size());
-  lines.push_back(EncodeLine(QLatin1Char('[') + OneLine(section.trimmed()) + QLatin1Char(']')));
-  lines.push_back(line);
+  PutLine(header, EncodeLine(QLatin1Char('[') + OneLine(section.trimmed()) + QLatin1Char(']')));
+  PutLine(header + 1, line);
   bolModified = true;
   IndexLinesFrom(header);
 }

@@ -95,10 +95,15 @@ class TIniFile {
   void Reindex();
   void IndexLinesFrom(int first);
   bool IndexInsertedKeyLine(int at, Section* owner);
+  static void AddKey(Section& section, const QString& key, int line);
+  const QString& SectionKey(const QString& section) const;
   const Section* FindSection(const QString& section) const;
   int FindKeyLine(const QString& section, const QString& key) const;
   QString ValueOfLine(int line) const;
-  QString DecodeLine(int line) const;
+  const QString& DecodeLine(int line) const;
+  QString Decode(const QByteArray& bytes) const;
+  // Inserts a line at `at` with its text.
+  void PutLine(int at, const QByteArray& bytes);
   QByteArray EncodeLine(const QString& text) const;
 
   QString strFileName;
@@ -110,7 +115,12 @@ class TIniFile {
   // Lines without their line ends: Windows-1252 bytes, or UTF-8 for a file
   // with a byte-order mark (converted back to UTF-16 when written).
   std::vector<QByteArray> lines;
+  // The text of each line, decoded once: the index and every read need it.
+  std::vector<QString> texts;
   QHash<QString, Section> sections;       // lower-case name -> first section
+  mutable bool bolLastSectionKnown = false;
+  mutable QString strLastSection;
+  mutable QString strLastSectionKey;
 };
 
 }  // namespace platform

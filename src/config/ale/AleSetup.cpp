@@ -1,5 +1,7 @@
 #include "config/ale/AleSetup.h"
 
+#include <algorithm>
+
 #include "config/ale/MyQovAleTrx.h"
 #include "foundation/MyTools.h"
 #include "platform/Cp1252.h"
@@ -401,8 +403,16 @@ QStringList TAleSetup::NetMemberLines(int net) const {
 QString TAleSetup::BuildNetDefinition(int net) const {
   if (!InRange(net, 0, kAleNets - 1)) return {};
   const TAleNet& n = arrNetData[static_cast<size_t>(net)];
+  // A net without members has no definition: all its places are "@@@",
+  // which are cut off below.
+  if (std::all_of(n.NetCalls.cbegin(), n.NetCalls.cend(), [](const QString& call) { return call.isEmpty(); }))
+    return {};
+  const QString empty = QStringLiteral("@@@");
   QString text = QStringLiteral(" ");
-  for (const QString& call : n.NetCalls) text += (call.isEmpty() ? QStringLiteral("@@@") : call) + QLatin1Char(' ');
+  for (const QString& call : n.NetCalls) {
+    text += call.isEmpty() ? empty : call;
+    text += QLatin1Char(' ');
+  }
   while (!text.isEmpty() && text.back() <= QLatin1Char(' ')) text.chop(1);
   while (text.endsWith(QStringLiteral(" @@@"))) text.chop(4);
   text = text.trimmed();
