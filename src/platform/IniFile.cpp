@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <utility>
 
 #include "platform/Cp1252.h"
 #include "platform/Platform.h"
@@ -53,7 +54,8 @@ QString SectionName(const QString& trimmed) {
   return name.isNull() ? QString(QLatin1String("")) : name;
 }
 
-QString Lower(const QString& s) { return s.trimmed().toLower(); }
+// Taken by value: a temporary name is trimmed and lowered in place.
+QString Lower(QString s) { return std::move(s).trimmed().toLower(); }
 
 // A value may not end its own line or cut the file short.
 QString OneLine(const QString& value) {
@@ -332,7 +334,14 @@ int TIniFile::StrToIntDef(const QString& text, int def) {
 }
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-  const QByteArray line = EncodeLine(key.trimmed() + QLatin1Char('=') + OneLine(value));
+  const QString trimmedKey = key.trimmed();
+  const QString oneLine = OneLine(value);
+  QString text;
+  text.reserve(trimmedKey.size() + 1 + oneLine.size());
+  text += trimmedKey;
+  text += QLatin1Char('=');
+  text += oneLine;
+  const QByteArray line = EncodeLine(text);
   const auto found = sections.find(SectionKey(section));
   if (found != sections.end()) {
     Section* s = &found.value();

@@ -97,6 +97,30 @@ TEST(Cp1252, KnownCharacters) {
   EXPECT_EQ(platform::ToCp1252(QStringLiteral("abc")), QByteArray("abc"));
 }
 
+// Text of ASCII characters alone converts as a whole; it must give what
+// the conversion character by character gives, with and without a
+// character of the upper half behind it, and empty text stays empty text
+// (not a null one).
+TEST(Cp1252, AsciiTextConvertsAsEveryOtherText) {
+  QByteArray ascii;
+  for (int b = 0; b < 0x80; ++b) ascii.append(static_cast<char>(b));
+  QString asciiText;
+  for (int b = 0; b < 0x80; ++b) asciiText.append(QChar(static_cast<char16_t>(b)));
+  EXPECT_EQ(platform::FromCp1252(ascii), asciiText);
+  EXPECT_EQ(platform::ToCp1252(asciiText), ascii);
+  EXPECT_TRUE(platform::IsCp1252Text(asciiText));
+  EXPECT_EQ(platform::FromCp1252(ascii + "\x80"), asciiText + QChar(0x20AC));
+  EXPECT_EQ(platform::ToCp1252(asciiText + QChar(0x20AC)), ascii + "\x80");
+  for (const QByteArray& empty : {QByteArray(), QByteArray("")}) {
+    EXPECT_FALSE(platform::FromCp1252(empty).isNull());
+    EXPECT_TRUE(platform::FromCp1252(empty).isEmpty());
+  }
+  for (const QString& empty : {QString(), QStringLiteral("")}) {
+    EXPECT_FALSE(platform::ToCp1252(empty).isNull());
+    EXPECT_TRUE(platform::ToCp1252(empty).isEmpty());
+  }
+}
+
 TEST(Colors, ConverterReadsRedFromTheLowByte) {
   EXPECT_EQ(ToQColor(clRed), QColor(255, 0, 0));
   EXPECT_EQ(ToQColor(clBlue), QColor(0, 0, 255));

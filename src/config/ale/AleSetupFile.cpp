@@ -16,7 +16,14 @@ const QString kSetup = QStringLiteral("SETUP");
 const QString kPara = QStringLiteral("PARA");
 const QString kTrx = QStringLiteral("TRX");
 
-QString Key(const char* name, int n) { return QString::fromLatin1(name) + QString::number(n); }
+QString Key(const char* name, int n) {
+  const QLatin1String prefix(name);
+  QString key;
+  key.reserve(prefix.size() + 11);  // room for any int
+  key += prefix;
+  key += QString::number(n);
+  return key;
+}
 
 // The four ALE switches, read and written in this order.
 struct TSwitchKey {
