@@ -180,6 +180,7 @@ void TIniFile::Reindex() {
 // end of the file change nothing in front of them, so the lines already
 // indexed need not be read again.
 void TIniFile::IndexLinesFrom(int first) {
+  lastSection.placeKnown = false;
   Section* current = nullptr;
   for (int i = first; i < static_cast<int>(lines.size()); ++i) {
     const QString text = DecodeLine(i).trimmed();
@@ -249,6 +250,17 @@ void TIniFile::PutLine(int at, const QByteArray& bytes) {
   texts.insert(texts.begin() + at, Decode(bytes));
 }
 
+void TIniFile::PutEncodedLine(int at, const QByteArray& bytes, const QString& text) {
+  // Text that Windows-1252 holds reads back as it was written; other text
+  // reads as its bytes do.
+  if (encoding != TTextEncoding::Cp1252 || !IsCp1252Text(text)) {
+    PutLine(at, bytes);
+    return;
+  }
+  lines.insert(lines.begin() + at, bytes);
+  texts.insert(texts.begin() + at, text);
+}
+
 QByteArray TIniFile::EncodeLine(const QString& text) const {
   return encoding == TTextEncoding::Cp1252 ? ToCp1252(text) : text.toUtf8();
 }
@@ -256,17 +268,23 @@ QByteArray TIniFile::EncodeLine(const QString& text) const {
 // Reads and writes name the same few sections again and again: the last
 // one's lower-case form is kept.
 const QString& TIniFile::SectionKey(const QString& section) const {
-  if (!bolLastSectionKnown || section != strLastSection) {
-    strLastSection = section;
-    strLastSectionKey = Lower(section);
-    bolLastSectionKnown = true;
+  if (!lastSection.known || section != lastSection.name) {
+    lastSection.name = section;
+    lastSection.key = Lower(section);
+    lastSection.known = true;
+    lastSection.placeKnown = false;
   }
-  return strLastSectionKey;
+  return lastSection.key;
 }
 
 const TIniFile::Section* TIniFile::FindSection(const QString& section) const {
-  auto it = sections.constFind(SectionKey(section));
-  return it == sections.constEnd() ? nullptr : &it.value();
+  const QString& key = SectionKey(section);
+  if (!lastSection.placeKnown) {
+    const auto it = sections.constFind(key);
+    lastSection.place = it == sections.constEnd() ? nullptr : &it.value();
+    lastSection.placeKnown = true;
+  }
+  return lastSection.place;
 }
 
 int TIniFile::FindKeyLine(const QString& section, const QString& key) const {
@@ -334,6 +352,8 @@ int TIniFile::StrToIntDef(const QString& text, int def) {
 }
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+  // The index may be detached or moved below.
+  lastSection.placeKnown = false;
   const QString trimmedKey = key.trimmed();
   const QString oneLine = OneLine(value);
   QString text;
@@ -355,7 +375,7 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
       return;
     }
     const int end = s->last + 1;
-    PutLine(end, line);
+    PutEncodedLine(end, line, text);
     bolModified = true;
     if (!IndexInsertedKeyLine(end, s)) Reindex();
     return;
@@ -366,7 +386,7 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
   // in front of them belongs to no section's body.
   const int header = static_cast<int>(lines.size());
   PutLine(header, EncodeLine(QLatin1Char('[') + OneLine(section.trimmed()) + QLatin1Char(']')));
-  PutLine(header + 1, line);
+  PutEncodedLine(header + 1, line, text);
   bolModified = true;
   IndexLinesFrom(header);
 }

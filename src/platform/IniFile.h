@@ -104,6 +104,8 @@ class TIniFile {
   QString Decode(const QByteArray& bytes) const;
   // Inserts a line at `at` with its text.
   void PutLine(int at, const QByteArray& bytes);
+  // The same for the bytes EncodeLine made of `text`.
+  void PutEncodedLine(int at, const QByteArray& bytes, const QString& text);
   QByteArray EncodeLine(const QString& text) const;
 
   QString strFileName;
@@ -118,9 +120,27 @@ class TIniFile {
   // The text of each line, decoded once: the index and every read need it.
   std::vector<QString> texts;
   QHash<QString, Section> sections;       // lower-case name -> first section
-  mutable bool bolLastSectionKnown = false;
-  mutable QString strLastSection;
-  mutable QString strLastSectionKey;
+  // The section asked for last: its lower-case name, and where it was
+  // found.  Every change of the index forgets the place, and so does a
+  // copy (its index is a copy of its own).
+  struct TLastSection {
+    bool known = false;
+    QString name;
+    QString key;
+    bool placeKnown = false;
+    const Section* place = nullptr;
+    TLastSection() = default;
+    TLastSection(const TLastSection& other) : known(other.known), name(other.name), key(other.key) {}
+    TLastSection& operator=(const TLastSection& other) {
+      known = other.known;
+      name = other.name;
+      key = other.key;
+      placeKnown = false;
+      place = nullptr;
+      return *this;
+    }
+  };
+  mutable TLastSection lastSection;
 };
 
 }  // namespace platform
