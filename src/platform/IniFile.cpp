@@ -222,6 +222,7 @@ bool TIniFile::IndexInsertedKeyLine(int at, Section* owner) {
       ++s.header;
       ++s.last;
       for (int& line : s.keys) ++line;
+      for (int& line : s.keyLines) ++line;
     }
   }
   owner->last = at;
@@ -236,7 +237,9 @@ void TIniFile::AddKey(Section& section, const QString& key, int line) {
   if (key.isEmpty()) return;
   const qsizetype before = section.keys.size();
   int& first = section.keys[key];
-  if (section.keys.size() != before) first = line;
+  if (section.keys.size() == before) return;
+  first = line;
+  section.keyLines.push_back(line);
 }
 
 const QString& TIniFile::DecodeLine(int line) const { return texts[static_cast<size_t>(line)]; }
@@ -323,9 +326,7 @@ QStringList TIniFile::ReadSection(const QString& section) const {
   QStringList result;
   const Section* s = FindSection(section);
   if (s == nullptr) return result;
-  QList<int> keyLines = s->keys.values();
-  std::sort(keyLines.begin(), keyLines.end());
-  for (int line : keyLines) {
+  for (int line : s->keyLines) {
     const QString text = DecodeLine(line).trimmed();
     result << text.left(text.indexOf(QLatin1Char('='))).trimmed();
   }

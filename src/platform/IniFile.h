@@ -86,6 +86,9 @@ class TIniFile {
     int header = -1;   // line of "[name]"
     int last = -1;     // last non-blank line of the section's body (or the header)
     QHash<QString, int> keys;  // lower-case key -> line of its first occurrence
+    // The lines of `keys` in file order: a key line is always indexed
+    // behind the section's other key lines.
+    std::vector<int> keyLines;
   };
 
   TIniFile() = default;

@@ -88,17 +88,22 @@ bool AleIsAdvancedInput(const QString& text) {
   return AleIsAdvancedLine(lines);
 }
 
+// Text without a letter to change is shared, not copied.
 QString AleUpper(const QString& text) {
+  const auto lower = [](QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z'); };
+  if (std::none_of(text.cbegin(), text.cend(), lower)) return text;
   QString s = text;
   for (QChar& c : s)
-    if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 32);
+    if (lower(c)) c = QChar(c.unicode() - 32);
   return s;
 }
 
 QString AleLower(const QString& text) {
+  const auto upper = [](QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); };
+  if (std::none_of(text.cbegin(), text.cend(), upper)) return text;
   QString s = text;
   for (QChar& c : s)
-    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
+    if (upper(c)) c = QChar(c.unicode() + 32);
   return s;
 }
 
