@@ -353,8 +353,12 @@ int TIniFile::StrToIntDef(const QString& text, int def) {
 }
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-  // The index may be detached or moved below.
-  lastSection.placeKnown = false;
+  // An index shared with a copy is made this file's own first: the place
+  // of the last section found would otherwise be the copy's.
+  if (!sections.isDetached()) {
+    sections.detach();
+    lastSection.placeKnown = false;
+  }
   const QString trimmedKey = key.trimmed();
   const QString oneLine = OneLine(value);
   QString text;
@@ -363,9 +367,8 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
   text += QLatin1Char('=');
   text += oneLine;
   const QByteArray line = EncodeLine(text);
-  const auto found = sections.find(SectionKey(section));
-  if (found != sections.end()) {
-    Section* s = &found.value();
+  // The index is this file's alone: what the reads found may be changed.
+  if (Section* s = const_cast<Section*>(FindSection(section))) {
     const int at = s->keys.value(Lower(key), -1);
     if (at >= 0) {
       if (lines[static_cast<size_t>(at)] != line) {

@@ -88,8 +88,10 @@ bool AleIsAdvancedInput(const QString& text) {
   return AleIsAdvancedLine(lines);
 }
 
-// Text without a letter to change is shared, not copied.
+// Text without a letter to change is shared, not copied; ASCII text goes
+// through Qt's case change, which changes only the ASCII letters there.
 QString AleUpper(const QString& text) {
+  if (QtPrivate::isAscii(QStringView(text))) return text.toUpper();
   const auto lower = [](QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z'); };
   if (std::none_of(text.cbegin(), text.cend(), lower)) return text;
   QString s = text;
@@ -99,6 +101,7 @@ QString AleUpper(const QString& text) {
 }
 
 QString AleLower(const QString& text) {
+  if (QtPrivate::isAscii(QStringView(text))) return text.toLower();
   const auto upper = [](QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); };
   if (std::none_of(text.cbegin(), text.cend(), upper)) return text;
   QString s = text;
