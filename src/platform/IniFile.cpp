@@ -210,9 +210,9 @@ void TIniFile::IndexLinesFrom(int first) {
 // every line again (a file written key by key would otherwise be read once
 // per key).  False, with the index untouched, for a line that reads as a
 // section header: Reindex places that one.
-bool TIniFile::IndexInsertedKeyLine(int at, Section* owner) {
-  const QString text = DecodeLine(at).trimmed();
-  if (text.isEmpty() || !SectionName(text).isNull()) return false;
+bool TIniFile::IndexInsertedKeyLine(int at, Section* owner, const QString* knownKey) {
+  const QString text = knownKey != nullptr ? QString() : DecodeLine(at).trimmed();
+  if (knownKey == nullptr && (text.isEmpty() || !SectionName(text).isNull())) return false;
   // The sections behind the new line move down by one, all their lines
   // with them; those in front of it end before it.  (Written at the end of
   // the file, the line has none behind it.)
@@ -226,6 +226,10 @@ bool TIniFile::IndexInsertedKeyLine(int at, Section* owner) {
     }
   }
   owner->last = at;
+  if (knownKey != nullptr) {
+    AddKey(*owner, *knownKey, at);
+    return true;
+  }
   const qsizetype eq = text.indexOf(QLatin1Char('='));
   if (eq <= 0) return true;
   AddKey(*owner, Lower(text.left(eq)), at);
@@ -253,15 +257,16 @@ void TIniFile::PutLine(int at, const QByteArray& bytes) {
   texts.insert(texts.begin() + at, Decode(bytes));
 }
 
-void TIniFile::PutEncodedLine(int at, const QByteArray& bytes, const QString& text) {
+bool TIniFile::PutEncodedLine(int at, const QByteArray& bytes, const QString& text) {
   // Text that Windows-1252 holds reads back as it was written; other text
   // reads as its bytes do.
   if (encoding != TTextEncoding::Cp1252 || !IsCp1252Text(text)) {
     PutLine(at, bytes);
-    return;
+    return false;
   }
   lines.insert(lines.begin() + at, bytes);
   texts.insert(texts.begin() + at, text);
+  return true;
 }
 
 QByteArray TIniFile::EncodeLine(const QString& text) const {
@@ -297,8 +302,9 @@ int TIniFile::FindKeyLine(const QString& section, const QString& key) const {
 }
 
 QString TIniFile::ValueOfLine(int line) const {
-  QString text = DecodeLine(line);
-  text = text.mid(text.indexOf(QLatin1Char('=')) + 1);
+  // Cut down as a view of the line's text: one copy, of the value alone.
+  const QString& full = DecodeLine(line);
+  QStringView text = QStringView(full).mid(full.indexOf(QLatin1Char('=')) + 1);
   // The value ends at a NUL, and at a CR inside the line: what is read is
   // always one line, as what is written is.
   for (qsizetype i = 0; i < text.size(); ++i) {
@@ -311,7 +317,7 @@ QString TIniFile::ValueOfLine(int line) const {
   if (text.size() >= 2 && text.front() == text.back() &&
       (text.front() == QLatin1Char('"') || text.front() == QLatin1Char('\'')))
     text = text.mid(1, text.size() - 2);
-  return text;
+  return text.toString();
 }
 
 bool TIniFile::SectionExists(const QString& section) const {
@@ -369,7 +375,8 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
   const QByteArray line = EncodeLine(text);
   // The index is this file's alone: what the reads found may be changed.
   if (Section* s = const_cast<Section*>(FindSection(section))) {
-    const int at = s->keys.value(Lower(key), -1);
+    const QString lowerKey = Lower(key);
+    const int at = s->keys.value(lowerKey, -1);
     if (at >= 0) {
       if (lines[static_cast<size_t>(at)] != line) {
         lines[static_cast<size_t>(at)] = line;
@@ -379,9 +386,13 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
       return;
     }
     const int end = s->last + 1;
-    PutEncodedLine(end, line, text);
+    const bool readsAsWritten = PutEncodedLine(end, line, text);
     bolModified = true;
-    if (!IndexInsertedKeyLine(end, s)) Reindex();
+    // A line that reads as written, whose key holds no '=' and does not
+    // make it a section header, is indexed under the key just looked for.
+    const bool ownKey = readsAsWritten && !trimmedKey.isEmpty() && !trimmedKey.contains(QLatin1Char('=')) &&
+                        !trimmedKey.startsWith(QLatin1Char('['));
+    if (!IndexInsertedKeyLine(end, s, ownKey ? &lowerKey : nullptr)) Reindex();
     return;
   }
   if (!lines.empty() && !DecodeLine(static_cast<int>(lines.size()) - 1).trimmed().isEmpty())

@@ -97,7 +97,9 @@ class TIniFile {
   void Parse(const QByteArray& bytes);
   void Reindex();
   void IndexLinesFrom(int first);
-  bool IndexInsertedKeyLine(int at, Section* owner);
+  // `knownKey`: the lower-case key the line is known to hold (no need to
+  // read it from the line).
+  bool IndexInsertedKeyLine(int at, Section* owner, const QString* knownKey = nullptr);
   static void AddKey(Section& section, const QString& key, int line);
   const QString& SectionKey(const QString& section) const;
   const Section* FindSection(const QString& section) const;
@@ -107,8 +109,9 @@ class TIniFile {
   QString Decode(const QByteArray& bytes) const;
   // Inserts a line at `at` with its text.
   void PutLine(int at, const QByteArray& bytes);
-  // The same for the bytes EncodeLine made of `text`.
-  void PutEncodedLine(int at, const QByteArray& bytes, const QString& text);
+  // The same for the bytes EncodeLine made of `text`; true when the line
+  // reads as `text` itself.
+  bool PutEncodedLine(int at, const QByteArray& bytes, const QString& text);
   QByteArray EncodeLine(const QString& text) const;
 
   QString strFileName;
