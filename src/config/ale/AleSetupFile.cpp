@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <vector>
 #include <QSaveFile>
 
 #include "config/ale/AleSetup.h"
@@ -46,18 +47,38 @@ QString Quoted(const QString& value) {
 
 // One past the highest numbered key of each list ("chnpos_" -> 12 when
 // ChnPos_11 is the last one), from one pass over the section's keys.
-QHash<QString, int> ListEnds(const QStringList& keys) {
+// The numbers each list's keys carry are kept too ("chnpos_" -> 0, 1, 11),
+// in ascending order: entries without their key are none.
+struct TListKeys {
   QHash<QString, int> ends;
+  QHash<QString, std::vector<int>> numbers;
+};
+
+TListKeys ListEnds(const QStringList& keys) {
+  TListKeys lists;
   for (const QString& key : keys) {
     const qsizetype bar = key.lastIndexOf(QLatin1Char('_'));
     if (bar < 0) continue;
     bool ok = false;
     const int n = key.mid(bar + 1).toInt(&ok);
     if (!ok || n < 0 || QString::number(n) != key.mid(bar + 1)) continue;
-    int& end = ends[key.left(bar + 1).toLower()];
+    const QString prefix = key.left(bar + 1).toLower();
+    int& end = lists.ends[prefix];
     end = std::max(end, n + 1);
+    lists.numbers[prefix].push_back(n);
   }
-  return ends;
+  for (std::vector<int>& numbers : lists.numbers) {
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  }
+  return lists;
+}
+
+// The numbers below `count` that the list's keys carry.
+std::vector<int> NumbersBelow(const TListKeys& lists, const char* prefix, int count) {
+  std::vector<int> numbers = lists.numbers.value(QString::fromLatin1(prefix).toLower());
+  numbers.erase(std::lower_bound(numbers.begin(), numbers.end(), count), numbers.end());
+  return numbers;
 }
 
 // A count from the file covers no more entries than the file holds keys
@@ -96,7 +117,8 @@ void TAleSetup::LoadSetup(const platform::TIniFile& ini, const QString& mirbakMy
   // Every table is refreshed at the end, whatever was read.
   for (bool& b : bolBulkChanged) b = true;
 
-  const QHash<QString, int> ends = ListEnds(ini.ReadSection(kPara));
+  const TListKeys lists = ListEnds(ini.ReadSection(kPara));
+  const QHash<QString, int>& ends = lists.ends;
   // A list's count key, bounded by the keys of the list's first field.
   const auto count = [&](const char* countKey, const char* firstField) {
     return Bounded(ini.ReadInteger(kPara, QString::fromLatin1(countKey), 0), ends, firstField);
@@ -105,8 +127,11 @@ void TAleSetup::LoadSetup(const platform::TIniFile& ini, const QString& mirbakMy
   for (const TSwitchKey& s : kSwitchKeys) this->*s.field = ini.ReadBool(kPara, QString::fromLatin1(s.key), false);
 
   ClearAleChannels();
+  // An entry without its position, slot or call is none: only the numbers
+  // the file has keys for are read (a count near the highest number a file
+  // names must not keep the reader busy with entries it does not hold).
   const int chnCnt = count("ChnCnt", "ChnPos_");
-  for (int i = 0; i < chnCnt; ++i) {
+  for (const int i : NumbersBelow(lists, "ChnPos_", chnCnt)) {
     const int pos = ini.ReadInteger(kPara, Key("ChnPos_", i), -1);
     const int freq = ini.ReadInteger(kPara, Key("ChnFre_", i), 0);
     int group = ini.ReadInteger(kPara, Key("ChnGrpId_", i), 1);
@@ -117,7 +142,7 @@ void TAleSetup::LoadSetup(const platform::TIniFile& ini, const QString& mirbakMy
 
   ClearOwnCalls();
   const int ownCnt = count("OwnCnt", "OwnPos_");
-  for (int j = 0; j < ownCnt; ++j) {
+  for (const int j : NumbersBelow(lists, "OwnPos_", ownCnt)) {
     const int slot = ini.ReadInteger(kPara, Key("OwnPos_", j), -1);
     const QString call = ini.ReadString(kPara, Key("OwnCall_", j), QString());
     if (slot < 0 || slot >= kAleOwnCalls) continue;
@@ -132,7 +157,7 @@ void TAleSetup::LoadSetup(const platform::TIniFile& ini, const QString& mirbakMy
 
   const int othCnt = count("OthCnt", "OthCall_");
   ClearOtherCalls();
-  for (int j = 0; j < othCnt; ++j) {
+  for (const int j : NumbersBelow(lists, "OthCall_", othCnt)) {
     const int wrt = ini.ReadInteger(kPara, Key("OthCallWrt_", j), 0);
     const int tt = ini.ReadInteger(kPara, Key("OthCallTt_", j), 0);
     const QString call = ini.ReadString(kPara, Key("OthCall_", j), QString());
@@ -160,7 +185,16 @@ void TAleSetup::LoadSetup(const platform::TIniFile& ini, const QString& mirbakMy
 
   AdvLines.clear();
   const int advCnt = count("AdvCnt", "AdvLine_");
+  // A number without its key is an empty line (the empty text is an
+  // advanced line); only the keys the file has are looked up.
+  const std::vector<int> advNumbers = NumbersBelow(lists, "AdvLine_", advCnt);
+  auto nextAdv = advNumbers.cbegin();
   for (int i = 0; i < advCnt; ++i) {
+    if (nextAdv == advNumbers.cend() || *nextAdv != i) {
+      AdvLines << QString();
+      continue;
+    }
+    ++nextAdv;
     // A line that cannot go to the modem as it stands is left out, as
     // invalid calls are; TABs are kept, the memo takes them.
     const QString line = ini.ReadString(kPara, Key("AdvLine_", i), QString());
