@@ -50,41 +50,48 @@ QString Quoted(const QString& value) {
 // The numbers each list's keys carry are kept too ("chnpos_" -> 0, 1, 11),
 // in ascending order: entries without their key are none.
 struct TListKeys {
-  QHash<QString, int> ends;
-  QHash<QString, std::vector<int>> numbers;
+  int end = 0;
+  std::vector<int> numbers;
 };
+using TLists = QHash<QString, TListKeys>;
 
-TListKeys ListEnds(const QStringList& keys) {
-  TListKeys lists;
+TLists ListEnds(const QStringList& keys) {
+  TLists lists;
   for (const QString& key : keys) {
     const qsizetype bar = key.lastIndexOf(QLatin1Char('_'));
     if (bar < 0) continue;
+    const QStringView digits = QStringView(key).mid(bar + 1);
     bool ok = false;
-    const int n = key.mid(bar + 1).toInt(&ok);
-    if (!ok || n < 0 || QString::number(n) != key.mid(bar + 1)) continue;
-    const QString prefix = key.left(bar + 1).toLower();
-    int& end = lists.ends[prefix];
-    end = std::max(end, n + 1);
-    lists.numbers[prefix].push_back(n);
+    const int n = digits.toInt(&ok);
+    if (!ok || n < 0 || QString::number(n) != digits) continue;
+    TListKeys& list = lists[key.left(bar + 1).toLower()];
+    list.end = std::max(list.end, n + 1);
+    list.numbers.push_back(n);
   }
-  for (std::vector<int>& numbers : lists.numbers) {
-    std::sort(numbers.begin(), numbers.end());
-    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  for (TListKeys& list : lists) {
+    std::sort(list.numbers.begin(), list.numbers.end());
+    list.numbers.erase(std::unique(list.numbers.begin(), list.numbers.end()), list.numbers.end());
   }
   return lists;
 }
 
+const TListKeys* ListOf(const TLists& lists, const char* prefix) {
+  const auto it = lists.constFind(QString::fromLatin1(prefix).toLower());
+  return it == lists.constEnd() ? nullptr : &it.value();
+}
+
 // The numbers below `count` that the list's keys carry.
-std::vector<int> NumbersBelow(const TListKeys& lists, const char* prefix, int count) {
-  std::vector<int> numbers = lists.numbers.value(QString::fromLatin1(prefix).toLower());
-  numbers.erase(std::lower_bound(numbers.begin(), numbers.end(), count), numbers.end());
-  return numbers;
+std::vector<int> NumbersBelow(const TLists& lists, const char* prefix, int count) {
+  const TListKeys* list = ListOf(lists, prefix);
+  if (list == nullptr) return {};
+  return {list->numbers.cbegin(), std::lower_bound(list->numbers.cbegin(), list->numbers.cend(), count)};
 }
 
 // A count from the file covers no more entries than the file holds keys
 // for, so a hostile count cannot keep the reader busy.
-int Bounded(int count, const QHash<QString, int>& ends, const char* prefix) {
-  return count < 0 ? 0 : std::min(count, ends.value(QString::fromLatin1(prefix).toLower(), 0));
+int Bounded(int count, const TLists& lists, const char* prefix) {
+  const TListKeys* list = ListOf(lists, prefix);
+  return count < 0 ? 0 : std::min(count, list == nullptr ? 0 : list->end);
 }
 
 void WriteFileAtomically(const QString& fileName, const QByteArray& bytes) {
@@ -117,11 +124,10 @@ void TAleSetup::LoadSetup(const platform::TIniFile& ini, const QString& mirbakMy
   // Every table is refreshed at the end, whatever was read.
   for (bool& b : bolBulkChanged) b = true;
 
-  const TListKeys lists = ListEnds(ini.ReadSection(kPara));
-  const QHash<QString, int>& ends = lists.ends;
+  const TLists lists = ListEnds(ini.ReadSection(kPara));
   // A list's count key, bounded by the keys of the list's first field.
   const auto count = [&](const char* countKey, const char* firstField) {
-    return Bounded(ini.ReadInteger(kPara, QString::fromLatin1(countKey), 0), ends, firstField);
+    return Bounded(ini.ReadInteger(kPara, QString::fromLatin1(countKey), 0), lists, firstField);
   };
 
   for (const TSwitchKey& s : kSwitchKeys) this->*s.field = ini.ReadBool(kPara, QString::fromLatin1(s.key), false);
