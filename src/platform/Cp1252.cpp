@@ -11,6 +11,10 @@ namespace {
 struct Cp1252Tables {
   std::array<char16_t, 256> toUnicode{};
   QHash<char16_t, char> fromUnicode;
+  // Whether the bytes below 0x80 stand for the same characters, as in
+  // every ASCII-based code page: text made of them alone converts as a
+  // whole, in Qt's own Latin-1 conversions.
+  bool asciiSame = true;
 
   Cp1252Tables() {
     iconv_t cd = iconv_open("UTF-16LE", "CP1252");
@@ -30,6 +34,7 @@ struct Cp1252Tables {
       }
       toUnicode[b] = mapped;
       fromUnicode.insert(mapped, static_cast<char>(b));
+      if (b < 0x80 && mapped != b) asciiSame = false;
     }
     if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
   }
@@ -44,6 +49,9 @@ const Cp1252Tables& tables() {
 
 QString FromCp1252(const QByteArray& bytes) {
   const auto& t = tables();
+  // (Empty text keeps the loop's empty, not null, result.)
+  if (t.asciiSame && !bytes.isEmpty() && QtPrivate::isAscii(QLatin1StringView(bytes)))
+    return QString::fromLatin1(bytes);
   QString result(bytes.size(), Qt::Uninitialized);
   QChar* out = result.data();
   for (qsizetype i = 0; i < bytes.size(); ++i)
@@ -53,6 +61,7 @@ QString FromCp1252(const QByteArray& bytes) {
 
 QByteArray ToCp1252(const QString& text) {
   const auto& t = tables();
+  if (t.asciiSame && !text.isEmpty() && QtPrivate::isAscii(QStringView(text))) return text.toLatin1();
   QByteArray result(text.size(), Qt::Uninitialized);
   for (qsizetype i = 0; i < text.size(); ++i) {
     const char16_t c = text[i].unicode();
@@ -64,6 +73,14 @@ QByteArray ToCp1252(const QString& text) {
     }
   }
   return result;
+}
+
+bool IsCp1252Text(const QString& text) {
+  const auto& t = tables();
+  if (t.asciiSame && QtPrivate::isAscii(QStringView(text))) return true;
+  for (const QChar c : text)
+    if (c.unicode() >= 0x80 && !t.fromUnicode.contains(c.unicode())) return false;
+  return true;
 }
 
 }  // namespace platform

@@ -12,5 +12,8 @@ namespace platform {
 QString FromCp1252(const QByteArray& bytes);
 // Characters that Windows-1252 cannot hold become '?'.
 QByteArray ToCp1252(const QString& text);
+// Whether Windows-1252 holds every character of the text, so that
+// FromCp1252(ToCp1252(text)) gives it back (answered without converting).
+bool IsCp1252Text(const QString& text);
 
 }  // namespace platform

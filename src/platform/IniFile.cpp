@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <utility>
 
 #include "platform/Cp1252.h"
 #include "platform/Platform.h"
@@ -53,13 +54,17 @@ QString SectionName(const QString& trimmed) {
   return name.isNull() ? QString(QLatin1String("")) : name;
 }
 
-QString Lower(const QString& s) { return s.trimmed().toLower(); }
+// Taken by value: a temporary name is trimmed and lowered in place.
+QString Lower(QString s) { return std::move(s).trimmed().toLower(); }
 
 // A value may not end its own line or cut the file short.
 QString OneLine(const QString& value) {
+  const auto breaks = [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0); };
+  // Most values hold none: they are shared, not copied.
+  if (std::none_of(value.cbegin(), value.cend(), breaks)) return value;
   QString v = value;
   for (QChar& c : v)
-    if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0)) c = QLatin1Char(' ');
+    if (breaks(c)) c = QLatin1Char(' ');
   return v;
 }
 
@@ -121,6 +126,17 @@ TIniFile::TIniFile(const QString& fileName) : strFileName(fileName) {
     if (more.isEmpty()) break;
     bytes += more;
   }
+  Load(bytes);
+}
+
+TIniFile TIniFile::FromBytes(const QByteArray& bytes) {
+  TIniFile ini;
+  ini.bolInMemory = true;
+  ini.Load(bytes);
+  return ini;
+}
+
+void TIniFile::Load(const QByteArray& bytes) {
   if (bytes.size() > kMaxFileSize) {
     bolReadFailed = true;
     strReadError = QStringLiteral("file too large");
@@ -131,6 +147,7 @@ TIniFile::TIniFile(const QString& fileName) : strFileName(fileName) {
 
 void TIniFile::Parse(const QByteArray& fileBytes) {
   lines.clear();
+  texts.clear();
   // Lines are kept as bytes so that whatever a line holds survives a save
   // untouched; a Unicode file is held as UTF-8 without its mark.
   encoding = DetectTextEncoding(fileBytes);
@@ -147,7 +164,7 @@ void TIniFile::Parse(const QByteArray& fileBytes) {
     if (end < 0) end = bytes.size();
     QByteArray line = bytes.mid(start, end - start);
     if (line.endsWith('\r')) line.chop(1);
-    lines.push_back(line);
+    PutLine(static_cast<int>(lines.size()), line);
     start = end + 1;
   }
   Reindex();
@@ -155,8 +172,17 @@ void TIniFile::Parse(const QByteArray& fileBytes) {
 
 void TIniFile::Reindex() {
   sections.clear();
+  IndexLinesFrom(0);
+}
+
+// Indexes the lines from `first` on as Reindex does, for lines behind a
+// section header of their own: lines appended with a new section at the
+// end of the file change nothing in front of them, so the lines already
+// indexed need not be read again.
+void TIniFile::IndexLinesFrom(int first) {
+  lastSection.placeKnown = false;
   Section* current = nullptr;
-  for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+  for (int i = first; i < static_cast<int>(lines.size()); ++i) {
     const QString text = DecodeLine(i).trimmed();
     const QString name = SectionName(text);
     if (!name.isNull()) {
@@ -175,8 +201,7 @@ void TIniFile::Reindex() {
     current->last = i;
     const qsizetype eq = text.indexOf(QLatin1Char('='));
     if (eq <= 0) continue;
-    const QString key = Lower(text.left(eq));
-    if (!key.isEmpty() && !current->keys.contains(key)) current->keys.insert(key, i);
+    AddKey(*current, Lower(text.left(eq)), i);
   }
 }
 
@@ -185,10 +210,9 @@ void TIniFile::Reindex() {
 // every line again (a file written key by key would otherwise be read once
 // per key).  False, with the index untouched, for a line that reads as a
 // section header: Reindex places that one.
-bool TIniFile::IndexInsertedKeyLine(int at, const QString& sectionKey) {
-  const QString text = DecodeLine(at).trimmed();
-  const auto owner = sections.find(sectionKey);
-  if (text.isEmpty() || !SectionName(text).isNull() || owner == sections.end()) return false;
+bool TIniFile::IndexInsertedKeyLine(int at, Section* owner, const QString* knownKey) {
+  const QString text = knownKey != nullptr ? QString() : DecodeLine(at).trimmed();
+  if (knownKey == nullptr && (text.isEmpty() || !SectionName(text).isNull())) return false;
   // The sections behind the new line move down by one, all their lines
   // with them; those in front of it end before it.  (Written at the end of
   // the file, the line has none behind it.)
@@ -198,28 +222,77 @@ bool TIniFile::IndexInsertedKeyLine(int at, const QString& sectionKey) {
       ++s.header;
       ++s.last;
       for (int& line : s.keys) ++line;
+      for (int& line : s.keyLines) ++line;
     }
   }
   owner->last = at;
+  if (knownKey != nullptr) {
+    AddKey(*owner, *knownKey, at);
+    return true;
+  }
   const qsizetype eq = text.indexOf(QLatin1Char('='));
   if (eq <= 0) return true;
-  const QString key = Lower(text.left(eq));
-  if (!key.isEmpty() && !owner->keys.contains(key)) owner->keys.insert(key, at);
+  AddKey(*owner, Lower(text.left(eq)), at);
   return true;
 }
 
-QString TIniFile::DecodeLine(int line) const {
-  const QByteArray& bytes = lines[static_cast<size_t>(line)];
+// The first line of a key counts: a repeated key is not taken in.
+void TIniFile::AddKey(Section& section, const QString& key, int line) {
+  if (key.isEmpty()) return;
+  const qsizetype before = section.keys.size();
+  int& first = section.keys[key];
+  if (section.keys.size() == before) return;
+  first = line;
+  section.keyLines.push_back(line);
+}
+
+const QString& TIniFile::DecodeLine(int line) const { return texts[static_cast<size_t>(line)]; }
+
+QString TIniFile::Decode(const QByteArray& bytes) const {
   return encoding == TTextEncoding::Cp1252 ? FromCp1252(bytes) : QString::fromUtf8(bytes);
+}
+
+void TIniFile::PutLine(int at, const QByteArray& bytes) {
+  lines.insert(lines.begin() + at, bytes);
+  texts.insert(texts.begin() + at, Decode(bytes));
+}
+
+bool TIniFile::PutEncodedLine(int at, const QByteArray& bytes, const QString& text) {
+  // Text that Windows-1252 holds reads back as it was written; other text
+  // reads as its bytes do.
+  if (encoding != TTextEncoding::Cp1252 || !IsCp1252Text(text)) {
+    PutLine(at, bytes);
+    return false;
+  }
+  lines.insert(lines.begin() + at, bytes);
+  texts.insert(texts.begin() + at, text);
+  return true;
 }
 
 QByteArray TIniFile::EncodeLine(const QString& text) const {
   return encoding == TTextEncoding::Cp1252 ? ToCp1252(text) : text.toUtf8();
 }
 
+// Reads and writes name the same few sections again and again: the last
+// one's lower-case form is kept.
+const QString& TIniFile::SectionKey(const QString& section) const {
+  if (!lastSection.known || section != lastSection.name) {
+    lastSection.name = section;
+    lastSection.key = Lower(section);
+    lastSection.known = true;
+    lastSection.placeKnown = false;
+  }
+  return lastSection.key;
+}
+
 const TIniFile::Section* TIniFile::FindSection(const QString& section) const {
-  auto it = sections.constFind(Lower(section));
-  return it == sections.constEnd() ? nullptr : &it.value();
+  const QString& key = SectionKey(section);
+  if (!lastSection.placeKnown) {
+    const auto it = sections.constFind(key);
+    lastSection.place = it == sections.constEnd() ? nullptr : &it.value();
+    lastSection.placeKnown = true;
+  }
+  return lastSection.place;
 }
 
 int TIniFile::FindKeyLine(const QString& section, const QString& key) const {
@@ -229,8 +302,9 @@ int TIniFile::FindKeyLine(const QString& section, const QString& key) const {
 }
 
 QString TIniFile::ValueOfLine(int line) const {
-  QString text = DecodeLine(line);
-  text = text.mid(text.indexOf(QLatin1Char('=')) + 1);
+  // Cut down as a view of the line's text: one copy, of the value alone.
+  const QString& full = DecodeLine(line);
+  QStringView text = QStringView(full).mid(full.indexOf(QLatin1Char('=')) + 1);
   // The value ends at a NUL, and at a CR inside the line: what is read is
   // always one line, as what is written is.
   for (qsizetype i = 0; i < text.size(); ++i) {
@@ -243,7 +317,7 @@ QString TIniFile::ValueOfLine(int line) const {
   if (text.size() >= 2 && text.front() == text.back() &&
       (text.front() == QLatin1Char('"') || text.front() == QLatin1Char('\'')))
     text = text.mid(1, text.size() - 2);
-  return text;
+  return text.toString();
 }
 
 bool TIniFile::SectionExists(const QString& section) const {
@@ -258,9 +332,7 @@ QStringList TIniFile::ReadSection(const QString& section) const {
   QStringList result;
   const Section* s = FindSection(section);
   if (s == nullptr) return result;
-  QList<int> keyLines = s->keys.values();
-  std::sort(keyLines.begin(), keyLines.end());
-  for (int line : keyLines) {
+  for (int line : s->keyLines) {
     const QString text = DecodeLine(line).trimmed();
     result << text.left(text.indexOf(QLatin1Char('='))).trimmed();
   }
@@ -287,29 +359,51 @@ int TIniFile::StrToIntDef(const QString& text, int def) {
 }
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-  const QByteArray line = EncodeLine(key.trimmed() + QLatin1Char('=') + OneLine(value));
-  const Section* s = FindSection(section);
-  if (s != nullptr) {
-    const int at = s->keys.value(Lower(key), -1);
+  // An index shared with a copy is made this file's own first: the place
+  // of the last section found would otherwise be the copy's.
+  if (!sections.isDetached()) {
+    sections.detach();
+    lastSection.placeKnown = false;
+  }
+  const QString trimmedKey = key.trimmed();
+  const QString oneLine = OneLine(value);
+  QString text;
+  text.reserve(trimmedKey.size() + 1 + oneLine.size());
+  text += trimmedKey;
+  text += QLatin1Char('=');
+  text += oneLine;
+  const QByteArray line = EncodeLine(text);
+  // The index is this file's alone: what the reads found may be changed.
+  if (Section* s = const_cast<Section*>(FindSection(section))) {
+    const QString lowerKey = Lower(key);
+    const int at = s->keys.value(lowerKey, -1);
     if (at >= 0) {
       if (lines[static_cast<size_t>(at)] != line) {
         lines[static_cast<size_t>(at)] = line;
+        texts[static_cast<size_t>(at)] = Decode(line);
         bolModified = true;
       }
       return;
     }
     const int end = s->last + 1;
-    lines.insert(lines.begin() + end, line);
+    const bool readsAsWritten = PutEncodedLine(end, line, text);
     bolModified = true;
-    if (!IndexInsertedKeyLine(end, Lower(section))) Reindex();
+    // A line that reads as written, whose key holds no '=' and does not
+    // make it a section header, is indexed under the key just looked for.
+    const bool ownKey = readsAsWritten && !trimmedKey.isEmpty() && !trimmedKey.contains(QLatin1Char('=')) &&
+                        !trimmedKey.startsWith(QLatin1Char('['));
+    if (!IndexInsertedKeyLine(end, s, ownKey ? &lowerKey : nullptr)) Reindex();
     return;
   }
   if (!lines.empty() && !DecodeLine(static_cast<int>(lines.size()) - 1).trimmed().isEmpty())
-    lines.emplace_back();
-  lines.push_back(EncodeLine(QLatin1Char('[') + OneLine(section.trimmed()) + QLatin1Char(']')));
-  lines.push_back(line);
+    PutLine(static_cast<int>(lines.size()), QByteArray());
+  // The header and the key follow whatever the file ended in; a blank line
+  // in front of them belongs to no section's body.
+  const int header = static_cast<int>(lines.size());
+  PutLine(header, EncodeLine(QLatin1Char('[') + OneLine(section.trimmed()) + QLatin1Char(']')));
+  PutEncodedLine(header + 1, line, text);
   bolModified = true;
-  Reindex();
+  IndexLinesFrom(header);
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& key, int value) {
@@ -340,6 +434,7 @@ QByteArray TIniFile::ToBytes() const {
 
 void TIniFile::UpdateFile() {
   if (!bolModified) return;
+  if (bolInMemory) throw PlatformError("Unable to save INI contents held in memory: there is no file");
   if (bolReadFailed)
     throw PlatformError(QStringLiteral("Unable to write to %1: the file could not be read (%2)")
                             .arg(strFileName, strReadError)

@@ -18,7 +18,8 @@
 //
 // The file is read once on construction; writes change the copy in memory
 // and UpdateFile saves it in one atomic step, so a failed save leaves the
-// old file untouched.
+// old file untouched.  FromBytes gives the same reader and writer on bytes
+// held in memory, without a file behind them.
 
 #include <QByteArray>
 #include <QHash>
@@ -43,6 +44,12 @@ QByteArray EncodeText(const QString& text, TTextEncoding encoding);
 class TIniFile {
  public:
   explicit TIniFile(const QString& fileName);
+  // The contents `bytes`, read as the constructor reads a file that holds
+  // them (a file too large included); there is no file: FileName() is
+  // empty, ToBytes() gives what a save would write, and UpdateFile raises
+  // when something was written.  For tools and tests that check the rules
+  // of the file without a disk.
+  static TIniFile FromBytes(const QByteArray& bytes);
 
   const QString& FileName() const { return strFileName; }
   // The file exists but could not be read (permissions, too big, a
@@ -79,18 +86,36 @@ class TIniFile {
     int header = -1;   // line of "[name]"
     int last = -1;     // last non-blank line of the section's body (or the header)
     QHash<QString, int> keys;  // lower-case key -> line of its first occurrence
+    // The lines of `keys` in file order: a key line is always indexed
+    // behind the section's other key lines.
+    std::vector<int> keyLines;
   };
 
+  TIniFile() = default;
+  // Takes the whole contents read from the file (or held in memory).
+  void Load(const QByteArray& bytes);
   void Parse(const QByteArray& bytes);
   void Reindex();
-  bool IndexInsertedKeyLine(int at, const QString& sectionKey);
+  void IndexLinesFrom(int first);
+  // `knownKey`: the lower-case key the line is known to hold (no need to
+  // read it from the line).
+  bool IndexInsertedKeyLine(int at, Section* owner, const QString* knownKey = nullptr);
+  static void AddKey(Section& section, const QString& key, int line);
+  const QString& SectionKey(const QString& section) const;
   const Section* FindSection(const QString& section) const;
   int FindKeyLine(const QString& section, const QString& key) const;
   QString ValueOfLine(int line) const;
-  QString DecodeLine(int line) const;
+  const QString& DecodeLine(int line) const;
+  QString Decode(const QByteArray& bytes) const;
+  // Inserts a line at `at` with its text.
+  void PutLine(int at, const QByteArray& bytes);
+  // The same for the bytes EncodeLine made of `text`; true when the line
+  // reads as `text` itself.
+  bool PutEncodedLine(int at, const QByteArray& bytes, const QString& text);
   QByteArray EncodeLine(const QString& text) const;
 
   QString strFileName;
+  bool bolInMemory = false;
   bool bolReadFailed = false;
   QString strReadError;
   bool bolModified = false;
@@ -98,7 +123,30 @@ class TIniFile {
   // Lines without their line ends: Windows-1252 bytes, or UTF-8 for a file
   // with a byte-order mark (converted back to UTF-16 when written).
   std::vector<QByteArray> lines;
+  // The text of each line, decoded once: the index and every read need it.
+  std::vector<QString> texts;
   QHash<QString, Section> sections;       // lower-case name -> first section
+  // The section asked for last: its lower-case name, and where it was
+  // found.  Every change of the index forgets the place, and so does a
+  // copy (its index is a copy of its own).
+  struct TLastSection {
+    bool known = false;
+    QString name;
+    QString key;
+    bool placeKnown = false;
+    const Section* place = nullptr;
+    TLastSection() = default;
+    TLastSection(const TLastSection& other) : known(other.known), name(other.name), key(other.key) {}
+    TLastSection& operator=(const TLastSection& other) {
+      known = other.known;
+      name = other.name;
+      key = other.key;
+      placeKnown = false;
+      place = nullptr;
+      return *this;
+    }
+  };
+  mutable TLastSection lastSection;
 };
 
 }  // namespace platform

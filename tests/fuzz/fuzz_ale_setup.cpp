@@ -14,9 +14,6 @@
 // - a setup read back from its own settings file gives the same file again;
 // - recording a transfer's ID in the file keeps everything else: the file
 //   read again gives the same setup, with that ID and SAP set.
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QStringList>
 #include <cstddef>
 #include <cstdint>
@@ -27,20 +24,12 @@
 #include "config/ale/AleScript.h"
 #include "config/ale/AleSetup.h"
 #include "platform/Cp1252.h"
+#include "platform/IniFile.h"
 #include "platform/Platform.h"
 
 namespace {
 
 using fuzz::Check;
-
-const fuzz::ScratchFile& Scratch() {
-  static const fuzz::ScratchFile file(QStringLiteral("fuzz_ale"));
-  return file;
-}
-
-const QString& FilePath() { return Scratch().Path(); }
-
-void WriteBytes(const QByteArray& bytes) { Scratch().Write(bytes); }
 
 // A setup that collects its error messages instead of showing them.
 struct Setup : TAleSetup {
@@ -109,11 +98,13 @@ void FuzzScript(const QByteArray& bytes) {
   CheckScriptReadBack(s);
 }
 
+// The settings file is held in memory: the INI class reads and changes
+// bytes by the same rules as a file on disk (its unit tests show that), so
+// no input pays for writing, reading and replacing a scratch file.
 void FuzzFile(const QByteArray& bytes) {
-  WriteBytes(bytes);
   Setup s;
   try {
-    s.LoadSetup(FilePath(), QStringLiteral("MYCALL"));
+    s.LoadSetup(platform::TIniFile::FromBytes(bytes), QStringLiteral("MYCALL"));
   } catch (const platform::PlatformError&) {
     return;  // a file that cannot be read
   }
@@ -121,15 +112,16 @@ void FuzzFile(const QByteArray& bytes) {
   Check(NetMembersAvailable(s));
   (void)SetupToScript(s);
   const QByteArray file = s.SetupFileBytes();
-  WriteBytes(file);
+  // Read once: loading only reads it, and the ID is then recorded in it.
+  platform::TIniFile written = platform::TIniFile::FromBytes(file);
   Setup again;
-  again.LoadSetup(FilePath(), QStringLiteral("MYCALL"));
+  again.LoadSetup(written, QStringLiteral("MYCALL"));
   Check(again.SetupFileBytes() == file);
 
   const quint16 id = static_cast<quint16>(bytes.size() * 7919u);
-  again.SaveSetupId(FilePath(), id);
+  again.SaveSetupId(written, id);
   Setup withId;
-  withId.LoadSetup(FilePath(), QStringLiteral("MYCALL"));
+  withId.LoadSetup(platform::TIniFile::FromBytes(written.ToBytes()), QStringLiteral("MYCALL"));
   Check(withId.worAleSetupId == id);
   Check(withId.bolAleSap);
   Check(withId.SetupFileBytes() == file);

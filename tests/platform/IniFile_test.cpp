@@ -180,6 +180,71 @@ TEST_F(IniFileTest, EveryWriteReadsAsTheSavedFileReads) {
   }
 }
 
+// Contents held in memory read as the file that holds them reads, and the
+// same writes give the bytes the saved file has: every encoding, stray and
+// repeated lines, new sections, and a file over the size limit.
+TEST_F(IniFileTest, ContentsInMemoryReadAndWriteAsTheirFileDoes) {
+  QByteArray binary;
+  for (int b = 0; b < 256; ++b)
+    if (b != '\n' && b != '\r') binary += static_cast<char>(b);
+  const QByteArray tooLarge = "[A]\r\nx=1\r\n" + QByteArray(16 * 1024 * 1024, ';');
+  const QByteArray files[] = {
+      "",
+      "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n[a]\r\nx=shadowed\r\nz=3\r\n[C]\r\n",
+      "loose=line\n[B]\n  Y = \" two \" \n[A]\nx=Ren\xE9\n[C]",
+      "[A]\n" + binary + "\nx=" + QByteArray("1\0" "2", 3) + "\n[\x01\xFF]\r\n",
+      "\xEF\xBB\xBF[A]\r\nx=\xC3\xA4\r\n[B]\r\n; comment\r\n\r\n",
+      platform::EncodeText(QString::fromUtf8("[A]\r\nx=\u4e2d\r\n"), platform::TTextEncoding::Utf16LeBom),
+      platform::EncodeText(QString::fromUtf8("[B]\r\ny=\u00e9\r\n"), platform::TTextEncoding::Utf16BeBom),
+      tooLarge,
+  };
+  struct Write {
+    const char* section;
+    const char* key;
+  };
+  const Write writes[] = {{"A", "x"}, {"B", "n2"}, {"a", "N1"}, {"C", "n4"}, {"B", "y"},
+                          {"A", "[D"}, {"D", "d"}, {"E", "e"}};
+  const QStringList sectionNames{"A", "B", "C", "D", "E", "a", "\x01\xFF"};
+  const QStringList keyNames{"x", "y", "z", "n1", "n2", "n4", "[D", "d", "e", "loose"};
+  const auto reads = [&](const platform::TIniFile& ini) {
+    QStringList out{QString::number(static_cast<int>(ini.Encoding())), ini.ReadError()};
+    for (const QString& section : sectionNames) {
+      out << section + QStringLiteral(": ") + ini.ReadSection(section).join(QLatin1Char(','));
+      for (const QString& key : keyNames)
+        out << ini.ReadString(section, key, QStringLiteral("-")) + QLatin1Char('/') +
+                   QString::number(ini.ReadInteger(section, key, -7));
+    }
+    return out;
+  };
+  for (const QByteArray& file : files) {
+    SCOPED_TRACE(file.left(40).toHex().toStdString());
+    WriteRaw(file);
+    platform::TIniFile onDisk(Path());
+    platform::TIniFile inMemory = platform::TIniFile::FromBytes(file);
+    EXPECT_TRUE(inMemory.FileName().isEmpty());
+    EXPECT_EQ(inMemory.ReadFailed(), onDisk.ReadFailed());
+    EXPECT_EQ(reads(inMemory), reads(onDisk));
+    EXPECT_EQ(inMemory.ToBytes(), onDisk.ToBytes());
+    int n = 0;
+    for (const Write& w : writes) {
+      const QString value = QStringLiteral("v%1 \u00e9").arg(++n);
+      onDisk.WriteString(QString::fromLatin1(w.section), QString::fromLatin1(w.key), value);
+      inMemory.WriteString(QString::fromLatin1(w.section), QString::fromLatin1(w.key), value);
+    }
+    EXPECT_EQ(reads(inMemory), reads(onDisk));
+    EXPECT_EQ(inMemory.Modified(), onDisk.Modified());
+    // Contents without a file are never saved anywhere.
+    EXPECT_THROW(inMemory.UpdateFile(), platform::PlatformError);
+    if (onDisk.ReadFailed()) {
+      EXPECT_THROW(onDisk.UpdateFile(), platform::PlatformError);
+      continue;
+    }
+    onDisk.UpdateFile();
+    EXPECT_EQ(inMemory.ToBytes(), ReadRaw());
+    EXPECT_EQ(reads(platform::TIniFile::FromBytes(inMemory.ToBytes())), reads(platform::TIniFile(Path())));
+  }
+}
+
 TEST_F(IniFileTest, MissingFileIsCreatedByTheFirstSaveAndNothingWrittenWithoutChanges) {
   {
     platform::TIniFile ini(Path());

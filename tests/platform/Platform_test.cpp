@@ -76,12 +76,49 @@ TEST(Cp1252, EveryByteSurvivesARoundTrip) {
   EXPECT_EQ(platform::ToCp1252(platform::FromCp1252(all)), all);
 }
 
+// The check without conversion agrees with the round trip for every UTF-16
+// unit, alone and behind text the code page holds.
+TEST(Cp1252, HoldsTextExactlyWhenItSurvivesTheRoundTrip) {
+  for (int u = 0; u <= 0xFFFF; ++u) {
+    const QString alone(QChar(static_cast<char16_t>(u)));
+    const QString behind = QStringLiteral("ab\u20AC") + alone;
+    for (const QString& text : {alone, behind})
+      ASSERT_EQ(platform::IsCp1252Text(text), platform::FromCp1252(platform::ToCp1252(text)) == text) << u;
+  }
+  EXPECT_TRUE(platform::IsCp1252Text(QString()));
+  EXPECT_FALSE(platform::IsCp1252Text(QStringLiteral("OE3\u0100")));
+}
+
 TEST(Cp1252, KnownCharacters) {
   EXPECT_EQ(platform::FromCp1252("\x80"), QString(QChar(0x20AC)));
   EXPECT_EQ(platform::FromCp1252("\xE4"), QString(QChar(0xE4)));
   EXPECT_EQ(platform::ToCp1252(QString(QChar(0x20AC))), QByteArray("\x80"));
   EXPECT_EQ(platform::ToCp1252(QString(QChar(0x4E2D))), QByteArray("?"));
   EXPECT_EQ(platform::ToCp1252(QStringLiteral("abc")), QByteArray("abc"));
+}
+
+// Text of ASCII characters alone converts as a whole; it must give what
+// the conversion character by character gives, with and without a
+// character of the upper half behind it, and empty text stays empty text
+// (not a null one).
+TEST(Cp1252, AsciiTextConvertsAsEveryOtherText) {
+  QByteArray ascii;
+  for (int b = 0; b < 0x80; ++b) ascii.append(static_cast<char>(b));
+  QString asciiText;
+  for (int b = 0; b < 0x80; ++b) asciiText.append(QChar(static_cast<char16_t>(b)));
+  EXPECT_EQ(platform::FromCp1252(ascii), asciiText);
+  EXPECT_EQ(platform::ToCp1252(asciiText), ascii);
+  EXPECT_TRUE(platform::IsCp1252Text(asciiText));
+  EXPECT_EQ(platform::FromCp1252(ascii + "\x80"), asciiText + QChar(0x20AC));
+  EXPECT_EQ(platform::ToCp1252(asciiText + QChar(0x20AC)), ascii + "\x80");
+  for (const QByteArray& empty : {QByteArray(), QByteArray("")}) {
+    EXPECT_FALSE(platform::FromCp1252(empty).isNull());
+    EXPECT_TRUE(platform::FromCp1252(empty).isEmpty());
+  }
+  for (const QString& empty : {QString(), QStringLiteral("")}) {
+    EXPECT_FALSE(platform::ToCp1252(empty).isNull());
+    EXPECT_TRUE(platform::ToCp1252(empty).isEmpty());
+  }
 }
 
 TEST(Colors, ConverterReadsRedFromTheLowByte) {

@@ -4,6 +4,7 @@
 
 #include "config/ale/AleSetup.h"
 #include "config/ale/MyQovAleTrx.h"
+#include "platform/Cp1252.h"
 #include "platform/StrToInt.h"
 
 QString AleTrim(const QString& text) {
@@ -114,12 +115,20 @@ QString ValueOf(const QString& line, const QString& keyword) { return AleTrim(li
 // A script line as the operator can read it in a message: control
 // characters shown by their number.
 QString Visible(const QString& line) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
   QString shown;
+  shown.reserve(line.size());
   for (const QChar c : line)
-    if (c < QLatin1Char(' ') || c == QChar(0x7F))
-      shown += QStringLiteral("<%1>").arg(static_cast<int>(c.unicode()), 2, 16, QLatin1Char('0')).toUpper();
-    else
+    if (c < QLatin1Char(' ') || c == QChar(0x7F)) {
+      // "<1B>": two upper-case hex digits (the character is below 0x80).
+      const char16_t u = c.unicode();
+      shown += QLatin1Char('<');
+      shown += QLatin1Char(kHex[u >> 4]);
+      shown += QLatin1Char(kHex[u & 0xF]);
+      shown += QLatin1Char('>');
+    } else {
       shown += c;
+    }
   return shown;
 }
 
@@ -276,7 +285,8 @@ void ScriptToSetup(TAleSetup& s, const QStringList& script) {
       s.Report(QStringLiteral("ALE script line with a control character ignored: ") + Visible(trimmed));
       continue;
     }
-    if (!AleIsCommandText(checked)) {
+    // (No control character: only what the code page holds is left to check.)
+    if (!platform::IsCp1252Text(checked)) {
       s.Report(QStringLiteral("ALE script line with a character Windows-1252 cannot hold ignored: ") + trimmed);
       continue;
     }

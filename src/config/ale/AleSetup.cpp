@@ -1,5 +1,7 @@
 #include "config/ale/AleSetup.h"
 
+#include <algorithm>
+
 #include "config/ale/MyQovAleTrx.h"
 #include "foundation/MyTools.h"
 #include "platform/Cp1252.h"
@@ -70,7 +72,7 @@ bool AleHasControlCharacter(const QString& text) {
 }
 
 bool AleIsCommandText(const QString& text) {
-  return !AleHasControlCharacter(text) && platform::FromCp1252(platform::ToCp1252(text)) == text;
+  return !AleHasControlCharacter(text) && platform::IsCp1252Text(text);
 }
 
 bool AleIsAdvancedLine(const QString& line) {
@@ -86,17 +88,25 @@ bool AleIsAdvancedInput(const QString& text) {
   return AleIsAdvancedLine(lines);
 }
 
+// Text without a letter to change is shared, not copied; ASCII text goes
+// through Qt's case change, which changes only the ASCII letters there.
 QString AleUpper(const QString& text) {
+  if (QtPrivate::isAscii(QStringView(text))) return text.toUpper();
+  const auto lower = [](QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z'); };
+  if (std::none_of(text.cbegin(), text.cend(), lower)) return text;
   QString s = text;
   for (QChar& c : s)
-    if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 32);
+    if (lower(c)) c = QChar(c.unicode() - 32);
   return s;
 }
 
 QString AleLower(const QString& text) {
+  if (QtPrivate::isAscii(QStringView(text))) return text.toLower();
+  const auto upper = [](QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); };
+  if (std::none_of(text.cbegin(), text.cend(), upper)) return text;
   QString s = text;
   for (QChar& c : s)
-    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
+    if (upper(c)) c = QChar(c.unicode() + 32);
   return s;
 }
 
@@ -401,8 +411,16 @@ QStringList TAleSetup::NetMemberLines(int net) const {
 QString TAleSetup::BuildNetDefinition(int net) const {
   if (!InRange(net, 0, kAleNets - 1)) return {};
   const TAleNet& n = arrNetData[static_cast<size_t>(net)];
+  // A net without members has no definition: all its places are "@@@",
+  // which are cut off below.
+  if (std::all_of(n.NetCalls.cbegin(), n.NetCalls.cend(), [](const QString& call) { return call.isEmpty(); }))
+    return {};
+  const QString empty = QStringLiteral("@@@");
   QString text = QStringLiteral(" ");
-  for (const QString& call : n.NetCalls) text += (call.isEmpty() ? QStringLiteral("@@@") : call) + QLatin1Char(' ');
+  for (const QString& call : n.NetCalls) {
+    text += call.isEmpty() ? empty : call;
+    text += QLatin1Char(' ');
+  }
   while (!text.isEmpty() && text.back() <= QLatin1Char(' ')) text.chop(1);
   while (text.endsWith(QStringLiteral(" @@@"))) text.chop(4);
   text = text.trimmed();

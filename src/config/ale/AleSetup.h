@@ -17,6 +17,10 @@
 #include <array>
 #include <functional>
 
+namespace platform {
+class TIniFile;
+}
+
 inline constexpr int kAleChannels = 100;
 inline constexpr int kAleOwnCalls = 20;
 inline constexpr int kAleOtherCalls = 100;
@@ -157,6 +161,9 @@ class TAleSetup {
   // file holds and by the tables.  Raises platform::PlatformError after
   // loading the defaults when the file exists but cannot be read.
   void LoadSetup(const QString& fileName, const QString& mirbakMyCall);
+  // The same from INI contents already read (a file's, or bytes held in
+  // memory).
+  void LoadSetup(const platform::TIniFile& ini, const QString& mirbakMyCall);
   // Writes a complete new file (SAP = 0, no ID) in one atomic step.
   // Raises platform::PlatformError when it cannot be written.
   void SaveSetup(const QString& fileName) const;
@@ -167,6 +174,9 @@ class TAleSetup {
   // byte-order mark); lines end in CR LF afterwards.  Raises
   // platform::PlatformError when the file cannot be read or written.
   void SaveSetupId(const QString& fileName, quint16 id);
+  // The same change made in INI contents held by the caller, who saves
+  // them (or keeps them in memory).
+  void SaveSetupId(platform::TIniFile& ini, quint16 id);
 
   // ---- messages and refreshes of bulk operations ----
   // Between BeginBulk and EndBulk, errors are collected (each distinct text

@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <vector>
 #include <QSaveFile>
 
 #include "config/ale/AleSetup.h"
@@ -16,7 +17,14 @@ const QString kSetup = QStringLiteral("SETUP");
 const QString kPara = QStringLiteral("PARA");
 const QString kTrx = QStringLiteral("TRX");
 
-QString Key(const char* name, int n) { return QString::fromLatin1(name) + QString::number(n); }
+QString Key(const char* name, int n) {
+  const QLatin1String prefix(name);
+  QString key;
+  key.reserve(prefix.size() + 11);  // room for any int
+  key += prefix;
+  key += QString::number(n);
+  return key;
+}
 
 // The four ALE switches, read and written in this order.
 struct TSwitchKey {
@@ -39,24 +47,51 @@ QString Quoted(const QString& value) {
 
 // One past the highest numbered key of each list ("chnpos_" -> 12 when
 // ChnPos_11 is the last one), from one pass over the section's keys.
-QHash<QString, int> ListEnds(const QStringList& keys) {
-  QHash<QString, int> ends;
+// The numbers each list's keys carry are kept too ("chnpos_" -> 0, 1, 11),
+// in ascending order: entries without their key are none.
+struct TListKeys {
+  int end = 0;
+  std::vector<int> numbers;
+};
+using TLists = QHash<QString, TListKeys>;
+
+TLists ListEnds(const QStringList& keys) {
+  TLists lists;
   for (const QString& key : keys) {
     const qsizetype bar = key.lastIndexOf(QLatin1Char('_'));
     if (bar < 0) continue;
+    const QStringView digits = QStringView(key).mid(bar + 1);
     bool ok = false;
-    const int n = key.mid(bar + 1).toInt(&ok);
-    if (!ok || n < 0 || QString::number(n) != key.mid(bar + 1)) continue;
-    int& end = ends[key.left(bar + 1).toLower()];
-    end = std::max(end, n + 1);
+    const int n = digits.toInt(&ok);
+    if (!ok || n < 0 || QString::number(n) != digits) continue;
+    TListKeys& list = lists[key.left(bar + 1).toLower()];
+    list.end = std::max(list.end, n + 1);
+    list.numbers.push_back(n);
   }
-  return ends;
+  for (TListKeys& list : lists) {
+    std::sort(list.numbers.begin(), list.numbers.end());
+    list.numbers.erase(std::unique(list.numbers.begin(), list.numbers.end()), list.numbers.end());
+  }
+  return lists;
+}
+
+const TListKeys* ListOf(const TLists& lists, const char* prefix) {
+  const auto it = lists.constFind(QString::fromLatin1(prefix).toLower());
+  return it == lists.constEnd() ? nullptr : &it.value();
+}
+
+// The numbers below `count` that the list's keys carry.
+std::vector<int> NumbersBelow(const TLists& lists, const char* prefix, int count) {
+  const TListKeys* list = ListOf(lists, prefix);
+  if (list == nullptr) return {};
+  return {list->numbers.cbegin(), std::lower_bound(list->numbers.cbegin(), list->numbers.cend(), count)};
 }
 
 // A count from the file covers no more entries than the file holds keys
 // for, so a hostile count cannot keep the reader busy.
-int Bounded(int count, const QHash<QString, int>& ends, const char* prefix) {
-  return count < 0 ? 0 : std::min(count, ends.value(QString::fromLatin1(prefix).toLower(), 0));
+int Bounded(int count, const TLists& lists, const char* prefix) {
+  const TListKeys* list = ListOf(lists, prefix);
+  return count < 0 ? 0 : std::min(count, list == nullptr ? 0 : list->end);
 }
 
 void WriteFileAtomically(const QString& fileName, const QByteArray& bytes) {
@@ -66,12 +101,21 @@ void WriteFileAtomically(const QString& fileName, const QByteArray& bytes) {
         QStringLiteral("Unable to write to %1: %2").arg(fileName, file.errorString()).toStdString());
 }
 
+// SAP and the id, changed where they stand.
+void WriteSetupId(platform::TIniFile& ini, quint16 id) {
+  ini.WriteBool(kSetup, QStringLiteral("SAP"), true);
+  ini.WriteInteger(kSetup, QStringLiteral("ID"), id);
+}
+
 }  // namespace
 
 // ---- LoadSetup ----
 
 void TAleSetup::LoadSetup(const QString& fileName, const QString& mirbakMyCall) {
-  platform::TIniFile ini(fileName);
+  LoadSetup(platform::TIniFile(fileName), mirbakMyCall);
+}
+
+void TAleSetup::LoadSetup(const platform::TIniFile& ini, const QString& mirbakMyCall) {
   BeginBulk();
   struct EndBulkGuard {
     TAleSetup* s;
@@ -80,17 +124,20 @@ void TAleSetup::LoadSetup(const QString& fileName, const QString& mirbakMyCall) 
   // Every table is refreshed at the end, whatever was read.
   for (bool& b : bolBulkChanged) b = true;
 
-  const QHash<QString, int> ends = ListEnds(ini.ReadSection(kPara));
+  const TLists lists = ListEnds(ini.ReadSection(kPara));
   // A list's count key, bounded by the keys of the list's first field.
   const auto count = [&](const char* countKey, const char* firstField) {
-    return Bounded(ini.ReadInteger(kPara, QString::fromLatin1(countKey), 0), ends, firstField);
+    return Bounded(ini.ReadInteger(kPara, QString::fromLatin1(countKey), 0), lists, firstField);
   };
 
   for (const TSwitchKey& s : kSwitchKeys) this->*s.field = ini.ReadBool(kPara, QString::fromLatin1(s.key), false);
 
   ClearAleChannels();
+  // An entry without its position, slot or call is none: only the numbers
+  // the file has keys for are read (a count near the highest number a file
+  // names must not keep the reader busy with entries it does not hold).
   const int chnCnt = count("ChnCnt", "ChnPos_");
-  for (int i = 0; i < chnCnt; ++i) {
+  for (const int i : NumbersBelow(lists, "ChnPos_", chnCnt)) {
     const int pos = ini.ReadInteger(kPara, Key("ChnPos_", i), -1);
     const int freq = ini.ReadInteger(kPara, Key("ChnFre_", i), 0);
     int group = ini.ReadInteger(kPara, Key("ChnGrpId_", i), 1);
@@ -101,7 +148,7 @@ void TAleSetup::LoadSetup(const QString& fileName, const QString& mirbakMyCall) 
 
   ClearOwnCalls();
   const int ownCnt = count("OwnCnt", "OwnPos_");
-  for (int j = 0; j < ownCnt; ++j) {
+  for (const int j : NumbersBelow(lists, "OwnPos_", ownCnt)) {
     const int slot = ini.ReadInteger(kPara, Key("OwnPos_", j), -1);
     const QString call = ini.ReadString(kPara, Key("OwnCall_", j), QString());
     if (slot < 0 || slot >= kAleOwnCalls) continue;
@@ -116,7 +163,7 @@ void TAleSetup::LoadSetup(const QString& fileName, const QString& mirbakMyCall) 
 
   const int othCnt = count("OthCnt", "OthCall_");
   ClearOtherCalls();
-  for (int j = 0; j < othCnt; ++j) {
+  for (const int j : NumbersBelow(lists, "OthCall_", othCnt)) {
     const int wrt = ini.ReadInteger(kPara, Key("OthCallWrt_", j), 0);
     const int tt = ini.ReadInteger(kPara, Key("OthCallTt_", j), 0);
     const QString call = ini.ReadString(kPara, Key("OthCall_", j), QString());
@@ -144,7 +191,16 @@ void TAleSetup::LoadSetup(const QString& fileName, const QString& mirbakMyCall) 
 
   AdvLines.clear();
   const int advCnt = count("AdvCnt", "AdvLine_");
+  // A number without its key is an empty line (the empty text is an
+  // advanced line); only the keys the file has are looked up.
+  const std::vector<int> advNumbers = NumbersBelow(lists, "AdvLine_", advCnt);
+  auto nextAdv = advNumbers.cbegin();
   for (int i = 0; i < advCnt; ++i) {
+    if (nextAdv == advNumbers.cend() || *nextAdv != i) {
+      AdvLines << QString();
+      continue;
+    }
+    ++nextAdv;
     // A line that cannot go to the modem as it stands is left out, as
     // invalid calls are; TABs are kept, the memo takes them.
     const QString line = ini.ReadString(kPara, Key("AdvLine_", i), QString());
@@ -170,7 +226,7 @@ void TAleSetup::LoadSetup(const QString& fileName, const QString& mirbakMyCall) 
 
   if (ini.ReadFailed())
     throw platform::PlatformError(
-        QStringLiteral("Unable to read %1: %2").arg(fileName, ini.ReadError()).toStdString());
+        QStringLiteral("Unable to read %1: %2").arg(ini.FileName(), ini.ReadError()).toStdString());
 }
 
 // ---- SaveSetup ----
@@ -241,10 +297,16 @@ void TAleSetup::SaveSetupId(const QString& fileName, quint16 id) {
   // Through the INI layer: the file keeps its encoding (a Unicode file
   // with its byte-order mark stays one), every other line stays, and the
   // two keys change where they stand.
+  // The setup takes the id only once the file holds it.
   platform::TIniFile ini(fileName);
-  ini.WriteBool(kSetup, QStringLiteral("SAP"), true);
-  ini.WriteInteger(kSetup, QStringLiteral("ID"), id);
+  WriteSetupId(ini, id);
   ini.UpdateFile();
+  worAleSetupId = id;
+  bolAleSap = true;
+}
+
+void TAleSetup::SaveSetupId(platform::TIniFile& ini, quint16 id) {
+  WriteSetupId(ini, id);
   worAleSetupId = id;
   bolAleSap = true;
 }

@@ -197,6 +197,25 @@ TEST_F(AleFile, HostileContentsLoadBoundedAndWithinRange) {
          EXPECT_EQ(s.GetAleNetName(5), QString());
          EXPECT_TRUE(e.isEmpty());
        }},
+      {"entries numbered far apart, out of order and beyond the count",
+       "[PARA]\r\nChnCnt=2000000000\r\nChnPos_100000=5\r\nChnFre_100000=7000\r\nChnFre_3=1\r\n"
+       "ChnPos_7=6\r\nChnFre_7=6000\r\nChnPos_2=5\r\nChnFre_2=2000\r\n"
+       "OwnCnt=9\r\nOwnPos_8=1\r\nOwnCall_8=AB\r\nOwnPos_9=3\r\nOwnCall_9=CD\r\nOwnCall_4=EF\r\n"
+       "OthCnt=50000\r\nOthCall_40000=Y\r\nOthCallTt_5=30\r\nOthCall_3=X\r\nOthCallTt_3=30\r\n"
+       "AdvCnt=4\r\nAdvLine_3=w\r\nAdvLine_1=v\r\nAdvLine_03=u\r\n",
+       [](const TAleSetup& s, const QStringList& e) {
+         EXPECT_EQ(s.AleChannel(5).intFreq, 7000);  // the higher number comes later
+         EXPECT_EQ(s.AleChannel(6).intFreq, 6000);
+         EXPECT_EQ(s.OwnCall(1), QStringLiteral("AB"));
+         EXPECT_EQ(s.OwnCall(3), QString());  // number 9 is beyond OwnCnt
+         EXPECT_EQ(s.GetOtherCallCount(), 2);
+         EXPECT_EQ(s.OtherCall(0).Call, QStringLiteral("X"));
+         EXPECT_EQ(s.OtherCall(0).intTT, 30);
+         EXPECT_EQ(s.OtherCall(1).Call, QStringLiteral("Y"));
+         EXPECT_EQ(s.OtherCall(1).intTT, 0);
+         EXPECT_EQ(s.AdvLines, (QStringList{QString(), QStringLiteral("v"), QString(), QStringLiteral("w")}));
+         EXPECT_TRUE(e.isEmpty());
+       }},
       {"negative counts",
        "[PARA]\r\nChnCnt=-5\r\nChnPos_0=5\r\nChnFre_0=7000\r\nOthCnt=-1\r\nOthCall_0=CD\r\nAdvCnt=-2\r\n"
        "AdvLine_0=x\r\n",
