@@ -27,6 +27,9 @@ inline constexpr int kAleOtherCalls = 100;
 inline constexpr int kAleNets = 10;       // held in memory
 inline constexpr int kAleNetsShown = 3;   // shown, saved and sent
 inline constexpr int kAleNetMembers = 10;
+// Advanced lines a settings file may fill; a count beyond (a damaged or
+// hostile file) would otherwise make millions of empty lines for the modem.
+inline constexpr int kAleAdvLinesLoaded = 4096;
 
 struct TAleChannel {
   qint32 intFreq = 0;      // Hz; 0 or less: channel not in use

@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <limits>
 #include <vector>
 #include <QSaveFile>
 
@@ -63,7 +64,8 @@ TLists ListEnds(const QStringList& keys) {
     const QStringView digits = QStringView(key).mid(bar + 1);
     bool ok = false;
     const int n = digits.toInt(&ok);
-    if (!ok || n < 0 || QString::number(n) != digits) continue;
+    // The highest int has no "one past" and no count can reach it.
+    if (!ok || n < 0 || n == std::numeric_limits<int>::max() || QString::number(n) != digits) continue;
     TListKeys& list = lists[key.left(bar + 1).toLower()];
     list.end = std::max(list.end, n + 1);
     list.numbers.push_back(n);
@@ -190,7 +192,11 @@ void TAleSetup::LoadSetup(const platform::TIniFile& ini, const QString& mirbakMy
   }
 
   AdvLines.clear();
-  const int advCnt = count("AdvCnt", "AdvLine_");
+  int advCnt = count("AdvCnt", "AdvLine_");
+  if (advCnt > kAleAdvLinesLoaded) {
+    Report(QStringLiteral("No more than %1 Advanced lines accepted!").arg(kAleAdvLinesLoaded));
+    advCnt = kAleAdvLinesLoaded;
+  }
   // A number without its key is an empty line (the empty text is an
   // advanced line); only the keys the file has are looked up.
   const std::vector<int> advNumbers = NumbersBelow(lists, "AdvLine_", advCnt);

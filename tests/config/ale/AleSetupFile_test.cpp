@@ -216,6 +216,24 @@ TEST_F(AleFile, HostileContentsLoadBoundedAndWithinRange) {
          EXPECT_EQ(s.AdvLines, (QStringList{QString(), QStringLiteral("v"), QString(), QStringLiteral("w")}));
          EXPECT_TRUE(e.isEmpty());
        }},
+      {"an advanced line numbered far beyond the others",
+       "[PARA]\r\nAdvCnt=30000000\r\nAdvLine_0=x\r\nAdvLine_4095=y\r\nAdvLine_29999999=z\r\n",
+       [](const TAleSetup& s, const QStringList& e) {
+         ASSERT_EQ(s.AdvLines.size(), kAleAdvLinesLoaded);
+         EXPECT_EQ(s.AdvLines.first(), QStringLiteral("x"));
+         EXPECT_EQ(s.AdvLines.last(), QStringLiteral("y"));
+         EXPECT_EQ(s.AdvLines.count(QString()), kAleAdvLinesLoaded - 2);
+         EXPECT_EQ(e, QStringList{QStringLiteral("No more than 4096 Advanced lines accepted!")});
+       }},
+      {"list keys numbered with the highest number there is",
+       "[PARA]\r\nChnCnt=2147483647\r\nChnPos_2147483647=5\r\nChnFre_2147483647=1\r\n"
+       "ChnPos_0=4\r\nChnFre_0=7000\r\nAdvCnt=2147483647\r\nAdvLine_2147483647=z\r\nAdvLine_1=y\r\n",
+       [](const TAleSetup& s, const QStringList& e) {
+         EXPECT_EQ(s.AleChannel(4).intFreq, 7000);
+         EXPECT_EQ(s.AleChannel(5).intFreq, 0);
+         EXPECT_EQ(s.AdvLines, (QStringList{QString(), QStringLiteral("y")}));
+         EXPECT_TRUE(e.isEmpty());
+       }},
       {"negative counts",
        "[PARA]\r\nChnCnt=-5\r\nChnPos_0=5\r\nChnFre_0=7000\r\nOthCnt=-1\r\nOthCall_0=CD\r\nAdvCnt=-2\r\n"
        "AdvLine_0=x\r\n",
