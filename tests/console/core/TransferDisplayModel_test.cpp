@@ -93,11 +93,7 @@ class TransferDisplayModel : public ::testing::Test {
     QDir(dir.path()).mkdir(QStringLiteral("receive"));
     rig.con.conData.strMyCall = "MYCALL";
     rig.con.ChangeStatePro(psIdle);
-    con.ResetConData();
-    con.SetConnectionKind(ctInMirbak);
-    con.SetPeer("AB1CD", "AB1CD");
-    con.ConnectionEstablished();
-    rig.Forget();
+    rig.ConnectFromAB1CD();
     // The window's status refresh: the bar and the percentage follow the
     // status model.
     view.onStatus = [this] {

@@ -19,13 +19,7 @@ class PeerProtocol : public ::testing::Test {
     con.ChangeStatePro(psIdle);
   }
   // An incoming MIRBAK connection from AB1CD in psConnect, records cleared.
-  void Connect(TConType kind = ctInMirbak) {
-    con.ResetConData();
-    con.SetConnectionKind(kind);
-    con.SetPeer("AB1CD", "AB1CD");
-    con.ConnectionEstablished();
-    rig.Forget();
-  }
+  void Connect(TConType kind = ctInMirbak) { rig.ConnectFromAB1CD(kind); }
 };
 
 TEST_F(PeerProtocol, ChatBothWaysWithTheirLineEnds) {

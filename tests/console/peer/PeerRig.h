@@ -139,6 +139,15 @@ struct PeerRig : peer::IPeerModem,
     texts.clear();
     notices.clear();
   }
+  // A connection of `kind` from AB1CD established on fresh records, with
+  // what the way there recorded forgotten.
+  void ConnectFromAB1CD(TConType kind = ctInMirbak) {
+    con.ResetConData();
+    con.SetConnectionKind(kind);
+    con.SetPeer("AB1CD", "AB1CD");
+    con.ConnectionEstablished();
+    Forget();
+  }
 
   // ---- IPeerModem ----
   void AddKvxCmd(std::uint8_t port, const QByteArray& cmd, bool echo, bool answerWindow) override {

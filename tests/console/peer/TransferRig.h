@@ -105,11 +105,7 @@ struct TransferRig : TransferWindowFake {
 
   // An incoming MIRBAK connection from AB1CD, records cleared.
   void Connect(TConType kind = ctInMirbak) {
-    con.ResetConData();
-    con.SetConnectionKind(kind);
-    con.SetPeer("AB1CD", "AB1CD");
-    con.ConnectionEstablished();
-    rig.Forget();
+    rig.ConnectFromAB1CD(kind);
     events.clear();
     speed.clear();
     progressStarts.clear();

@@ -51,11 +51,7 @@ struct DisplayRig : ITransferDirections, ITransferDisplayControls, peer::ISpeedS
     QDir(dir.path()).mkdir(QStringLiteral("receive"));
     rig.con.conData.strMyCall = "MYCALL";
     rig.con.ChangeStatePro(psIdle);
-    con.ResetConData();
-    con.SetConnectionKind(ctInMirbak);
-    con.SetPeer("AB1CD", "AB1CD");
-    con.ConnectionEstablished();
-    rig.Forget();
+    rig.ConnectFromAB1CD();
   }
 
   // ---- ITransferDirections ----
