@@ -4,7 +4,6 @@ THmEngine::THmEngine(const THmRoles& roles)
     : proto(roles), queues(roles, proto), poll(roles, proto, queues), disp(roles, proto, poll) {
   proto.OnRepeatRequest = [this] { poll.RequestRepeat(); };
   proto.OnDiagPollStates = [this] { return poll.DiagStates(); };
-  proto.OnAnswerReady = [this] { disp.DispatchTakenAnswer(); };
 }
 
 void THmEngine::ResetForHostmodeStart() {

@@ -126,6 +126,7 @@ void THmPoll::DoState() {
     case hpCommands:
       if (bolForceDeini) roles_.device.ReleaseScanSwitch();
       if (!queues_.strlTxCmd.isEmpty()) {
+        if (ProbeFirst(queues_.NextCmdChannel())) break;
         const bool sent = queues_.SendNextHmCmd();
         SendAndWait(sent, queues_.strlTxCmd.isEmpty() ? hpData : hpCommands);
       } else if (bolForceDeini) {
@@ -140,7 +141,21 @@ void THmPoll::DoState() {
       THostmodeChnData* d = proto_.ChnData(datChn);
       if (d != nullptr && queues_.strlTxData.isEmpty()) d->bytPakFree = 0;
       if (d != nullptr && d->bytPakFree > 0) {
-        const bool sent = queues_.SendNextHmData();
+        if (ProbeFirst(queues_.NextDataChannel())) break;
+        bool sent = false;
+        try {
+          sent = queues_.SendNextHmData();
+          bolHandOverFailed = false;
+        } catch (const std::exception& e) {
+          // An item for the data channel's command frame could not join the
+          // command queue (memory ran short).  It stays where it is and is
+          // tried again next cycle; the exchange goes on meanwhile, and the
+          // failure is said once until it clears.
+          if (!bolHandOverFailed) proto_.log.AddLogError(QStringLiteral("Poll step error: %1").arg(QString::fromLocal8Bit(e.what())));
+          bolHandOverFailed = true;
+          bytPollActState = hpGeneralPoll;
+          break;
+        }
         if (sent) {
           --d->bytPakFree;
           intDeiniDataStall = 0;
@@ -164,6 +179,7 @@ void THmPoll::DoState() {
       bytPollActState = hpWait;
       break;
     case hpGeneralPoll:
+      if (ProbeFirst(255)) break;
       SendAndWait(proto_.SendHmFrame(255, true, "G"), hpChannelPolls);
       break;
     case hpChannelPolls: {
@@ -172,6 +188,7 @@ void THmPoll::DoState() {
         bytPollActState = hpLinkStatus;
         break;
       }
+      if (ProbeFirst(c)) break;
       proto_.log.AddHmLogSubInfoPrg(QStringLiteral("G-poll now on chn %1...").arg(c));
       const bool sent = proto_.SendHmFrame(c, true, c == 254 ? QByteArray("G3") : QByteArray("G"));
       proto_.ClearChnNewData(c, false);
@@ -182,6 +199,7 @@ void THmPoll::DoState() {
       // While stopping with data still queued the free count must keep
       // coming, or the data (and with it the stop) would wait for ever.
       if (roles_.conn.ProStep() != psIdle || intHfIdleSta > 0 || (bolDeiniRun && !queues_.strlTxData.isEmpty())) {
+        if (ProbeFirst(datChn)) break;
         ansTyp = atLinkStatus;
         const bool sent = proto_.SendHmFrame(datChn, true, "L");
         if (intHfIdleSta > 0) --intHfIdleSta;
@@ -199,6 +217,21 @@ void THmPoll::DoState() {
     default:
       break;
   }
+}
+
+bool THmPoll::ProbeFirst(int chn) {
+  if (chn < 0 || !proto_.AnswersDueOn(static_cast<std::uint8_t>(chn))) return false;
+  // Copies of the last frame went out and not all their answers came: one
+  // may still arrive on this channel and would look like this frame's own
+  // answer.  A general poll on another channel goes first; once its answer
+  // is in, nothing older can come, and this state runs again.
+  const std::uint8_t other = chn == 255 ? roles_.device.DataChannel() : 255;
+  proto_.log.AddAdvLogAdvice(
+      QStringLiteral("Hostmode answers to a repeated frame may still come on channel %1: a poll on channel %2 goes first.")
+          .arg(chn)
+          .arg(other));
+  SendAndWait(proto_.SendHmFrame(other, true, "G"), bytPollActState);
+  return true;
 }
 
 void THmPoll::TakeAnswer() {
@@ -249,9 +282,6 @@ void THmPoll::timWatchdogTimer() {
   if (proto_.intWdKvxRx < kSilentTicks) ++proto_.intWdKvxRx;
   ++proto_.intWdAnsTicks;
   if (proto_.intWdKvxRx < kSilentTicks && proto_.intWdAnsTicks < kAnswerTicks) return;
-  // Nothing else answered the frame in its time: an answer held as
-  // perhaps the previous frame's was its own.
-  if (proto_.TakeHeldAnswer()) return;
   proto_.ResetHmAnswer();
   proto_.ResetHmRx();
   ++intWd;

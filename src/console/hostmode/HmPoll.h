@@ -81,7 +81,7 @@ class THmPoll {
   void timWatchdogTimer();
   // A repeat request from the answer parser (the modem's repeat request, an
   // answer with a bad CRC): the last frame goes out again next.  Counted
-  // like a watchdog expiry; the tenth failure in a row loses the link.
+  // like a watchdog expiry (see LossDue).
   void RequestRepeat();
   // Fast polling on or off (the general poll decides).
   void SetPollFast(bool fast);
@@ -104,6 +104,11 @@ class THmPoll {
  private:
   void DoState();
   void SendAndWait(bool sent, std::uint8_t next);
+  // Before a frame on `chn` (-1: none goes out): when answers to copies of
+  // the last frame may still come on that channel, a general poll on
+  // another channel goes out instead, and the current state runs again
+  // after its answer.  True when it did.
+  bool ProbeFirst(int chn);
   // The wait state: on to the next state once the answer is in.
   void TakeAnswer();
   void StateStop();
@@ -120,6 +125,7 @@ class THmPoll {
   THmProtocol& proto_;
   THmQueues& queues_;
   bool bolChovFailed = false;  // the pending changeover's last try failed (said once)
+  bool bolHandOverFailed = false;  // a data-channel command item's last move failed (said once)
   QPointer<TPollHostmode> thdPollHostMode;
   QList<QPointer<TPollHostmode>> retiredPacers_;  // stopped, deleted later
   bool bolPollLoopRunning = false;

@@ -71,7 +71,6 @@ bool THmProtocol::SendHmFrame(std::uint8_t chn, bool bolCmd, const QByteArray& a
   answersDue_ = 1;
   settling_ = false;
   settleTicks_ = 0;
-  held_.clear();
   okAnswer_.clear();
   okWire_.clear();
   afterBuf_.clear();
@@ -178,24 +177,26 @@ bool THmProtocol::ReadCrcHmAnswer(const char* data, qsizetype len) {
         astrRawAns.append(static_cast<char>(b));
         if (astrRawAns.size() == 2 && static_cast<std::uint8_t>(astrRawAns[0]) == 0xAA &&
             static_cast<std::uint8_t>(astrRawAns[1]) == 0x55) {
-          ModemRepeatRequest();
-          return false;
+          // One for the current frame ends the chunk: the frame goes out
+          // again.  One for a copy of the previous frame does not: this
+          // frame's answer may follow in the same chunk.
+          if (!ModemRepeatRequest()) return false;
+          bytLastRead = 0;
+          continue;
         }
       }
       const auto n = static_cast<qsizetype>(rxBuf_.size());
-      if (n == expectedLen_ && IsLateAnswer()) {
-        // The previous frame's answer once more (to a copy whose answer did
-        // not come while it settled): on another channel surely not this
-        // frame's answer; on this frame's channel perhaps, so it is held
-        // until it is known.  Either way wait on for what follows.
+      if (n == expectedLen_ && lateDue_ > 0 && (IsLateAnswer() || !CrcOk(rxBuf_.data(), n))) {
+        // An answer to a copy of the previous frame, the oldest still due:
+        // its bytes once more, or spoilt.  Either way this frame's answer
+        // is still to come.
+        const bool again = IsLateAnswer();
         --lateDue_;
-        NoteGoodAnswer();
-        if (HmData.bytAnsChn != HmData.bytLoChn) {
+        if (again) {
+          NoteGoodAnswer();
           log.AddAdvLogAdvice(QStringLiteral("Hostmode answer to the previous frame received again, dropped."));
         } else {
-          DropHeld();
-          held_ = QByteArray(rxBuf_.data(), n);
-          log.AddAdvLogAdvice(QStringLiteral("Hostmode answer like the previous frame's received, held until it is known whose it is."));
+          log.AddAdvLogAdvice(QStringLiteral("Hostmode answer with a bad CRC to the previous frame received, dropped."));
         }
         ResetHmAnswer();
         ResetHmRx();
@@ -231,10 +232,8 @@ void THmProtocol::StuffingError(const char* data, qsizetype len, qsizetype pos, 
   }
   // Inside an answer: that answer is spoilt, the copy it answered is
   // accounted for.  Between answers it is noise.
-  if (!bolHeaderSearch) {
+  if (!bolHeaderSearch && !AccountSpoilt(QStringLiteral("Hostmode answer with broken stuffing to the previous frame received, dropped.")))
     AccountAnswer();
-    DropHeld();
-  }
   ResetHmAnswer();
   ResetHmRx();
 }
@@ -248,22 +247,31 @@ void THmProtocol::AccountAnswer() {
   if (answersDue_ > 0) --answersDue_;
 }
 
-void THmProtocol::ModemRepeatRequest() {
+bool THmProtocol::AccountSpoilt(const QString& lateNote) {
+  if (lateDue_ <= 0) return false;
+  --lateDue_;
+  log.AddAdvLogAdvice(lateNote);
+  return true;
+}
+
+bool THmProtocol::ModemRepeatRequest() {
   ++intReqKvx;
-  AccountAnswer();
-  DropHeld();
-  log.AddAdvLogAdvice(QStringLiteral("KVX REQ PACKET received!"));
   ResetHmAnswer();
   ResetHmRx();
-  if (OnRepeatRequest) OnRepeatRequest();
+  const bool late = AccountSpoilt(QStringLiteral("KVX REQ PACKET for the previous frame received, dropped."));
+  if (!late) {
+    AccountAnswer();
+    log.AddAdvLogAdvice(QStringLiteral("KVX REQ PACKET received!"));
+    if (OnRepeatRequest) OnRepeatRequest();
+  }
   if (bolErrToKvx) {
     bolErrToKvx = false;
     roles_.views.DebugSwitchesChanged();
   }
+  return late;
 }
 
 bool THmProtocol::CompleteAnswer() {
-  DropHeld();
   bolAnsComplete = true;
   roles_.device.StopWatchdog();
   const std::uint8_t code = HmData.bytAnsCode;
@@ -373,22 +381,10 @@ void THmProtocol::SettleTimeUp() {
   EndSettle();
 }
 
-void THmProtocol::DropHeld() {
-  if (held_.isEmpty()) return;
-  held_.clear();
-  log.AddAdvLogAdvice(QStringLiteral("Hostmode answer to the previous frame received again, dropped."));
-}
-
-bool THmProtocol::TakeHeldAnswer() {
-  if (held_.isEmpty()) return false;
-  const QByteArray answer = std::exchange(held_, {});
-  ResetHmAnswer();
-  ResetHmRx();
-  bolHeaderSearch = false;
-  for (char c : answer) AppendAns(static_cast<std::uint8_t>(c));
-  log.AddAdvLogAdvice(QStringLiteral("Hostmode answer held for the previous frame was this frame's, taken."));
-  if (CompleteAnswer() && OnAnswerReady) OnAnswerReady();
-  return true;
+bool THmProtocol::AnswersDueOn(std::uint8_t chn) const {
+  // What the next frame turns into late answers (see SendHmFrame).
+  const QByteArray& due = bolAnsOk && answersDue_ > 0 ? okAnswer_ : lateDue_ > 0 ? lateAnswer_ : QByteArray();
+  return !due.isEmpty() && static_cast<std::uint8_t>(due[0]) == chn;
 }
 
 void THmProtocol::NoteGoodAnswer() {

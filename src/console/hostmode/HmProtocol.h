@@ -87,11 +87,10 @@ class THmProtocol {
   // The watchdog's tick while settling; the last one gives the missing
   // answers up.
   void SettleTick();
-  // The watchdog gave up waiting for this frame's answer.  An answer that
-  // looked like the previous frame's, held because it could be either,
-  // was this frame's after all: it is taken now (and handed on through
-  // OnAnswerReady).  False when none is held.
-  bool TakeHeldAnswer();
+  // Answers to copies of an earlier frame may still arrive on `chn`.  A
+  // frame on that channel could get an answer that cannot be told from
+  // them, so the poll loop sends a frame on another channel first.
+  bool AnswersDueOn(std::uint8_t chn) const;
   // The time of the last answer with a good CRC (the link is alive).
   qint64 LastGoodAnswerMs() const { return msLastGood_; }
   // The clock counts from now: a good answer is taken as just received.
@@ -132,26 +131,26 @@ class THmProtocol {
   // state for diagnostic lines.
   std::function<void()> OnRepeatRequest;
   std::function<QString()> OnDiagPollStates;
-  // The dispatcher's hook: a held answer was taken outside a received chunk.
-  std::function<void()> OnAnswerReady;
 
   THmLogger log;
 
  private:
   void AppendAns(std::uint8_t b);
   void StuffingError(const char* data, qsizetype len, qsizetype pos, std::uint8_t b);
-  void ModemRepeatRequest();
+  // True when it asked again for a copy of the previous frame.
+  bool ModemRepeatRequest();
   bool CompleteAnswer();
   bool CrcOk(const char* answer, qsizetype n) const;
   void DropAfterAnswer(const char* data, qsizetype len);
   bool IsLateAnswer() const;
   // One copy of the current frame has had its answer (or its repeat request).
   void AccountAnswer();
+  // A spoilt answer or a repeat request: it answers the oldest copy still
+  // due, which may be a copy of the previous frame.  True when it was one
+  // of those (then it says nothing about the current frame).
+  bool AccountSpoilt(const QString& lateNote);
   void EndSettle();
   void SettleTimeUp();
-  // Something that answers this frame arrived after a held answer: the held
-  // one was the previous frame's.
-  void DropHeld();
   void NoteGoodAnswer();
 
   // Which answers may still come.  The modem answers every copy of a frame
@@ -170,16 +169,17 @@ class THmProtocol {
   QByteArray okAnswer_;     // its accepted answer (channel to CRC) while more may come
   QByteArray okWire_;       // the same as the modem sends it (header, stuffing)
   QByteArray afterBuf_;     // bytes after the accepted answer not yet matched
-  // Answers of the previous frame that did not come while it settled.  One
-  // of them arriving now is known by its bytes.  On another channel than
-  // this frame's it is dropped at once.  On the same channel it may also be
-  // this frame's own answer with the same bytes, so it is held: answers
-  // come in order, so when anything else answers this frame afterwards the
-  // held one was late and is dropped; when nothing does before the
-  // watchdog would repeat the frame, it was this frame's and is taken.
+  // Answers of the previous frame that did not come while it settled.  The
+  // modem answers in order, so they come, if at all, before anything that
+  // answers this frame: every answer, good or spoilt, and every repeat
+  // request is counted against them first.  One with their bytes is
+  // dropped; one with other bytes and a good CRC answers this frame, and
+  // nothing of the previous frame can follow it.  An answer is never taken
+  // on a guess: the poll loop sends no frame on the channel they may still
+  // come on (AnswersDueOn), so this frame's answer always differs from
+  // theirs.
   int lateDue_ = 0;
   QByteArray lateAnswer_;   // what they look like (channel to CRC)
-  QByteArray held_;         // such an answer on this frame's channel (channel to CRC)
   qint64 msLastGood_ = 0;
 
   THmRoles roles_;

@@ -98,6 +98,20 @@ bool THmQueues::SendNextHmCmd() {
   return sent;
 }
 
+int THmQueues::NextCmdChannel() const {
+  if (strlTxCmd.isEmpty()) return -1;
+  const QString& item = strlTxCmd.first();
+  const int chn = readHex2(item, 2);
+  if (readHex2(item, 0) < 0 || chn < 0) return -1;
+  return chn == kChnDataCmd ? roles_.device.DataChannel() : chn;
+}
+
+int THmQueues::NextDataChannel() const {
+  if (strlTxData.isEmpty()) return -1;
+  const THmDataItem& item = strlTxData.first();
+  return item.data.isEmpty() || item.chn == kChnDataCmd ? -1 : item.chn;
+}
+
 bool THmQueues::SendNextHmData() {
   if (strlTxData.isEmpty()) return false;
   const THmDataItem item = strlTxData.first();

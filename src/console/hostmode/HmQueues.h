@@ -47,6 +47,10 @@ class THmQueues {
   // data item moved to the command queue, a refused or malformed item).
   bool SendNextHmCmd();
   bool SendNextHmData();
+  // The channel the head of a queue goes out on; -1 when it is empty or
+  // its item produces no frame.
+  int NextCmdChannel() const;
+  int NextDataChannel() const;
 
   // Empties the data queue; the number of bytes that were waiting.
   qsizetype DropAllData();

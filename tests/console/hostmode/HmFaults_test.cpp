@@ -441,7 +441,7 @@ TEST_P(LateAnswerOrder, NoAnswerIsTakenForAnotherFrameAndNoDataIsLost) {
       EXPECT_EQ(loop.CountLog("Repeat last packet..."), 0);
       break;
     case LateOrder::AfterRepeat:
-      EXPECT_EQ(loop.CountLog("Hostmode answer to the previous frame received again, dropped."), 1);
+      EXPECT_EQ(loop.CountLog("Hostmode answer to the previous frame received again, dropped."), 1) << loop.LogTexts().join("\n").toStdString();
       break;
     case LateOrder::BothBeforeNextFrame:
       EXPECT_EQ(loop.CountLog("Hostmode answer to a repeated frame received again, dropped."), 1);

@@ -132,8 +132,13 @@ TEST_F(PollLoop, LostAnswerIsRepeatedAfterTwoSeconds) {
   EXPECT_GE(repeatedAfter, 2000);
   EXPECT_LE(repeatedAfter, 2000 + 200 + 1);
   EXPECT_EQ(loop.CountLog("CRC-Hostmode Watchdog!"), 1);
-  ASSERT_TRUE(RunFrames(6));
-  EXPECT_EQ(loop.modem.ExecutedTexts().mid(0, 6), kInitCommands.mid(0, 6));
+  ASSERT_TRUE(RunFrames(7));
+  // The answer to the first copy may still come: the next command, whose
+  // short answer on channel 0 would look the same, waits for a general
+  // poll first.
+  QStringList expected = kInitCommands.mid(0, 6);
+  expected.insert(3, QStringLiteral("255:G"));
+  EXPECT_EQ(loop.modem.ExecutedTexts().mid(0, 7), expected);
   EXPECT_EQ(loop.engine.poll.intWd, 0);  // reset by the answer
 }
 

@@ -397,7 +397,16 @@ TEST_P(LateSecondAnswer, IsNeverTakenForTheNextFrame) {
   ASSERT_TRUE(line.RunUntil([&] { return frames.size() >= armedAt + 3; }, 5000));
   EXPECT_EQ(frames[armedAt].raw, frames[armedAt + 1].raw) << "the late frame was not repeated";
   const bool sameChannel = c.next != NextFrame::IdleOtherChannel && c.next != NextFrame::ReceiveOtherChannel;
-  EXPECT_EQ(frames[armedAt + 2].channel == frames[armedAt].channel, sameChannel);
+  // When the other copy's answer had not come by the time the next frame
+  // was due on the same channel, a poll on another channel went first.
+  int probes = 0;
+  for (const QString& t : line.loop.LogTexts())
+    if (t.startsWith("Hostmode answers to a repeated frame may still come on channel")) ++probes;
+  EXPECT_EQ(probes, sameChannel && c.gapMs > 2000 ? 1 : 0);
+  const qsizetype next = armedAt + 2 + probes;
+  ASSERT_TRUE(line.RunUntil([&] { return frames.size() > next; }, 5000));
+  if (probes > 0) EXPECT_NE(frames[armedAt + 2].channel, frames[armedAt].channel) << "the poll before it";
+  EXPECT_EQ(frames[next].channel == frames[armedAt].channel, sameChannel);
   line.ExpectHealthyAfterLastFault();
   line.ExpectDataIntact();
   if (sending) {
