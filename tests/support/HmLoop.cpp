@@ -1,9 +1,22 @@
 #include "support/HmLoop.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 HmLoop::HmLoop() : engine(THmRoles{*this, *this, *this, *this, *this, *this, *this}) {
-  modem.SetOutput([this](const QByteArray& chunk) { rxPending_ << chunk; });
+  modem.SetOutput([this](const QByteArray& chunk) { ModemOutput(chunk); });
+}
+
+void HmLoop::ModemOutput(const QByteArray& chunk) {
+  if (answerDelayMs <= 0 && delayed_.isEmpty()) {
+    rxPending_ << chunk;
+    return;
+  }
+  // Output the modem makes on its own (held answers released) goes out
+  // behind what it answered before.
+  const qint64 due = feeding_ ? feedDue_ : std::max(nowMs, lastDue_);
+  lastDue_ = std::max(lastDue_, due);
+  delayed_.append(Timed{due, chunk});
 }
 
 HmLoop::~HmLoop() = default;
@@ -42,6 +55,10 @@ void HmLoop::Advance(qint64 ms) {
   const qint64 end = nowMs + ms;
   while (nowMs < end) {
     ++nowMs;
+    if (!delayed_.isEmpty() && delayed_.first().due <= nowMs) {
+      while (!delayed_.isEmpty() && delayed_.first().due <= nowMs) rxPending_ << delayed_.takeFirst().chunk;
+      Deliver();
+    }
     if (watchdogActive && nowMs >= watchdogNextTick) {
       watchdogNextTick += 500;
       const bool before = engine.proto.bolAnsOk;
@@ -106,7 +123,10 @@ void HmLoop::SendComLan(const QByteArray& data) {
   }
   wire << data;
   if (modem.InHostMode()) {
+    feeding_ = true;
+    feedDue_ = std::max(nowMs, lastDue_) + answerDelayMs;
     modem.Feed(data);
+    feeding_ = false;
   } else if (data == QByteArray("\x11\x18\x1B") + "JHOST4\r") {
     modem.EnterHostMode();
   }

@@ -69,6 +69,11 @@ class HmLoop : public IHmLink,
   // Thrown by the data receiver when set (a malformed peer line).
   bool throwOnDataRx = false;
 
+  // A modem slower than the line: each answer goes out this long after its
+  // frame came in or after the modem's previous answer went out, whichever
+  // is later (0: at once).  Answers always leave in the modem's order.
+  int answerDelayMs = 0;
+
   // ---- clock ----
   qint64 nowMs = 0;
   bool watchdogActive = false;
@@ -158,5 +163,14 @@ class HmLoop : public IHmLink,
   QByteArray peerPath, peerOnly;
 
  private:
+  void ModemOutput(const QByteArray& chunk);
   QList<QByteArray> rxPending_;
+  struct Timed {
+    qint64 due;
+    QByteArray chunk;
+  };
+  QList<Timed> delayed_;    // answers of a slow modem, in order, with the time they go out
+  bool feeding_ = false;    // the modem is taking a frame in
+  qint64 feedDue_ = 0;      // when the answer to that frame goes out
+  qint64 lastDue_ = 0;      // when the modem's last answer goes out
 };

@@ -155,6 +155,10 @@ void HostModeModemCore::Feed(const QByteArray& bytes) {
 }
 
 void HostModeModemCore::FrameComplete(const QByteArray& raw, const QByteArray& plain) {
+  if (loseNext_ > 0) {
+    --loseNext_;
+    return;
+  }
   const qsizetype n = plain.size();
   const std::uint16_t got = static_cast<std::uint16_t>(static_cast<std::uint8_t>(plain[n - 2]) |
                                                        (static_cast<std::uint8_t>(plain[n - 1]) << 8));
@@ -286,6 +290,7 @@ const char* HostModeModemCore::FaultName(Fault f) {
     case Fault::Lost: return "lost";
     case Fault::RepeatRequest: return "repeat request";
     case Fault::Trailing: return "trailing bytes";
+    case Fault::FrameLost: return "frame lost";
   }
   return "?";
 }
@@ -299,6 +304,7 @@ void HostModeModemCore::ArmFault(Fault f) {
     case Fault::RepeatRequest: RequestRepeatForNextFrames(1); break;
     // Line noise after the answer, a broken header among it.
     case Fault::Trailing: AppendToNextAnswer(QByteArray("\r\n\xAA\x01\x02\xAA\xAA\x7F", 9)); break;
+    case Fault::FrameLost: LoseNextFrames(1); break;
   }
 }
 

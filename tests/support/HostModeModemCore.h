@@ -84,6 +84,8 @@ class HostModeModemCore {
   void CorruptNextAnswerCrc(int n = 1) { corruptNext_ += n; }
   // Every answer from now on, repetitions from memory included, has a bad CRC.
   void CorruptAllAnswers(bool on) { corruptAll_ = on; }
+  // The next frames are lost on their way: the modem never sees them.
+  void LoseNextFrames(int n = 1) { loseNext_ += n; }
   // The next frames are not executed but answered with the repeat request.
   void RequestRepeatForNextFrames(int n = 1) { repeatNext_ += n; }
   // The next answers carry 0xAA 0x12 right after the header.
@@ -94,7 +96,7 @@ class HostModeModemCore {
   // burst of noise is over).  Held output stays held.
   void ClearSpoiling() {
     corruptAll_ = stuffingAll_ = false;
-    corruptNext_ = repeatNext_ = stuffingNext_ = 0;
+    corruptNext_ = repeatNext_ = stuffingNext_ = loseNext_ = 0;
   }
   // Chunk sizes of every answer, used in turn; empty: whole answers.
   void SetSplitPattern(QList<int> sizes) { split_ = std::move(sizes); }
@@ -111,14 +113,16 @@ class HostModeModemCore {
   bool HasHeldOutput() const { return !held_.isEmpty(); }
   // A one-shot fault is armed and has not struck yet.
   bool FaultsPending() const {
-    return holding_ || silenceNext_ > 0 || corruptNext_ > 0 || repeatNext_ > 0 || stuffingNext_ > 0 || !trailing_.isEmpty();
+    return holding_ || silenceNext_ > 0 || corruptNext_ > 0 || repeatNext_ > 0 || stuffingNext_ > 0 || loseNext_ > 0 ||
+           !trailing_.isEmpty();
   }
 
   // One-shot faults, each spoiling one exchange.  Late: the answers wait
   // (HoldOutput) until the owner releases them, some time after the
   // watchdog repeated the frame.
-  enum class Fault { Late, Garbled, BadCrc, Lost, RepeatRequest, Trailing };
-  static constexpr int kFaultKinds = 6;
+  // Lost: the answer is lost; FrameLost: the frame is.
+  enum class Fault { Late, Garbled, BadCrc, Lost, RepeatRequest, Trailing, FrameLost };
+  static constexpr int kFaultKinds = 7;
   static const char* FaultName(Fault f);
   void ArmFault(Fault f);
 
@@ -169,7 +173,7 @@ class HostModeModemCore {
   bool echo_ = true;
 
   bool silent_ = false;
-  int silenceNext_ = 0, corruptNext_ = 0, repeatNext_ = 0, stuffingNext_ = 0;
+  int silenceNext_ = 0, corruptNext_ = 0, repeatNext_ = 0, stuffingNext_ = 0, loseNext_ = 0;
   bool corruptAll_ = false;
   bool stuffingAll_ = false;
   QList<int> split_;

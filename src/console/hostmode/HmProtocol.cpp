@@ -320,18 +320,21 @@ bool THmProtocol::CompleteAnswer() {
 }
 
 void THmProtocol::DropAfterAnswer(const char* data, qsizetype len) {
-  // While the frame settles, the answer to a further copy (identical to the
-  // one taken) and the modem's repeat request for a copy it got spoilt each
-  // account for one copy; anything else is dropped with a note.
+  // While answers to further copies of the frame are due (it settles, or
+  // its settle time passed and the next frame has not gone out yet), the
+  // answer to a further copy (identical to the one taken) and the modem's
+  // repeat request for a copy it got spoilt each account for one copy;
+  // anything else is dropped with a note.  A copy accounted for here is not
+  // carried over as a late answer the next frame has to wait out.
   QByteArray dropped;
-  if (!settling_) {
+  if (answersDue_ == 0 || okWire_.isEmpty()) {
     dropped = QByteArray(data, len);
   } else {
     // Stray bytes do not lengthen the settle: only an answer to a further
     // copy starts its time anew (the copies after it answer after it).
     static const QByteArray kRepeatRequest("\xAA\xAA\xAA\x55", 4);
     afterBuf_.append(data, len);
-    while (!afterBuf_.isEmpty() && settling_) {
+    while (!afterBuf_.isEmpty() && answersDue_ > 0) {
       if (afterBuf_.startsWith(okWire_) || afterBuf_.startsWith(kRepeatRequest)) {
         const bool answer = afterBuf_.startsWith(okWire_);
         afterBuf_.remove(0, answer ? okWire_.size() : kRepeatRequest.size());
@@ -339,6 +342,7 @@ void THmProtocol::DropAfterAnswer(const char* data, qsizetype len) {
         if (answer) NoteGoodAnswer();
         log.AddAdvLogAdvice(answer ? QStringLiteral("Hostmode answer to a repeated frame received again, dropped.")
                                    : QStringLiteral("KVX REQ PACKET for a repeated frame received, dropped."));
+        if (!settling_) continue;
         if (answersDue_ == 0) {
           EndSettle();
         } else {
@@ -352,7 +356,7 @@ void THmProtocol::DropAfterAnswer(const char* data, qsizetype len) {
         afterBuf_.remove(0, 1);
       }
     }
-    if (!settling_) {
+    if (answersDue_ == 0) {
       dropped.append(afterBuf_);
       afterBuf_.clear();
     }

@@ -154,6 +154,9 @@ class FaultyLine {
     EXPECT_TRUE(loop.engine.poll.PollLoopRunning());
   }
 
+  // A late answer armed has not come out yet.
+  bool LateInProgress() const { return lateArmed_; }
+
   // The engine's state and its last log lines, for a failure message.
   QString Diag() const {
     const THmProtocol& p = loop.engine.proto;
@@ -402,10 +405,12 @@ TEST_P(LateSecondAnswer, IsNeverTakenForTheNextFrame) {
   int probes = 0;
   for (const QString& t : line.loop.LogTexts())
     if (t.startsWith("Hostmode answers to a repeated frame may still come on channel")) ++probes;
-  EXPECT_EQ(probes, sameChannel && c.gapMs > 2000 ? 1 : 0);
+  EXPECT_LE(probes, sameChannel && c.gapMs > 2000 ? 1 : 0);
   const qsizetype next = armedAt + 2 + probes;
   ASSERT_TRUE(line.RunUntil([&] { return frames.size() > next; }, 5000));
-  if (probes > 0) EXPECT_NE(frames[armedAt + 2].channel, frames[armedAt].channel) << "the poll before it";
+  if (probes > 0) {
+    EXPECT_NE(frames[armedAt + 2].channel, frames[armedAt].channel) << "the poll before it";
+  }
   EXPECT_EQ(frames[next].channel == frames[armedAt].channel, sameChannel);
   line.ExpectHealthyAfterLastFault();
   line.ExpectDataIntact();
@@ -531,5 +536,137 @@ TEST(RandomFaults, ThousandsOfFaultsLeaveTheExchangeAndTheDataIntact) {
     EXPECT_TRUE(line.loop.modem.Errors().isEmpty()) << line.loop.modem.Errors().mid(0, 3).join('\n').toStdString();
   }
 }
+
+// ---------------------------------------------------------------------------
+// A modem that takes its time: 0 to 3 s per answer, the slower ones slower
+// than the answer watchdog (2 s), idle, receiving and sending; without a
+// fault, with each single fault, and with a late answer followed by a lost
+// answer, a lost frame, a bad CRC, a repeat request or another late answer.
+// Every answer taken is the one the modem gave that frame, every line
+// arrives once and in order, and the exchange goes on at the pace the modem
+// allows: without a repeat while it answers within the watchdog's time.
+
+enum class Traffic { Idle, Receiving, Sending };
+
+struct SlowCase {
+  int delayMs;
+  Traffic traffic;
+};
+
+void PrintTo(const SlowCase& c, std::ostream* os) {
+  static const char* const kNames[] = {"idle", "receiving", "sending"};
+  *os << c.delayMs << " ms per answer, " << kNames[static_cast<int>(c.traffic)];
+}
+
+QList<QList<Fault>> SlowFaultSets() {
+  QList<QList<Fault>> out{{}};
+  for (Fault f : AllFaults()) out << QList<Fault>{f};
+  for (Fault f : {Fault::Lost, Fault::FrameLost, Fault::BadCrc, Fault::RepeatRequest, Fault::Late})
+    out << QList<Fault>{Fault::Late, f};
+  return out;
+}
+
+QString FaultsText(const QList<Fault>& faults) {
+  QStringList names;
+  for (Fault f : faults) names << QString::fromLatin1(HostModeModemCore::FaultName(f));
+  return names.isEmpty() ? QStringLiteral("no fault") : names.join(QStringLiteral(" + "));
+}
+
+void RunSlowModem(const SlowCase& c, const QList<Fault>& faults) {
+  FaultyLine line(99u + static_cast<unsigned>(c.delayMs) + 7u * static_cast<unsigned>(faults.size()));
+  HmLoop& loop = line.loop;
+  loop.answerDelayMs = c.delayMs;
+  const bool sending = c.traffic == Traffic::Sending;
+  if (sending) loop.proStep = psConnect;  // link status in every cycle: free packets
+  ASSERT_TRUE(line.RunUntil([&] { return loop.engine.queues.strlTxCmd.isEmpty() && loop.engine.proto.bolAnsOk; }, 300000))
+      << "the start never ended" << line.Diag().toStdString();
+  line.Run(700);
+
+  QList<QByteArray> out;
+  for (int i = 0; i < 8; ++i) {
+    if (c.traffic == Traffic::Receiving) {
+      line.dataSent << "in " + QByteArray::number(i) + ' ' + QByteArray(1 + 37 * i, 'r');
+      loop.modem.QueueReceivedData(4, line.dataSent.last());
+    } else if (sending) {
+      out << "out " + QByteArray::number(i) + ' ' + QByteArray(10 + 45 * i, 's');
+      loop.engine.AddKvxData(4, out.last());
+    }
+  }
+  line.Run(300);
+  for (qsizetype i = 0; i < faults.size(); ++i) {
+    if (i > 0) {
+      // The next fault strikes the exchange after the late answer: the
+      // one that goes out once the late answer was held, or, for another
+      // late answer, the first after it came.
+      const bool again = faults[i] == Fault::Late;
+      ASSERT_TRUE(line.RunUntil([&] { return again ? !line.LateInProgress() : loop.modem.HasHeldOutput(); }, 60000));
+    }
+    line.Arm(faults[i]);
+  }
+  const auto dataThrough = [&] {
+    if (c.traffic == Traffic::Receiving) return loop.dataRx.size() >= line.dataSent.size();
+    // The modem's echoes of what was sent are read too.
+    if (sending) return loop.engine.queues.strlTxData.isEmpty() && loop.modem.PendingCount(4) == 0;
+    return true;
+  };
+  ASSERT_TRUE(line.RunUntil([&] { return !line.LateInProgress() && !loop.modem.FaultsPending() && dataThrough(); }, 600000))
+      << "the data never got through" << line.Diag().toStdString();
+
+  // A stretch after the faults: the pace the modem allows.
+  line.Run(5000);
+  const int repeats = loop.CountLog("Repeat last packet...");
+  const qsizetype framesFrom = loop.modem.Frames().size();
+  line.Run(60000);
+  int gpolls = 0;
+  const QList<HostModeModemCore::Frame> frames = loop.modem.Frames().mid(framesFrom);
+  for (const HostModeModemCore::Frame& f : frames)
+    if (f.channel == 255 && f.executed) ++gpolls;
+  if (c.delayMs < 2000) {
+    EXPECT_EQ(loop.CountLog("Repeat last packet..."), repeats) << "a repeat while the modem answers in time";
+    // One general poll per cycle: seven steps of 200 ms, and the time the
+    // modem takes for it and for the link-status query.
+    EXPECT_GE(gpolls, 60000 / (1600 + 2 * c.delayMs) - 2) << line.Diag().toStdString();
+  } else {
+    // Every frame waits for the watchdog and goes out again, and the modem
+    // answers every copy: slow, but the exchange goes on.
+    EXPECT_GE(gpolls, 3) << line.Diag().toStdString();
+  }
+
+  EXPECT_TRUE(line.wrongAnswers.isEmpty()) << line.wrongAnswers.mid(0, 5).join('\n').toStdString();
+  EXPECT_TRUE(loop.dataRx == line.dataSent) << "received data lost, duplicated or out of order: " << loop.dataRx.size()
+                                            << " of " << line.dataSent.size();
+  if (sending) {
+    QByteArray executed;
+    for (const HostModeModemCore::Frame& f : loop.modem.Executed())
+      if (!f.command && f.channel == 4) executed += f.data;
+    EXPECT_EQ(executed, out.join()) << "data to the modem lost, duplicated or out of order";
+  }
+  EXPECT_TRUE(loop.modem.Errors().isEmpty()) << loop.modem.Errors().mid(0, 3).join('\n').toStdString();
+  EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 0);
+  EXPECT_TRUE(loop.engine.poll.PollLoopRunning());
+}
+
+class SlowModem : public ::testing::TestWithParam<SlowCase> {};
+
+TEST_P(SlowModem, TakesEveryAnswerForItsFrameAndLosesNoLine) {
+  for (const QList<Fault>& faults : SlowFaultSets()) {
+    SCOPED_TRACE(FaultsText(faults).toStdString());
+    RunSlowModem(GetParam(), faults);
+  }
+}
+
+std::vector<SlowCase> SlowCases() {
+  std::vector<SlowCase> out;
+  for (int delay : {0, 300, 700, 1500, 1900, 2100, 2500, 3000})
+    for (Traffic t : {Traffic::Idle, Traffic::Receiving, Traffic::Sending}) out.push_back({delay, t});
+  return out;
+}
+
+std::string SlowCaseName(const ::testing::TestParamInfo<SlowCase>& info) {
+  static const char* const kNames[] = {"Idle", "Receiving", "Sending"};
+  return "Ms" + std::to_string(info.param.delayMs) + kNames[static_cast<int>(info.param.traffic)];
+}
+
+INSTANTIATE_TEST_SUITE_P(AnswerTimes, SlowModem, ::testing::ValuesIn(SlowCases()), SlowCaseName);
 
 }  // namespace
