@@ -102,6 +102,17 @@ QStringList SetupToScript(const TAleSetup& s) {
   return script;
 }
 
+bool AleLacksItsCall(const QString& command) {
+  QString text = AleUpper(command);
+  text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+  const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  if (words.size() < 2 || words[0] != QLatin1String("ALE")) return false;
+  if (words[1] == QLatin1String("MY")) return words.size() == 2;
+  if (words[1] == QLatin1String("OWN")) return words.size() == 3;
+  if (words[1] == QLatin1String("OTHER")) return words.size() == 3 && words[2] == QLatin1String("+");
+  return false;
+}
+
 // ---- parser ----
 
 namespace {
@@ -308,7 +319,8 @@ void ScriptToSetup(TAleSetup& s, const QStringList& script) {
       case Section::IniTrx:
         break;  // radio settings are never read back from a script
       case Section::IniAdv:
-        if (!line.isEmpty() && line != kAleHdrIniAdv) s.AdvLines << AleLower(line);
+        // Beyond the limit, each further line is refused (said once).
+        if (!line.isEmpty() && line != kAleHdrIniAdv) s.AddAdvLine(AleLower(line));
         break;
       case Section::Deini:
         // Any value but "1" means the modem is to leave ALE mode on exit.

@@ -43,6 +43,11 @@ QStringList SetupToScript(const TAleSetup& setup);
 // together, once, through the setup's error output.
 void ScriptToSetup(TAleSetup& setup, const QStringList& script);
 
+// Whether a command line sets a call but names none: "ale my", "ale own"
+// with its slot only, "ale other +" (letter case and the blanks between
+// the words do not matter).  The modem must never be given one of them.
+bool AleLacksItsCall(const QString& command);
+
 // Removes characters up to the blank (control characters included) from
 // both ends, as the modem's line reader does.
 QString AleTrim(const QString& text);

@@ -49,7 +49,7 @@ bool Within(TAleSetup& setup, int value, int last, const char* what) {
 // none or it cannot go to the modem.
 QString OtherCallText(const QString& call) {
   const QString trimmed = call.trimmed();
-  return AleIsCommandText(trimmed) ? trimmed : QString();
+  return AleIsCallText(trimmed) ? trimmed : QString();
 }
 
 }  // namespace
@@ -74,6 +74,12 @@ bool AleHasControlCharacter(const QString& text) {
 bool AleIsCommandText(const QString& text) {
   return !AleHasControlCharacter(text) && platform::IsCp1252Text(text);
 }
+
+bool AleHasBlank(const QString& text) {
+  return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+}
+
+bool AleIsCallText(const QString& text) { return AleIsCommandText(text) && !AleHasBlank(text); }
 
 bool AleIsAdvancedLine(const QString& line) {
   QString text = line;
@@ -197,7 +203,7 @@ void TAleSetup::ClearOwnCalls() {
 }
 
 bool TAleSetup::SetOwnCall(int index, const QString& call) {
-  if (!Within(*this, index, kAleOwnCalls - 1, "Own Call index") || !AleIsCommandText(call)) return false;
+  if (!Within(*this, index, kAleOwnCalls - 1, "Own Call index") || !AleIsCallText(call)) return false;
   arrOwnData[static_cast<size_t>(index)] = call;
   ReselectMyCall();
   Changed(TList::OwnCalls);
@@ -438,6 +444,30 @@ bool TAleSetup::ParseNetDefinition(int net, const QString& text) {
   const int wordCount = static_cast<int>(words.size()) - 1;
   if (!SetAleNetName(net, words[0])) return false;
   for (int k = 1; k < wordCount && k <= kAleNetMembers; ++k) SetNetMember(net, k - 1, words[k]);
+  return true;
+}
+
+// ---- advanced lines ----
+
+void TAleSetup::ReportAdvLinesLimit() {
+  Report(QStringLiteral("No more than %1 Advanced lines accepted!").arg(kAleAdvLinesMax));
+}
+
+bool TAleSetup::SetAdvLines(const QStringList& lines) {
+  if (lines.size() > kAleAdvLinesMax) {
+    ReportAdvLinesLimit();
+    return false;
+  }
+  AdvLines = lines;
+  return true;
+}
+
+bool TAleSetup::AddAdvLine(const QString& line) {
+  if (AdvLines.size() >= kAleAdvLinesMax) {
+    ReportAdvLinesLimit();
+    return false;
+  }
+  AdvLines << line;
   return true;
 }
 

@@ -27,9 +27,11 @@ inline constexpr int kAleOtherCalls = 100;
 inline constexpr int kAleNets = 10;       // held in memory
 inline constexpr int kAleNetsShown = 3;   // shown, saved and sent
 inline constexpr int kAleNetMembers = 10;
-// Advanced lines a settings file may fill; a count beyond (a damaged or
-// hostile file) would otherwise make millions of empty lines for the modem.
-inline constexpr int kAleAdvLinesLoaded = 4096;
+// Advanced lines the setup holds at most, wherever they come from (typed,
+// pasted, read from a script or from the file): every line saved loads
+// back, and a damaged or hostile count in the file cannot make millions of
+// empty lines for the modem.
+inline constexpr int kAleAdvLinesMax = 4096;
 
 struct TAleChannel {
   qint32 intFreq = 0;      // Hz; 0 or less: channel not in use
@@ -72,8 +74,9 @@ class TAleSetup {
   void ClearOwnCalls();
   // Index outside 0..19: "Own Call index %d out of range (0..19)!".  The
   // call is stored as given; an empty call frees the slot.  A call that
-  // cannot go to the modem (AleIsCommandText) is refused without a word
-  // (false, nothing changes): the script reader and the window say why.
+  // cannot go to the modem (AleIsCallText) is refused without a word
+  // (false, nothing changes): the file reader, the script reader and the
+  // window say why.
   bool SetOwnCall(int index, const QString& call);
   bool SwapOwnCalls(int a, int b);
   QString OwnCall(int index) const;
@@ -93,8 +96,8 @@ class TAleSetup {
   void ClearOtherCalls();
   int GetOtherCallCount() const;
   int FindOtherCall(const QString& call) const;
-  // Both refuse, like an empty one and without a word, a call that cannot
-  // go to the modem (AleIsCommandText).
+  // Both trim the call and refuse, like an empty one and without a word, a
+  // call that cannot go to the modem (AleIsCallText).
   bool AddOtherCall(const QString& call, qint32 tt, qint32 wrt);
   bool SetOtherCall(int index, const QString& call, qint32 tt, qint32 wrt);
   bool DeleteOtherCall(int index);
@@ -140,7 +143,13 @@ class TAleSetup {
   bool bolAleSounding = false;  // "Own ALE-Sounding"
   bool bolAleOff = false;       // "Stop ALE Mode on Exit"
   QStringList AdvLines;         // as typed, comments (";") included; only lines
-                                // that are AleIsAdvancedLine belong here
+                                // that are AleIsAdvancedLine belong here, no
+                                // more than kAleAdvLinesMax of them
+  // Both refuse lines beyond kAleAdvLinesMax with "No more than 4096
+  // Advanced lines accepted!": SetAdvLines all of them (false, nothing
+  // changes), AddAdvLine the one.
+  bool SetAdvLines(const QStringList& lines);
+  bool AddAdvLine(const QString& line);
 
   int TrxTyp() const { return intTrxTyp; }
   // Row of the radio list; row 0 (no radio control) switches scanning off.
@@ -191,6 +200,7 @@ class TAleSetup {
 
  private:
   void Changed(TList list);
+  void ReportAdvLinesLimit();
   void ReselectMyCall();
   void PutOtherCall(int index, const QString& call, qint32 tt, qint32 wrt);
 
@@ -216,6 +226,12 @@ class TAleSetup {
 // refused wherever they come from.
 bool AleHasControlCharacter(const QString& text);
 bool AleIsCommandText(const QString& text);
+// Whether a text may stand as a call (the empty text, no call, included):
+// a command text without a blank.  The modem splits its command lines at
+// blanks, the call edits take none, and a script line gives back only the
+// call's first word.
+bool AleHasBlank(const QString& text);
+bool AleIsCallText(const QString& text);
 // The same for an advanced line, which may also hold TABs: the operator
 // types them to line up his commands, and a TAB neither starts nor ends a
 // command on the modem line.  Lines that are not are refused wherever

@@ -148,18 +148,25 @@ void TAleSetup::LoadSetup(const platform::TIniFile& ini, const QString& mirbakMy
     SetAleChannel(pos, freq, group);
   }
 
+  // A call with a blank (typed into the file by hand, or the modem call of
+  // the program settings) cannot go to the modem as one word, nor through
+  // the script: it is left out, and the operator is told which.
+  const auto refusedForBlank = [this](const char* what, const QString& call) {
+    if (AleIsCommandText(call) && AleHasBlank(call))
+      Report(QStringLiteral("%1 \"%2\" ignored: a call must not contain blanks!").arg(QLatin1String(what), call));
+  };
   ClearOwnCalls();
   const int ownCnt = count("OwnCnt", "OwnPos_");
   for (const int j : NumbersBelow(lists, "OwnPos_", ownCnt)) {
     const int slot = ini.ReadInteger(kPara, Key("OwnPos_", j), -1);
     const QString call = ini.ReadString(kPara, Key("OwnCall_", j), QString());
     if (slot < 0 || slot >= kAleOwnCalls) continue;
-    SetOwnCall(slot, call);
+    if (!SetOwnCall(slot, call)) refusedForBlank("Own Call", call);
   }
   SelectMyCall(ini.ReadString(kPara, QStringLiteral("MyCall"), QString()));
   if (!SetGroup(ini.ReadInteger(kPara, QStringLiteral("Group"), 1))) intGroup = 1;
   if (MyCallItems().isEmpty()) {
-    SetOwnCall(0, mirbakMyCall);
+    if (!SetOwnCall(0, mirbakMyCall)) refusedForBlank("Own Call", mirbakMyCall);
     SelectMyCall(mirbakMyCall);
   }
 
@@ -170,7 +177,7 @@ void TAleSetup::LoadSetup(const platform::TIniFile& ini, const QString& mirbakMy
     const int tt = ini.ReadInteger(kPara, Key("OthCallTt_", j), 0);
     const QString call = ini.ReadString(kPara, Key("OthCall_", j), QString());
     const bool full = GetOtherCallCount() >= kAleOtherCalls;
-    AddOtherCall(call, tt, wrt);
+    if (!AddOtherCall(call, tt, wrt) && !full) refusedForBlank("Other Call", call.trimmed());
     // The table is full and says so once; the rest cannot join it.
     if (full && !call.trimmed().isEmpty()) break;
   }
@@ -193,9 +200,9 @@ void TAleSetup::LoadSetup(const platform::TIniFile& ini, const QString& mirbakMy
 
   AdvLines.clear();
   int advCnt = count("AdvCnt", "AdvLine_");
-  if (advCnt > kAleAdvLinesLoaded) {
-    Report(QStringLiteral("No more than %1 Advanced lines accepted!").arg(kAleAdvLinesLoaded));
-    advCnt = kAleAdvLinesLoaded;
+  if (advCnt > kAleAdvLinesMax) {
+    ReportAdvLinesLimit();
+    advCnt = kAleAdvLinesMax;
   }
   // A number without its key is an empty line (the empty text is an
   // advanced line); only the keys the file has are looked up.

@@ -24,6 +24,13 @@ void TAleSetupAccess::Wait(const TAleWait& wait, int ms) {
 }
 
 void TAleSetupAccess::Send(const QString& command, const TAleTermOut& out, const TAleWait& wait) {
+  // No MyCall chosen (or such a line among the advanced ones): the modem
+  // would take the empty call, so the line stays here and the operator is
+  // told.  The script shows it, to be filled in there.
+  if (AleLacksItsCall(command)) {
+    model.Report(QStringLiteral("ALE command without its call not sent: ") + AleTrim(command));
+    return;
+  }
   out(QByteArray("\x1b") + platform::ToCp1252(command) + '\r');
   // The modem's input buffer takes five lines; the pause lets it work
   // them off.

@@ -18,8 +18,10 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <climits>
 
 #include "config/ale/AleScript.h"
@@ -712,7 +714,8 @@ void TfrmSharedSetupAle::ShowSetup() {
   ShowOtherCalls();
   ShowNetAvaCalls();
   ShowAleNets();
-  memAdvPara->setPlainText(model.AdvLines.join(QLatin1Char('\n')));
+  strAdvText = model.AdvLines.join(QLatin1Char('\n'));
+  memAdvPara->setPlainText(strAdvText);
   ShowRadio();
   bolShowing = false;
 }
@@ -993,7 +996,24 @@ void TfrmSharedSetupAle::AdvParaChange() {
   QStringList lines;
   if (!text.isEmpty()) lines = text.split(QLatin1Char('\n'));
   if (lines.size() > 1 && lines.back().isEmpty()) lines.removeLast();
-  model.AdvLines = lines;
+  if (lines.size() <= kAleAdvLinesMax) {
+    model.SetAdvLines(lines);
+    strAdvText = text;
+    return;
+  }
+  // More lines than the setup holds (and a settings file gives back):
+  // the edit is refused as a whole, as input the modem cannot take is,
+  // and the cursor goes back to about where the edit began.  The memo is
+  // set back before the model's message, whose box takes the focus.
+  const int grown = static_cast<int>(text.size() - strAdvText.size());
+  const int position = memAdvPara->textCursor().position() - grown;
+  bolShowing = true;
+  memAdvPara->setPlainText(strAdvText);
+  bolShowing = false;
+  QTextCursor cursor = memAdvPara->textCursor();
+  cursor.setPosition(std::clamp(position, 0, static_cast<int>(strAdvText.size())));
+  memAdvPara->setTextCursor(cursor);
+  model.SetAdvLines(lines);  // refused: says why
 }
 
 // The header shows the program's icon: the main window's, which this

@@ -196,4 +196,7 @@ class TfrmSharedSetupAle : public QDialog {
   QFormLayout* frmTrx = nullptr;  // the rows of the Radio tab
   TfrmSharedAleScriptEdit* frmOwnScriptEdit = nullptr;
   bool bolShowing = false;  // controls are being set from the model
+  // The Advanced tab's text the model last took, to go back to when an
+  // edit is refused.
+  QString strAdvText;
 };

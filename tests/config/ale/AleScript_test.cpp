@@ -59,9 +59,29 @@ struct ParseCase {
   QStringList errors;
 };
 
+// An advanced section of `count` lines "ale x 0", "ale x 1", ...
+QStringList AdvancedScript(int count) {
+  QStringList lines{QStringLiteral("{ALE-INI-ADV}")};
+  for (int i = 0; i < count; ++i) lines << QStringLiteral("ale x %1").arg(i);
+  return lines;
+}
+
 TEST_F(AleScript, ParserCases) {
   const QString ini = QStringLiteral("{ALE-INI}");
   const ParseCase cases[] = {
+      {"as many advanced lines as the setup holds", AdvancedScript(kAleAdvLinesMax),
+       [](const TAleSetup& s) {
+         ASSERT_EQ(s.AdvLines.size(), kAleAdvLinesMax);
+         EXPECT_EQ(s.AdvLines.last(), QStringLiteral("ale x 4095"));
+       },
+       {}},
+      // Every line the setup holds must load back from the file it is saved in.
+      {"advanced lines beyond the limit are left out, said once", AdvancedScript(kAleAdvLinesMax + 2),
+       [](const TAleSetup& s) {
+         ASSERT_EQ(s.AdvLines.size(), kAleAdvLinesMax);
+         EXPECT_EQ(s.AdvLines.last(), QStringLiteral("ale x 4095"));
+       },
+       {"No more than 4096 Advanced lines accepted!"}},
       {"frequency and group on one line change nothing",
        {ini, "ALE CH 5 7000000 G 2"},
        [](const TAleSetup& s) { EXPECT_EQ(s.AleChannel(5).intFreq, 0); },

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "AleFixture.h"
+#include "config/ale/AleScript.h"
 #include "config/ale/AleSetup.h"
 #include "platform/IniFile.h"
 #include "platform/Platform.h"
@@ -219,10 +220,10 @@ TEST_F(AleFile, HostileContentsLoadBoundedAndWithinRange) {
       {"an advanced line numbered far beyond the others",
        "[PARA]\r\nAdvCnt=30000000\r\nAdvLine_0=x\r\nAdvLine_4095=y\r\nAdvLine_29999999=z\r\n",
        [](const TAleSetup& s, const QStringList& e) {
-         ASSERT_EQ(s.AdvLines.size(), kAleAdvLinesLoaded);
+         ASSERT_EQ(s.AdvLines.size(), kAleAdvLinesMax);
          EXPECT_EQ(s.AdvLines.first(), QStringLiteral("x"));
          EXPECT_EQ(s.AdvLines.last(), QStringLiteral("y"));
-         EXPECT_EQ(s.AdvLines.count(QString()), kAleAdvLinesLoaded - 2);
+         EXPECT_EQ(s.AdvLines.count(QString()), kAleAdvLinesMax - 2);
          EXPECT_EQ(e, QStringList{QStringLiteral("No more than 4096 Advanced lines accepted!")});
        }},
       {"list keys numbered with the highest number there is",
@@ -339,6 +340,72 @@ TEST_F(AleFile, HostileContentsLoadBoundedAndWithinRange) {
     setup.LoadSetup(Path(), QStringLiteral("ME"));
     EXPECT_LT(t.elapsed(), 10000);
     c.check(setup, errors);
+  }
+}
+
+// Advanced lines are limited where they enter the setup, with the message
+// of the reader: every line saved loads back, the limit itself without a
+// word.
+TEST_F(AleFile, AdvancedLinesUpToTheLimitLoadBackWithoutAMessage) {
+  QStringList full;
+  for (int i = 0; i < kAleAdvLinesMax; ++i) full << QStringLiteral("ale x %1").arg(i);
+  ASSERT_TRUE(setup.SetAdvLines(full));
+  EXPECT_FALSE(setup.AddAdvLine(QStringLiteral("ale one more")));
+  EXPECT_FALSE(setup.SetAdvLines(full + QStringList{QStringLiteral("ale one more")}));
+  EXPECT_EQ(setup.AdvLines, full);
+  EXPECT_EQ(errors, QStringList(2, QStringLiteral("No more than 4096 Advanced lines accepted!")));
+  setup.SaveSetup(Path());
+
+  errors.clear();
+  TAleSetup loaded;
+  loaded.OnError = [this](const QString& m) { errors << m; };
+  loaded.LoadSetup(Path(), QStringLiteral("ME"));
+  EXPECT_EQ(loaded.AdvLines, full);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+}
+
+// A call with a blank (a hand-edited file, or the modem call of the
+// program settings) is refused with a message when it is loaded: the modem
+// and the script take a call as one word.  What loads goes through the
+// script editor's round trip unchanged.
+TEST_F(AleFile, CallsWithABlankAreRefusedAtLoad) {
+  const QString ownBlank = QStringLiteral("Own Call \"%1\" ignored: a call must not contain blanks!");
+  const struct {
+    const char* name;
+    QByteArray file;
+    QString modemCall;
+    QStringList ownCalls;
+    QString myCall;
+    QStringList otherCalls;
+    QStringList errors;
+  } cases[] = {
+      {"own call and MyCall with a blank: the modem call stands in",
+       "[PARA]\r\nOwnCnt=1\r\nOwnPos_0=0\r\nOwnCall_0=AB CD\r\nMyCall=AB CD\r\n", "ME", {"ME"}, "ME", {},
+       {ownBlank.arg("AB CD")}},
+      {"the MyCall with a blank beside a good own call: no MyCall",
+       "[PARA]\r\nOwnCnt=2\r\nOwnPos_0=0\r\nOwnCall_0=AB CD\r\nOwnPos_1=5\r\nOwnCall_1=DL1X\r\nMyCall=AB CD\r\n",
+       "ME", {"DL1X"}, "", {}, {ownBlank.arg("AB CD")}},
+      {"blanks around a quoted own call", "[PARA]\r\nOwnCnt=1\r\nOwnPos_0=0\r\nOwnCall_0=\" AB\"\r\nMyCall=AB\r\n",
+       "ME", {"ME"}, "ME", {}, {ownBlank.arg(" AB")}},
+      {"a no-break blank", "[PARA]\r\nOwnCnt=1\r\nOwnPos_0=0\r\nOwnCall_0=AB\xA0" "CD\r\n", "ME", {"ME"}, "ME", {},
+       {ownBlank.arg(QStringLiteral("AB\u00A0CD"))}},
+      {"a modem call with a blank", "", "AB CD", {}, "", {}, {ownBlank.arg("AB CD")}},
+      {"other calls: one with a blank, one with blanks around it",
+       "[PARA]\r\nOthCnt=3\r\nOthCall_0=EF GH\r\nOthCall_1=\" IJ \"\r\nOthCall_2=KL\r\n", "ME", {"ME"}, "ME",
+       {"(00) IJ", "(01) KL"}, {"Other Call \"EF GH\" ignored: a call must not contain blanks!"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    errors.clear();
+    WriteFile(c.file);
+    setup.LoadSetup(Path(), c.modemCall);
+    EXPECT_EQ(setup.MyCallItems(), c.ownCalls);
+    EXPECT_EQ(setup.GetSelectedMyCall(), c.myCall);
+    EXPECT_EQ(setup.OtherCallLines(), c.otherCalls);
+    EXPECT_EQ(errors, QStringList{c.errors.join('\n')});
+    const QByteArray loaded = setup.SetupFileBytes();
+    ScriptToSetup(setup, SetupToScript(setup));
+    EXPECT_EQ(setup.SetupFileBytes(), loaded);
   }
 }
 

@@ -77,12 +77,44 @@ TEST_F(AleTransfer, TextsLeaveAsWindows1252) {
   QList<QByteArray> raw;
   access.InitialAle({}, true, [&](const QByteArray& l) { raw << l; }, [](int) {});
   EXPECT_TRUE(raw.contains(QByteArray("\x1b" "ale own 0 DL\xc4\r")));
-  // "ale my" with the MyCall, and with a trailing blank when there is none.
   EXPECT_TRUE(raw.contains(QByteArray("\x1b" "ale my DL\xc4\r")));
-  setup.SetOwnCall(0, QString());
-  raw.clear();
-  access.InitialAle({}, true, [&](const QByteArray& l) { raw << l; }, [](int) {});
-  EXPECT_TRUE(raw.contains(QByteArray("\x1b" "ale my \r")));
+}
+
+// A line that sets a call without naming one never reaches the modem: the
+// MyCall line when no MyCall is chosen, and such lines among the advanced
+// ones.  Each is reported; everything else goes out.
+TEST_F(AleTransfer, CommandsWithoutTheirCallAreNotSent) {
+  setup.SetOwnCall(3, QStringLiteral("DL1ABC"));  // an own call, but no MyCall chosen
+  const struct {
+    const char* line;
+    bool sent;
+  } advanced[] = {
+      {"ale my", false},          {"ALE  My", false},         {"ale\tmy", false},
+      {"ale own 5", false},       {"ale other +", false},     {"ale my DL2XYZ", true},
+      {"ale own 5 DL2XYZ", true}, {"ale other + DL2XYZ", true}, {"ale mystery 1", true},
+      {"ale owner", true},
+  };
+  QStringList expectedErrors{"ALE command without its call not sent: ale my"};
+  for (const auto& a : advanced) {
+    setup.AdvLines << QString::fromLatin1(a.line);
+    if (!a.sent) expectedErrors << QStringLiteral("ALE command without its call not sent: ") + a.line;
+  }
+  access.InitialAle("DL1ABC", true, Out(), Wait());
+  EXPECT_TRUE(sent.contains(QStringLiteral("ale own 3 DL1ABC")));
+  EXPECT_FALSE(sent.contains(QStringLiteral("ale my ")));
+  for (const auto& a : advanced) EXPECT_EQ(sent.contains(QString::fromLatin1(a.line)), a.sent) << a.line;
+  EXPECT_EQ(errors, expectedErrors);
+  // The lines not sent count for no pause.
+  EXPECT_EQ(sent.filter(QStringLiteral("wait 200")).size(), lines / 5);
+
+  // With a MyCall chosen, its line goes out and nothing is reported.
+  setup.AdvLines.clear();
+  setup.SelectMyCall(QStringLiteral("DL1ABC"));
+  sent.clear();
+  errors.clear();
+  access.InitialAle("DL1ABC", true, Out(), Wait());
+  EXPECT_TRUE(sent.contains(QStringLiteral("ale my DL1ABC")));
+  EXPECT_TRUE(errors.isEmpty());
 }
 
 // Calls are the operator's text: a "%" in them is a character like any

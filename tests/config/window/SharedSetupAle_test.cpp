@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -474,6 +475,49 @@ TEST_F(AleWindow, EveryLineBreakOfTheAdvancedTabEndsALine) {
   EXPECT_EQ(w->Setup().AdvLines, (QStringList{"ale a", "ale b", "ale c", "ale d", "ale e", "ale f"}));
 }
 
+// The Advanced tab takes no more lines than the setup holds: an edit that
+// would make more is refused as a whole, with the message of the file
+// reader, and what stands saves and loads back without one.
+TEST_F(AleWindow, AdvancedTabTakesNoMoreLinesThanTheSetupHolds) {
+  QPlainTextEdit* memo = w->memAdvPara;
+  QStringList lines;
+  for (int i = 0; i < kAleAdvLinesMax - 1; ++i) lines << QStringLiteral("ale x %1").arg(i);
+  memo->setPlainText(lines.join('\n'));
+  memo->moveCursor(QTextCursor::End);
+  const QStringList limit{QStringLiteral("No more than 4096 Advanced lines accepted!")};
+  QClipboard* clipboard = QGuiApplication::clipboard();
+
+  const QString before = MemoText(memo);
+  clipboard->setText(QStringLiteral("\nale y\nale z"));
+  memo->paste();
+  EXPECT_EQ(MemoText(memo), before);
+  EXPECT_EQ(w->Setup().AdvLines, lines);
+  EXPECT_EQ(errorBoxes_, limit);
+
+  errorBoxes_.clear();
+  clipboard->setText(QStringLiteral("\nale y"));
+  memo->paste();
+  lines << QStringLiteral("ale y");
+  EXPECT_EQ(w->Setup().AdvLines, lines);
+  EXPECT_TRUE(errorBoxes_.isEmpty());
+
+  // Return at the end starts no line yet; a character typed after it would.
+  QTest::keyClick(memo, Qt::Key_Return);
+  const QString withReturn = MemoText(memo);
+  TypeKeys(memo, QStringLiteral("a"));
+  EXPECT_EQ(MemoText(memo), withReturn);
+  EXPECT_EQ(memo->textCursor().position(), withReturn.size());  // where the refused edit began
+  EXPECT_EQ(w->Setup().AdvLines, lines);
+  EXPECT_EQ(errorBoxes_, limit);
+
+  errorBoxes_.clear();
+  w->SaveSetup(File());
+  auto again = std::make_unique<TfrmSharedSetupAle>();
+  again->AleSetupAccess().LoadSetup(File(), QStringLiteral("QOVKVX"));
+  EXPECT_EQ(again->Setup().AdvLines, lines);
+  EXPECT_TRUE(errorBoxes_.isEmpty());
+}
+
 TEST_F(AleWindow, TypedCallsAreCapitalsWithoutBlanks) {
   Type(w->aedtOwnCall, QStringLiteral("dl1 abc"));
   EXPECT_EQ(w->aedtOwnCall->text(), "DL1ABC");
@@ -862,6 +906,27 @@ TEST_F(AleScriptEditor, EditedScriptReachesTheWindow) {
   EXPECT_TRUE(w->mbtnAleOff->Down());
   EXPECT_EQ(w->memAdvPara->toPlainText(), "ale lqa 2");
   EXPECT_EQ(w->mfcbxTrxTyp->currentIndex(), 4);  // radio settings are not read back
+}
+
+// A hand-edited call with a blank is refused when the file is loaded, so
+// the script editor's OK cannot cut it down to its first word and leave
+// the MyCall empty: the modem call stands in, and "ale my" carries it.
+TEST_F(AleScriptEditor, HandEditedCallWithABlankIsRefusedBeforeTheScript) {
+  WriteSettings("[PARA]\r\nOwnCnt=1\r\nOwnPos_0=0\r\nOwnCall_0=AB CD\r\nMyCall=AB CD\r\n");
+  w->AleSetupAccess().LoadSetup(File(), QStringLiteral("QOVKVX"));
+  EXPECT_EQ(errorBoxes_, QStringList{"Own Call \"AB CD\" ignored: a call must not contain blanks!"});
+  Edit([&](TfrmSharedAleScriptEdit* e) {
+    e->memScript->setPlainText(
+        e->memScript->toPlainText().replace(QStringLiteral("{ALE-INI}\n"), QStringLiteral("{ALE-INI}\nale ch 50 9000000\n")));
+    Click(e->mbtnOk);
+  });
+  EXPECT_EQ(w->lbxChn->item(50)->text(), "(50)  9000000   1");
+  EXPECT_EQ(Lines(w->lbxOwnCalls)[0], "(00) QOVKVX");
+  EXPECT_EQ(w->mfcbxMyCalls->currentText(), "QOVKVX");
+  QList<QByteArray> sent;
+  w->AleSetupAccess().InitialAle("QOVKVX", true, [&](const QByteArray& line) { sent << line; }, [](int) {});
+  EXPECT_TRUE(sent.contains(QByteArray("\x1b" "ale my QOVKVX\r")));
+  EXPECT_EQ(errorBoxes_.size(), 1);
 }
 
 // Script errors go to the error box (caption "Error"), not to the
