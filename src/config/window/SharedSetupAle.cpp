@@ -32,6 +32,7 @@
 #include "foundation/controls/MyMsgDialog.h"
 #include "foundation/controls/MyPanel.h"
 #include "foundation/controls/ProgramLooks.h"
+#include "foundation/controls/WindowTools.h"
 #include "platform/Cp1252.h"
 #include "platform/Platform.h"
 
