@@ -58,8 +58,8 @@ if [ -z "$qt_widgets_dir" ]; then
 fi
 qt_widgets=$( [ -n "$qt_widgets_dir" ] && [ -d "$qt_widgets_dir" ] && ls "$qt_widgets_dir")
 
-# Every include of every file under src/ (and, for the transports, tests/
-# and bench/), resolved as the compiler does: a quoted include first beside
+# Every include of every file under src/ (and, for the transports, of the
+# sources under tests/ and bench/), resolved as the compiler does: a quoted include first beside
 # its file, then from the include folders (src/, and tests/ for the tests);
 # an angle-bracket include from the include folders only.  A path is walked
 # name by name, so "x/../y" needs the folder x.  Lines, tab-separated:
@@ -70,7 +70,9 @@ scan_dirs=$(for d in src tests bench; do [ -d "$d" ] && echo "$d"; done)
 # shellcheck disable=SC2086
 resolved=$( { find $scan_dirs \( -type d -printf 'd %p\n' \) -o \( -type f -printf 'f %p\n' \)
               echo "--"
-              find $scan_dirs -type f \( -name '*.h' -o -name '*.cpp' \) | sort | while read -r file; do
+              # Every file under src/, whatever its ending: any of them can be included.
+              { find src -type f; [ -d tests ] && find tests -type f \( -name '*.h' -o -name '*.cpp' \)
+                [ -d bench ] && find bench -type f \( -name '*.h' -o -name '*.cpp' \); } | sort | while read -r file; do
                 awk -v file="$file" '
                   { line = $0
                     # Comments within the line stand for a blank to the compiler.
@@ -169,9 +171,9 @@ if [ -n "$upward" ]; then
 fi
 
 # Widget headers: the files of the widget folders, the platform's widgets,
-# and every header under src/ that includes a widget header or one of Qt's
-# (found again and again until no header is added).  Then every include of
-# one from the window-free logic.
+# and every file under src/ but a .cpp that includes a widget header or one
+# of Qt's (found again and again until no header is added).  Then every
+# include of one from the window-free logic.
 widgets=$(echo "$resolved" | awk -F'\t' -v free="$WINDOW_FREE" -v widgets="$WIDGETS" \
     -v platform="$PLATFORM_WIDGETS" -v qt="$qt_widgets" '
   BEGIN { n = split(free, f, " "); for (i = 1; i <= n; i++) isfree[f[i]]
@@ -190,7 +192,7 @@ widgets=$(echo "$resolved" | awk -F'\t' -v free="$WINDOW_FREE" -v widgets="$WIDG
     do {
       added = 0
       for (i = 1; i <= k; i++)
-        if ((to[i] in widget) && from[i] ~ /\.h$/ && !(from[i] in widget)) {
+        if ((to[i] in widget) && from[i] !~ /\.cpp$/ && !(from[i] in widget)) {
           widget[from[i]] = "through " from[i] " including " spelled[i]; added = 1
         }
     } while (added)

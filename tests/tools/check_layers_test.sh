@@ -145,6 +145,9 @@ run_case an_include_out_of_src 1 'src/console/core/ConsoleCore.cpp includes "../
 run_case an_include_by_a_macro 1 'src/console/core/ConsoleCore.cpp: #include VIEW (a form the check cannot read)' \
   'console/core/ConsoleCore.cpp:!#define VIEW "console/views/StatusPanels.h",!#include VIEW' "console/views/StatusPanels.h:"
 
+run_case up_from_a_file_of_another_ending 1 'src/console/core/Parts.inc includes "console/views/StatusPanels.h" as "../views/StatusPanels.h"' \
+  "console/core/ConsoleCore.cpp:Parts.inc" "console/core/Parts.inc:../views/StatusPanels.h" "console/views/StatusPanels.h:"
+
 # Widgets of the platform and of Qt, and headers that carry one in.
 run_case logic_includes_the_rich_view 1 'src/console/peer/Macros.cpp includes "platform/RichView.h" (a widget of the platform)' \
   "console/peer/Macros.cpp:platform/RichView.h" "platform/RichView.h:"
@@ -158,6 +161,8 @@ run_case logic_includes_a_header_carrying_a_widget 1 'src/console/hostmode/HmHos
   "console/hostmode/HmHost.h:foundation/MyRvTools.h" "foundation/MyRvTools.h:platform/RichView.h" "platform/RichView.h:"
 run_case logic_includes_a_header_carrying_a_qt_widget 1 'src/console/core/ConsoleCore.h includes "foundation/MyTools.h" (through src/foundation/MyTools.h including <QWidget>)' \
   "console/core/ConsoleCore.h:foundation/MyTools.h" "foundation/MyTools.h:<QWidget>"
+run_case logic_includes_a_file_carrying_a_widget 1 'src/console/peer/Macros.cpp includes "../../foundation/Look.inc" (through src/foundation/Look.inc including <QWidget>)' \
+  "console/peer/Macros.cpp:../../foundation/Look.inc" "foundation/Look.inc:<QWidget>"
 run_case widgets_used_only_in_a_cpp_below 0 "" \
   "console/hostmode/HmHost.h:foundation/MyRvTools.h,<QString>" "foundation/MyRvTools.h:" \
   "foundation/MyRvTools.cpp:foundation/MyRvTools.h,platform/RichView.h,<QWidget>" "platform/RichView.h:<QWidget>" \
