@@ -1,22 +1,13 @@
 #include "foundation/MyTools.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLocale>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QSaveFile>
-#include <QScreen>
-#include <QTextBlock>
-#include <QWidget>
 
 #include "platform/Platform.h"
-
-int ShowErrorBox(const QString& text) { return platform::ErrorBox(text); }
 
 void WaitMs(int ms) { platform::RunEventsFor(ms); }
 
@@ -200,24 +191,6 @@ bool CreateDirPath(const QString& path) {
   return true;
 }
 
-void CopyToClipboard(const QString& text) {
-  if (QClipboard* cb = QGuiApplication::clipboard()) cb->setText(text);
-}
-
-void MoveFormBottomRight(QWidget* form) {
-  if (form == nullptr) return;
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return;
-  const QRect g = screen->geometry();
-  form->move(g.width() - form->width(), g.height() - form->height());
-}
-
-void AlignFormToCorner(const QWidget* anchor, QWidget* form) {
-  if (anchor == nullptr || form == nullptr) return;
-  form->move(anchor->x() + anchor->width() - form->width(),
-             anchor->y() + anchor->height() - form->height());
-}
-
 TColor ShiftColor(bool lighten, TColor color, int amount) {
   auto shift = [&](int channel) {
     if (lighten) return channel + amount >= 255 ? 255 : channel + amount;
@@ -236,19 +209,6 @@ void FillRectHalvesV(QPainter& canvas, const TRect& rect, TColor color1, TColor 
   const int mid = rect.Bottom / 2;
   FillRectEx(canvas, {rect.Left, rect.Top, rect.Right, mid}, color1);
   FillRectEx(canvas, {rect.Left, mid, rect.Right, rect.Bottom}, color2);
-}
-
-int MemoCaretLine(const QPlainTextEdit* memo) {
-  if (memo == nullptr) return 0;
-  const QTextCursor c = memo->textCursor();
-  return memo->document()->findBlock(c.selectionStart()).blockNumber();
-}
-
-int MemoCaretColumn(const QPlainTextEdit* memo) {
-  if (memo == nullptr) return 0;
-  const QTextCursor c = memo->textCursor();
-  const QTextBlock block = memo->document()->findBlock(c.selectionStart());
-  return c.selectionStart() - block.position();
 }
 
 namespace {

@@ -1,8 +1,9 @@
 #pragma once
-// Utility procedures shared by the whole program: waits, the error box,
-// time stamps, text and number helpers, the hexadecimal and display
-// encodings of byte strings, files and folders, window placement, colour
-// arithmetic and the autostart entry.  Byte strings (modem traffic, frames,
+// Utility procedures shared by the whole program: the wait, time stamps,
+// text and number helpers, the hexadecimal and display encodings of byte
+// strings, files and folders, colour arithmetic and the autostart entry.
+// What works on windows (the error box, the clipboard, window placement,
+// the memo caret) is in foundation/controls/WindowTools.h.  Byte strings (modem traffic, frames,
 // queue items) are QByteArray; text is QString.
 
 #include <QByteArray>
@@ -18,8 +19,6 @@
 #include "platform/Drawing.h"
 
 class QPainter;
-class QPlainTextEdit;
-class QWidget;
 
 // Raised by the hex decoder for an odd number of digits.
 class MyToolsException : public std::runtime_error {
@@ -39,8 +38,7 @@ class EInOutError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Message box and wait.
-int ShowErrorBox(const QString& text);
+// The message-pumping wait.
 void WaitMs(int ms);
 
 // Time.
@@ -78,15 +76,10 @@ qint64 GetFileSizeByName(const QString& fileName);  // -1 when not found
 void WriteCharsToFile(const QString& text, const QString& fileName);  // EInOutError
 bool CreateDirPath(const QString& path);
 
-// Windows, clipboard and drawing.
-void CopyToClipboard(const QString& text);
-void MoveFormBottomRight(QWidget* form);
-void AlignFormToCorner(const QWidget* anchor, QWidget* form);
+// Colours and drawing.
 TColor ShiftColor(bool lighten, TColor color, int amount);
 void FillRectHalvesH(QPainter& canvas, const TRect& rect, TColor color1, TColor color2);
 void FillRectHalvesV(QPainter& canvas, const TRect& rect, TColor color1, TColor color2);
-int MemoCaretLine(const QPlainTextEdit* memo);
-int MemoCaretColumn(const QPlainTextEdit* memo);
 
 // Autostart entry ($XDG_CONFIG_HOME/autostart/<name>.desktop).
 // SetAutostart and DeleteAutostart raise platform::PlatformError.

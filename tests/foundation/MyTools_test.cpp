@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -200,16 +199,6 @@ TEST(Colors, FillRectHalvesSplitAtRightAndBottomDivTwo) {
   }
   EXPECT_EQ(v.pixelColor(0, 4), ToQColor(clGreen));
   EXPECT_EQ(v.pixelColor(3, 5), ToQColor(clYellow));
-}
-
-TEST(Memo, CaretLineAndColumn) {
-  QPlainTextEdit memo;
-  memo.setPlainText(QStringLiteral("first\nsecond line\nthird"));
-  QTextCursor c = memo.textCursor();
-  c.setPosition(6 + 4);
-  memo.setTextCursor(c);
-  EXPECT_EQ(MemoCaretLine(&memo), 1);
-  EXPECT_EQ(MemoCaretColumn(&memo), 4);
 }
 
 class FileHelpers : public ::testing::Test {

@@ -34,9 +34,7 @@ using fuzz::Check;
 // A setup that collects its error messages instead of showing them.
 struct Setup : TAleSetup {
   QStringList errors;
-  Setup() {
-    OnError = [this](const QString& m) { errors << m; };
-  }
+  Setup() : TAleSetup([this](const QString& m) { errors << m; }) {}
 };
 
 // Stops with both texts shown when they differ.

@@ -141,15 +141,4 @@ TEST(ShutdownSignals, ProcessSignalsBecomeOneShutdownRequest) {
   }
 }
 
-TEST(ErrorBox, HandlerReceivesTheText) {
-  QString shown;
-  platform::SetErrorBoxHandler([&](const QString& t) {
-    shown = t;
-    return 1;
-  });
-  ShowErrorBox(QStringLiteral("Something failed"));
-  platform::SetErrorBoxHandler({});
-  EXPECT_EQ(shown, QStringLiteral("Something failed"));
-}
-
 }  // namespace

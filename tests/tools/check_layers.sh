@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # The layers' include rules over the source tree at ROOT:
+# - every include is read however it is spelled: quoted or in angle
+#   brackets, with "." and ".." in its path, found beside the including file
+#   or from src/ as the compiler finds it; an include of a project file that
+#   names no file under src/, one that reaches out of src/ and one whose
+#   form the check cannot read (a macro) fail;
 # - every folder under src/ has a place in the layer order below, and no
 #   file includes a file of a folder higher up the order (the file and the
 #   include are printed);
-# - the window-free logic includes no widget and no window;
+# - the window-free logic includes no widget and no window: no header of a
+#   widget folder, none of the platform's widget headers, no header of Qt's
+#   widget module, and no header that includes one of these;
 # - folders of one layer may include each other, but folders anywhere form
 #   no circle (a folder's files including a file of another folder make an
 #   edge; a circle of edges fails, and is printed);
@@ -13,6 +20,8 @@
 #   and telnet transports.
 # With --edges it prints the folder edges (with the number of includes
 # behind each) before checking.
+# Qt's widget headers are the files of its QtWidgets include folder
+# ($QT_WIDGETS_INCLUDE, else the usual system places).
 set -uo pipefail
 ROOT="${1:?usage: check_layers.sh ROOT [--edges]}"
 cd "$ROOT" || exit 2
@@ -35,25 +44,106 @@ LAYERS=(
 # (it may use foundation), yet includes no widget nor window.
 WINDOW_FREE="console/common config config/ale console/hostmode console/session console/peer console/core"
 WIDGETS="foundation/controls console/views config/window console/window"
+# The widgets the platform layer holds below everything else.
+PLATFORM_WIDGETS="platform/RichView.h platform/SmartMsgBox.h"
 layer_of=$(for i in "${!LAYERS[@]}"; do
   for folder in ${LAYERS[$i]}; do echo "$folder $i"; done
 done)
 
-# Every quoted include of every file under src/ that names a file under
-# src/, as "file folder included-folder include".  An include names its file
-# from src/ ("console/hostmode/HmEngine.h"); one without a folder is a file
-# beside the includer.  Includes of files that do not exist under src/
-# (tests' own support files, system headers) are left out.
-includes=$(find src -type f \( -name '*.h' -o -name '*.cpp' \) | sort | while read -r file; do
-  from=$(dirname "${file#src/}")
-  sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/p' "$file" | while read -r inc; do
-    case "$inc" in
-      */*) to=$(dirname "$inc") ;;
-      *) to="$from"; inc="$from/$inc" ;;
-    esac
-    [ -f "src/$inc" ] && echo "$file $from $to $inc"
+qt_widgets_dir="${QT_WIDGETS_INCLUDE:-}"
+if [ -z "$qt_widgets_dir" ]; then
+  for d in /usr/include/*/qt6/QtWidgets /usr/include/qt6/QtWidgets; do
+    [ -d "$d" ] && { qt_widgets_dir="$d"; break; }
   done
-done)
+fi
+qt_widgets=$( [ -n "$qt_widgets_dir" ] && [ -d "$qt_widgets_dir" ] && ls "$qt_widgets_dir")
+
+# Every include of every file under src/ (and, for the transports, of the
+# sources under tests/ and bench/), resolved as the compiler does: a quoted include first beside
+# its file, then from the include folders (src/, and tests/ for the tests);
+# an angle-bracket include from the include folders only.  A path is walked
+# name by name, so "x/../y" needs the folder x.  Lines, tab-separated:
+#   file  kind  spelling  resolved
+# kind: "q" or "a"; "?" for an include the check cannot read.  resolved: the
+# file from ROOT, empty when no file of the tree is meant.
+scan_dirs=$(for d in src tests bench; do [ -d "$d" ] && echo "$d"; done)
+# shellcheck disable=SC2086
+resolved=$( { find $scan_dirs \( -type d -printf 'd %p\n' \) -o \( -type f -printf 'f %p\n' \)
+              echo "--"
+              # Every file under src/, whatever its ending: any of them can be included.
+              { find src -type f; [ -d tests ] && find tests -type f \( -name '*.h' -o -name '*.cpp' \)
+                [ -d bench ] && find bench -type f \( -name '*.h' -o -name '*.cpp' \); } | sort | while read -r file; do
+                awk -v file="$file" '
+                  { line = $0
+                    # Comments within the line stand for a blank to the compiler.
+                    while (match(line, /\/\*/)) {
+                      rest = substr(line, RSTART + 2)
+                      if (!match(rest, /\*\//)) { line = substr(line, 1, RSTART - 1); break }
+                      line = substr(line, 1, index(line, "/*") - 1) " " substr(rest, RSTART + 2)
+                    }
+                    sub(/\/\/.*/, "", line)
+                    if (line !~ /^[ \t]*(#|%:)[ \t]*(include|include_next|import)([^A-Za-z0-9_]|$)/) next
+                    sub(/^[ \t]*(#|%:)[ \t]*(include_next|include|import)[ \t]*/, "", line)
+                    if (match(line, /^"[^"]+"/)) print file "\tq\t" substr(line, 2, RLENGTH - 2)
+                    else if (match(line, /^<[^>]+>/)) print file "\ta\t" substr(line, 2, RLENGTH - 2)
+                    else print file "\t?\t" line
+                  }' "$file"
+              done; } | awk -F'\t' '
+  function walk(path,    n, parts, i, m, out, j, built) {
+    n = split(path, parts, "/"); m = 0
+    for (i = 1; i <= n; i++) {
+      if (parts[i] == "" || parts[i] == ".") continue
+      if (parts[i] == "..") { if (m == 0) return ""; m--; continue }
+      out[++m] = parts[i]
+      if (i < n) {
+        built = out[1]; for (j = 2; j <= m; j++) built = built "/" out[j]
+        if (!(built in isdir)) return ""
+      }
+    }
+    if (m == 0) return ""
+    built = out[1]; for (j = 2; j <= m; j++) built = built "/" out[j]
+    return (built in isfile) ? built : ""
+  }
+  !started && $0 == "--" { started = 1; next }
+  !started { kind = substr($0, 1, 1); p = substr($0, 3); if (kind == "d") isdir[p]; else isfile[p]; next }
+  {
+    file = $1; kind = $2; inc = $3; found = ""
+    dir = file; sub(/\/[^\/]*$/, "", dir)
+    top = file; sub(/\/.*/, "", top)
+    if (kind == "q") found = walk(dir "/" inc)
+    if (kind != "?" && found == "") found = walk("src/" inc)
+    if (kind != "?" && found == "" && top != "src") found = walk(top "/" inc)
+    print file "\t" kind "\t" inc "\t" found
+  }')
+
+# The includes of files under src/ that the check cannot place: no file
+# under src/ meant by a quoted include or an angle-bracket one that starts
+# with a folder of src/, a file outside src/, a form it cannot read.
+src_tops=$(find src -mindepth 1 -maxdepth 1 -type d -printf '%f\n')
+unresolved=$(echo "$resolved" | awk -F'\t' -v tops="$src_tops" '
+  BEGIN { n = split(tops, t, "\n"); for (i = 1; i <= n; i++) istop[t[i]] }
+  $1 !~ /^src\// { next }
+  $2 == "?" { printf "  %s: #include %s (a form the check cannot read)\n", $1, $3; next }
+  $4 != "" && $4 !~ /^src\// { printf "  %s includes \"%s\" (%s is outside src/)\n", $1, $3, $4; next }
+  $4 != "" { next }
+  $2 == "q" { printf "  %s includes \"%s\" (no such file)\n", $1, $3; next }
+  { first = $3; sub(/\/.*/, "", first)
+    if ((first in istop) && $3 ~ /\//) printf "  %s includes <%s> (no such file)\n", $1, $3 }')
+if [ -n "$unresolved" ]; then
+  echo "These includes name no file of the source tree, or one outside src/:"; echo "$unresolved"; status=1
+fi
+
+spell() { awk -F'\t' '{ s = ($2 == "a") ? "<" $3 ">" : "\"" $3 "\""; print $1, $4, s }'; }
+
+# Every include of a file under src/ by a file under src/ that resolves to a
+# file under src/, as "file folder included-folder include spelling", the
+# include named from src/ ("console/hostmode/HmEngine.h").
+includes=$(echo "$resolved" | awk -F'\t' '$1 ~ /^src\// && $4 ~ /^src\// {
+  from = substr($1, 5); sub(/\/[^\/]*$/, "", from)
+  inc = substr($4, 5); to = inc; sub(/\/[^\/]*$/, "", to)
+  s = ($2 == "a") ? "<" $3 ">" : "\"" $3 "\""
+  if (s == "\"" inc "\"") s = ""; else s = " " s
+  print $1, from, to, inc, s }')
 
 edges=$(echo "$includes" | awk 'NF && $2 != $3 {print $2, $3}' | sort | uniq -c | awk '{print $2, $3, $1}')
 
@@ -74,16 +164,44 @@ fi
 # Every include that goes up the order.
 upward=$(echo "$includes" | awk 'NR == FNR {layer[$1] = $2; next}
   NF && ($2 in layer) && ($3 in layer) && layer[$3] > layer[$2] {
-    printf "  %s includes \"%s\" (%s is above %s)\n", $1, $4, $3, $2 }' <(echo "$layer_of") -)
+    s = $5; for (i = 6; i <= NF; i++) s = s " " $i
+    printf "  %s includes \"%s\"%s (%s is above %s)\n", $1, $4, (s == "" ? "" : " as " s), $3, $2 }' <(echo "$layer_of") -)
 if [ -n "$upward" ]; then
   echo "These includes go up the layer order:"; echo "$upward"; status=1
 fi
 
-# Every include of a widget or a window from the window-free logic.
-widgets=$(echo "$includes" | awk -v free="$WINDOW_FREE" -v widgets="$WIDGETS" '
+# Widget headers: the files of the widget folders, the platform's widgets,
+# and every file under src/ but a .cpp that includes a widget header or one
+# of Qt's (found again and again until no header is added).  Then every
+# include of one from the window-free logic.
+widgets=$(echo "$resolved" | awk -F'\t' -v free="$WINDOW_FREE" -v widgets="$WIDGETS" \
+    -v platform="$PLATFORM_WIDGETS" -v qt="$qt_widgets" '
   BEGIN { n = split(free, f, " "); for (i = 1; i <= n; i++) isfree[f[i]]
-          n = split(widgets, w, " "); for (i = 1; i <= n; i++) iswidget[w[i]] }
-  NF && ($2 in isfree) && ($3 in iswidget) { printf "  %s includes \"%s\"\n", $1, $4 }')
+          n = split(widgets, w, " "); for (i = 1; i <= n; i++) iswidgetdir[w[i]]
+          n = split(platform, p, " "); for (i = 1; i <= n; i++) widget["src/" p[i]] = "a widget of the platform"
+          n = split(qt, q, "\n"); for (i = 1; i <= n; i++) isqt[q[i]] }
+  $1 !~ /^src\// { next }
+  { k++; from[k] = $1; to[k] = $4; spelled[k] = ($2 == "a") ? "<" $3 ">" : "\"" $3 "\""
+    if ($4 == "" && $2 == "a" && (($3 in isqt) || $3 ~ /^QtWidgets(\/|$)/)) to[k] = "qt:" $3 }
+  END {
+    for (i = 1; i <= k; i++) {
+      if (to[i] ~ /^qt:/) widget[to[i]] = "of Qt'"'"'s widget module"
+      d = to[i]; sub(/^src\//, "", d); sub(/\/[^\/]*$/, "", d)
+      if (to[i] ~ /^src\// && (d in iswidgetdir)) widget[to[i]] = "of " d
+    }
+    do {
+      added = 0
+      for (i = 1; i <= k; i++)
+        if ((to[i] in widget) && from[i] !~ /\.cpp$/ && !(from[i] in widget)) {
+          widget[from[i]] = "through " from[i] " including " spelled[i]; added = 1
+        }
+    } while (added)
+    for (i = 1; i <= k; i++) {
+      d = from[i]; sub(/^src\//, "", d); sub(/\/[^\/]*$/, "", d)
+      if ((d in isfree) && (to[i] in widget))
+        printf "  %s includes %s (%s)\n", from[i], spelled[i], widget[to[i]]
+    }
+  }')
 if [ -n "$widgets" ]; then
   echo "These window-free files include a widget or a window:"; echo "$widgets"; status=1
 fi
@@ -124,9 +242,8 @@ window=$(echo "$includes" | awk '$3 == "console/window" && $2 != "console/window
 if [ -n "$window" ]; then
   echo "These files include the main window's headers:"; echo "$window"; status=1
 fi
-# By its path from anywhere, or by its bare name from beside it.
-transports=$({ grep -rlE '#include "console/hostmode/Kvx(Serial|Telnet)\.h"' src tests
-               grep -rlE '#include "Kvx(Serial|Telnet)\.h"' src/console/hostmode; } 2>/dev/null | sort -u |
+# However the include is spelled, from the program, its tests or benchmarks.
+transports=$(echo "$resolved" | awk -F'\t' '$4 ~ /^src\/console\/hostmode\/Kvx(Serial|Telnet)\.h$/ {print $1}' | sort -u |
              grep -vE '^src/console/hostmode/Kvx(Serial|Telnet|Link)\.cpp$|^tests/console/hostmode/KvxLink_test\.cpp$')
 if [ -n "$transports" ]; then
   echo "These files name a transport instead of the link interface:"; echo "$transports"; status=1

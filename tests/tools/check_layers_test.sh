@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The layer check itself: small source trees with and without an include up
-# the layer order, a folder circle or a forbidden include, each with the
-# verdict and the line the check must give, and the real tree at ROOT, which
-# must pass.
+# the layer order, a folder circle, a forbidden include or an include spelled
+# to slip past the check, each with the verdict and the line the check must
+# give, and the real tree at ROOT, which must pass.
 set -uo pipefail
 CHECK="${1:?usage: check_layers_test.sh CHECK_SCRIPT ROOT}"
 ROOT="${2:?usage: check_layers_test.sh CHECK_SCRIPT ROOT}"
@@ -10,8 +10,15 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
+# Qt's widget module as the small trees see it: a few of its headers.
+mkdir -p "$work/qt/QtWidgets"
+touch "$work/qt/QtWidgets/QWidget" "$work/qt/QtWidgets/QMessageBox" "$work/qt/QtWidgets/QApplication"
+
 # One case: a name, the expected exit status, a text the output must hold
-# (empty: anything), then the files as "path:include,include,...".
+# (empty: anything), then the files as "path:include,include,...".  A path
+# is under src/ unless it starts with tests/; an include is written quoted,
+# in angle brackets when it starts with "<", and as it stands (a whole line)
+# when it starts with "!".
 run_case() {
   local name="$1" want="$2" text="$3"
   shift 3
@@ -21,15 +28,21 @@ run_case() {
   for spec in "$@"; do
     path="${spec%%:*}"
     incs="${spec#*:}"
-    mkdir -p "$tree/src/$(dirname "$path")"
-    : > "$tree/src/$path"
+    case "$path" in tests/*) ;; *) path="src/$path" ;; esac
+    mkdir -p "$tree/$(dirname "$path")"
+    : > "$tree/$path"
     IFS=, read -ra list <<< "$incs"
     for inc in "${list[@]}"; do
-      [ -n "$inc" ] && echo "#include \"$inc\"" >> "$tree/src/$path"
+      case "$inc" in
+        "") ;;
+        "<"*) echo "#include $inc" >> "$tree/$path" ;;
+        "!"*) echo "${inc#!}" >> "$tree/$path" ;;
+        *) echo "#include \"$inc\"" >> "$tree/$path" ;;
+      esac
     done
   done
   local out rc
-  out=$(bash "$CHECK" "$tree" 2>&1)
+  out=$(QT_WIDGETS_INCLUDE="$work/qt/QtWidgets" bash "$CHECK" "$tree" 2>&1)
   rc=$?
   if [ "$rc" -ne "$want" ]; then
     echo "FAIL $name: exit $rc, expected $want"; echo "$out" | sed 's/^/  /'; failures=$((failures + 1))
@@ -55,7 +68,7 @@ run_case includes_down_the_order 0 "" \
   "console/core/ConsoleCore.h:console/peer/ConState.h,console/session/KvxSession.h,config/Settings.h" \
   "console/peer/ConState.h:console/hostmode/HmEngine.h,console/common/Types.h" \
   "console/session/KvxSession.h:config/ale/AleSetup.h,console/hostmode/HmEngine.h" \
-  "console/hostmode/HmEngine.h:console/common/Types.h,foundation/MyCrc.h,support/Rig.h" \
+  "console/hostmode/HmEngine.h:console/common/Types.h,foundation/MyCrc.h,<QString>,<cstdint>" \
   "console/common/Types.h:platform/Cp1252.h" "config/Settings.h:platform/IniFile.h" "config/ale/AleSetup.h:" \
   "config/window/Setup.h:config/Settings.h,config/ale/AleSetup.h,foundation/controls/MyButton.h" \
   "foundation/controls/MyButton.h:foundation/MyTools.h" "foundation/MyTools.h:platform/Colors.h" \
@@ -100,6 +113,71 @@ run_case transport_named_by_the_core 1 "src/console/core/ConsoleCore.cpp" \
   "console/core/ConsoleCore.cpp:console/hostmode/KvxSerial.h" "console/hostmode/KvxSerial.h:"
 run_case transport_by_its_bare_name 1 "src/console/hostmode/HmEngine.cpp" \
   "console/hostmode/HmEngine.cpp:KvxTelnet.h" "console/hostmode/KvxTelnet.h:"
+
+# An upward include however it is spelled: from the including file's
+# folder, in angle brackets, with ".." inside a path from src/, with a
+# comment inside the directive, with the digraph for "#".
+run_case up_from_the_including_folder 1 'src/console/core/ConsoleCore.cpp includes "console/views/StatusPanels.h" as "../views/StatusPanels.h"' \
+  "console/core/ConsoleCore.cpp:../views/StatusPanels.h" "console/views/StatusPanels.h:"
+run_case up_in_angle_brackets 1 'src/console/core/ConsoleCore.cpp includes "console/views/StatusPanels.h" as <console/views/StatusPanels.h>' \
+  "console/core/ConsoleCore.cpp:<console/views/StatusPanels.h>" "console/views/StatusPanels.h:"
+run_case up_through_dot_dot_from_src 1 'src/console/core/ConsoleCore.cpp includes "console/views/StatusPanels.h" as "console/core/../views/StatusPanels.h"' \
+  "console/core/ConsoleCore.cpp:console/core/../views/StatusPanels.h" "console/views/StatusPanels.h:"
+run_case up_with_a_comment_in_the_directive 1 'src/console/core/ConsoleCore.cpp includes "console/views/StatusPanels.h"' \
+  'console/core/ConsoleCore.cpp:!#/**/include /* x */ "./../views/StatusPanels.h"' "console/views/StatusPanels.h:"
+run_case up_by_the_digraph 1 'src/console/core/ConsoleCore.cpp includes "console/views/StatusPanels.h"' \
+  'console/core/ConsoleCore.cpp:!%:include "console/views/StatusPanels.h"' "console/views/StatusPanels.h:"
+run_case down_from_the_including_folder 0 "" \
+  "console/views/Cmd.cpp:Cmd.h,../core/ConsoleCore.h,<console/peer/ConState.h>,./Cmd.h" "console/views/Cmd.h:" \
+  "console/core/ConsoleCore.h:" "console/peer/ConState.h:"
+
+# Includes the check cannot place fail rather than drop out.
+run_case a_quoted_include_of_no_file 1 'src/console/core/ConsoleCore.cpp includes "console/views/Gone.h" (no such file)' \
+  "console/core/ConsoleCore.cpp:console/views/Gone.h"
+run_case a_bare_name_of_no_file_beside 1 'src/console/core/ConsoleCore.cpp includes "StatusPanels.h" (no such file)' \
+  "console/core/ConsoleCore.cpp:StatusPanels.h" "console/views/StatusPanels.h:"
+run_case an_angle_include_of_no_project_file 1 'src/console/core/ConsoleCore.cpp includes <console/views/Gone.h> (no such file)' \
+  "console/core/ConsoleCore.cpp:<console/views/Gone.h>"
+run_case through_a_folder_that_is_not_there 1 '(no such file)' \
+  "console/core/ConsoleCore.cpp:nothere/../../views/StatusPanels.h" "console/views/StatusPanels.h:"
+run_case an_include_out_of_src 1 'src/console/core/ConsoleCore.cpp includes "../../../tests/support/Rig.h" (tests/support/Rig.h is outside src/)' \
+  "console/core/ConsoleCore.cpp:../../../tests/support/Rig.h" "tests/support/Rig.h:"
+run_case an_include_by_a_macro 1 'src/console/core/ConsoleCore.cpp: #include VIEW (a form the check cannot read)' \
+  'console/core/ConsoleCore.cpp:!#define VIEW "console/views/StatusPanels.h",!#include VIEW' "console/views/StatusPanels.h:"
+
+run_case up_from_a_file_of_another_ending 1 'src/console/core/Parts.inc includes "console/views/StatusPanels.h" as "../views/StatusPanels.h"' \
+  "console/core/ConsoleCore.cpp:Parts.inc" "console/core/Parts.inc:../views/StatusPanels.h" "console/views/StatusPanels.h:"
+
+# Widgets of the platform and of Qt, and headers that carry one in.
+run_case logic_includes_the_rich_view 1 'src/console/peer/Macros.cpp includes "platform/RichView.h" (a widget of the platform)' \
+  "console/peer/Macros.cpp:platform/RichView.h" "platform/RichView.h:"
+run_case logic_includes_the_notices 1 'src/console/core/ConsoleCore.cpp includes "platform/SmartMsgBox.h" (a widget of the platform)' \
+  "console/core/ConsoleCore.cpp:platform/SmartMsgBox.h" "platform/SmartMsgBox.h:"
+run_case logic_includes_a_qt_widget 1 "src/config/ale/AleSetup.cpp includes <QMessageBox> (of Qt's widget module)" \
+  "config/ale/AleSetup.cpp:<QMessageBox>,<QString>"
+run_case logic_includes_a_qt_widget_by_its_module 1 "src/config/ale/AleTransfer.cpp includes <QtWidgets/QApplication>" \
+  "config/ale/AleTransfer.cpp:<QtWidgets/QApplication>"
+run_case logic_includes_a_header_carrying_a_widget 1 'src/console/hostmode/HmHost.h includes "foundation/MyRvTools.h" (through src/foundation/MyRvTools.h including "platform/RichView.h")' \
+  "console/hostmode/HmHost.h:foundation/MyRvTools.h" "foundation/MyRvTools.h:platform/RichView.h" "platform/RichView.h:"
+run_case logic_includes_a_header_carrying_a_qt_widget 1 'src/console/core/ConsoleCore.h includes "foundation/MyTools.h" (through src/foundation/MyTools.h including <QWidget>)' \
+  "console/core/ConsoleCore.h:foundation/MyTools.h" "foundation/MyTools.h:<QWidget>"
+run_case logic_includes_a_file_carrying_a_widget 1 'src/console/peer/Macros.cpp includes "../../foundation/Look.inc" (through src/foundation/Look.inc including <QWidget>)' \
+  "console/peer/Macros.cpp:../../foundation/Look.inc" "foundation/Look.inc:<QWidget>"
+run_case widgets_used_only_in_a_cpp_below 0 "" \
+  "console/hostmode/HmHost.h:foundation/MyRvTools.h,<QString>" "foundation/MyRvTools.h:" \
+  "foundation/MyRvTools.cpp:foundation/MyRvTools.h,platform/RichView.h,<QWidget>" "platform/RichView.h:<QWidget>" \
+  "console/window/MainLog.cpp:platform/RichView.h,platform/SmartMsgBox.h,<QMessageBox>" "platform/SmartMsgBox.h:"
+
+# The transports and the windows' list by other spellings, and from tests.
+run_case transport_from_the_including_folder 1 "src/console/core/ConsoleCore.cpp" \
+  "console/core/ConsoleCore.cpp:../hostmode/KvxSerial.h" "console/hostmode/KvxSerial.h:"
+run_case transport_named_by_a_test 1 "tests/console/core/ConsoleCore_test.cpp" \
+  "tests/console/core/ConsoleCore_test.cpp:<console/hostmode/KvxTelnet.h>" "console/hostmode/KvxTelnet.h:"
+run_case transports_in_their_own_test 0 "" \
+  "tests/console/hostmode/KvxLink_test.cpp:console/hostmode/KvxSerial.h,console/hostmode/KvxTelnet.h,support/Rig.h" \
+  "tests/support/Rig.h:" "console/hostmode/KvxSerial.h:" "console/hostmode/KvxTelnet.h:"
+run_case forms_by_a_relative_path 1 "src/console/window/MainLog.cpp" \
+  "console/window/MainLog.cpp:./Forms.h" "console/window/Forms.h:"
 
 out=$(bash "$CHECK" "$ROOT" 2>&1)
 if [ $? -ne 0 ]; then

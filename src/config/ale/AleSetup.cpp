@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "config/ale/MyQovAleTrx.h"
-#include "foundation/MyTools.h"
 #include "platform/Cp1252.h"
 
 namespace {
@@ -116,7 +115,7 @@ QString AleLower(const QString& text) {
   return s;
 }
 
-TAleSetup::TAleSetup() { ClearAleNets(); }
+TAleSetup::TAleSetup(TErrorHandler onError) : OnError(std::move(onError)) { ClearAleNets(); }
 
 // ---- messages and refreshes ----
 
@@ -125,10 +124,7 @@ void TAleSetup::Report(const QString& message) {
     if (!lstBulkErrors.contains(message)) lstBulkErrors << message;
     return;
   }
-  if (OnError)
-    OnError(message);
-  else
-    ShowErrorBox(message);
+  if (OnError) OnError(message);
 }
 
 void TAleSetup::Changed(TList list) {

@@ -7,9 +7,9 @@
 // when OnChanged names them.
 //
 // Errors of the operations (indexes out of range, too many other calls) go
-// to OnError; unset, they go to the error box.  Bulk operations (loading a
-// file, reading a script) collect them and report them once, as one text
-// with a line per message.
+// to OnError, the handler the setup is made with: showing them is the
+// caller's business.  Bulk operations (loading a file, reading a script)
+// collect them and report them once, as one text with a line per message.
 
 #include <QByteArray>
 #include <QString>
@@ -53,9 +53,10 @@ class TAleSetup {
  public:
   enum class TList { Channels, OwnCalls, OtherCalls, Nets };
 
-  TAleSetup();
+  using TErrorHandler = std::function<void(const QString& message)>;
+  explicit TAleSetup(TErrorHandler onError);
 
-  std::function<void(const QString& message)> OnError;
+  TErrorHandler OnError;
   std::function<void(TList list)> OnChanged;
 
   // ---- channels ----

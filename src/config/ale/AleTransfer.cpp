@@ -1,7 +1,6 @@
 #include "config/ale/AleTransfer.h"
 
 #include "config/ale/AleScript.h"
-#include "foundation/MyTools.h"
 #include "platform/Cp1252.h"
 
 void TAleSetupAccess::LoadSetup(const QString& fileName, const QString& myCall) {
@@ -16,13 +15,6 @@ void TAleSetupAccess::LoadSetup(const QString& fileName, const QString& myCall) 
 
 void TAleSetupAccess::SaveSetupId(const QString& fileName, quint16 id) { model.SaveSetupId(fileName, id); }
 
-void TAleSetupAccess::Wait(const TAleWait& wait, int ms) {
-  if (wait)
-    wait(ms);
-  else
-    WaitMs(ms);
-}
-
 void TAleSetupAccess::Send(const QString& command, const TAleTermOut& out, const TAleWait& wait) {
   // No MyCall chosen (or such a line among the advanced ones): the modem
   // would take the empty call, so the line stays here and the operator is
@@ -35,7 +27,7 @@ void TAleSetupAccess::Send(const QString& command, const TAleTermOut& out, const
   // The modem's input buffer takes five lines; the pause lets it work
   // them off.
   if (++bytCmdOutToWait >= kPauseEvery) {
-    Wait(wait, kPauseMs);
+    wait(kPauseMs);
     bytCmdOutToWait = 0;
   }
 }
@@ -46,6 +38,10 @@ void TAleSetupAccess::InitialAle(const QByteArray& /*myCall: "ale my" carries th
     model.Report(QStringLiteral("Error: AleTermOut not assigned!"));
     return;
   }
+  if (!wait) {
+    model.Report(QStringLiteral("Error: AleWait not assigned!"));
+    return;
+  }
   TAleLineSink sink;
   sink.Header = [](const QString&) {};
   sink.Line = [&](const QString& l) { Send(l, out, wait); };
@@ -53,13 +49,17 @@ void TAleSetupAccess::InitialAle(const QByteArray& /*myCall: "ale my" carries th
   if (full) {
     // The modem stores the setup and gives it a new id meanwhile.
     Send(QStringLiteral("ale sap"), out, wait);
-    Wait(wait, kSapWaitMs);
+    wait(kSapWaitMs);
   }
 }
 
 void TAleSetupAccess::DeInitialAle(const TAleTermOut& out, const TAleWait& wait) {
   if (!out) {
     model.Report(QStringLiteral("Error: AleTermOut not assigned!"));
+    return;
+  }
+  if (!wait) {
+    model.Report(QStringLiteral("Error: AleWait not assigned!"));
     return;
   }
   TAleLineSink sink;

@@ -19,8 +19,8 @@ class TAleSetupAccess : public IAleSetupAccess {
   void LoadSetup(const QString& fileName, const QString& myCall) override;
   quint16 AleSetupId() const override { return model.worAleSetupId; }
   bool AleSap() const override { return model.bolAleSap; }
-  // An unset `out` shows "Error: AleTermOut not assigned!" and sends
-  // nothing; an unset `wait` pauses in the message-pumping wait.
+  // An unset `out` reports "Error: AleTermOut not assigned!", else an
+  // unset `wait` "Error: AleWait not assigned!"; nothing is sent then.
   void InitialAle(const QByteArray& myCall, bool full, const TAleTermOut& out, const TAleWait& wait) override;
   void DeInitialAle(const TAleTermOut& out, const TAleWait& wait) override;
   void SaveSetupId(const QString& fileName, quint16 id) override;
@@ -39,7 +39,6 @@ class TAleSetupAccess : public IAleSetupAccess {
 
  private:
   void Send(const QString& command, const TAleTermOut& out, const TAleWait& wait);
-  static void Wait(const TAleWait& wait, int ms);
 
   TAleSetup& model;
   quint8 bytCmdOutToWait = 0;

@@ -18,6 +18,7 @@
 #include "foundation/controls/MyLabel.h"
 #include "foundation/controls/MyMsgDialog.h"
 #include "foundation/controls/ProgramLooks.h"
+#include "foundation/controls/WindowTools.h"
 #include "platform/IniFile.h"
 #include "platform/Platform.h"
 

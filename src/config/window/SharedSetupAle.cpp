@@ -34,6 +34,7 @@
 #include "foundation/controls/MyMsgDialog.h"
 #include "foundation/controls/MyPanel.h"
 #include "foundation/controls/ProgramLooks.h"
+#include "foundation/controls/WindowTools.h"
 #include "platform/Cp1252.h"
 #include "platform/Platform.h"
 
@@ -230,14 +231,15 @@ void SetCombo(QComboBox* box, int index) {
 
 }  // namespace
 
-TfrmSharedSetupAle::TfrmSharedSetupAle(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+// Errors of the model's operations and of script lines show in the error
+// box.
+TfrmSharedSetupAle::TfrmSharedSetupAle(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      model([](const QString& message) { ShowErrorBox(message); }) {
   setObjectName(QStringLiteral("frmSharedSetupAle"));
   QFont f(QStringLiteral("Tahoma"));
   f.setPointSize(8);
   setFont(f);
-  // Errors of the model's operations and of script lines show in the
-  // error box, as they do without the window.
-  model.OnError = [](const QString& message) { ShowErrorBox(message); };
   BuildComponents();
   CreateAleNetTabs();
   model.OnChanged = [this](TAleSetup::TList list) { ShowList(list); };
@@ -652,10 +654,10 @@ void TfrmSharedSetupAle::ShowReloaded() {
 }
 
 void TfrmSharedSetupAle::InitialAle(const QByteArray& astrMyCall, bool bolFullInitial) {
-  access.InitialAle(astrMyCall, bolFullInitial, OnAleTermOut, {});
+  access.InitialAle(astrMyCall, bolFullInitial, OnAleTermOut, [](int ms) { WaitMs(ms); });
 }
 
-void TfrmSharedSetupAle::DeInitialAle() { access.DeInitialAle(OnAleTermOut, {}); }
+void TfrmSharedSetupAle::DeInitialAle() { access.DeInitialAle(OnAleTermOut, [](int ms) { WaitMs(ms); }); }
 
 void TfrmSharedSetupAle::SaveSetup(const QString& fileName) { model.SaveSetup(fileName); }
 

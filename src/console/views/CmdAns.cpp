@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QShowEvent>
 
-#include "foundation/MyTools.h"
+#include "foundation/controls/WindowTools.h"
 #include "platform/Cp1252.h"
 
 TfrmCmdAns::TfrmCmdAns(QWidget* parent, TTimerSource timers)

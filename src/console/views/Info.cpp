@@ -11,8 +11,8 @@
 
 #include "console/common/ProgramName.h"
 #include "console/views/InfoPicture.h"
-#include "foundation/MyTools.h"
 #include "foundation/controls/ProgramLooks.h"
+#include "foundation/controls/WindowTools.h"
 #include "platform/Jpeg.h"
 
 // ---- reflection label ----

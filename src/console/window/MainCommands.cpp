@@ -18,8 +18,8 @@
 
 #include "console/window/Main.h"
 #include "console/window/MainGuard.h"
-#include "foundation/MyTools.h"
 #include "foundation/controls/ProgramLooks.h"
+#include "foundation/controls/WindowTools.h"
 #include "platform/RichView.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "console/window/Main.h"
 #include "console/views/CmdAns.h"
 #include "foundation/MyRvTools.h"
-#include "foundation/MyTools.h"
+#include "foundation/controls/WindowTools.h"
 
 // ---- views ----
 

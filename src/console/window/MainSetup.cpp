@@ -18,9 +18,9 @@
 #include "console/window/WindowPlacement.h"
 #include "console/common/ProgramName.h"
 #include "console/window/MainGuard.h"
-#include "foundation/MyTools.h"
 #include "foundation/controls/MyHint.h"
 #include "foundation/controls/ResizeWatch.h"
+#include "foundation/controls/WindowTools.h"
 #include "platform/Platform.h"
 
 IModemTerminal* TfrmMain::ModemTerminal() { return &Core().ModemTerminal(); }

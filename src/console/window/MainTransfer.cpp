@@ -11,6 +11,7 @@
 #include "foundation/controls/GlowPaint.h"
 #include "foundation/controls/MyProgressBar.h"
 #include "foundation/controls/SpeedDisplay.h"
+#include "foundation/controls/WindowTools.h"
 #include "platform/Platform.h"
 #include "platform/RichView.h"
 

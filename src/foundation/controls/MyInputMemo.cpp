@@ -9,7 +9,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "foundation/MyTools.h"
+#include "foundation/controls/WindowTools.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
 // A temporary folder for settings_ale.ini, a setup whose errors are
-// recorded instead of shown, and the reference setup of the transfer tests.
+// recorded, a handler for setups that must report none, and the reference
+// setup of the transfer tests.
 
 #include <QByteArray>
 #include <QFile>
@@ -14,8 +15,9 @@ class AleFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    setup.OnError = [this](const QString& m) { errors << m; };
   }
+  // For a setup made for a check where no operation may go wrong.
+  static void FailOnError(const QString& message) { ADD_FAILURE() << "unexpected error: " << message.toStdString(); }
   QString Path(const QString& name = QStringLiteral("settings_ale.ini")) const { return dir.filePath(name); }
   void WriteFile(const QByteArray& bytes, const QString& name = QStringLiteral("settings_ale.ini")) {
     QFile f(Path(name));
@@ -47,6 +49,6 @@ class AleFixture : public ::testing::Test {
   }
 
   QTemporaryDir dir;
-  TAleSetup setup;
   QStringList errors;
+  TAleSetup setup{[this](const QString& m) { errors << m; }};
 };

@@ -161,7 +161,7 @@ TEST_F(AleScript, ParserCases) {
          const auto aleLines = [](const TAleSetup& setup) {
            return SetupToScript(setup).filter(QRegularExpression(QStringLiteral("^ale ")));
          };
-         TAleSetup again;
+         TAleSetup again(FailOnError);
          ScriptToSetup(again, SetupToScript(s));
          EXPECT_EQ(aleLines(again), aleLines(s));
        },
@@ -199,7 +199,7 @@ TEST_F(AleScript, ParserCases) {
        [](const TAleSetup& s) {
          EXPECT_EQ(s.BuildNetDefinition(0), QStringLiteral("NET1 X"));
          EXPECT_EQ(s.BuildNetDefinition(1), QStringLiteral("Net1 Y"));  // the net's own spelling
-         TAleSetup fresh;
+         TAleSetup fresh(FailOnError);
          ScriptToSetup(fresh, SetupToScript(s));
          const auto nets = [](const TAleSetup& setup) {
            return SetupToScript(setup).filter(QRegularExpression(QStringLiteral("^ale net ")));
@@ -296,9 +296,8 @@ TEST_F(AleScript, ParserCases) {
   };
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TAleSetup s;
     QStringList got;
-    s.OnError = [&](const QString& m) { got << m; };
+    TAleSetup s([&](const QString& m) { got << m; });
     FillReference(s);
     s.SetTrxTyp(8);
     s.bolAleOff = true;
@@ -347,8 +346,7 @@ TEST_F(AleScript, FileModelScriptParseGivesTheSameFile) {
   WriteFile(kCanonicalFile);
   setup.LoadSetup(Path(), QStringLiteral("UNUSED"));
   const QStringList script = SetupToScript(setup);
-  TAleSetup parsed;
-  parsed.OnError = setup.OnError;
+  TAleSetup parsed(setup.OnError);
   parsed.LoadSetup(Path(QStringLiteral("none.ini")), QString());  // radio settings are not in the script
   parsed.SetTrxTyp(setup.TrxTyp());
   parsed.intTrxBaud = setup.intTrxBaud;
@@ -447,8 +445,7 @@ TEST_F(AleScript, ScriptOfASetupParsesBackIntoTheSameSetup) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TAleSetup given;
-    given.OnError = setup.OnError;
+    TAleSetup given(setup.OnError);
     c.fill(given);
     const QByteArray before = Snapshot(given);
     ScriptToSetup(given, SetupToScript(given));

@@ -130,7 +130,7 @@ TEST_F(AleFile, NetsLoadUpToTheLastIndex) {
   };
   for (const auto& c : cases) {
     WriteFile(QByteArray("[PARA]\r\nOthCnt=1\r\nOthCall_0=X\r\n") + c.netKeys);
-    TAleSetup fresh;
+    TAleSetup fresh(FailOnError);
     fresh.LoadSetup(Path(), QStringLiteral("ME"));
     for (int net = 0; net < 3; ++net) {
       const bool has = (c.members >> net & 1) != 0;
@@ -429,7 +429,7 @@ TEST_F(AleFile, SaveSetupIdAfterSave) {
   EXPECT_EQ(ReadFile(), expected);
   EXPECT_EQ(setup.worAleSetupId, 1234);
   EXPECT_TRUE(setup.bolAleSap);
-  TAleSetup again;
+  TAleSetup again(FailOnError);
   again.LoadSetup(Path(), QString());
   EXPECT_EQ(again.worAleSetupId, 1234);
   EXPECT_TRUE(again.bolAleSap);
@@ -493,7 +493,7 @@ TEST_F(AleFile, SaveSetupIdWritesInTheFilesEncoding) {
     setup.SaveSetupId(Path(), 40000);
     EXPECT_EQ(ReadFile(), platform::EncodeText(after, c.encoding));
 
-    TAleSetup again;
+    TAleSetup again(FailOnError);
     again.LoadSetup(Path(), QStringLiteral("UNUSED"));
     EXPECT_EQ(again.worAleSetupId, 40000);
     EXPECT_TRUE(again.bolAleSap);

@@ -139,7 +139,7 @@ TEST_F(AleTransfer, PercentSignsInCallsStayAsTyped) {
     EXPECT_TRUE(script.contains(QString::fromLatin1(c.line))) << c.line;
   }
   setup.SaveSetup(Path());
-  TAleSetup again;
+  TAleSetup again(FailOnError);
   again.LoadSetup(Path(), QString());
   ASSERT_EQ(again.GetOtherCallCount(), 3);
   for (int i = 0; i < 3; ++i) {
@@ -159,13 +159,32 @@ TEST_F(AleTransfer, DeInitialisation) {
                                "ale mode 0"}));
 }
 
-TEST_F(AleTransfer, WithoutOutputNothingIsSent) {
+// Neither the output nor the pauses have a stand-in: without either,
+// nothing leaves and nothing waits.
+TEST_F(AleTransfer, WithoutOutputOrWaitNothingIsSent) {
+  struct Case {
+    const char* name;
+    bool out;
+    bool wait;
+    QString error;
+  };
+  const Case cases[] = {
+      {"no output", false, true, QStringLiteral("Error: AleTermOut not assigned!")},
+      {"no wait", true, false, QStringLiteral("Error: AleWait not assigned!")},
+      {"neither", false, false, QStringLiteral("Error: AleTermOut not assigned!")},
+  };
   setup.bolAleOff = true;
-  access.InitialAle({}, true, TAleTermOut(), Wait());
-  access.DeInitialAle(TAleTermOut(), Wait());
-  EXPECT_TRUE(sent.isEmpty());
-  EXPECT_EQ(errors, (QStringList{"Error: AleTermOut not assigned!", "Error: AleTermOut not assigned!"}));
-  EXPECT_EQ(access.LinesSincePause(), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    errors.clear();
+    const TAleTermOut out = c.out ? Out() : TAleTermOut();
+    const TAleWait wait = c.wait ? Wait() : TAleWait();
+    access.InitialAle({}, true, out, wait);
+    access.DeInitialAle(out, wait);
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_EQ(errors, (QStringList{c.error, c.error}));
+    EXPECT_EQ(access.LinesSincePause(), 0);
+  }
 }
 
 TEST_F(AleTransfer, AdvancedLinesAreSentTrimmedWithoutComments) {

@@ -843,7 +843,7 @@ TEST_F(ConsoleCoreTest, CallsFollowTheAleSetupModelsStartSwitch) {
     SCOPED_TRACE(c.name);
     app::TConsoleCore& core = Make();
     core.ApplySettings(TSettings{}, {});
-    TAleSetup model;
+    TAleSetup model([](const QString& m) { ADD_FAILURE() << "ALE setup error: " << m.toStdString(); });
     model.bolAleOn = c.aleOn;
     TAleSetupAccess access(model);
     if (c.attached) core.session.SetAleSetup(&access);
