@@ -21,6 +21,7 @@
 #include "support/MemoryLink.h"
 #include "support/ModemEmulator.h"
 #include "support/QtPrinters.h"
+#include "support/ScopedTimeZone.h"
 #include "support/VirtualTimers.h"
 
 namespace {
@@ -1233,8 +1234,10 @@ TEST_F(ConsoleCoreTest, ALargeFileRunsTheCoresEventsWhileItIsRead) {
 // ---- text macros ----
 
 // welcome.txt goes out when a connection is established: its time and date
-// macros read the session clock the core was given, not the system clock.
+// macros read the session clock the core was given, not the system clock,
+// and the local ones turn its UTC into the zone's time (summer time here).
 TEST_F(ConsoleCoreTest, TimeMacrosReadTheSessionClock) {
+  const ScopedTimeZone zone(ScopedTimeZone::kCentralEurope);
   {
     QFile f(AppDir() + QStringLiteral("welcome.txt"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -1249,10 +1252,9 @@ TEST_F(ConsoleCoreTest, TimeMacrosReadTheSessionClock) {
 
   QList<QByteArray> items;
   for (const THmDataItem& item : core.hm.queues.strlTxData) items << item.data;
-  const QDateTime utc = kStartUtc.addMSecs(vt_.Now());
-  ASSERT_EQ(utc.toString("hh:mm dd.MM.yyyy"), "10:33 06.05.2026");
-  const QByteArray expected = (utc.toString("hh:mm dd.MM.yyyy") + '|' +
-                               utc.toLocalTime().toString("hh:mm dd.MM.yyyy") + '\r').toLatin1();
+  // 07:08:09 + 3:25 = 10:33 UTC on 6 May; central European summer time
+  // is two hours ahead: 12:33 local.
+  const QByteArray expected = "10:33 06.05.2026|12:33 06.05.2026\r";
   EXPECT_TRUE(items.contains(expected)) << items.join('|').toStdString();
 }
 
