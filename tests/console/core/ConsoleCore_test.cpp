@@ -737,6 +737,7 @@ TEST_F(ConsoleCoreTest, ASettingsLoadRunsItsStepsInOrder) {
     core.con.mainProStep = psDiscMsg;
     TSettings settings;
     settings.strMyCall = QStringLiteral("DL1ABC");
+    settings.strHisCall = QStringLiteral("DL2XYZ/MM1");
     settings.intTrxDwell = 7;
     core.SettingsLoaded(settings, c.readError);
     EXPECT_EQ(views_.order, c.expected);
@@ -745,8 +746,10 @@ TEST_F(ConsoleCoreTest, ASettingsLoadRunsItsStepsInOrder) {
     EXPECT_EQ(core.DeviceData.intScanDWell, 7);
     ASSERT_EQ(views_.settingsShown.size(), 1);
     EXPECT_EQ(views_.settingsShown[0].first.strMyCall, "DL1ABC");
-    EXPECT_EQ(views_.settingsShown[0].second.hisCallMaxLength, app::ModemChoice(settings).hisCallMaxLength);
-    EXPECT_EQ(views_.settingsShown[0].second.levelHint, app::ModemChoice(settings).levelHint);
+    // The his-call edit takes the longer of 8 and the loaded call's 10
+    // characters; the KVX's level lamp is the MIRBAK level.
+    EXPECT_EQ(views_.settingsShown[0].second.hisCallMaxLength, 10);
+    EXPECT_EQ(views_.settingsShown[0].second.levelHint, QStringLiteral("MIRBAK level"));
 
     // A second load (after SETUP) notes the command line no more.
     views_.order.clear();
@@ -969,6 +972,7 @@ TEST_P(ConsoleCoreSettings, SetTheModemTheLinkKindAndTheScanDwell) {
   const SettingsCase& c = GetParam();
   app::TConsoleCore& core = Make();
   core.DeviceData.ComLan = c.before;
+  core.DeviceData.ModemTyp = mtTnc;
   core.DeviceData.bytDatChn = 0;
   core.DeviceData.bolCrcHost = false;
   TSettings settings;
@@ -980,7 +984,9 @@ TEST_P(ConsoleCoreSettings, SetTheModemTheLinkKindAndTheScanDwell) {
 
   EXPECT_EQ(core.DeviceData.ComLan, c.expectedComLan);
   EXPECT_EQ(core.DeviceData.intScanDWell, c.expectedDwellTicks);
-  EXPECT_EQ(core.DeviceData.ModemTyp, modem.modemTyp);
+  // The console drives a KVX only, over CRC host mode on data channel 4.
+  EXPECT_EQ(modem.modemTyp, mtKvx);
+  EXPECT_EQ(core.DeviceData.ModemTyp, mtKvx);
   EXPECT_EQ(core.DeviceData.bytDatChn, 4);
   EXPECT_TRUE(core.DeviceData.bolCrcHost);
   EXPECT_EQ(core.strLogFileName(), "Program.log");
