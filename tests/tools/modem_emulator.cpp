@@ -2,6 +2,8 @@
 // and for measuring it: listens on a loopback TCP port (or a pseudo-terminal
 // with --pty) and prints where.  --busy keeps a new status pending, so that
 // the console polls fast; --busy-monitor keeps monitor lines coming instead.
+// --ale-modem makes it a modem with ALE support, so that RUN checks and
+// transfers the ALE setup (--ale-id chooses the setup id it reports).
 //
 // With a station at the far end of the radio link (any of the options below
 // switches it on) the console can call it, be called, chat, walk the ten
@@ -11,6 +13,7 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTextStream>
@@ -55,6 +58,16 @@ bool ParseOutcome(const QString& text, RemoteStation::Outcome& outcome) {
   else if (text == QLatin1String("none")) outcome = RemoteStation::Outcome::NoAnswer;
   else return false;
   return true;
+}
+
+// The ALE field of the identification record for --ale-id: "V:" and the
+// setup id in four hex digits, or "I" for a setup the modem holds as
+// invalid.  Empty when the text is neither.
+QByteArray AleField(const QString& text) {
+  if (text.compare(QLatin1String("I"), Qt::CaseInsensitive) == 0) return "I";
+  static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{1,4}$"));
+  if (!hex.match(text).hasMatch()) return {};
+  return "V:" + text.toLatin1().toUpper().rightJustified(4, '0');
 }
 
 // CRC-16/X.25 of a file, bit by bit: the test modem keeps its own.
@@ -158,11 +171,32 @@ int main(int argc, char** argv) {
   const QCommandLineOption delayOpt(QStringLiteral("report-delay"),
                                     QStringLiteral("Milliseconds before the modem reports a call's result (1500)."),
                                     QStringLiteral("ms"), QStringLiteral("1500"));
+  const QCommandLineOption aleModemOpt(
+      QStringLiteral("ale-modem"),
+      QStringLiteral("The modem supports ALE: it identifies with its ALE setup id and takes the setup's lines, so RUN "
+                     "checks the setup and transfers it when the id differs from settings_ale.ini."));
+  const QCommandLineOption aleIdOpt(
+      QStringLiteral("ale-id"),
+      QStringLiteral("The ALE setup id the modem holds, up to four hex digits (0001), or I for an invalid setup; "
+                     "implies --ale-modem.  A transfer stores the setup under the next id."),
+      QStringLiteral("id"), QStringLiteral("0001"));
   parser.addOptions({ptyOpt, busyOpt, busyMonOpt, stationOpt, outcomeOpt, aleOpt, handshakeOpt, greetOpt, echoOpt, okOpt,
-                     okGapOpt, incomingOpt, afterOpt, discAfterOpt, keepTurnOpt, delayOpt});
+                     okGapOpt, incomingOpt, afterOpt, discAfterOpt, keepTurnOpt, delayOpt, aleModemOpt, aleIdOpt});
   parser.process(app);
 
   ModemEmulator emu(parser.isSet(ptyOpt) ? ModemEmulator::Transport::Pty : ModemEmulator::Transport::Tcp);
+  if (parser.isSet(aleModemOpt) || parser.isSet(aleIdOpt)) {
+    emu.identity.ale = AleField(parser.value(aleIdOpt));
+    if (emu.identity.ale.isEmpty()) {
+      QTextStream(stderr) << "modem emulator: --ale-id takes up to four hex digits or I\n";
+      return 2;
+    }
+    // "ale sap" stores the setup under the id after the one held (the
+    // first id after an invalid setup), as a modem hands out a new id.
+    emu.aleSetupIdOnSap = emu.identity.ale.startsWith("V:")
+                              ? static_cast<quint16>(emu.identity.ale.mid(2).toUInt(nullptr, 16) + 1)
+                              : quint16{1};
+  }
   if (!emu.Start()) {
     QTextStream(stderr) << "modem emulator: cannot listen\n";
     return 1;

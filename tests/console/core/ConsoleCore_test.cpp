@@ -21,6 +21,7 @@
 #include "support/MemoryLink.h"
 #include "support/ModemEmulator.h"
 #include "support/QtPrinters.h"
+#include "support/ScopedTimeZone.h"
 #include "support/VirtualTimers.h"
 
 namespace {
@@ -736,6 +737,7 @@ TEST_F(ConsoleCoreTest, ASettingsLoadRunsItsStepsInOrder) {
     core.con.mainProStep = psDiscMsg;
     TSettings settings;
     settings.strMyCall = QStringLiteral("DL1ABC");
+    settings.strHisCall = QStringLiteral("DL2XYZ/MM1");
     settings.intTrxDwell = 7;
     core.SettingsLoaded(settings, c.readError);
     EXPECT_EQ(views_.order, c.expected);
@@ -744,8 +746,10 @@ TEST_F(ConsoleCoreTest, ASettingsLoadRunsItsStepsInOrder) {
     EXPECT_EQ(core.DeviceData.intScanDWell, 7);
     ASSERT_EQ(views_.settingsShown.size(), 1);
     EXPECT_EQ(views_.settingsShown[0].first.strMyCall, "DL1ABC");
-    EXPECT_EQ(views_.settingsShown[0].second.hisCallMaxLength, app::ModemChoice(settings).hisCallMaxLength);
-    EXPECT_EQ(views_.settingsShown[0].second.levelHint, app::ModemChoice(settings).levelHint);
+    // The his-call edit takes the longer of 8 and the loaded call's 10
+    // characters; the KVX's level lamp is the MIRBAK level.
+    EXPECT_EQ(views_.settingsShown[0].second.hisCallMaxLength, 10);
+    EXPECT_EQ(views_.settingsShown[0].second.levelHint, QStringLiteral("MIRBAK level"));
 
     // A second load (after SETUP) notes the command line no more.
     views_.order.clear();
@@ -968,6 +972,7 @@ TEST_P(ConsoleCoreSettings, SetTheModemTheLinkKindAndTheScanDwell) {
   const SettingsCase& c = GetParam();
   app::TConsoleCore& core = Make();
   core.DeviceData.ComLan = c.before;
+  core.DeviceData.ModemTyp = mtTnc;
   core.DeviceData.bytDatChn = 0;
   core.DeviceData.bolCrcHost = false;
   TSettings settings;
@@ -979,7 +984,9 @@ TEST_P(ConsoleCoreSettings, SetTheModemTheLinkKindAndTheScanDwell) {
 
   EXPECT_EQ(core.DeviceData.ComLan, c.expectedComLan);
   EXPECT_EQ(core.DeviceData.intScanDWell, c.expectedDwellTicks);
-  EXPECT_EQ(core.DeviceData.ModemTyp, modem.modemTyp);
+  // The console drives a KVX only, over CRC host mode on data channel 4.
+  EXPECT_EQ(modem.modemTyp, mtKvx);
+  EXPECT_EQ(core.DeviceData.ModemTyp, mtKvx);
   EXPECT_EQ(core.DeviceData.bytDatChn, 4);
   EXPECT_TRUE(core.DeviceData.bolCrcHost);
   EXPECT_EQ(core.strLogFileName(), "Program.log");
@@ -1233,8 +1240,10 @@ TEST_F(ConsoleCoreTest, ALargeFileRunsTheCoresEventsWhileItIsRead) {
 // ---- text macros ----
 
 // welcome.txt goes out when a connection is established: its time and date
-// macros read the session clock the core was given, not the system clock.
+// macros read the session clock the core was given, not the system clock,
+// and the local ones turn its UTC into the zone's time (summer time here).
 TEST_F(ConsoleCoreTest, TimeMacrosReadTheSessionClock) {
+  const ScopedTimeZone zone(ScopedTimeZone::kCentralEurope);
   {
     QFile f(AppDir() + QStringLiteral("welcome.txt"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -1249,10 +1258,9 @@ TEST_F(ConsoleCoreTest, TimeMacrosReadTheSessionClock) {
 
   QList<QByteArray> items;
   for (const THmDataItem& item : core.hm.queues.strlTxData) items << item.data;
-  const QDateTime utc = kStartUtc.addMSecs(vt_.Now());
-  ASSERT_EQ(utc.toString("hh:mm dd.MM.yyyy"), "10:33 06.05.2026");
-  const QByteArray expected = (utc.toString("hh:mm dd.MM.yyyy") + '|' +
-                               utc.toLocalTime().toString("hh:mm dd.MM.yyyy") + '\r').toLatin1();
+  // 07:08:09 + 3:25 = 10:33 UTC on 6 May; central European summer time
+  // is two hours ahead: 12:33 local.
+  const QByteArray expected = "10:33 06.05.2026|12:33 06.05.2026\r";
   EXPECT_TRUE(items.contains(expected)) << items.join('|').toStdString();
 }
 

@@ -12,6 +12,7 @@
 #include "console/core/StatusModel.h"
 #include "console/peer/TransferRig.h"
 #include "foundation/MyCrc.h"
+#include "support/QtPrinters.h"
 #include "support/VirtualTimers.h"
 
 namespace {
@@ -214,19 +215,18 @@ TEST_F(TransferDisplayModel, SpeedsFollowTheOneSecondTicksUntilTheEnd) {
     Seconds(1);
     EXPECT_EQ(view.elapsed, QStringLiteral("00:00:%1").arg(s, 2, 10, QLatin1Char('0')));
   }
-  // Five samples of 1000 bytes over 2 s each, in a window of 19.
-  const qint64 speed = peer::MulDivRound(5 * 4000, 1, peer::TTransferSpeed::kWindow);
-  EXPECT_EQ(display.Speed().SpeedA(), speed);
-  EXPECT_EQ(display.Speed().SpeedD(), speed);
-  EXPECT_EQ(view.speeds, QStringLiteral("%1 b/s %1 b/s %1 b/s").arg(speed));
-  // Markers at 5 s (2500 bytes, two samples) and 10 s (5000 bytes).
-  const auto marker = [](qint64 speedAD, qint64 done) {
-    return QStringLiteral("%1 %2 %2 %3").arg(kStatusRate).arg(speedAD).arg(peer::MulDivRound(done, 100, 20000));
-  };
-  EXPECT_EQ(view.markers,
-            (QStringList{marker(peer::MulDivRound(2 * 4000, 1, peer::TTransferSpeed::kWindow), 2500),
-                         marker(speed, 5000)}));
-  EXPECT_NE(view.remaining, QStringLiteral("00:00:00"));
+  // Samples at 2, 4, 6, 8 and 10 s, each of 1000 bytes over 2 s: 4000 bit/s
+  // current and 4000 bit/s average (500 bytes × 8 every second).  The mean
+  // over a window of 19: 5 × 4000 / 19 = 1052.6, so 1053.
+  EXPECT_EQ(display.Speed().SpeedA(), 1053);
+  EXPECT_EQ(display.Speed().SpeedD(), 1053);
+  EXPECT_EQ(view.speeds, QStringLiteral("1053 b/s 1053 b/s 1053 b/s"));
+  // Markers (rate, speeds, percent): at 5 s two samples, 2 × 4000 / 19 =
+  // 421.05, so 421, and 2500 of 20000 bytes = 12.5 %, halved to the even
+  // 12; at 10 s 1053 and 5000 of 20000 = 25 %.
+  EXPECT_EQ(view.markers, (QStringList{"1200 421 421 12", "1200 1053 1053 25"}));
+  // At 10 s: 15000 bytes left × 8 / 1053 bit/s = 113.96, so 114 s.
+  EXPECT_EQ(view.remaining, QStringLiteral("00:01:54"));
 
   view.markers.clear();
   const int flushes = view.flushes;
@@ -271,7 +271,36 @@ TEST_F(TransferDisplayModel, ANewTransferReplacesTheOld) {
   EXPECT_EQ(view.percent, QStringLiteral("RX: 150/600 (25.00%)"));
   Seconds(2);
   EXPECT_EQ(view.elapsed, QStringLiteral("00:00:02"));
-  EXPECT_EQ(display.Speed().SpeedA(), peer::MulDivRound(150 * 8 / 2, 1, peer::TTransferSpeed::kWindow));
+  // One sample: 150 bytes over 2 s = 600 bit/s, over a window of 19 =
+  // 31.6, so 32.
+  EXPECT_EQ(display.Speed().SpeedA(), 32);
+}
+
+// A send that starts while a file comes in waits for it: the receive's
+// panel is not reset and its speed goes on measuring from the receive's
+// own start.
+TEST_F(TransferDisplayModel, ASendStartingDuringAReceiveLeavesItsSpeedPanel) {
+  const QByteArray body(3000, 'r');
+  Rx(RxHeader(body, "in.txt"));
+  Rx(body.left(1000));
+  Seconds(4);
+  ASSERT_EQ(view.panelResets, QList<int>{kLevelTop});
+  ASSERT_EQ(view.elapsed, QStringLiteral("00:00:04"));
+  // Samples at 2 s (1000 bytes over 2 s: 4000 bit/s) and 4 s (none): the
+  // mean 4000 / 19 = 210.5, so 211.
+  ASSERT_EQ(display.Speed().SpeedAMax(), 211);
+
+  const QByteArray out = Send(5000);
+  Echo(out.left(HeaderEnd(out)));
+  ASSERT_TRUE(ft.TxRunning());
+  EXPECT_EQ(view.panelResets, QList<int>{kLevelTop});
+  EXPECT_EQ(view.elapsed, QStringLiteral("00:00:04"));
+  EXPECT_EQ(display.Speed().SpeedAMax(), 211);
+  EXPECT_TRUE(display.timSpeed.isActive());
+  Seconds(1);
+  EXPECT_EQ(view.elapsed, QStringLiteral("00:00:05"));
+  // The receive's marker at 5 s: 1000 of 3000 bytes = 33.3 %, so 33.
+  EXPECT_EQ(view.markers, QStringList{"1200 211 211 33"});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "support/QtPrinters.h"
 #include "support/ReadOnlyDir.h"
+#include "support/ScopedTimeZone.h"
 
 namespace {
 
@@ -152,12 +153,20 @@ TEST(MacroExpansion, RemoveCtrlMacros) {
   for (const auto& c : cases) EXPECT_EQ(RemoveCtrlMacros(c.text), c.expected) << c.text.toStdString();
 }
 
+// Without a clock of its own the expansion reads the system's: local time
+// for the local macros, UTC for the others (in a zone an hour or two away
+// from UTC, so that the two cannot be mistaken for each other).
 TEST(MacroExpansion, SystemClockWhenNoneIsGiven) {
+  const ScopedTimeZone zone(ScopedTimeZone::kCentralEurope);
   TMacroContext ctx;
-  const QDateTime before = QDateTime::currentDateTime();
-  const QString year = ExpandMacroLine(QStringLiteral("%yearl%"), ctx);
-  const QDateTime after = QDateTime::currentDateTime();
-  EXPECT_TRUE(year == QString::number(before.date().year()) || year == QString::number(after.date().year())) << year.toStdString();
+  const QString format = QStringLiteral("yyyy hh:mm");
+  const QDateTime before = QDateTime::currentDateTimeUtc();
+  const QString local = ExpandMacroLine(QStringLiteral("%yearl% %time%"), ctx);
+  const QString utc = ExpandMacroLine(QStringLiteral("%yearlu% %timeu%"), ctx);
+  const QDateTime after = QDateTime::currentDateTimeUtc();
+  EXPECT_TRUE(local == before.toLocalTime().toString(format) || local == after.toLocalTime().toString(format))
+      << local.toStdString();
+  EXPECT_TRUE(utc == before.toString(format) || utc == after.toString(format)) << utc.toStdString();
 }
 
 TEST(MacroTextFile, LinesAndEncodings) {

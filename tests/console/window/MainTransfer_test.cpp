@@ -192,7 +192,9 @@ TEST(TransferDisplay, FollowsTheTransferStillRunningWhenTheOtherEnds) {
     EXPECT_EQ(d.percent, QStringLiteral("TX: 1500/5000 (30.00%)"));
     d.speed.timSpeedTimer();
     EXPECT_EQ(d.elapsed, QStringLiteral("00:00:06"));
-    EXPECT_EQ(d.speed.SpeedA(), peer::MulDivRound(500 * 8, 1, peer::TTransferSpeed::kWindow));
+    // 500 bytes in the 1 s since the turn: a sample of 4000 bit/s, alone
+    // in the window of 19: 4000 / 19 = 210.5, so 211.
+    EXPECT_EQ(d.speed.SpeedA(), 211);
 
     d.Echo(out.mid(headerEnd + 1500));
     EXPECT_FALSE(d.ft.TxRunning());
