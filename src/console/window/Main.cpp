@@ -17,7 +17,9 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "config/ale/MyQovAleTrx.h"
 #include "config/window/Setup.h"
 #include "config/window/SharedSetupAle.h"
 #include "console/core/CmdLine.h"
@@ -66,6 +68,21 @@ void StyleLamp(TMyPanel* panel) {
   panel->SetColor2(RGBColor(0xE1, 0xE1, 0xE1));
   panel->SetColor3DLight(RGBColor(0xA0, 0xA0, 0xA0));
   panel->SetFontColor(RGBColor(0x80, 0x80, 0x80));
+}
+
+// The width the radio strip needs for its widest caption, measured as the
+// panel paints its caption, with its bevels and a little air either side.
+int TrxStripWidth(const TMyPanel* strip) {
+  QStringList captions;
+  if (const auto stopped = RunLook(TRunLookInput{}).trxInfoBack) captions << stopped->caption;
+  const QStringList& radios = AleTrxRowTexts();
+  for (int row = 0; row < radios.size(); ++row)
+    if (const auto named = TrxLook(row, radios[row]).trxInfoBack) captions << named->caption;
+  int widest = 0;
+  for (const QString& caption : captions)
+    widest = std::max({widest, TextWidthEx(strip->font(), caption), strip->fontMetrics().horizontalAdvance(caption)});
+  constexpr int kAir = 6;
+  return widest + 2 * (strip->BevelWidth() + strip->BorderWidth() + kAir);
 }
 
 // A container panel: plain face, no bevel.
@@ -207,10 +224,11 @@ void TfrmMain::BuildCommandBar(QVBoxLayout* root) {
   mpnlTrxInfoBack = new TMyPanel(mpnlCommandBar);
   mpnlTrxInfoBack->setObjectName(QStringLiteral("mpnlTrxInfoBack"));
   StyleLamp(mpnlTrxInfoBack);
-  // Wide enough for its longest caption, so "RADIO CONTROL NOT USED" is
-  // never cut; the bar wraps when the window is narrow.
-  mpnlTrxInfoBack->setMinimumSize(
-      mpnlTrxInfoBack->fontMetrics().horizontalAdvance(QStringLiteral("RADIO CONTROL NOT USED")) + 12, 22);
+  // Wide enough for every caption it can show, the stopped one and the
+  // name of each radio the modem can drive, so that a radio's name is
+  // never cut whichever one the ALE setup names; the bar wraps when the
+  // window is narrow.
+  mpnlTrxInfoBack->setMinimumSize(TrxStripWidth(mpnlTrxInfoBack), 22);
   // The radio status text stands beside the strip, not over its caption.
   lblTrxStatus = new QLabel(mpnlCommandBar);
   lblTrxStatus->setObjectName(QStringLiteral("lblTrxStatus"));

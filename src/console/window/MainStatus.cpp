@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <limits>
 
 #include "console/window/Main.h"
 #include "foundation/controls/GlowPaint.h"
@@ -29,11 +31,27 @@ TMyProgressBar* Bar(QWidget* parent, int width) {
   return b;
 }
 
-// A label exactly as wide as `longest` and as high as a line of its font.
-void FixWidthFor(QLabel* label, const QString& longest) {
+// A label exactly as wide as the widest of `texts` and as high as a line
+// of its font.
+void FixWidthFor(QLabel* label, const QStringList& texts) {
   const QFontMetrics fm = label->fontMetrics();
   const int frame = 2 * label->frameWidth() + 2 * label->margin();
-  label->setFixedSize(fm.horizontalAdvance(longest) + frame + 2, label->sizeHint().height());
+  int widest = 0;
+  for (const QString& text : texts) widest = std::max(widest, fm.horizontalAdvance(text));
+  label->setFixedSize(widest + frame + 2, label->sizeHint().height());
+}
+
+// The longest texts the percentage label can show: the largest counts of
+// a transfer either way, complete, composed as the status model composes
+// them (with the system's decimal separator).
+QStringList LongestPercentTexts() {
+  constexpr qint64 kMaxCount = std::numeric_limits<qint32>::max();
+  QStringList texts;
+  for (const bool sending : {true, false}) {
+    TStatusModel model;
+    texts << model.TransferLook(sending, kMaxCount, kMaxCount).percent;
+  }
+  return texts;
 }
 
 // Runs `action` on a double click of the watched widget.
@@ -68,7 +86,10 @@ void TfrmMain::BuildStatusGroup() {
   auto* lamps = new QHBoxLayout;
   lamps->setSpacing(2);
   auto* counts = new QHBoxLayout;
-  counts->setSpacing(4);
+  // Spacing and the transmit buffer's length are what let the counters,
+  // the transfer bar and the percentage, each as wide as its longest
+  // figures, share the row at the first-start width.
+  counts->setSpacing(3);
   rows->addLayout(lamps);
   rows->addLayout(counts);
   rows->addStretch(1);
@@ -109,7 +130,7 @@ void TfrmMain::BuildStatusGroup() {
   lblByteTxCount = new QLabel(QStringLiteral("0"), mpnlKvxStatus);
   lblByteTxCount->setObjectName(QStringLiteral("lblByteTxCount"));
   lblByteTxCount->setStyleSheet(QStringLiteral("color:#800000;"));
-  mpbKvxTxBuf = Bar(mpnlKvxStatus, 90);
+  mpbKvxTxBuf = Bar(mpnlKvxStatus, 80);
   mpbKvxTxBuf->setObjectName(QStringLiteral("mpbKvxTxBuf"));
   lblByteRxCount = new QLabel(QStringLiteral("0"), mpnlKvxStatus);
   lblByteRxCount->setObjectName(QStringLiteral("lblByteRxCount"));
@@ -118,11 +139,12 @@ void TfrmMain::BuildStatusGroup() {
   // 32-bit): the controls after them keep their places while the figures
   // grow, and a new figure redraws the label alone rather than laying out
   // the window anew.
-  FixWidthFor(lblByteTxCount, QStringLiteral("TX: 2147483647/2147483647"));
-  FixWidthFor(lblByteRxCount, QStringLiteral("RX: 2147483647"));
+  FixWidthFor(lblByteTxCount, {QStringLiteral("TX: 2147483647/2147483647")});
+  FixWidthFor(lblByteRxCount, {QStringLiteral("RX: 2147483647")});
   // The transfer bar takes what the row has left beside the percentage,
-  // up to its full length; in a narrow window it gives way to a long
-  // percentage, so that the figures are never cut.
+  // up to its full length.  The percentage is as wide as its longest text
+  // (a transfer's counts are 32-bit), so the bar's right end stays where
+  // it is while the figures grow during a transfer and none is cut.
   mpbMain = Bar(mpnlKvxStatus, 160);
   mpbMain->setObjectName(QStringLiteral("mpbMain"));
   mpbMain->SetShowPercent(false);
@@ -130,7 +152,7 @@ void TfrmMain::BuildStatusGroup() {
   mpbMain->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   lblPercent = new QLabel(mpnlKvxStatus);
   lblPercent->setObjectName(QStringLiteral("lblPercent"));
-  lblPercent->setMinimumWidth(50);
+  FixWidthFor(lblPercent, LongestPercentTexts());
   for (QWidget* w : std::initializer_list<QWidget*>{lblByteTxCount, mpbKvxTxBuf, lblByteRxCount})
     counts->addWidget(w);
   counts->addWidget(mpbMain, 100);

@@ -84,6 +84,12 @@ void TMyButton::SetFontColor(TColor color) {
   update();
 }
 
+void TMyButton::SetFontColorDownDisabled(TColor color) {
+  if (color == FcolFontDownDisabled) return;
+  FcolFontDownDisabled = color;
+  update();
+}
+
 void TMyButton::SetFontDown(const TCanvasFont& font) {
   FfntDown = font;
   update();
@@ -131,7 +137,7 @@ void TMyButton::paintEvent(QPaintEvent*) {
     face = DarkenColor(face, 25);
     shadow = DarkenColor(face, 25);
     highlight = LightenColor(face, 25);
-    font.Color = shadow;
+    font.Color = litDown && FcolFontDownDisabled != clNone ? FcolFontDownDisabled : shadow;
     FbolHover = false;
     FbolClick = false;
   }

@@ -57,6 +57,13 @@ class TMyButton : public QWidget {
   // The text colour of Font (the typeface is the widget's font).
   TColor FontColor() const { return FcolFont; }
   void SetFontColor(TColor color);
+  // The caption's colour while the button is disabled and lit down.
+  // clNone (the default) takes the disabled face's shadow, the greyed look
+  // of every disabled button; on a strong ColorDown that shadow is the
+  // face's own hue a shade darker and the caption cannot be read, so a
+  // switch that can be disabled while lit names a colour here.
+  TColor FontColorDownDisabled() const { return FcolFontDownDisabled; }
+  void SetFontColorDownDisabled(TColor color);
   const TCanvasFont& FontDown() const { return FfntDown; }
   void SetFontDown(const TCanvasFont& font);
 
@@ -115,6 +122,7 @@ class TMyButton : public QWidget {
   int FmrMain = mrNone;
   TColor FcolColor = 0xF0F0F0;
   TColor FcolFont = clWindowText;
+  TColor FcolFontDownDisabled = clNone;
   bool FbolTabStop = false;
   // A left press armed a click on release; a double click's press does not.
   bool FbolClickArmed = false;

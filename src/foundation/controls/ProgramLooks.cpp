@@ -8,6 +8,7 @@ void StyleProgramButton(TMyButton* button) {
   button->SetColorBorder(clBlack);
   button->SetPaintDown(true);
   button->SetColorDown(clLime);
+  button->SetFontColorDownDisabled(kProgramButtonCaptionDownDisabled);
 }
 
 void StyleBar(TMyPanel* panel, TColor upper, TColor lower) {

@@ -15,8 +15,14 @@ class TMyPanel;
 // Face colour of the program's buttons.
 constexpr TColor kProgramButtonFace = 0xE2E2E2;
 
-// Face, black border and the lime face while down; switches also set
-// Checker so that a click toggles Down.
+// Caption of a program button that is disabled while lit down: dark grey,
+// since the greyed caption of a disabled button is lime a shade darker on
+// that face and cannot be read.
+constexpr TColor kProgramButtonCaptionDownDisabled = 0x404040;
+
+// Face, black border and the lime face while down (with a readable caption
+// also while disabled); switches also set Checker so that a click toggles
+// Down.
 void StyleProgramButton(TMyButton* button);
 
 // A bar: two tones, no bevel.

@@ -1,6 +1,9 @@
+#include <QApplication>
 #include <QFile>
+#include <QLayout>
 #include <gtest/gtest.h>
 
+#include "config/ale/MyQovAleTrx.h"
 #include "config/window/SharedSetupAle.h"
 #include "console/window/Forms.h"
 #include "console/window/Main.h"
@@ -77,6 +80,61 @@ TEST_F(RunAle, RadioNamedInTheSetupShowsOnTheRadioStrip) {
   EXPECT_EQ(strip->Caption(), QStringLiteral("RADIO CONTROL NOT USED"));
   EXPECT_EQ(strip->FontColor(), GlowColorsOf(gsWhiteOff).Font);
   EXPECT_TRUE(status->text().isEmpty());
+}
+
+// Where the caption of `strip` is inked, in the picture it paints: the
+// box around every pixel of its font colour.
+QRect CaptionInk(TMyPanel* strip) {
+  const QImage picture = strip->PaintImage();
+  QRect ink;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (PixelColor(picture, x, y) == strip->FontColor()) ink = ink.united(QRect(x, y, 1, 1));
+  return ink;
+}
+
+// The widest radio name of the radio list, as the strip would show it,
+// reads whole at the first-start size and in a large window: the strip
+// lies inside the window, unclipped, its caption fits between its bevels
+// and the caption is painted whole inside them.
+TEST_F(RunAle, WidestRadioNameShowsWholeOnTheRadioStrip) {
+  Start();
+  TMyPanel* strip = MainPanel("mpnlTrxInfoBack");
+  const QStringList& radios = AleTrxRowTexts();
+  int widestRow = 1;
+  auto captionOf = [&](int row) { return QStringLiteral("RADIO CONTROL - %1").arg(radios[row]); };
+  for (int row = 1; row < radios.size(); ++row)
+    if (strip->fontMetrics().horizontalAdvance(captionOf(row)) >
+        strip->fontMetrics().horizontalAdvance(captionOf(widestRow)))
+      widestRow = row;
+  WriteAleSetupId(0x1A2B, true, QStringLiteral("[TRX]\r\nTyp=%1\r\n").arg(widestRow).toLatin1());
+  frmMain->show();
+  frmMain->mbtnConKvxClick();
+  ASSERT_TRUE(Core().bolRunning);
+  const QString caption = captionOf(widestRow);
+  ASSERT_EQ(strip->Caption(), caption);
+  for (const QSize size : {QSize(640, 480), QSize(1280, 800)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    frmMain->resize(size);
+    for (int i = 0; i < 3; ++i) {
+      QApplication::processEvents();
+      frmMain->layout()->activate();
+    }
+    ASSERT_EQ(frmMain->size(), size);
+    ASSERT_TRUE(strip->isVisible());
+    const QRect placed(strip->mapTo(frmMain, QPoint(0, 0)), strip->size());
+    EXPECT_TRUE(frmMain->rect().contains(placed)) << "strip at " << placed.x() << ".." << placed.right();
+    EXPECT_EQ(strip->visibleRegion(), QRegion(strip->rect())) << "the strip is covered or clipped";
+    const int bevel = strip->BevelWidth() + strip->BorderWidth();
+    const QRect inner = strip->rect().adjusted(bevel, bevel, -bevel, -bevel);
+    const int textWidth = std::max(strip->fontMetrics().horizontalAdvance(caption), TextWidthEx(strip->font(), caption));
+    EXPECT_LE(textWidth, inner.width()) << caption.toStdString();
+    const QRect ink = CaptionInk(strip);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_TRUE(inner.contains(ink)) << "caption inked over " << ink.left() << ".." << ink.right() << " of "
+                                     << inner.left() << ".." << inner.right();
+    EXPECT_GE(ink.width(), textWidth - 3) << "part of the caption is not painted";
+  }
 }
 
 // Without a radio in the ALE setup the strip stays as it is and no status

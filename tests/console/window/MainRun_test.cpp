@@ -9,6 +9,9 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+#include <set>
 
 #include "config/window/Setup.h"
 #include "config/window/SharedSetupAle.h"
@@ -250,6 +253,55 @@ TEST_F(RunWindow, StopWhileConnectedAsksAndNoKeepsRunning) {
   EXPECT_EQ(msgDialogs_.size(), 1);
   EXPECT_TRUE(Core().hm.poll.bolForceDeini);
   EXPECT_TRUE(WaitStopped());
+}
+
+// WCAG's contrast ratio of two colours: 1 for equal colours, 21 for
+// black on white.
+double ContrastRatio(TColor a, TColor b) {
+  auto luminance = [](TColor c) {
+    const QColor q = ToQColor(c);
+    auto channel = [](int v) {
+      const double s = v / 255.0;
+      return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(q.red()) + 0.7152 * channel(q.green()) + 0.0722 * channel(q.blue());
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// While RUN's question is open the button is disabled and lit: its STOP
+// reads clearly on the disabled face, in the colours actually painted.
+TEST_F(RunWindow, StopReadsWhileItsQuestionIsOpen) {
+  StartOnMemoryLink(TLinkKind::Lan);
+  frmMain->show();
+  frmMain->mbtnConKvxClick();
+  ASSERT_TRUE(Core().bolRunning);
+  Core().con.conData.ctDir = ctInMirbak;  // a station is connected
+  Core().con.conData.bolConnected = true;
+  TMyButton* run = MainButton("mbtnConKvx");
+  QImage shot;
+  bool enabledWhileAsked = true;
+  SetMyMsgHandler([&](TMyMsgType, const QString&, bool) {
+    enabledWhileAsked = run->isEnabled();
+    shot = run->grab().toImage();
+    return mrNo;
+  });
+  frmMain->mbtnConKvxClick();
+  ASSERT_FALSE(shot.isNull()) << "no question was asked";
+  EXPECT_FALSE(enabledWhileAsked);
+  EXPECT_EQ(run->Caption(), QStringLiteral("STOP"));
+  // Inside the rings: the face and the caption's ink.
+  const TColor face = PixelColor(shot, 3, shot.height() / 2);
+  std::set<TColor> ink;
+  for (int y = 3; y < shot.height() - 3; ++y)
+    for (int x = 3; x < shot.width() - 3; ++x)
+      if (PixelColor(shot, x, y) != face) ink.insert(PixelColor(shot, x, y));
+  ASSERT_FALSE(ink.empty()) << "no caption painted";
+  for (const TColor c : ink)
+    EXPECT_GE(ContrastRatio(c, face), 4.5) << std::hex << "caption 0x" << c << " on face 0x" << face;
+  EXPECT_TRUE(run->isEnabled());  // the question answered
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, Run, ::testing::Values(TestLink::MemorySerial, TestLink::MemoryLan), TestLinkName);

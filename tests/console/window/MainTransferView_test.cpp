@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QHelpEvent>
+#include <QLocale>
+#include <QTest>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
@@ -225,6 +227,61 @@ TEST_F(MainTransferView, EventListFollowsItsNewestLineDuringAndAfterATransfer) {
     Settle();
     ExpectEventListFollows("lines after the transfer");
     EXPECT_TRUE(lbx->item(lbx->count() - 1)->text().endsWith(QStringLiteral("after the transfer 5")));
+  }
+}
+
+// The transfer bar and the percentage hold still while the figures grow,
+// at the first-start size and in a large window: the bar's right end does
+// not move as the counts gain digits, and the percentage shows its whole
+// text up to the largest counts a transfer can have.
+TEST_F(MainTransferView, TransferBarAndPercentageHoldStillAsTheFiguresGrow) {
+  QLabel* percent = MainLabel("lblPercent");
+  TMyProgressBar* bar = MainControl<TMyProgressBar>("mpbMain");
+  auto textFits = [percent] {
+    const QFontMetrics fm = percent->fontMetrics();
+    return fm.horizontalAdvance(percent->text()) <= percent->contentsRect().width();
+  };
+  for (const QSize size : {QSize(640, 480), QSize(1280, 800)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    frmMain->resize(size);
+    Settle();
+    ASSERT_EQ(frmMain->size(), size);
+    const QByteArray data = SendFile();
+    const qsizetype headerEnd = data.indexOf('\r') + 1;
+    ASSERT_GT(headerEnd, 0);
+    QRect barAtFirst;
+    QRect percentAtFirst;
+    qsizetype echoed = 0;
+    for (const int sent : {5, 50, 500, 28305, 49995}) {
+      SCOPED_TRACE(sent);
+      Echo(data.mid(echoed, headerEnd + sent - echoed));
+      echoed = headerEnd + sent;
+      const QString shown = QStringLiteral("TX: %1/50000 (").arg(sent);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return percent->text().startsWith(shown); }, 2000))
+          << percent->text().toStdString();
+      Settle();
+      if (barAtFirst.isNull()) {
+        barAtFirst = bar->geometry();
+        percentAtFirst = percent->geometry();
+      }
+      EXPECT_EQ(bar->geometry(), barAtFirst) << "the bar's right end moved";
+      EXPECT_EQ(percent->geometry(), percentAtFirst);
+      EXPECT_TRUE(textFits()) << percent->text().toStdString();
+    }
+    // The largest counts either way, complete.
+    const QString decimal = QLocale::system().decimalPoint();
+    for (const char* way : {"TX: ", "RX: "}) {
+      percent->setText(QString::fromLatin1(way) + QStringLiteral("2147483647/2147483647 (100") + decimal +
+                       QStringLiteral("00%)"));
+      Settle();
+      EXPECT_EQ(bar->geometry(), barAtFirst) << way;
+      EXPECT_EQ(percent->geometry(), percentAtFirst) << way;
+      EXPECT_TRUE(textFits()) << percent->text().toStdString();
+    }
+    ExpectApart(MainPanel("mpnlKvxStatus"));
+    Echo(data.mid(echoed));
+    Settle();
+    ASSERT_FALSE(Core().ft.TxRunning());
   }
 }
 

@@ -276,6 +276,41 @@ TEST_F(Button, LitDownUsesFontDown) {
   EXPECT_GT(down.box.height(), up.box.height());
 }
 
+// A disabled caption is the disabled face's shadow, except on a lit face
+// when the button names a caption colour of its own for that look.
+TEST_F(Button, DisabledCaptionColourPerLook) {
+  struct Case {
+    const char* name;
+    bool litDown;
+    TColor downDisabled;  // clNone: none named
+    TColor face, caption;
+  };
+  const Case cases[] = {
+      {"up, none named", false, clNone, 0xD1D1D1, 0xB8B8B8},
+      {"up, one named", false, 0x404040, 0xD1D1D1, 0xB8B8B8},
+      {"lit, none named", true, clNone, 0x00E600, 0x00CD00},
+      {"lit, one named", true, 0x404040, 0x00E600, 0x404040},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    delete btn_;
+    SetUp();
+    btn_->SetCaption(QStringLiteral("STOP"));
+    btn_->SetPaintDown(true);
+    btn_->SetColorDown(clLime);
+    btn_->SetFontColorDownDisabled(c.downDisabled);
+    EXPECT_EQ(btn_->FontColorDownDisabled(), c.downDisabled);
+    btn_->SetDown(c.litDown);
+    btn_->setEnabled(false);
+    const Ink ink = InkOf(Shot(*btn_), c.face);
+    EXPECT_EQ(PixelColor(Shot(*btn_), 37, 4), c.face);
+    EXPECT_EQ(ink.colours.count(c.caption), 1u);
+    btn_->setEnabled(true);
+    const Ink enabled = InkOf(Shot(*btn_), c.litDown ? clLime : kFace);
+    EXPECT_EQ(enabled.colours.count(c.downDisabled), 0u) << "the named colour shows only while disabled";
+  }
+}
+
 TEST_F(Button, GlyphBackgroundLeftOutAndGreenTakesTheTextColour) {
   // 9 x 9: white background (bottom-left), a green cross and one red dot.
   QImage glyph(9, 9, QImage::Format_RGB32);
