@@ -357,8 +357,7 @@ TEST_F(AleFile, AdvancedLinesUpToTheLimitLoadBackWithoutAMessage) {
   setup.SaveSetup(Path());
 
   errors.clear();
-  TAleSetup loaded;
-  loaded.OnError = [this](const QString& m) { errors << m; };
+  TAleSetup loaded([this](const QString& m) { errors << m; });
   loaded.LoadSetup(Path(), QStringLiteral("ME"));
   EXPECT_EQ(loaded.AdvLines, full);
   EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
