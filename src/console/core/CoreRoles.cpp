@@ -102,7 +102,12 @@ void TCoreHmDevice::StartWatchdog() { c_.timWatchdog.start(); }
 
 void TCoreHmDevice::StopWatchdog() { c_.timWatchdog.stop(); }
 
-qint64 TCoreHmDevice::NowMs() const { return c_.sessionClock.utcNow().toMSecsSinceEpoch(); }
+qint64 TCoreHmDevice::NowMs() const {
+  // The engine's waits (the link given up after 20 s without a good
+  // answer) must not jump with the time of day.
+  const TSessionClock& clock = c_.sessionClock;
+  return clock.steadyMs ? clock.steadyMs() : clock.utcNow().toMSecsSinceEpoch();
+}
 
 void TCoreHmDevice::ReleaseScanSwitch() { c_.remoteScan.ReleaseScan(); }
 

@@ -82,8 +82,8 @@ class IHmDevice {
   // The answer watchdog timer (500 ms).
   virtual void StartWatchdog() = 0;
   virtual void StopWatchdog() = 0;
-  // Milliseconds on the clock the program runs on: how long the modem has
-  // gone without a good answer.
+  // Milliseconds on a steady clock (one that a change of the time of day
+  // does not move): how long the modem has gone without a good answer.
   virtual qint64 NowMs() const = 0;
   // Leaving host mode puts the scanner's switch up when it is down.
   virtual void ReleaseScanSwitch() = 0;

@@ -66,7 +66,8 @@ void THmPoll::RequestRepeat() {
 bool THmPoll::LossDue() {
   if (intWd < kMaxExpiries) return false;
   const qint64 now = roles_.device.NowMs();
-  // A clock set back would hold the loss off for as long: count from now.
+  // The clock is steady; should one go back all the same, the loss counts
+  // from now rather than being held off for as long as it went back.
   if (now < proto_.LastGoodAnswerMs()) proto_.ResetGoodAnswerClock();
   return now - proto_.LastGoodAnswerMs() >= kLossAfterMs;
 }

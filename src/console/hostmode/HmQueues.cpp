@@ -125,7 +125,16 @@ bool THmQueues::SendNextHmData() {
   }
   bool sent = false;
   if (chn == kChnDataCmd) {
-    AddKvxCmd(roles_.device.DataChannel(), data, true, false);
+    // Moved whole or not at all: when the command queue cannot take it
+    // (memory short), the item stays at the head of the data queue and
+    // leaves no copy behind in the command queue.
+    const qsizetype before = strlTxCmd.size();
+    try {
+      AddKvxCmd(roles_.device.DataChannel(), data, true, false);
+    } catch (...) {
+      while (strlTxCmd.size() > before) strlTxCmd.removeLast();
+      throw;
+    }
   } else {
     sent = proto_.SendHmFrame(static_cast<std::uint8_t>(chn), false, data);
     if (sent && chn == roles_.device.DataChannel()) roles_.conn.AddTxMax(static_cast<int>(data.size()));

@@ -1,5 +1,7 @@
 #include "console/session/KvxSession.h"
 
+#include <chrono>
+
 #include <exception>
 
 #include "config/ale/AleSetupAccess.h"
@@ -29,7 +31,12 @@ constexpr char kRs = 30;  // record separator: removed with the byte after it
 
 TSessionClock TSessionClock::System() {
   return TSessionClock{[](int ms) { WaitMs(ms); }, [] { return QDateTime::currentDateTimeUtc(); }, {},
-                       [] { platform::ProcessPendingEvents(); }};
+                       [] { platform::ProcessPendingEvents(); },
+                       [] {
+                         return std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now().time_since_epoch())
+                             .count();
+                       }};
 }
 
 TKvxSession::TKvxSession(ISessionHost& host, IHmLog& log, IHmViews& views, THmEngine& engine, TDeviceData& device,

@@ -87,6 +87,10 @@ struct TSessionClock {
   // Runs the events that are waiting, without waiting (empty: a clock whose
   // time passes only in `wait` has none to run).
   std::function<void()> pump = {};
+  // Milliseconds on a clock that only moves forward at its own pace, whatever
+  // happens to the time of day (a time sync, a resume from suspend): what
+  // the host-mode engine measures its waits with.  Empty: the UTC time's.
+  std::function<qint64()> steadyMs = {};
   // Waits with the program's event loop and the system clock.
   static TSessionClock System();
 };

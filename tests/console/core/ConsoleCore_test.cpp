@@ -1322,6 +1322,61 @@ TEST_F(ConsoleCoreTest, RunPollsOnTheCoresTimersAndStopLeavesHostMode) {
   core_.reset();
 }
 
+// The link is given up after 20 s without a good answer on the steady
+// clock: the time of day stepping on (a time sync, a resume from suspend)
+// does not lose it at the first ten spoilt answers, nor does it stepping
+// back hold the loss of a silent modem off.
+TEST_F(ConsoleCoreTest, TheLinkLossIsTimedOnTheSteadyClockNotTheTimeOfDay) {
+  ModemEmulator emu(ModemEmulator::Transport::Memory);
+  emu.UseClock(vt_.Source(), [this] { return vt_.Now(); }, [this](int ms) { vt_.Advance(ms); });
+  ASSERT_TRUE(emu.Start());
+  qint64 timeOfDayStep = 0;
+  app::TConsoleTime time{vt_.Source(),
+                         TSessionClock{[this](int ms) { vt_.Advance(ms); },
+                                       [&] { return kStartUtc.addMSecs(vt_.Now() + timeOfDayStep); }, {}, {},
+                                       [this] { return vt_.Now(); }},
+                         [&emu](TLinkKind kind) { return emu.CreateLink(kind); }};
+  core_ = std::make_unique<app::TConsoleCore>(
+      QStringList{}, AppDir(), app::TConsoleViews{views_, views_, views_, views_, views_, views_, views_, views_},
+      std::move(time));
+  views_.core = core_.get();
+  app::TConsoleCore& core = *core_;
+  TSettings settings;
+  settings.strMyCall = QStringLiteral("DL1ABC");
+  settings.intComLan = 0;
+  settings.strKvxDevice = QStringLiteral("/dev/ttyMEM0");
+  core.ApplySettings(settings, {});
+  core.Start();
+  core.RunClick();
+  ASSERT_TRUE(core.hm.poll.PollLoopRunning());
+  vt_.Advance(5000);
+  const auto lost = [&] {
+    for (const RecordingViews::Shown& l : views_.lines)
+      if (l.text == QStringLiteral("Lost KVX connection...")) return true;
+    return false;
+  };
+
+  // An hour on, then 3 s of spoilt answers: more than ten failures.
+  timeOfDayStep = 3600 * 1000;
+  emu.Host().CorruptAllAnswers(true);
+  vt_.Advance(3000);
+  emu.Host().CorruptAllAnswers(false);
+  vt_.Advance(3000);
+  EXPECT_FALSE(lost());
+  ASSERT_TRUE(core.hm.poll.PollLoopRunning());
+
+  // Two hours back, and the modem falls silent.
+  timeOfDayStep -= 2 * 3600 * 1000;
+  emu.Host().SetSilent(true);
+  const qint64 silentFrom = vt_.Now();
+  for (int i = 0; i < 1200 && !lost(); ++i) vt_.Advance(50);
+  ASSERT_TRUE(lost());
+  EXPECT_GE(vt_.Now() - silentFrom, THmPoll::kLossAfterMs);
+  EXPECT_LE(vt_.Now() - silentFrom, THmPoll::kLossAfterMs + 2500);
+  core.Shutdown();
+  core_.reset();
+}
+
 // ---- the settings window's tools ----
 
 // The settings window's side of the tools: the settings it shows.

@@ -244,6 +244,59 @@ TEST(PendingChangeover, FailingToQueueItNeitherStallsThePollLoopNorFloodsTheLog)
   EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 0);
 }
 
+// An item for the data channel's command frame that cannot join the
+// command queue (memory short) neither stalls the exchange nor floods the
+// log, and is neither lost nor doubled: it goes out once when memory is
+// back.
+TEST(DataChannelCommand, FailingToMoveItNeitherStallsThePollLoopNorLosesIt) {
+  HmLoop loop;
+  loop.StartHostmode();
+  ASSERT_TRUE(RunFrames(loop, 12));
+  THmQueues& q = loop.engine.queues;
+  bool failing = true;
+  int tries = 0;
+  // Fails inside the move, once the command is in the command queue and
+  // the item still heads the data queue.
+  loop.onUpdateStatus = [&] {
+    if (failing && !q.strlTxCmd.isEmpty() && q.strlTxCmd.last().endsWith("TEST") && !q.strlTxData.isEmpty() &&
+        q.strlTxData.first().chn == THmQueues::kChnDataCmd) {
+      ++tries;
+      throw std::bad_alloc();
+    }
+  };
+  loop.engine.AddKvxData(THmQueues::kChnDataCmd, "TEST");
+  const qsizetype frames = loop.modem.Frames().size();
+  loop.Advance(10000);
+  EXPECT_GE(tries, 3) << "not tried again each cycle";
+  EXPECT_GE(loop.modem.Frames().size() - frames, 10000 / 1600 - 1) << "the poll loop stalled";
+  EXPECT_FALSE(q.strlTxCmd.join(' ').contains("TEST")) << "a copy was left in the command queue";
+  int errors = 0;
+  for (const QString& t : loop.LogTexts(logfmt::lkError)) errors += t.startsWith("Poll step error") ? 1 : 0;
+  EXPECT_EQ(errors, 1);
+  failing = false;
+  loop.Advance(5000);
+  EXPECT_EQ(loop.modem.ExecutedTexts().count("4:TEST"), 1);
+  EXPECT_TRUE(q.strlTxData.isEmpty());
+}
+
+// The time without a good answer counts from the start of host mode, also
+// for a start late in the session: a start at 600 s with every answer
+// spoilt for 3 s is no lost link.
+TEST(LossClock, CountsFromALateStart) {
+  {
+    HmLoop loop;
+    loop.Advance(600000);
+    loop.modem.CorruptAllAnswers(true);
+    loop.StartHostmode();
+    loop.Advance(3000);
+    EXPECT_GE(loop.engine.poll.intWd, THmPoll::kMaxExpiries);
+    loop.modem.ClearSpoiling();
+    ASSERT_TRUE(RunFrames(loop, 12));
+    EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 0);
+    EXPECT_TRUE(loop.engine.poll.PollLoopRunning());
+  }
+}
+
 // Sporadic repeat requests are no lost link: a good answer starts the count
 // again.
 TEST(RepeatCount, GoodAnswerInBetweenKeepsTheLink) {
@@ -516,5 +569,51 @@ TEST_F(LateAnswer, LostAnswerThenIdenticalNextAnswerStillGoesOn) {
   EXPECT_LE(loop.CountLog("CRC-Hostmode Watchdog!"), 2);
   EXPECT_TRUE(loop.engine.queues.strlTxCmd.isEmpty());
 }
+
+// The answer to the other copy of a repeated frame comes spoilt (bad CRC,
+// broken stuffing) or as the modem's repeat request, after the next frame
+// went out: it answers that copy, the oldest still due, and says nothing
+// about the next frame, which is neither repeated nor counted as failed.
+class SpoiltLateCopy : public LateAnswer, public ::testing::WithParamInterface<Spoil> {};
+
+TEST_P(SpoiltLateCopy, CountsAgainstThePreviousFrameNotTheNextOne) {
+  holding = true;
+  // The general poll goes out; its answer is held, the watchdog repeats it.
+  ASSERT_TRUE(Run([&] { return loop.modem.ExecutedTexts().last() == "255:G" && held.size() == 1; }, 2000));
+  ASSERT_TRUE(Run([&] { return held.size() == 2; }, 3000));
+  ASSERT_EQ(loop.CountLog("Repeat last packet..."), 1);
+  DeliverOne();  // the first copy's answer: taken; the other's stays out
+  ASSERT_TRUE(loop.engine.proto.bolAnsOk);
+  // The frame settles in vain; the link-status query follows on channel 4.
+  ASSERT_TRUE(Run([&] { return loop.modem.ExecutedTexts().last() == "4:L" && held.size() == 2; }, 5000));
+  QByteArray& late = held[0];
+  ASSERT_TRUE(late.startsWith("\xAA\xAA\xFF"));
+  switch (GetParam()) {
+    case Spoil::BadCrc:
+      ASSERT_NE(static_cast<std::uint8_t>(late.back()) & 0xFE, 0xAA);
+      late.back() = static_cast<char>(late.back() ^ 0x01);
+      break;
+    case Spoil::BrokenStuffing: late.insert(2, QByteArray("\xAA\x12", 2)); break;
+    case Spoil::RepeatRequest: late = HostModeModemCore::RepeatRequest(); break;
+  }
+  DeliverOne();
+  DeliverOne();  // the link-status query's own answer
+  EXPECT_TRUE(loop.engine.proto.bolAnsOk) << "the query's answer was not taken";
+  holding = false;
+  Run([] { return false; }, 5000);
+  EXPECT_EQ(loop.CountLog("Repeat last packet..."), 1) << "the next frame was repeated";
+  EXPECT_EQ(loop.engine.poll.intWd, 0);
+  EXPECT_EQ(loop.CountLog("CRC RX error! PC REQ packet generated!"), 0);
+  EXPECT_EQ(loop.CountLog("KVX REQ PACKET received!"), 0);
+  ExpectEveryAnswerMatchesItsFrame();
+  EXPECT_TRUE(loop.modem.Errors().isEmpty()) << loop.modem.Errors().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Spoilt, SpoiltLateCopy, ::testing::Values(Spoil::BadCrc, Spoil::BrokenStuffing, Spoil::RepeatRequest),
+                         [](const ::testing::TestParamInfo<Spoil>& info) {
+                           return info.param == Spoil::BadCrc           ? std::string("BadCrc")
+                                  : info.param == Spoil::BrokenStuffing ? std::string("BrokenStuffing")
+                                                                        : std::string("RepeatRequest");
+                         });
 
 }  // namespace

@@ -57,7 +57,7 @@ class FaultyLine {
       loop.modem.ReleaseOneOutput();
       loop.Deliver();
       if (loop.modem.OutputHeld()) {
-        const int gap = ++released_ > 1  ? std::uniform_int_distribution<int>(0, kCatchUpMs)(rng)
+        const int gap = ++released_ > 1  ? (laterGapMs >= 0 ? laterGapMs : std::uniform_int_distribution<int>(0, kCatchUpMs)(rng))
                         : catchUpMs >= 0 ? catchUpMs
                                          : std::uniform_int_distribution<int>(0, kMaxSecondGapMs)(rng);
         releaseAt_ = loop.nowMs + gap;
@@ -74,6 +74,8 @@ class FaultyLine {
   static constexpr int kMaxSecondGapMs = 3000;
   static constexpr int kCatchUpMs = 400;
   int catchUpMs = -1;
+  // Fixes the gaps between the answers after those two.
+  int laterGapMs = -1;
   // The delay of a late answer, fixed (else drawn from 1.8 to 3.4 s).
   int lateDelayMs = -1;
   void Run(qint64 ms) {
@@ -278,6 +280,32 @@ TEST_P(Settle, NextFrameWaitsForTheOtherCopyOrItsAnswerTime) {
 
 INSTANTIATE_TEST_SUITE_P(SecondCopies, Settle,
                          ::testing::Values(SecondCopy::AnswerSoon, SecondCopy::AnswerNever, SecondCopy::RepeatRequest));
+
+// ---------------------------------------------------------------------------
+// A modem taking 1.5 s per answer with one answer stalled 6.5 s: the frame
+// went out four times meanwhile, and the answers to its copies come 1.5 s
+// apart.  Each one accounted for starts the settle's time anew, so the
+// frame settles with all four and the next one needs no detour.
+
+TEST(StalledAnswer, EveryCopyAnsweredInTurnRestartsTheSettle) {
+  FaultyLine line(5u);
+  line.loop.answerDelayMs = 1500;
+  line.lateDelayMs = 6500;
+  line.catchUpMs = 1500;
+  line.laterGapMs = 1500;
+  ASSERT_TRUE(line.RunUntil([&] { return line.loop.engine.poll.intHfIdleSta == 0; }, 120000));
+  line.Run(1000);
+  line.Arm(Fault::Late);
+  ASSERT_TRUE(line.RunUntil([&] { return line.Quiet(); }, 30000)) << line.Diag().toStdString();
+  line.Run(10000);
+  EXPECT_GE(line.loop.CountLog("Repeat last packet..."), 3);
+  EXPECT_EQ(line.loop.CountLog("Hostmode answer to a repeated frame received again, dropped."),
+            line.loop.CountLog("Repeat last packet..."));
+  EXPECT_EQ(line.loop.CountLog("Hostmode answer to a repeated frame did not come, going on."), 0) << line.Diag().toStdString();
+  for (const QString& t : line.loop.LogTexts())
+    EXPECT_FALSE(t.startsWith("Hostmode answers to a repeated frame may still come")) << t.toStdString();
+  EXPECT_TRUE(line.wrongAnswers.isEmpty()) << line.wrongAnswers.mid(0, 5).join('\n').toStdString();
+}
 
 // ---------------------------------------------------------------------------
 // A spoilt answer (bad CRC, broken stuffing) answers one copy: the copy sent
