@@ -219,6 +219,11 @@ class TfrmMain : public QWidget, public ISettingsHost {
   void BuildSpeedPanel();     // MainStatus.cpp: the speed panel and chart beside the event list
   void CreateStatusViews();   // MainStatus.cpp
   void RefreshStatus();       // MainStatus.cpp: the refresh itself
+  // MainStatus.cpp: the percentage label as wide as the widest text of a
+  // transfer of `total` bytes, for as long as the transfer is shown; and
+  // back to the width of its text once no transfer is.
+  void HoldPercentWidthFor(bool sending, qint64 total);
+  void ReleasePercentWidth();
   // The main timer's tick on the window: the debug panel and the clock.
   void MainTick(bool pollLoopRunning, const QDateTime& localNow);
   void FormResize();

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <limits>
 
 #include "console/window/Main.h"
 #include "foundation/controls/GlowPaint.h"
@@ -41,17 +40,19 @@ void FixWidthFor(QLabel* label, const QStringList& texts) {
   label->setFixedSize(widest + frame + 2, label->sizeHint().height());
 }
 
-// The longest texts the percentage label can show: the largest counts of
-// a transfer either way, complete, composed as the status model composes
-// them (with the system's decimal separator).
-QStringList LongestPercentTexts() {
-  constexpr qint64 kMaxCount = std::numeric_limits<qint32>::max();
-  QStringList texts;
-  for (const bool sending : {true, false}) {
-    TStatusModel model;
-    texts << model.TransferLook(sending, kMaxCount, kMaxCount).percent;
-  }
-  return texts;
+// `text` with every digit turned into the font's widest digit.  A count
+// below the total has no more digits than the total and the percentage no
+// more than "100.00", but in a font whose digits differ in width "49999"
+// can be wider than "50000": the widest digits in every place cover them
+// all.
+QString WithWidestDigits(const QString& text, const QFontMetrics& fm) {
+  QChar widest = QLatin1Char('0');
+  for (char d = '1'; d <= '9'; ++d)
+    if (fm.horizontalAdvance(QLatin1Char(d)) > fm.horizontalAdvance(widest)) widest = QLatin1Char(d);
+  QString out = text;
+  for (QChar& c : out)
+    if (c.isDigit()) c = widest;
+  return out;
 }
 
 // Runs `action` on a double click of the watched widget.
@@ -142,9 +143,11 @@ void TfrmMain::BuildStatusGroup() {
   FixWidthFor(lblByteTxCount, {QStringLiteral("TX: 2147483647/2147483647")});
   FixWidthFor(lblByteRxCount, {QStringLiteral("RX: 2147483647")});
   // The transfer bar takes what the row has left beside the percentage,
-  // up to its full length.  The percentage is as wide as its longest text
-  // (a transfer's counts are 32-bit), so the bar's right end stays where
-  // it is while the figures grow during a transfer and none is cut.
+  // up to its full length.  While a transfer is shown the percentage is as
+  // wide as the longest text of that transfer (HoldPercentWidthFor), so
+  // the bar's right end stays where it is while the figures grow and none
+  // is cut, and the bar keeps the room a small file's shorter figures leave
+  // it.  The label's height never changes, with or without text.
   mpbMain = Bar(mpnlKvxStatus, 160);
   mpbMain->setObjectName(QStringLiteral("mpbMain"));
   mpbMain->SetShowPercent(false);
@@ -152,7 +155,8 @@ void TfrmMain::BuildStatusGroup() {
   mpbMain->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   lblPercent = new QLabel(mpnlKvxStatus);
   lblPercent->setObjectName(QStringLiteral("lblPercent"));
-  FixWidthFor(lblPercent, LongestPercentTexts());
+  lblPercent->setFixedHeight(lblPercent->sizeHint().height());
+  ReleasePercentWidth();
   for (QWidget* w : std::initializer_list<QWidget*>{lblByteTxCount, mpbKvxTxBuf, lblByteRxCount})
     counts->addWidget(w);
   counts->addWidget(mpbMain, 100);
@@ -245,6 +249,24 @@ TStatusWidgets TfrmMain::StatusWidgets() const {
   w.lblPercent = lblPercent;
   w.spdTransfer = spdTransfer;
   return w;
+}
+
+// The counts of a transfer never pass its total (the file transfer ends a
+// direction at its last byte), so the widest text is that of the complete
+// transfer, composed as the status model composes it.
+void TfrmMain::HoldPercentWidthFor(bool sending, qint64 total) {
+  TStatusModel model;
+  const QString complete = model.TransferLook(sending, total, total).percent;
+  const QFontMetrics fm = lblPercent->fontMetrics();
+  const int frame = 2 * lblPercent->frameWidth() + 2 * lblPercent->margin();
+  lblPercent->setFixedWidth(fm.horizontalAdvance(WithWidestDigits(complete, fm)) + frame + 2);
+}
+
+// No transfer is shown: the label keeps no room beyond its text.
+void TfrmMain::ReleasePercentWidth() {
+  lblPercent->setMinimumWidth(0);
+  lblPercent->setMaximumWidth(QWIDGETSIZE_MAX);
+  lblPercent->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 void TfrmMain::UpdateStatus() { statusRefresh.Request(); }

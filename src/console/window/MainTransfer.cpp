@@ -60,7 +60,12 @@ void DropTrailingEmptyLines(TRichView* view) {
 }
 }  // namespace
 
+// The bar takes a transfer's range when the transfer starts or the display
+// turns to it: its total is known from here on, and the percentage beside
+// the bar is given the width of that transfer's longest text.  The red glow
+// is a send's, as the transfer display chooses it.
 void TMainTransferDisplayView::ShowProgress(qint32 max, qint32 position, THmGlow glow) {
+  m_.HoldPercentWidthFor(glow == THmGlow::Red, max);
   m_.mpbMain->SetMin(0);
   m_.mpbMain->SetMax(max);
   m_.mpbMain->SetPosition(position);
@@ -89,6 +94,8 @@ void TMainTransferDisplayView::ResetSpeedPanel(int chartTop) {
 
 void TMainTransferDisplayView::ShowSpeedPanel(bool shown) {
   if (!shown) m_.lblTimeRemain->setText(QStringLiteral("00:00:00"));
+  // The panel hides when no transfer is left to show.
+  if (!shown) m_.ReleasePercentWidth();
   // The panel that holds them shows and hides with them.
   m_.MyPanel5->setVisible(shown);
   m_.pnlSpeed->setVisible(shown);

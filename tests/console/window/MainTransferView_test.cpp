@@ -232,8 +232,10 @@ TEST_F(MainTransferView, EventListFollowsItsNewestLineDuringAndAfterATransfer) {
 
 // The transfer bar and the percentage hold still while the figures grow,
 // at the first-start size and in a large window: the bar's right end does
-// not move as the counts gain digits, and the percentage shows its whole
-// text up to the largest counts a transfer can have.
+// not move as the counts gain digits, the percentage shows its whole text
+// up to the complete transfer's, and the bar keeps the room an ordinary
+// file's figures leave it.  Before and after the transfer the percentage
+// takes no more room than its text.
 TEST_F(MainTransferView, TransferBarAndPercentageHoldStillAsTheFiguresGrow) {
   QLabel* percent = MainLabel("lblPercent");
   TMyProgressBar* bar = MainControl<TMyProgressBar>("mpbMain");
@@ -241,11 +243,29 @@ TEST_F(MainTransferView, TransferBarAndPercentageHoldStillAsTheFiguresGrow) {
     const QFontMetrics fm = percent->fontMetrics();
     return fm.horizontalAdvance(percent->text()) <= percent->contentsRect().width();
   };
-  for (const QSize size : {QSize(640, 480), QSize(1280, 800)}) {
+  // No wider than the label itself asks for its text.
+  auto noRoomBeyondText = [percent] { return percent->width() <= percent->sizeHint().width(); };
+  const QString decimal = QLocale::system().decimalPoint();
+  // The shortest the bar may be while this 50 kB file moves.
+  const struct {
+    QSize size;
+    int shortestBar;
+  } cases[] = {
+      // Measured at 640 x 480 on the layout whose percentage grew with its
+      // text: 146 px at "TX: 5/50000", 111 px from "TX: 28305/50000" on
+      // (five-digit counts, the most of this send) and 104 px at
+      // "TX: 50000/50000 (100.00%)".  The bar held still now is no shorter
+      // than it was for the most of the send.
+      {QSize(640, 480), 111},
+      // Room enough for the bar's full length.
+      {QSize(1280, 800), 160},
+  };
+  for (const auto& [size, shortestBar] : cases) {
     SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
     frmMain->resize(size);
     Settle();
     ASSERT_EQ(frmMain->size(), size);
+    EXPECT_TRUE(noRoomBeyondText()) << "before the transfer: " << percent->width();
     const QByteArray data = SendFile();
     const qsizetype headerEnd = data.indexOf('\r') + 1;
     ASSERT_GT(headerEnd, 0);
@@ -263,25 +283,31 @@ TEST_F(MainTransferView, TransferBarAndPercentageHoldStillAsTheFiguresGrow) {
       if (barAtFirst.isNull()) {
         barAtFirst = bar->geometry();
         percentAtFirst = percent->geometry();
+        EXPECT_GE(barAtFirst.width(), shortestBar);
       }
       EXPECT_EQ(bar->geometry(), barAtFirst) << "the bar's right end moved";
       EXPECT_EQ(percent->geometry(), percentAtFirst);
       EXPECT_TRUE(textFits()) << percent->text().toStdString();
     }
-    // The largest counts either way, complete.
-    const QString decimal = QLocale::system().decimalPoint();
-    for (const char* way : {"TX: ", "RX: "}) {
-      percent->setText(QString::fromLatin1(way) + QStringLiteral("2147483647/2147483647 (100") + decimal +
-                       QStringLiteral("00%)"));
+    // The widest texts of this transfer, complete and just short of it.
+    for (const QString& text : {QStringLiteral("TX: 50000/50000 (100") + decimal + QStringLiteral("00%)"),
+                                QStringLiteral("TX: 49999/50000 (99") + decimal + QStringLiteral("99%)")}) {
+      percent->setText(text);
       Settle();
-      EXPECT_EQ(bar->geometry(), barAtFirst) << way;
-      EXPECT_EQ(percent->geometry(), percentAtFirst) << way;
-      EXPECT_TRUE(textFits()) << percent->text().toStdString();
+      EXPECT_EQ(bar->geometry(), barAtFirst) << text.toStdString();
+      EXPECT_EQ(percent->geometry(), percentAtFirst) << text.toStdString();
+      EXPECT_TRUE(textFits()) << text.toStdString();
     }
     ExpectApart(MainPanel("mpnlKvxStatus"));
     Echo(data.mid(echoed));
     Settle();
     ASSERT_FALSE(Core().ft.TxRunning());
+    EXPECT_TRUE(percent->text().startsWith(QStringLiteral("TX: 50000/50000 ("))) << percent->text().toStdString();
+    EXPECT_TRUE(textFits()) << percent->text().toStdString();
+    EXPECT_TRUE(noRoomBeyondText()) << "after the transfer: " << percent->width();
+    percent->clear();
+    Settle();
+    EXPECT_TRUE(noRoomBeyondText()) << "emptied: " << percent->width();
   }
 }
 
