@@ -10,9 +10,12 @@
 // general poll gets the same answer) shows whether the exchange got back to
 // it; every minute's poll cycle, repeats and watchdog
 // expiries are printed, and at the end whether every data byte the far end
-// sent arrived once and in order.
+// sent arrived once and in order.  After the faulty minutes comes a minute
+// of a modem slower than the answer watchdog (2.1 to 3 s per answer).
+// Every answer the engine takes is checked against the answer the modem
+// gave that frame; the count of answers taken for another frame is printed.
 //
-//   hm_soak [--seed N] [--fault-minutes M] [--quiet-seconds S]
+//   hm_soak [--seed N] [--fault-minutes M] [--quiet-seconds S] [--slow-seconds S]
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -93,6 +96,11 @@ class FaultyModem {
     faulting = false;
     faultTimer_.stop();
   }
+  // A modem slower than the watchdog: each answer goes out 2.1 to 3 s after
+  // its frame came in or after the previous answer went out.
+  void SetSlow(bool on) { slow_ = on; }
+  bool Slow() const { return slow_; }
+  bool SlowOutputPending() const { return !delayed_.isEmpty(); }
   // The far station sends a few lines; the modem announces them.
   void SendData(int n) {
     for (int i = 0; i < n; ++i) {
@@ -138,9 +146,11 @@ class FaultyModem {
     faultTimer_.start(Gap());
   }
 
-  // Every 5 ms: late answers go out, stray bytes come, a burst ends.
+  // Every 5 ms: a slow modem's answers, late answers go out, stray bytes
+  // come, a burst ends.
   void LateTick() {
     const qint64 now = clock_.elapsed();
+    while (!delayed_.isEmpty() && delayed_.first().first <= now) WriteNow(delayed_.takeFirst().second);
     if (burstUntil_ >= 0 && now >= burstUntil_) {
       core.ClearSpoiling();
       burstUntil_ = -1;
@@ -194,6 +204,13 @@ class FaultyModem {
       }
       plain.append(static_cast<char>(b));
     }
+    feeding_ = true;
+    feedDue_ = std::max(clock_.elapsed(), lastDue_) + (slow_ ? std::uniform_int_distribution<int>(2100, 3000)(rng) : 0);
+    FeedCore(plain);
+    feeding_ = false;
+  }
+
+  void FeedCore(QByteArray plain) {
     if (!core.InHostMode()) {
       pre_ += plain;
       const QByteArray jhost4 = QByteArray("\x11\x18\x1B") + "JHOST4\r";
@@ -208,6 +225,17 @@ class FaultyModem {
   }
 
   void Write(const QByteArray& b) {
+    if (slow_ || !delayed_.isEmpty()) {
+      // In order behind what the slow modem still holds.
+      const qint64 due = feeding_ ? feedDue_ : std::max(clock_.elapsed(), lastDue_);
+      lastDue_ = std::max(lastDue_, due);
+      delayed_.append({due, b});
+      return;
+    }
+    WriteNow(b);
+  }
+
+  void WriteNow(const QByteArray& b) {
     if (sock_ == nullptr) return;
     QByteArray out;
     for (char c : b) {
@@ -228,6 +256,10 @@ class FaultyModem {
   qint64 releaseAt_ = -1;
   qint64 strayUntil_ = -1, nextStray_ = 0;
   qint64 burstUntil_ = -1;
+  bool slow_ = false;
+  bool feeding_ = false;
+  qint64 feedDue_ = 0, lastDue_ = 0;
+  QList<QPair<qint64, QByteArray>> delayed_;
 };
 
 // The engine's host: the recording stand-in of the tests, but with the real
@@ -244,13 +276,20 @@ class RealHost : public HmLoop {
   };
   QList<Sent> sent;
 
-  RealHost() {
+  explicit RealHost(const HostModeModemCore& modemCore) : modemCore_(modemCore) {
     watchdog.setInterval(500);
     watchdog.setTimerType(Qt::PreciseTimer);
     QObject::connect(&watchdog, &QTimer::timeout, [this] { engine.timWatchdogTimer(); });
-    link->OnReceived = [this](const QByteArray& chunk) { engine.DoModemRx(chunk); };
+    link->OnReceived = [this](const QByteArray& chunk) {
+      const bool before = engine.proto.bolAnsOk;
+      engine.DoModemRx(chunk);
+      if (!before && engine.proto.bolAnsOk) CheckAnswer();
+    };
     clock.start();
   }
+  // Answers taken, and those taken for a frame they do not answer.
+  int answersTaken = 0;
+  QStringList wrongAnswers;
   void SendComLan(const QByteArray& data) override {
     if (!link->IsOpen()) return;
     if (data.startsWith("\xAA\xAA") && data.size() > 2)
@@ -268,6 +307,25 @@ class RealHost : public HmLoop {
   qint64 NowMs() const override { return clock.elapsed(); }
 
  private:
+  // The copies of the current frame are the last frames the modem got;
+  // their answer (they all have the same) is the one to take.
+  void CheckAnswer() {
+    ++answersTaken;
+    const QList<HostModeModemCore::Frame>& frames = modemCore_.Frames();
+    QByteArray expected;
+    for (qsizetype i = frames.size() - 1; i >= 0 && frames[i].raw == engine.proto.astrLastTx; --i)
+      if (!frames[i].answer.isEmpty()) expected = frames[i].answer;
+    const THmProtocol& p = engine.proto;
+    const std::uint8_t code = p.HmData.bytAnsCode;
+    const QByteArray taken = code == 0 ? p.astrAns : HostModeModemCore::PlainAnswer(p.HmData.bytAnsChn, code, p.astrAns);
+    if (taken != expected)
+      wrongAnswers << QStringLiteral("at %1 ms: took %2 for %3 (its answer %4)")
+                          .arg(clock.elapsed())
+                          .arg(QString::fromLatin1(taken.toHex(' ')), QString::fromLatin1(p.astrLastTx.toHex(' ')),
+                               QString::fromLatin1(expected.toHex(' ')));
+  }
+
+  const HostModeModemCore& modemCore_;
   QByteArray lastFrame_;
 };
 
@@ -307,14 +365,16 @@ int main(int argc, char** argv) {
   QCommandLineOption seedOpt("seed", "Random seed.", "N", "1");
   QCommandLineOption minutesOpt("fault-minutes", "Minutes with faults.", "M", "10");
   QCommandLineOption quietOpt("quiet-seconds", "Quiet seconds before and after the faults.", "S", "60");
-  cli.addOptions({seedOpt, minutesOpt, quietOpt});
+  QCommandLineOption slowOpt("slow-seconds", "Seconds of a modem slower than the watchdog after the faults.", "S", "60");
+  cli.addOptions({seedOpt, minutesOpt, quietOpt, slowOpt});
   cli.process(app);
   const unsigned seed = cli.value(seedOpt).toUInt();
   const int faultMinutes = cli.value(minutesOpt).toInt();
   const int quietS = cli.value(quietOpt).toInt();
+  const qint64 slowMs = cli.value(slowOpt).toLongLong() * 1000;
 
   FaultyModem modem(seed);
-  RealHost host;
+  RealHost host(modem.core);
   host.advLogOn = true;
   TLinkConfig cfg;
   cfg.kind = TLinkKind::Lan;
@@ -342,6 +402,7 @@ int main(int argc, char** argv) {
   // The last fault armed may strike after the faulty minutes: the quiet
   // stretch after them is measured from a few seconds after it struck.
   qint64 afterFrom = -1;
+  qint64 slowFrom = -1, slowTo = -1;
   auto report = [&](qint64 to, const char* label) {
     const MinuteStats s = Stats(host, windowFrom, to);
     const int wd = host.CountLog(QStringLiteral("CRC-Hostmode Watchdog!"));
@@ -374,12 +435,25 @@ int main(int argc, char** argv) {
       modem.StopFaults();
       data.stop();  // the stretch after the faults is the idle exchange
       report(now, QStringLiteral("fault min %1").arg(faultMinutes).toLatin1().constData());
-    } else if (!modem.faulting && now >= faultsTo && afterFrom < 0) {
+    } else if (!modem.faulting && now >= faultsTo && slowFrom < 0) {
+      // The last fault is over: the slow modem's stretch begins.
       if (!modem.FaultInFlight()) {
-        afterFrom = now + 5000;
+        slowFrom = now;
+        if (slowMs > 0) {
+          report(now, "last fault end");
+          modem.SetSlow(true);
+        }
       }
+    } else if (slowFrom >= 0 && slowTo < 0 && now >= slowFrom + slowMs) {
+      if (modem.Slow()) {
+        modem.SetSlow(false);
+        report(now, "slow modem");
+      }
+      slowTo = now;
+    } else if (slowTo >= 0 && afterFrom < 0) {
+      if (!modem.SlowOutputPending()) afterFrom = now + 5000;
     } else if (afterFrom >= 0 && windowFrom < afterFrom && now >= afterFrom) {
-      report(now, "last fault end");
+      report(now, slowMs > 0 ? "slow ends" : "last fault end");
     } else if (modem.faulting && now - windowFrom >= 60000) {
       report(now, QStringLiteral("fault min %1").arg((now - faultsFrom) / 60000).toLatin1().constData());
     }
@@ -408,6 +482,9 @@ int main(int argc, char** argv) {
         << "data lines sent " << modem.dataSent.size() << ", received " << host.dataRx.size() << ", "
         << (intact ? "intact (each once, in order)" : "NOT INTACT") << "\n"
         << "modem protocol errors: " << modem.core.Errors().size() << "\n"
+        << "answers taken " << host.answersTaken << ", taken for another frame " << host.wrongAnswers.size() << "\n"
         << Qt::flush;
-  return intact && modem.core.Errors().isEmpty() ? 0 : 1;
+  for (const QString& w : host.wrongAnswers.mid(0, 10)) Out() << "  " << w << "\n";
+  Out() << Qt::flush;
+  return intact && modem.core.Errors().isEmpty() && host.wrongAnswers.isEmpty() ? 0 : 1;
 }
