@@ -102,9 +102,6 @@ class TfrmSetup : public QDialog {
   QSpinBox* asedtCsd = nullptr;
   TMyButton* mbtnShowAle = nullptr;
   TMyButton* mbtnCopyModemInfo = nullptr;  // modem information
-  // The two modem tools behind the switches and the button (none without
-  // a host that gives the modem session).
-  TModemTest* ModemTools() const { return modemTest.get(); }
 
   // Tab "Station" (hidden; its values come from the file).
   QWidget* atabStn = nullptr;
@@ -193,6 +190,8 @@ class TfrmSetup : public QDialog {
 
   ISettingsHost* host = nullptr;
   std::unique_ptr<IModemTestView> modemTestView;
+  // The two modem tools behind the switches and the button (none without
+  // a host that gives the modem session).
   std::unique_ptr<TModemTest> modemTest;
   std::optional<int> pendingDone;  // a close that waits for a tool
   TSettings settings;
