@@ -55,6 +55,50 @@ const QStringList& StationTypes() {
   return l;
 }
 
+// The file's TXD default for the packet-radio variant, 250, lies beyond
+// the edit's 0..127 and shows as 127.
+const TPacketModemKind kKvxPrModem{"KVXPR", "Port", &KvxBauds, true, "QOVKVX", 250};
+const TPacketModemKind kQntModem{"QNT", "QntPort", &QntBauds, false, "QOVQNT", 25};
+
+TPacketModemSettings PacketModemDefaults(const TPacketModemKind& kind) {
+  TPacketModemSettings p;
+  p.strMyCall = QString::fromLatin1(kind.defaultCall);
+  p.intTxd = qBound(0, kind.fileTxd, TPacketModemSettings::kTxdMax);
+  return p;
+}
+
+TPacketModemSettings ReadPacketModem(const platform::TIniFile& ini, const TPacketModemKind& kind) {
+  using P = TPacketModemSettings;
+  const char* const sec = kind.section;
+  auto num = [&ini, sec](const char* key, int def, int lo, int hi) {
+    return qBound(lo, ini.ReadInteger(sec, key, def), hi);
+  };
+  P p = PacketModemDefaults(kind);
+  p.intPort = num(kind.portKey, 1, 1, P::kPortMax);
+  p.intBaud = ListIndex(ini.ReadInteger(sec, "Baud", 0), kind.bauds().size(), true);
+  if (kind.hasModemPort) p.intMPort = num("MPort", 1, 1, P::kModemPortMax);
+  p.strMyCall = ini.ReadString(sec, "MyCall", p.strMyCall).toUpper();
+  p.intMode = ListIndex(ini.ReadInteger(sec, "Mode", 2), PacketModes().size());
+  p.intTxd = num("TXD", kind.fileTxd, 0, P::kTxdMax);
+  p.intXa = num("XA", 300, P::kTimeMin, P::kTimeMax);
+  p.intXf = num("XF", 600, P::kTimeMin, P::kTimeMax);
+  p.intXr = num("XR", 200, P::kTimeMin, P::kTimeMax);
+  return p;
+}
+
+void WritePacketModem(platform::TIniFile& ini, const TPacketModemKind& kind, const TPacketModemSettings& p) {
+  const char* const sec = kind.section;
+  ini.WriteInteger(sec, kind.portKey, p.intPort);
+  ini.WriteInteger(sec, "Baud", p.intBaud);
+  if (kind.hasModemPort) ini.WriteInteger(sec, "MPort", p.intMPort);
+  ini.WriteString(sec, "MyCall", p.strMyCall);
+  ini.WriteInteger(sec, "Mode", p.intMode);
+  ini.WriteInteger(sec, "TXD", p.intTxd);
+  ini.WriteInteger(sec, "XA", p.intXa);
+  ini.WriteInteger(sec, "XF", p.intXf);
+  ini.WriteInteger(sec, "XR", p.intXr);
+}
+
 int TSettings::KvxBaudRate() const {
   return intKvxBaud >= 0 && intKvxBaud < KvxBauds().size() ? KvxBauds()[intKvxBaud].toInt() : 38400;
 }
@@ -108,26 +152,9 @@ TSettings ReadSettings(const platform::TIniFile& ini) {
   s.strMyLocator = upper("STN", "Loc", QString());
   s.intStnTyp = ListIndex(ini.ReadInteger("STN", "Typ", 1), StationTypes().size());
 
-  // KVXPR: the packet-radio variant.
-  s.intKvxPrPort = num("KVXPR", "Port", 1, 1, 255);
-  s.intKvxPrBaud = ListIndex(ini.ReadInteger("KVXPR", "Baud", 0), KvxBauds().size(), true);
-  s.intKvxPrMPort = num("KVXPR", "MPort", 1, 1, 2);
-  s.strKvxPrMyCall = upper("KVXPR", "MyCall", s.strKvxPrMyCall);
-  s.intKvxPrMode = ListIndex(ini.ReadInteger("KVXPR", "Mode", 2), PacketModes().size());
-  s.intKvxPrTxd = num("KVXPR", "TXD", 250, 0, 127);
-  s.intKvxPrXa = num("KVXPR", "XA", 300, 30, 3000);
-  s.intKvxPrXf = num("KVXPR", "XF", 600, 30, 3000);
-  s.intKvxPrXr = num("KVXPR", "XR", 200, 30, 3000);
-
-  // QNT: the TNC variant.
-  s.intQntPort = num("QNT", "QntPort", 1, 1, 255);
-  s.intQntBaud = ListIndex(ini.ReadInteger("QNT", "Baud", 0), QntBauds().size(), true);
-  s.strQntMyCall = upper("QNT", "MyCall", s.strQntMyCall);
-  s.intQntMode = ListIndex(ini.ReadInteger("QNT", "Mode", 2), PacketModes().size());
-  s.intQntTxd = num("QNT", "TXD", 25, 0, 127);
-  s.intQntXa = num("QNT", "XA", 300, 30, 3000);
-  s.intQntXf = num("QNT", "XF", 600, 30, 3000);
-  s.intQntXr = num("QNT", "XR", 200, 30, 3000);
+  // KVXPR and QNT: the packet-radio and TNC variants.
+  s.kvxPr = ReadPacketModem(ini, kKvxPrModem);
+  s.qnt = ReadPacketModem(ini, kQntModem);
 
   // TRX: radio control.
   s.intTrxTyp = ListIndex(ini.ReadInteger("TRX", "Typ", 0), TrxModels().size());
@@ -216,24 +243,8 @@ void WriteSettingsRest(platform::TIniFile& ini, const TSettings& s) {
   ini.WriteString("STN", "Loc", s.strMyLocator);
   ini.WriteInteger("STN", "Typ", s.intStnTyp);
 
-  ini.WriteInteger("KVXPR", "Port", s.intKvxPrPort);
-  ini.WriteInteger("KVXPR", "Baud", s.intKvxPrBaud);
-  ini.WriteInteger("KVXPR", "MPort", s.intKvxPrMPort);
-  ini.WriteString("KVXPR", "MyCall", s.strKvxPrMyCall);
-  ini.WriteInteger("KVXPR", "Mode", s.intKvxPrMode);
-  ini.WriteInteger("KVXPR", "TXD", s.intKvxPrTxd);
-  ini.WriteInteger("KVXPR", "XA", s.intKvxPrXa);
-  ini.WriteInteger("KVXPR", "XF", s.intKvxPrXf);
-  ini.WriteInteger("KVXPR", "XR", s.intKvxPrXr);
-
-  ini.WriteInteger("QNT", "QntPort", s.intQntPort);
-  ini.WriteInteger("QNT", "Baud", s.intQntBaud);
-  ini.WriteString("QNT", "MyCall", s.strQntMyCall);
-  ini.WriteInteger("QNT", "Mode", s.intQntMode);
-  ini.WriteInteger("QNT", "TXD", s.intQntTxd);
-  ini.WriteInteger("QNT", "XA", s.intQntXa);
-  ini.WriteInteger("QNT", "XF", s.intQntXf);
-  ini.WriteInteger("QNT", "XR", s.intQntXr);
+  WritePacketModem(ini, kKvxPrModem, s.kvxPr);
+  WritePacketModem(ini, kQntModem, s.qnt);
 
   ini.WriteInteger("TRX", "Typ", s.intTrxTyp);
   ini.WriteInteger("TRX", "Access", s.intTrxAccess);

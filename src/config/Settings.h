@@ -18,6 +18,39 @@ namespace platform {
 class TIniFile;
 }
 
+// What tells the two packet-modem variants apart, in settings.ini and in
+// the settings window; every other key of theirs is the same.
+struct TPacketModemKind {
+  const char* section;            // "KVXPR", "QNT"
+  const char* portKey;            // the COM port's key
+  const QStringList& (*bauds)();  // the baud rate list
+  bool hasModemPort;              // MPort: the packet-radio variant only
+  const char* defaultCall;
+  int fileTxd;                    // TXD's default in the file
+};
+extern const TPacketModemKind kKvxPrModem;
+extern const TPacketModemKind kQntModem;
+
+// The keys of one packet-modem variant, with the ranges the window's edits
+// have; the record's defaults are those of a file without the keys.
+struct TPacketModemSettings {
+  static constexpr int kPortMax = 255;     // from 1
+  static constexpr int kModemPortMax = 2;  // from 1
+  static constexpr int kTxdMax = 127;      // from 0
+  static constexpr int kTimeMin = 30;      // XA, XF, XR
+  static constexpr int kTimeMax = 3000;
+  int intPort = 1;
+  int intBaud = 0;
+  int intMPort = 1;  // the TNC variant has none: neither read nor written
+  QString strMyCall;
+  int intMode = 2;
+  int intTxd = 0;
+  int intXa = 300;
+  int intXf = 600;
+  int intXr = 200;
+};
+TPacketModemSettings PacketModemDefaults(const TPacketModemKind& kind);
+
 struct TSettings {
   // ---- KVX: the modem ----
   int intKvxPort = 1;            // 1..255: /dev/ttyS<n-1> without a device
@@ -43,26 +76,9 @@ struct TSettings {
   QString strMyLocator;
   int intStnTyp = 1;
 
-  // ---- KVXPR: the packet-radio modem variant ----
-  int intKvxPrPort = 1;
-  int intKvxPrBaud = 0;
-  int intKvxPrMPort = 1;
-  QString strKvxPrMyCall = QStringLiteral("QOVKVX");
-  int intKvxPrMode = 2;
-  int intKvxPrTxd = 127;  // the file's default 250 lies beyond 0..127
-  int intKvxPrXa = 300;
-  int intKvxPrXf = 600;
-  int intKvxPrXr = 200;
-
-  // ---- QNT: the TNC modem variant ----
-  int intQntPort = 1;
-  int intQntBaud = 0;
-  QString strQntMyCall = QStringLiteral("QOVQNT");
-  int intQntMode = 2;
-  int intQntTxd = 25;
-  int intQntXa = 300;
-  int intQntXf = 600;
-  int intQntXr = 200;
+  // ---- KVXPR and QNT: the packet-radio and TNC modem variants ----
+  TPacketModemSettings kvxPr = PacketModemDefaults(kKvxPrModem);
+  TPacketModemSettings qnt = PacketModemDefaults(kQntModem);
 
   // ---- TRX: radio control (never reaches a radio in this build) ----
   int intTrxTyp = 0;
@@ -149,6 +165,10 @@ bool ValidBroadcastId(const QString& text);
 // ranges, fall-backs and upper-casing above.  The broadcast id is taken as
 // it stands (trimmed); the caller validates it.
 TSettings ReadSettings(const platform::TIniFile& ini);
+// One packet-modem variant's keys, read with the ranges and fall-backs
+// above and written in the file's order.
+TPacketModemSettings ReadPacketModem(const platform::TIniFile& ini, const TPacketModemKind& kind);
+void WritePacketModem(platform::TIniFile& ini, const TPacketModemKind& kind, const TPacketModemSettings& p);
 // This build's fixed choices: the KVX modem, radio control off.
 void ApplyFixedSettings(TSettings& settings);
 // The keys the settings window saves, in the file's order: the program's

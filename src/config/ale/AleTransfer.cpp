@@ -32,20 +32,26 @@ void TAleSetupAccess::Send(const QString& command, const TAleTermOut& out, const
   }
 }
 
-void TAleSetupAccess::InitialAle(const QByteArray& /*myCall: "ale my" carries the setup's MyCall*/, bool full,
-                                 const TAleTermOut& out, const TAleWait& wait) {
+bool TAleSetupAccess::SendGenerated(const TAleTermOut& out, const TAleWait& wait,
+                                    const std::function<void(const TAleLineSink&)>& generate) {
   if (!out) {
     model.Report(QStringLiteral("Error: AleTermOut not assigned!"));
-    return;
+    return false;
   }
   if (!wait) {
     model.Report(QStringLiteral("Error: AleWait not assigned!"));
-    return;
+    return false;
   }
   TAleLineSink sink;
   sink.Header = [](const QString&) {};
   sink.Line = [&](const QString& l) { Send(l, out, wait); };
-  GenerateAleInitial(model, full, sink);
+  generate(sink);
+  return true;
+}
+
+void TAleSetupAccess::InitialAle(const QByteArray& /*myCall: "ale my" carries the setup's MyCall*/, bool full,
+                                 const TAleTermOut& out, const TAleWait& wait) {
+  if (!SendGenerated(out, wait, [&](const TAleLineSink& sink) { GenerateAleInitial(model, full, sink); })) return;
   if (full) {
     // The modem stores the setup and gives it a new id meanwhile.
     Send(QStringLiteral("ale sap"), out, wait);
@@ -54,16 +60,5 @@ void TAleSetupAccess::InitialAle(const QByteArray& /*myCall: "ale my" carries th
 }
 
 void TAleSetupAccess::DeInitialAle(const TAleTermOut& out, const TAleWait& wait) {
-  if (!out) {
-    model.Report(QStringLiteral("Error: AleTermOut not assigned!"));
-    return;
-  }
-  if (!wait) {
-    model.Report(QStringLiteral("Error: AleWait not assigned!"));
-    return;
-  }
-  TAleLineSink sink;
-  sink.Header = [](const QString&) {};
-  sink.Line = [&](const QString& l) { Send(l, out, wait); };
-  GenerateAleDeInitial(model, sink);
+  SendGenerated(out, wait, [this](const TAleLineSink& sink) { GenerateAleDeInitial(model, sink); });
 }

@@ -9,6 +9,10 @@
 #include "config/ale/AleSetup.h"
 #include "config/ale/AleSetupAccess.h"
 
+#include <functional>
+
+struct TAleLineSink;
+
 class TAleSetupAccess : public IAleSetupAccess {
  public:
   // `setup` must outlive this object.
@@ -39,6 +43,10 @@ class TAleSetupAccess : public IAleSetupAccess {
 
  private:
   void Send(const QString& command, const TAleTermOut& out, const TAleWait& wait);
+  // Hands `generate` a sink that sends every line it makes; false, with
+  // the error reported and nothing sent, when `out` or `wait` is unset.
+  bool SendGenerated(const TAleTermOut& out, const TAleWait& wait,
+                     const std::function<void(const TAleLineSink&)>& generate);
 
   TAleSetup& model;
   quint8 bytCmdOutToWait = 0;

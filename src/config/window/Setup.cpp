@@ -33,7 +33,6 @@ constexpr TColor kListFocusColor = 0xB3FFFD;
 // Product-specific defaults that the modem comes with.
 const char* const kDefaultKvxIp = "kvxmodem";
 const char* const kDefaultMyCall = "QOVKVX";
-const char* const kDefaultQntCall = "QOVQNT";
 
 QSpinBox* Spin(QWidget* parent, int lo, int hi, int value, const QString& hint = {}) {
   auto* s = new QSpinBox(parent);
@@ -100,6 +99,32 @@ void SetUpperText(QLineEdit* edit, const QString& text) {
   const QString upper = text.toUpper();
   edit->setMaxLength(qMax(edit->property("typingLimit").toInt(), static_cast<int>(upper.size())));
   edit->setText(upper);
+}
+
+// A packet-modem variant's record into its tab's controls, and the edited
+// controls back; the modem port stays as it is where the tab has none.
+void ShowPacketModem(const TPacketModemControls& c, const TPacketModemSettings& p) {
+  c.asedtPort->setValue(p.intPort);
+  c.mfcbxBaud->setCurrentIndex(p.intBaud);
+  if (c.asedtMPort != nullptr) c.asedtMPort->setValue(p.intMPort);
+  SetUpperText(c.aedtMyCall, p.strMyCall);
+  c.mfcbxMode->setCurrentIndex(p.intMode);
+  c.asedtTxd->setValue(p.intTxd);
+  c.asedtXa->setValue(p.intXa);
+  c.asedtXf->setValue(p.intXf);
+  c.asedtXr->setValue(p.intXr);
+}
+
+void EditPacketModem(const TPacketModemControls& c, TPacketModemSettings& p) {
+  p.intPort = c.asedtPort->value();
+  p.intBaud = c.mfcbxBaud->currentIndex();
+  if (c.asedtMPort != nullptr) p.intMPort = c.asedtMPort->value();
+  p.strMyCall = c.aedtMyCall->text();
+  p.intMode = c.mfcbxMode->currentIndex();
+  p.intTxd = c.asedtTxd->value();
+  p.intXa = c.asedtXa->value();
+  p.intXf = c.asedtXf->value();
+  p.intXr = c.asedtXr->value();
 }
 
 QLabel* Heading(QWidget* parent, const QString& text) {
@@ -198,8 +223,8 @@ void TfrmSetup::BuildComponents() {
   BuildProgramTab();
   BuildModemTab();
   BuildStationTab();
-  BuildKvxPrTab();
-  BuildQntTab();
+  BuildPacketModemTab(kvxPr, kKvxPrModem, QStringLiteral("KVX PR"));
+  BuildPacketModemTab(qnt, kQntModem, QStringLiteral("Kestrivo"));
   BuildRadioTab();
   BuildSeaChartTab();
 
@@ -353,52 +378,32 @@ void TfrmSetup::BuildStationTab() {
   connect(mfcbxModem, &QComboBox::activated, this, [this] { mfcbxModemChange(); });
 }
 
-// "KVX PR": the packet-radio modem variant.
-void TfrmSetup::BuildKvxPrTab() {
-  atabKvxPr = new QWidget;
-  auto* pr = new QFormLayout(atabKvxPr);
-  asedtKvxPrPort = Spin(atabKvxPr, 1, 255, 1);
-  mfcbxKvxPrBaud = List(atabKvxPr, KvxBauds(), 0);
-  asedtKvxPrMPort = Spin(atabKvxPr, 1, 2, 1);
-  aedtKvxPrMyCall = UpperEdit(atabKvxPr, 9, QString::fromLatin1(kDefaultMyCall));
-  mfcbxKvxPrMode = List(atabKvxPr, PacketModes(), 2);
-  asedtKvxPrTxd = Spin(atabKvxPr, 0, 127, 127);
-  asedtKvxPrXa = Spin(atabKvxPr, 30, 3000, 300);
-  asedtKvxPrXf = Spin(atabKvxPr, 30, 3000, 600);
-  asedtKvxPrXr = Spin(atabKvxPr, 30, 3000, 200);
-  pr->addRow(QStringLiteral("COM Port"), asedtKvxPrPort);
-  pr->addRow(QStringLiteral("Baudrate"), mfcbxKvxPrBaud);
-  pr->addRow(QStringLiteral("Modem port"), asedtKvxPrMPort);
-  pr->addRow(QStringLiteral("MyCall"), aedtKvxPrMyCall);
-  pr->addRow(QStringLiteral("Mode"), mfcbxKvxPrMode);
-  pr->addRow(QStringLiteral("TXD"), asedtKvxPrTxd);
-  pr->addRow(QStringLiteral("XA"), asedtKvxPrXa);
-  pr->addRow(QStringLiteral("XF"), asedtKvxPrXf);
-  pr->addRow(QStringLiteral("XR"), asedtKvxPrXr);
-  apctrlSetup->addTab(atabKvxPr, QStringLiteral("KVX PR"));
-}
-
-// "Kestrivo": the TNC modem variant.
-void TfrmSetup::BuildQntTab() {
-  atabQnt = new QWidget;
-  auto* qnt = new QFormLayout(atabQnt);
-  asedtQntPort = Spin(atabQnt, 1, 255, 1);
-  mfcbxQntBaud = List(atabQnt, QntBauds(), 0);
-  aedtQntMyCall = UpperEdit(atabQnt, 9, QString::fromLatin1(kDefaultQntCall));
-  mfcbxQntMode = List(atabQnt, PacketModes(), 2);
-  asedtQntTxd = Spin(atabQnt, 0, 127, 25);
-  asedtQntXa = Spin(atabQnt, 30, 3000, 300);
-  asedtQntXf = Spin(atabQnt, 30, 3000, 600);
-  asedtQntXr = Spin(atabQnt, 30, 3000, 200);
-  qnt->addRow(QStringLiteral("COM Port"), asedtQntPort);
-  qnt->addRow(QStringLiteral("Baudrate"), mfcbxQntBaud);
-  qnt->addRow(QStringLiteral("MyCall"), aedtQntMyCall);
-  qnt->addRow(QStringLiteral("Mode"), mfcbxQntMode);
-  qnt->addRow(QStringLiteral("TXD"), asedtQntTxd);
-  qnt->addRow(QStringLiteral("XA"), asedtQntXa);
-  qnt->addRow(QStringLiteral("XF"), asedtQntXf);
-  qnt->addRow(QStringLiteral("XR"), asedtQntXr);
-  apctrlSetup->addTab(atabQnt, QStringLiteral("Kestrivo"));
+// "KVX PR" and "Kestrivo": the packet-radio and TNC modem variants, the
+// same rows but for the modem port, which only the first has.
+void TfrmSetup::BuildPacketModemTab(TPacketModemControls& c, const TPacketModemKind& kind, const QString& title) {
+  using P = TPacketModemSettings;
+  const P d = PacketModemDefaults(kind);
+  c.atab = new QWidget;
+  auto* form = new QFormLayout(c.atab);
+  c.asedtPort = Spin(c.atab, 1, P::kPortMax, d.intPort);
+  c.mfcbxBaud = List(c.atab, kind.bauds(), d.intBaud);
+  if (kind.hasModemPort) c.asedtMPort = Spin(c.atab, 1, P::kModemPortMax, d.intMPort);
+  c.aedtMyCall = UpperEdit(c.atab, 9, d.strMyCall);
+  c.mfcbxMode = List(c.atab, PacketModes(), d.intMode);
+  c.asedtTxd = Spin(c.atab, 0, P::kTxdMax, d.intTxd);
+  c.asedtXa = Spin(c.atab, P::kTimeMin, P::kTimeMax, d.intXa);
+  c.asedtXf = Spin(c.atab, P::kTimeMin, P::kTimeMax, d.intXf);
+  c.asedtXr = Spin(c.atab, P::kTimeMin, P::kTimeMax, d.intXr);
+  form->addRow(QStringLiteral("COM Port"), c.asedtPort);
+  form->addRow(QStringLiteral("Baudrate"), c.mfcbxBaud);
+  if (c.asedtMPort != nullptr) form->addRow(QStringLiteral("Modem port"), c.asedtMPort);
+  form->addRow(QStringLiteral("MyCall"), c.aedtMyCall);
+  form->addRow(QStringLiteral("Mode"), c.mfcbxMode);
+  form->addRow(QStringLiteral("TXD"), c.asedtTxd);
+  form->addRow(QStringLiteral("XA"), c.asedtXa);
+  form->addRow(QStringLiteral("XF"), c.asedtXf);
+  form->addRow(QStringLiteral("XR"), c.asedtXr);
+  apctrlSetup->addTab(c.atab, title);
 }
 
 // " Radio ": the radio control.
@@ -605,8 +610,8 @@ int TfrmSetup::ShowModal() { return exec(); }
 void TfrmSetup::mfcbxModemChange() {
   // The list holds only the KVX modem in this build.
   apctrlSetup->setTabVisible(apctrlSetup->indexOf(atabModem), true);
-  apctrlSetup->setTabVisible(apctrlSetup->indexOf(atabKvxPr), false);
-  apctrlSetup->setTabVisible(apctrlSetup->indexOf(atabQnt), false);
+  apctrlSetup->setTabVisible(apctrlSetup->indexOf(kvxPr.atab), false);
+  apctrlSetup->setTabVisible(apctrlSetup->indexOf(qnt.atab), false);
 }
 
 void TfrmSetup::mfcbxComLanChange() {
@@ -642,24 +647,8 @@ void TfrmSetup::ShowSettings(const TSettings& s) {
   SetUpperText(aedtMyLocator, s.strMyLocator);
   mfcbxStnTyp->setCurrentIndex(s.intStnTyp);
 
-  asedtKvxPrPort->setValue(s.intKvxPrPort);
-  mfcbxKvxPrBaud->setCurrentIndex(s.intKvxPrBaud);
-  asedtKvxPrMPort->setValue(s.intKvxPrMPort);
-  SetUpperText(aedtKvxPrMyCall, s.strKvxPrMyCall);
-  mfcbxKvxPrMode->setCurrentIndex(s.intKvxPrMode);
-  asedtKvxPrTxd->setValue(s.intKvxPrTxd);
-  asedtKvxPrXa->setValue(s.intKvxPrXa);
-  asedtKvxPrXf->setValue(s.intKvxPrXf);
-  asedtKvxPrXr->setValue(s.intKvxPrXr);
-
-  asedtQntPort->setValue(s.intQntPort);
-  mfcbxQntBaud->setCurrentIndex(s.intQntBaud);
-  SetUpperText(aedtQntMyCall, s.strQntMyCall);
-  mfcbxQntMode->setCurrentIndex(s.intQntMode);
-  asedtQntTxd->setValue(s.intQntTxd);
-  asedtQntXa->setValue(s.intQntXa);
-  asedtQntXf->setValue(s.intQntXf);
-  asedtQntXr->setValue(s.intQntXr);
+  ShowPacketModem(kvxPr, s.kvxPr);
+  ShowPacketModem(qnt, s.qnt);
 
   mfcbxTrxTyp->setCurrentIndex(s.intTrxTyp);
   mfcbxTrxAccess->setCurrentIndex(s.intTrxAccess);
@@ -711,24 +700,8 @@ TSettings TfrmSetup::EditedSettings() const {
   s.strMyLocator = aedtMyLocator->text();
   s.intStnTyp = mfcbxStnTyp->currentIndex();
 
-  s.intKvxPrPort = asedtKvxPrPort->value();
-  s.intKvxPrBaud = mfcbxKvxPrBaud->currentIndex();
-  s.intKvxPrMPort = asedtKvxPrMPort->value();
-  s.strKvxPrMyCall = aedtKvxPrMyCall->text();
-  s.intKvxPrMode = mfcbxKvxPrMode->currentIndex();
-  s.intKvxPrTxd = asedtKvxPrTxd->value();
-  s.intKvxPrXa = asedtKvxPrXa->value();
-  s.intKvxPrXf = asedtKvxPrXf->value();
-  s.intKvxPrXr = asedtKvxPrXr->value();
-
-  s.intQntPort = asedtQntPort->value();
-  s.intQntBaud = mfcbxQntBaud->currentIndex();
-  s.strQntMyCall = aedtQntMyCall->text();
-  s.intQntMode = mfcbxQntMode->currentIndex();
-  s.intQntTxd = asedtQntTxd->value();
-  s.intQntXa = asedtQntXa->value();
-  s.intQntXf = asedtQntXf->value();
-  s.intQntXr = asedtQntXr->value();
+  EditPacketModem(kvxPr, s.kvxPr);
+  EditPacketModem(qnt, s.qnt);
 
   s.intTrxTyp = mfcbxTrxTyp->currentIndex();
   s.intTrxAccess = mfcbxTrxAccess->currentIndex();

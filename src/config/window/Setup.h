@@ -25,6 +25,20 @@ class QTabWidget;
 class QWidget;
 class ISettingsHost;
 
+// The controls of one packet-modem variant's tab.
+struct TPacketModemControls {
+  QWidget* atab = nullptr;
+  QSpinBox* asedtPort = nullptr;
+  TMyFlatCombobox* mfcbxBaud = nullptr;
+  QSpinBox* asedtMPort = nullptr;  // the packet-radio variant only
+  QLineEdit* aedtMyCall = nullptr;
+  TMyFlatCombobox* mfcbxMode = nullptr;
+  QSpinBox* asedtTxd = nullptr;
+  QSpinBox* asedtXa = nullptr;
+  QSpinBox* asedtXf = nullptr;
+  QSpinBox* asedtXr = nullptr;
+};
+
 class TfrmSetup : public QDialog {
   Q_OBJECT
  public:
@@ -102,9 +116,6 @@ class TfrmSetup : public QDialog {
   QSpinBox* asedtCsd = nullptr;
   TMyButton* mbtnShowAle = nullptr;
   TMyButton* mbtnCopyModemInfo = nullptr;  // modem information
-  // The two modem tools behind the switches and the button (none without
-  // a host that gives the modem session).
-  TModemTest* ModemTools() const { return modemTest.get(); }
 
   // Tab "Station" (hidden; its values come from the file).
   QWidget* atabStn = nullptr;
@@ -117,25 +128,8 @@ class TfrmSetup : public QDialog {
   TMyFlatCombobox* mfcbxStnTyp = nullptr;
 
   // Tabs of the packet-radio and TNC modem variants (hidden).
-  QWidget* atabKvxPr = nullptr;
-  QSpinBox* asedtKvxPrPort = nullptr;
-  TMyFlatCombobox* mfcbxKvxPrBaud = nullptr;
-  QSpinBox* asedtKvxPrMPort = nullptr;
-  QLineEdit* aedtKvxPrMyCall = nullptr;
-  TMyFlatCombobox* mfcbxKvxPrMode = nullptr;
-  QSpinBox* asedtKvxPrTxd = nullptr;
-  QSpinBox* asedtKvxPrXa = nullptr;
-  QSpinBox* asedtKvxPrXf = nullptr;
-  QSpinBox* asedtKvxPrXr = nullptr;
-  QWidget* atabQnt = nullptr;
-  QSpinBox* asedtQntPort = nullptr;
-  TMyFlatCombobox* mfcbxQntBaud = nullptr;
-  QLineEdit* aedtQntMyCall = nullptr;
-  TMyFlatCombobox* mfcbxQntMode = nullptr;
-  QSpinBox* asedtQntTxd = nullptr;
-  QSpinBox* asedtQntXa = nullptr;
-  QSpinBox* asedtQntXf = nullptr;
-  QSpinBox* asedtQntXr = nullptr;
+  TPacketModemControls kvxPr;
+  TPacketModemControls qnt;
 
   // Tab " Radio " (hidden; radio control reaches no radio in this build).
   QWidget* atabTrx = nullptr;
@@ -169,8 +163,7 @@ class TfrmSetup : public QDialog {
   void BuildProgramTab();
   void BuildModemTab();
   void BuildStationTab();
-  void BuildKvxPrTab();
-  void BuildQntTab();
+  void BuildPacketModemTab(TPacketModemControls& c, const TPacketModemKind& kind, const QString& title);
   void BuildRadioTab();
   void BuildSeaChartTab();
   void FormShow();
@@ -193,6 +186,8 @@ class TfrmSetup : public QDialog {
 
   ISettingsHost* host = nullptr;
   std::unique_ptr<IModemTestView> modemTestView;
+  // The two modem tools behind the switches and the button (none without
+  // a host that gives the modem session).
   std::unique_ptr<TModemTest> modemTest;
   std::optional<int> pendingDone;  // a close that waits for a tool
   TSettings settings;

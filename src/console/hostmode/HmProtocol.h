@@ -15,10 +15,6 @@
 #include "console/hostmode/HmHost.h"
 #include "console/hostmode/HmLog.h"
 
-
-// Sets one bit of a byte (code byte, queue item flags).
-inline void SetBit(std::uint8_t& value, int bit) { value = static_cast<std::uint8_t>(value | (1u << bit)); }
-
 // One CRC-16/X.25 table step, for answers and files.
 void AddByteToCrc(std::uint8_t byte, std::uint16_t& crc);
 

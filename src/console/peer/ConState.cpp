@@ -306,8 +306,7 @@ void TConState::ResetConData() {
   conData.strMyCall = old.strMyCall;
   conData.timGo = old.timGo;
   conData.timEnd = old.timEnd;
-  // Fields no code writes keep what they have.
-  conData.bolChatEncodeRun = old.bolChatEncodeRun;
+  // The field no code writes keeps what it has.
   conData.bytBinDefMode = old.bytBinDefMode;
   ResetSpeedCalc(conData.scdRx, p_.clock.Now());
   p_.controls.ResetProgress(true);

@@ -31,10 +31,6 @@ class TPeerProtocol;
 // The current connection.  Byte strings are Windows-1252 and go to the
 // modem as they are.
 struct TConData {
-  std::uint8_t bytRxHeaderCnt = 0;  // first received data byte (normal mode)
-  QByteArray astrRxHeader;          // never filled
-  std::uint8_t bytTxHeaderCnt = 0;  // first echoed byte
-  QByteArray astrTxHeader;
   TConType ctDir = ctNil;
   bool bolAleCalling = false;  // an ALE call of ours is in progress
   bool bolAleLinked = false;   // an ALE link is up
@@ -42,8 +38,6 @@ struct TConData {
   bool bolServer = false;      // a handshake line was received
   bool bolSamePrg = false;     // ... naming our own product
   bool bolBCast = false;
-  bool bolChatEncodeRun = false;  // never set
-  QByteArray strVer;              // never filled
   QByteArray strHisCallPath;      // the peer's call, possibly with a path
   QByteArray strHisCallOnly;      // up to the first blank
   QByteArray strHisCallAle;       // the ALE link partner
@@ -54,8 +48,6 @@ struct TConData {
   qint32 intTxIst = 0;  // bytes the modem reports as transmitted
   std::uint8_t bytDiscTry = 0;
   std::uint8_t bytBinDefMode = 0;  // never written
-  qint32 intMsgNewOut = 0;
-  qint32 intMsgNewIn = 0;
   QDateTime timGo;
   QDateTime timEnd;
   TSpeedCalcData scdRx;

@@ -89,7 +89,6 @@ void TPeerProtocol::DoDataChnRx(const QByteArray& data) {
           display.append(b);
           break;
         case dmNormal:
-          if (cd.bytRxHeaderCnt == 0) cd.bytRxHeaderCnt = static_cast<std::uint8_t>(b);
           p_.transfer.StopSpeedTimer();
           if (!(b == '\r' && p_.transfer.HideRxCr())) display.append(b);
           break;
@@ -187,8 +186,6 @@ void TPeerProtocol::DoBinTx(const QByteArray& data) {
       return mode == dmBinTx || mode == dmBinRx ? dmNormal : mode;
     };
     for (const char b : data) {
-      if (cd.bytTxHeaderCnt == 0) cd.bytTxHeaderCnt = static_cast<std::uint8_t>(b);
-      if (cd.astrTxHeader.size() <= cd.bytTxHeaderCnt) cd.astrTxHeader.append(b);
       const bool fileByte = p_.transfer.TxRunning();
       switch (echoMode()) {
         case dmNormal:

@@ -5,14 +5,9 @@
 // the ALE lamps and of the speed panel.  The window hands over its controls
 // once; any control left null is skipped.
 
-#include <QObject>
-#include <QTimer>
-#include <functional>
-
 #include "console/peer/AleStatus.h"
 #include "console/peer/SpeedCalc.h"
 #include "console/core/StatusModel.h"
-#include "foundation/ViewTimer.h"
 
 class QLabel;
 class QWidget;

@@ -10,20 +10,21 @@
 void TfrmMain::mbtnConKvxClick() { Core().RunClick(); }
 
 void TfrmMain::ShowRunState(const TRunLook& look) {
-  TRunWidgets w;
-  w.mpnlKvxInfoBack = mpnlKvxInfoBack;
-  w.mpnlKvxInfo = mpnlKvxInfo;
-  w.lblKvxTyp = lblKvxTyp;
-  w.lblMyCall = lblMyCall;
-  w.mpnlKvxFP = mpnlKvxFP;
-  w.mpnlTrxInfoBack = mpnlTrxInfoBack;
-  w.mbtnConKvx = mbtnConKvx;
-  w.mbtnSetup = mbtnSetup;
-  w.mbtnDuplex = mbtnDuplex;
-  w.mbtnAleOnly = mbtnAleOnly;
-  w.mpnlAleAmdMsg = mpnlAleAmdMsg;
-  w.mpnlMirbakCon = mpnlMirbakCon;
-  w.lblPerformRx = lblPerformRx;
+  // The inner radio strip, its frequencies, REMOTE and SCAN stay null: the
+  // run look leaves them as they are.
+  const TRunWidgets w{.mpnlKvxInfoBack = mpnlKvxInfoBack,
+                      .mpnlKvxInfo = mpnlKvxInfo,
+                      .lblKvxTyp = lblKvxTyp,
+                      .lblMyCall = lblMyCall,
+                      .mpnlKvxFP = mpnlKvxFP,
+                      .mpnlTrxInfoBack = mpnlTrxInfoBack,
+                      .mbtnConKvx = mbtnConKvx,
+                      .mbtnSetup = mbtnSetup,
+                      .mbtnDuplex = mbtnDuplex,
+                      .mbtnAleOnly = mbtnAleOnly,
+                      .mpnlAleAmdMsg = mpnlAleAmdMsg,
+                      .mpnlMirbakCon = mpnlMirbakCon,
+                      .lblPerformRx = lblPerformRx};
   ApplyRunLook(w, look);
 }
 

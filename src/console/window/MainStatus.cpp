@@ -227,28 +227,26 @@ void TfrmMain::CreateStatusViews() {
 }
 
 TStatusWidgets TfrmMain::StatusWidgets() const {
-  TStatusWidgets w;
-  w.mpnlTraffic = mpnlTraffic;
-  w.mpnlSend = mpnlSend;
-  w.mpnlPL = mpnlPL;
-  w.mpnlSL = mpnlSL;
-  w.mpnlKvxFP = mpnlKvxFP;
-  w.mpnlKvxReq = mpnlKvxReq;
-  w.mpnlPcReq = mpnlPcReq;
-  w.mpnlPcWd = mpnlPcWd;
-  w.lblConStatus = lblConStatus;
-  w.mbtnChov = mbtnChov;
-  w.lblByteTxCount = lblByteTxCount;
-  w.lblByteRxCount = lblByteRxCount;
-  w.mpbKvxTxBuf = mpbKvxTxBuf;
-  w.lblPerformRx = lblPerformRx;
-  w.lblCmdCount = lblCmdCount;
-  w.lblDataChnCount = lblDataChnCount;
-  w.lblMyCall = lblMyCall;
-  w.mpbMain = mpbMain;
-  w.lblPercent = lblPercent;
-  w.spdTransfer = spdTransfer;
-  return w;
+  return TStatusWidgets{.mpnlTraffic = mpnlTraffic,
+                        .mpnlSend = mpnlSend,
+                        .mpnlPL = mpnlPL,
+                        .mpnlSL = mpnlSL,
+                        .mpnlKvxFP = mpnlKvxFP,
+                        .mpnlKvxReq = mpnlKvxReq,
+                        .mpnlPcReq = mpnlPcReq,
+                        .mpnlPcWd = mpnlPcWd,
+                        .lblConStatus = lblConStatus,
+                        .mbtnChov = mbtnChov,
+                        .lblByteTxCount = lblByteTxCount,
+                        .lblByteRxCount = lblByteRxCount,
+                        .mpbKvxTxBuf = mpbKvxTxBuf,
+                        .lblPerformRx = lblPerformRx,
+                        .lblCmdCount = lblCmdCount,
+                        .lblDataChnCount = lblDataChnCount,
+                        .lblMyCall = lblMyCall,
+                        .mpbMain = mpbMain,
+                        .lblPercent = lblPercent,
+                        .spdTransfer = spdTransfer};
 }
 
 // The counts of a transfer never pass its total (the file transfer ends a

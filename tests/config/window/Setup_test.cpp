@@ -85,7 +85,7 @@ TEST_F(Settings, WithoutAFileTheWindowShowsTheDefaultsAndOkWritesEveryKeyInOrder
   EXPECT_EQ(frmSetup->asedtFska->value(), 60);
   EXPECT_EQ(frmSetup->asedtKvxTxd->value(), 4);
   EXPECT_EQ(frmSetup->asedtCsd->value(), 5);
-  EXPECT_EQ(frmSetup->asedtKvxPrTxd->value(), 127);  // the default 250 lies outside 0..127
+  EXPECT_EQ(frmSetup->kvxPr.asedtTxd->value(), 127);  // the default 250 lies outside 0..127
   EXPECT_EQ(Core().DeviceData.ComLan, clCom);
   EXPECT_EQ(Core().DeviceData.intScanDWell, 5);
   EXPECT_TRUE(errorBoxes_.isEmpty());
@@ -221,6 +221,37 @@ TEST_F(Settings, HandEditedValuesAreClampedDefaultedAndSavedAsShown) {
     frmSetup->SaveSetup();
     EXPECT_EQ(Saved(c.section, c.key), QString::fromLatin1(c.saved));
   }
+}
+
+// The two packet-modem tabs share their code: every key of each, at a value
+// that is no default and differs from the other tab's, goes through its own
+// tab's control unchanged; the TNC variant has no modem port to show or
+// save.
+TEST_F(Settings, PacketModemKeysPassThroughTheirOwnTabsUnchanged) {
+  const struct {
+    const char* section;
+    const char* key;
+    const char* value;
+  } keys[] = {
+      {"KVXPR", "Port", "3"},     {"KVXPR", "Baud", "4"}, {"KVXPR", "MPort", "2"}, {"KVXPR", "MyCall", "DL1X"},
+      {"KVXPR", "Mode", "4"},     {"KVXPR", "TXD", "30"}, {"KVXPR", "XA", "310"},  {"KVXPR", "XF", "610"},
+      {"KVXPR", "XR", "210"},     {"QNT", "QntPort", "4"}, {"QNT", "Baud", "1"},    {"QNT", "MyCall", "DL2Y"},
+      {"QNT", "Mode", "5"},       {"QNT", "TXD", "26"},   {"QNT", "XA", "320"},    {"QNT", "XF", "620"},
+      {"QNT", "XR", "220"},
+  };
+  QByteArray file;
+  const char* section = "";
+  for (const auto& k : keys) {
+    if (qstrcmp(section, k.section) != 0) file += QByteArray("[") + k.section + "]\r\n";
+    section = k.section;
+    file += QByteArray(k.key) + "=" + k.value + "\r\n";
+  }
+  WriteSettings(file);
+  CreateForms();
+  frmSetup->SaveSetup();
+  for (const auto& k : keys) EXPECT_EQ(Saved(k.section, k.key), k.value) << k.section << "/" << k.key;
+  EXPECT_EQ(Saved("QNT", "MPort"), "<absent>");
+  EXPECT_EQ(frmSetup->qnt.asedtMPort, nullptr);
 }
 
 // Texts from the file are used and written back as they stand; the edits'

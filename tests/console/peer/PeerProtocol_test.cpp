@@ -32,7 +32,6 @@ TEST_F(PeerProtocol, ChatBothWaysWithTheirLineEnds) {
   EXPECT_TRUE(con.astrSavRxLine.isEmpty());
   EXPECT_EQ(con.conData.intRxIst, 13);
   EXPECT_EQ(con.conData.scdRx.intBytes, 13);
-  EXPECT_EQ(con.conData.bytRxHeaderCnt, 'h');
 
   // Without DUPLEX the received text goes to the chat view.
   rig.duplexOn = false;
