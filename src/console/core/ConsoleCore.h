@@ -251,7 +251,7 @@ class TConsoleCore {
   TSoundQueue waveQueue{timMain.Timer(), [this] { return SoundSetup(); }};
   TWindowTimer timStartup{timerSource, 5000};
   // Four ticks make the 2 s after which a frame is repeated.
-  TWindowTimer timWatchdog{timerSource, 500};
+  TWindowTimer timWatchdog{timerSource, kHmWatchdogTickMs};
   // One shot, a second after the start: "%W1" queued.
   TWindowTimer timScanAcceptRelease{timerSource, 1000, true};
   // The scan timer; the scan dwell counts its ticks.

@@ -19,6 +19,12 @@ class IPeerReceiver;
 // Colour of the user-info panel for the broadcast notes.
 enum class THmGlow { Red, Green };
 
+// The answer watchdog ticks this often while a frame waits for its answer.
+inline constexpr int kHmWatchdogTickMs = 500;
+// Ticks a frame's copy is given for its answer before it goes out again
+// (2 s); a repeated frame waits as long for the answers to its other copies.
+inline constexpr int kHmCopyAnswerTicks = 4;
+
 // The link under the engine, and the way back to terminal mode.
 class IHmLink {
  public:
@@ -79,7 +85,7 @@ class IHmDevice {
   virtual TDataMode DataMode() const = 0;
   // Radio-control records still waiting to go to the modem.
   virtual int TrxRecordsQueued() const = 0;
-  // The answer watchdog timer (500 ms).
+  // The answer watchdog timer (kHmWatchdogTickMs).
   virtual void StartWatchdog() = 0;
   virtual void StopWatchdog() = 0;
   // Milliseconds on a steady clock (one that a change of the time of day

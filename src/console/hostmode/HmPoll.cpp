@@ -254,12 +254,12 @@ void THmPoll::DeiniDataStalled() {
 }
 
 void THmPoll::StateStop() {
-  roles_.device.StopWatchdog();
   proto_.HmData.bolPollExecute = false;
   StopPacer();
   bolPollLoopRunning = false;
   proto_.HmData.bolPollFast = false;
   proto_.SendHmFrame(0, true, "JHOST0");
+  // The frame restarted the watchdog; nothing answers "JHOST0" in host mode.
   roles_.device.StopWatchdog();
   roles_.link.SendComLan(QByteArray("\x1B\r"));
   roles_.link.SendComLan(QByteArray("\x1B\r"));

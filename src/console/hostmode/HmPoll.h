@@ -43,11 +43,11 @@ class THmPoll {
   static constexpr std::uint8_t hpLinkStatus = 9;
   static constexpr std::uint8_t hpEndOfCycle = 10;
   static constexpr std::uint8_t hpWait = 11;
-  static constexpr int kSilentTicks = 4;     // 2 s without a received byte
-  static constexpr int kAnswerTicks = 8;     // 4 s without a completed answer
+  static constexpr int kSilentTicks = kHmCopyAnswerTicks;  // 2 s without a received byte
+  static constexpr int kAnswerTicks = 2 * kSilentTicks;     // 4 s without a completed answer
   static constexpr int kMaxExpiries = 10;
   // No good answer for this long, with ten failures, loses the link.
-  static constexpr qint64 kLossAfterMs = kMaxExpiries * kSilentTicks * 500;
+  static constexpr qint64 kLossAfterMs = qint64{kMaxExpiries} * kSilentTicks * kHmWatchdogTickMs;
   static constexpr int kIdleLinkStatusPolls = 10;
   // While stopping, queued data waits at most this many poll cycles (each
   // with a link-status query) in which the modem had no free packet for it:

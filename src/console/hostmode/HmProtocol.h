@@ -157,8 +157,8 @@ class THmProtocol {
   // before the next one goes out, and drops what comes meanwhile.
   static constexpr int kMaxAnswersDue = 16;
   // Watchdog ticks a settle waits after the answer it follows: the time a
-  // copy is given before it is repeated (2 s).
-  static constexpr int kSettleTicks = 4;
+  // copy is given before it is repeated.
+  static constexpr int kSettleTicks = kHmCopyAnswerTicks;
   int answersDue_ = 0;      // copies of the current frame whose answer is not accounted for
   bool settling_ = false;   // answered, waiting for the answers of further copies
   int settleTicks_ = 0;     // watchdog ticks since the settle began or a copy was accounted
