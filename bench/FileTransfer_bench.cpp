@@ -49,15 +49,18 @@ struct Station final : peer::IPeerModem,
   void AddKvxData(std::uint8_t port, const QByteArray& data) override {
     if (port == 4) stream += data;
   }
-  void AddKvxDataItems(std::uint8_t port, const QList<QByteArray>& items) override {
+  THmBatch AddKvxDataItems(std::uint8_t port, const QList<QByteArray>& items) override {
     for (const QByteArray& item : items) AddKvxData(port, item);
+    return 1;
   }
+  qint64 DropDataItems(THmBatch) override { return 0; }
   void ClearTxData() override {}
   std::uint8_t DataChannel() const override { return 4; }
   bool ModemIsSending() const override { return true; }
   bool QrgBusy() const override { return false; }
   bool LinkOpen() const override { return true; }
   bool HostModeRunning() const override { return true; }
+  bool HostModeStopping() const override { return false; }
   bool AleSupport() const override { return false; }
   void SetHfIdleSta(int) override {}
   void AddLogLine(logfmt::TLogKind kind, const QString&) override { errors += kind == logfmt::lkError ? 1 : 0; }

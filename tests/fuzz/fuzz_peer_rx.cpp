@@ -206,8 +206,9 @@ struct FuzzRig final : PeerRig {
   void AddKvxData(std::uint8_t port, const QByteArray& data) override {
     if (!data.isEmpty()) queue << Item{false, port, data};
   }
-  void AddKvxDataItems(std::uint8_t port, const QList<QByteArray>& items) override {
+  THmBatch AddKvxDataItems(std::uint8_t port, const QList<QByteArray>& items) override {
     for (const QByteArray& item : items) AddKvxData(port, item);
+    return ++lastBatch;
   }
   void ClearTxData() override { queue.clear(); }
   void AddLogLine(logfmt::TLogKind, const QString&) override {}

@@ -174,12 +174,22 @@ void TConsoleCore::RunClick() {
     // Stop: the poll loop de-initialises host mode and then the terminal.
     // A No withdraws a stop asked for before and not yet taken up.
     if (action == TRunAction::raAskThenStop) {
-      if (views_.console.ConfirmStopWhileConnected())
-        hm.RequestStop();
-      else
+      if (views_.console.ConfirmStopWhileConnected()) {
+        StopHostMode();
+      } else {
+        // A stop confirmed before is called off only while the loop has not
+        // taken it up; what it took out of the data queue stays out.
+        const bool pending = hm.StopPending();
         hm.WithdrawStop();
+        if (pending && !hm.StopPending()) {
+          Guarded([this] {
+            ft.StopCalledOff();
+            con.RefreshProState();
+          });
+        }
+      }
     } else if (action == TRunAction::raStop) {
-      hm.RequestStop();
+      StopHostMode();
     } else {
       session.RunKvxStart();
     }
@@ -187,6 +197,18 @@ void TConsoleCore::RunClick() {
     session.AbortRunStart(QString::fromLocal8Bit(e.what()));
   }
   views_.console.EnableRunControls(true);
+}
+
+void TConsoleCore::StopHostMode() {
+  hm.RequestStop();
+  // The de-initialisation sends what the data queue holds before it leaves
+  // host mode: a file queued whole would hold the stop (and a close) for
+  // as long as it takes on the air.  Its result is logged when host mode
+  // ends.  A failure here is told and the stop goes on.
+  Guarded([this] {
+    ft.WithdrawQueuedFiles();
+    con.RefreshProState();
+  });
 }
 
 void TConsoleCore::SetRunState(bool running) {
@@ -246,6 +268,8 @@ bool TConsoleCore::CloseClicked() {
 bool TConsoleCore::HostModeRunning() const {
   return hm.poll.PollLoopRunning() && !hm.poll.bolKvxConLost && !hm.StopPending();
 }
+
+bool TConsoleCore::HostModeStopping() const { return hm.poll.PollLoopRunning() && hm.StopPending(); }
 
 QString TConsoleCore::DeiniNotice() const {
   return QStringLiteral("%1 deinitialization...").arg(ModemTypeText());

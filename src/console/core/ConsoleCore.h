@@ -179,6 +179,8 @@ class TConsoleCore {
   // Host mode runs and takes data: the poll loop runs, the link has not
   // been lost and no stop is under way.  SEND FILE is offered only then.
   bool HostModeRunning() const;
+  // A stop is under way: the poll loop still runs, to leave host mode.
+  bool HostModeStopping() const;
   void ChangeStatePro(TProStep step) { con.ChangeStatePro(step); }
   // The operator's close (the title bar's close button): with a station
   // connected it asks once; true when the window is to close, and from a
@@ -302,6 +304,11 @@ class TConsoleCore {
   friend class TCoreRemoteScanView;
   friend class TCoreModemTerminal;
   const TConsoleViews& Views() const { return views_; }
+  // The stop goes ahead (confirmed, or no question was due): the poll loop
+  // is asked to leave host mode, the rest of a file being sent leaves the
+  // data queue (a typed line and the changeover still go out first), and
+  // SEND FILE is no longer offered.
+  void StopHostMode();
   bool bolViewsGone = false;     // after Shutdown: log lines reach no view
   bool bolCmdLineHandled = false;  // the command-line note has been given
   bool bolWindowShown = false;     // the main window has shown once

@@ -125,9 +125,11 @@ void TCorePeerModem::AddKvxCmd(std::uint8_t port, const QByteArray& cmd, bool ec
 
 void TCorePeerModem::AddKvxData(std::uint8_t port, const QByteArray& data) { c_.hm.AddKvxData(port, data); }
 
-void TCorePeerModem::AddKvxDataItems(std::uint8_t port, const QList<QByteArray>& items) {
-  c_.hm.queues.AddKvxDataItems(port, items);
+THmBatch TCorePeerModem::AddKvxDataItems(std::uint8_t port, const QList<QByteArray>& items) {
+  return c_.hm.queues.AddKvxDataItems(port, items);
 }
+
+qint64 TCorePeerModem::DropDataItems(THmBatch batch) { return c_.hm.queues.DropBatch(batch); }
 
 void TCorePeerModem::ClearTxData() { c_.hm.queues.ClearData(); }
 
@@ -140,6 +142,8 @@ bool TCorePeerDevice::QrgBusy() const { return c_.DeviceData.bolQrgBusy; }
 bool TCorePeerDevice::LinkOpen() const { return c_.session.ComLanOpen(); }
 
 bool TCorePeerDevice::HostModeRunning() const { return c_.HostModeRunning(); }
+
+bool TCorePeerDevice::HostModeStopping() const { return c_.HostModeStopping(); }
 
 bool TCorePeerDevice::AleSupport() const { return c_.DeviceData.bolAleSupport; }
 

@@ -85,7 +85,8 @@ class TCorePeerModem final : public peer::IPeerModem {
   explicit TCorePeerModem(TConsoleCore& core) : c_(core) {}
   void AddKvxCmd(std::uint8_t port, const QByteArray& cmd, bool echo, bool answerWindow) override;
   void AddKvxData(std::uint8_t port, const QByteArray& data) override;
-  void AddKvxDataItems(std::uint8_t port, const QList<QByteArray>& items) override;
+  THmBatch AddKvxDataItems(std::uint8_t port, const QList<QByteArray>& items) override;
+  qint64 DropDataItems(THmBatch batch) override;
   void ClearTxData() override;
 
  private:
@@ -100,6 +101,7 @@ class TCorePeerDevice final : public peer::IPeerDevice {
   bool QrgBusy() const override;
   bool LinkOpen() const override;
   bool HostModeRunning() const override;
+  bool HostModeStopping() const override;
   bool AleSupport() const override;
   bool AleSwitchOn() const override;
   void SetHfIdleSta(int polls) override;

@@ -1,6 +1,8 @@
 #include "console/hostmode/HmQueues.h"
 
 #include <QTime>
+#include <limits>
+#include <new>
 
 #include "console/hostmode/HmHost.h"
 #include "console/hostmode/HmProtocol.h"
@@ -39,10 +41,12 @@ void THmQueues::AddKvxData(std::uint8_t bytPort, const QByteArray& astrData) {
   roles_.views.UpdateStatus();
 }
 
-void THmQueues::AddKvxDataItems(std::uint8_t bytPort, const QList<QByteArray>& items) {
+THmBatch THmQueues::AddKvxDataItems(std::uint8_t bytPort, const QList<QByteArray>& items) {
   qsizetype count = 0;
   for (const QByteArray& item : items) count += (item.size() + kFrameData - 1) / kFrameData;
   const qsizetype before = strlTxData.size();
+  // A mark no item in the queue carries; 0 stays the mark of none.
+  const THmBatch batch = lastBatch_ == std::numeric_limits<THmBatch>::max() ? 1 : lastBatch_ + 1;
   try {
     // With the room reserved, appending an item of a frame or less only
     // shares its bytes and cannot fail.  Room is kept for what follows a
@@ -51,17 +55,33 @@ void THmQueues::AddKvxDataItems(std::uint8_t bytPort, const QList<QByteArray>& i
     strlTxData.reserve(before + count + kRoomAfterItems);
     for (const QByteArray& item : items) {
       if (item.size() <= kFrameData) {
-        if (!item.isEmpty()) strlTxData.append(THmDataItem{bytPort, item});
+        if (!item.isEmpty()) strlTxData.append(THmDataItem{bytPort, item, batch});
         continue;
       }
       for (qsizetype pos = 0; pos < item.size(); pos += kFrameData)
-        strlTxData.append(THmDataItem{bytPort, item.mid(pos, kFrameData)});
+        strlTxData.append(THmDataItem{bytPort, item.mid(pos, kFrameData), batch});
     }
   } catch (...) {
     strlTxData.resize(before);
     throw;
   }
+  lastBatch_ = batch;
   roles_.views.UpdateStatus();
+  return batch;
+}
+
+qsizetype THmQueues::DropBatch(THmBatch batch) {
+  if (batch == 0) return 0;
+  qsizetype bytes = 0;
+  const qsizetype dropped = strlTxData.removeIf([&](const THmDataItem& item) {
+    if (item.batch != batch) return false;
+    bytes += item.data.size();
+    return true;
+  });
+  if (dropped == 0) return 0;
+  ShrinkData();
+  roles_.views.UpdateStatus();
+  return bytes;
 }
 
 void THmQueues::AddKvxStr(const QByteArray& astrData) { AddKvxData(roles_.device.DataChannel(), astrData + '\r'); }
@@ -149,6 +169,21 @@ void THmQueues::RemoveFirstData() {
   // A large file leaves a large list behind; its room is given back once
   // everything has gone out.
   if (strlTxData.isEmpty() && strlTxData.capacity() > kKeepCapacity) ClearData();
+}
+
+void THmQueues::ShrinkData() {
+  if (strlTxData.capacity() <= kKeepCapacity) return;
+  if (strlTxData.isEmpty()) {
+    ClearData();
+    return;
+  }
+  // What is left of a large list is copied into one of its own size; when
+  // memory is short for that, the room stays as it is.
+  if (strlTxData.size() > strlTxData.capacity() / 4) return;
+  try {
+    strlTxData.squeeze();
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 qsizetype THmQueues::DropAllData() {

@@ -7,7 +7,11 @@
 //                 kept as bytes, not as hex text: a file queued for sending
 //                 takes little more memory than the file itself.  They are
 //                 counted like the commands and shown as text on demand
-//                 (DataItemText: channel and data in hex).
+//                 (DataItemText: channel and data in hex).  The items of one
+//                 AddKvxDataItems call (a file) carry a mark of their own, so
+//                 that what is left of them can be taken out again
+//                 (DropBatch) without touching a line queued before, between
+//                 or after them.
 // Channel 14 stands for the data channel addressed with a command frame.
 
 #include <QByteArray>
@@ -15,17 +19,28 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <utility>
 
 #include "console/hostmode/HmHost.h"
 
 class THmProtocol;
 
-// One data item: the channel and the bytes of one frame (at most 256).
+// The mark of the items of one AddKvxDataItems call; 0 marks none.
+using THmBatch = std::uint32_t;
+
+// One data item: the channel, the mark of its batch and the bytes of one
+// frame (at most 256).  The mark sits in the room the channel leaves before
+// the bytes: an item is no larger for it.
 struct THmDataItem {
   std::uint8_t chn = 0;
+  THmBatch batch = 0;
   QByteArray data;
+  THmDataItem() = default;
+  THmDataItem(std::uint8_t channel, QByteArray bytes, THmBatch mark = 0)
+      : chn(channel), batch(mark), data(std::move(bytes)) {}
   bool operator==(const THmDataItem&) const = default;
 };
+static_assert(sizeof(THmDataItem) <= sizeof(QByteArray) + 8, "a data item carries its mark without growing");
 
 class THmQueues {
  public:
@@ -39,8 +54,13 @@ class THmQueues {
   void AddKvxStr(const QByteArray& astrData);
   // Several data items at once, in order, each split like AddKvxData; all
   // or none: when memory runs out (std::bad_alloc, passed on) the queue is
-  // left as it was.  The bytes are shared with `items`, not copied.
-  void AddKvxDataItems(std::uint8_t bytPort, const QList<QByteArray>& items);
+  // left as it was.  The bytes are shared with `items`, not copied.  The
+  // items carry a mark of their own, returned (never 0).
+  THmBatch AddKvxDataItems(std::uint8_t bytPort, const QList<QByteArray>& items);
+  // Takes the items of `batch` that still wait out of the data queue; every
+  // other item keeps its place.  The number of bytes taken out (0 when
+  // none of the batch is left).
+  qsizetype DropBatch(THmBatch batch);
 
   // Sends the head of a queue.  True when a frame went to the modem; false
   // when the queue was empty or the item produced no frame (a channel-14
@@ -79,7 +99,10 @@ class THmQueues {
   static constexpr qsizetype kKeepCapacity = 4096;  // items of room kept when empty
   static constexpr qsizetype kRoomAfterItems = 64;  // items of room kept behind a file
   void RemoveFirstData();
+  // Gives the room of a large list back once it holds little.
+  void ShrinkData();
 
   THmRoles roles_;
   THmProtocol& proto_;
+  THmBatch lastBatch_ = 0;  // the mark last given
 };

@@ -7,6 +7,7 @@
 #include <exception>
 #include <limits>
 #include <new>
+#include <utility>
 
 #include "console/peer/ConState.h"
 #include "console/peer/PeerProtocol.h"
@@ -37,6 +38,10 @@ bool ReadNumber(const QByteArray& field, qint64& value) {
 }
 
 const char kHex[] = "0123456789ABCDEF";
+
+QString StoppingText(const QString& name) {
+  return QStringLiteral("File \"%1\" not sent: host mode is stopping.").arg(name);
+}
 }  // namespace
 
 bool ReadBinHeader(const QByteArray& line, TBinHeader& header, QString& error) {
@@ -114,7 +119,8 @@ void TFileTransfer::Attach(TPeerSession& session) {
 QString TFileTransfer::ReceiveFolder() const { return QDir(programFolder_).filePath(QStringLiteral("receive")); }
 QString TFileTransfer::ChartFolder() const { return QDir(programFolder_).filePath(QStringLiteral("receive_chart")); }
 
-QString TFileTransfer::NotRunningText(const QString& name) {
+QString TFileTransfer::NotRunningText(const QString& name) const {
+  if (con_ != nullptr && con_->Ports().device.HostModeStopping()) return StoppingText(name);
   return QStringLiteral("File \"%1\" not sent: host mode is not running.").arg(name);
 }
 
@@ -237,9 +243,15 @@ void TFileTransfer::SendBinFile(const QString& path, std::uint8_t mode) {
   const std::uint8_t chn = p.device.DataChannel();
   try {
     items.first() = header;
-    items << "\r" + kEndTag + '\r';
-    if (size > kFooterAbove) items << con_->GetSessionFooter();
-    p.modem.AddKvxDataItems(chn, items);
+    const QByteArray endLine = "\r" + kEndTag + '\r';
+    const QByteArray footer = size > kFooterAbove ? con_->GetSessionFooter() : QByteArray();
+    items << endLine;
+    if (!footer.isEmpty()) items << footer;
+    // Room for the file's record first: once its items are queued, noting
+    // it cannot fail.
+    queuedFiles_.reserve(queuedFiles_.size() + 1);
+    const THmBatch batch = p.modem.AddKvxDataItems(chn, items);
+    queuedFiles_.append(TQueuedFile{batch, header.size() + size + endLine.size() + footer.size(), name});
   } catch (const std::bad_alloc&) {
     items = QList<QByteArray>();
     p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: not enough memory to queue it.").arg(name));
@@ -253,6 +265,26 @@ void TFileTransfer::SendBinFile(const QString& path, std::uint8_t mode) {
   else if (mode == kChartMode)
     p.log.AddLogLine(logfmt::lkInfo, QStringLiteral("Transmit chart file: \"%1\"").arg(shown));
   con_->AddKvxChov();
+}
+
+void TFileTransfer::WithdrawQueuedFiles() {
+  if (con_ == nullptr) return;
+  const TPeerPorts& p = con_->Ports();
+  for (const TQueuedFile& file : std::exchange(queuedFiles_, {})) {
+    const qint64 taken = p.modem.DropDataItems(file.batch);
+    // Nothing of it had left: it was never started.  Part of it had: the
+    // receiver has its start, and the cut is reported when host mode ends.
+    if (taken > 0 && taken == file.bytes)
+      p.log.AddLogLine(logfmt::lkError, StoppingText(file.name));
+    else if (taken > 0)
+      cutByStop_ = true;
+  }
+}
+
+void TFileTransfer::StopCalledOff() {
+  if (!std::exchange(cutByStop_, false) || !tx_.active) return;
+  ReportProgress(tx_);
+  EndDirection(tx_);
 }
 
 // Reads the file in items of kItemSize bytes behind a free first item (the
@@ -681,6 +713,9 @@ void TFileTransfer::LogTransferResult() {
 }
 
 void TFileTransfer::ResetTransfer() {
+  // The connection's reset empties the data queue: no file of it is left.
+  queuedFiles_.clear();
+  cutByStop_ = false;
   if (rx_.active) StoreRxPending();
   CloseBinCapture();
   tx_ = TDir{};

@@ -140,6 +140,17 @@ class TFileTransfer final : public IPeerFileTransfer {
   // SEND FILE with the picked file.
   void mbtnSendFileClick(const QString& path);
   void SendBinFile(const QString& path, std::uint8_t mode);
+  // Host mode is to be left (STOP confirmed, the window closing): what the
+  // data queue still holds of the files queued here is taken out of it, so
+  // the stop waits for no file; lines queued before, between or after them
+  // stay.  What the modem has taken still goes out, and the result of a
+  // file already moving is logged when host mode ends (LogTransferResult);
+  // a file of which nothing had left is logged as not sent.
+  void WithdrawQueuedFiles();
+  // That stop is called off before host mode was left (the operator's No
+  // to a second STOP): a file whose rest it took out ends here with its
+  // result, since no more of it will go out.
+  void StopCalledOff();
 
   QString ReceiveFolder() const;
   QString ChartFolder() const;
@@ -187,7 +198,9 @@ class TFileTransfer final : public IPeerFileTransfer {
   };
 
   bool Connected() const;
-  static QString NotRunningText(const QString& name);
+  // Why a file is not sent when host mode does not take it (stopping, or
+  // not running).
+  QString NotRunningText(const QString& name) const;
   void Dump(TDir& dir, char byte, QByteArray& display, bool show);
   bool ReadForSending(QFile& file, const QString& name, qint64 measured, QList<QByteArray>& items, std::uint16_t& crc,
                       qint64& size);
@@ -237,6 +250,15 @@ class TFileTransfer final : public IPeerFileTransfer {
   bool captureErrorShown_ = false;
   QDateTime captureSynced_;  // the capture file last went to the disk
   bool sending_ = false;  // inside SEND FILE (its wait)
+  // The files queued since the connection began, as the data queue marks
+  // their items, with the bytes queued for each (header to footer).
+  struct TQueuedFile {
+    THmBatch batch = 0;
+    qint64 bytes = 0;
+    QString name;
+  };
+  QList<TQueuedFile> queuedFiles_;
+  bool cutByStop_ = false;  // a stop took out the rest of a file already started
 };
 
 }  // namespace peer

@@ -20,9 +20,10 @@ class TPeerQueuesModem final : public IPeerModem {
     queues_.AddKvxCmd(port, cmd, echo, answerWindow);
   }
   void AddKvxData(std::uint8_t port, const QByteArray& data) override { queues_.AddKvxData(port, data); }
-  void AddKvxDataItems(std::uint8_t port, const QList<QByteArray>& items) override {
-    queues_.AddKvxDataItems(port, items);
+  THmBatch AddKvxDataItems(std::uint8_t port, const QList<QByteArray>& items) override {
+    return queues_.AddKvxDataItems(port, items);
   }
+  qint64 DropDataItems(THmBatch batch) override { return queues_.DropBatch(batch); }
   void ClearTxData() override { queues_.ClearData(); }
 
  private:

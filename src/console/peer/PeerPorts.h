@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "console/hostmode/HmHost.h"
+#include "console/hostmode/HmQueues.h"
 
 namespace peer {
 
@@ -26,8 +27,12 @@ class IPeerModem {
   // command frame.  Data longer than one frame becomes several items.
   virtual void AddKvxData(std::uint8_t port, const QByteArray& data) = 0;
   // Several data items at once, in order; all or none: when memory runs out
-  // it throws std::bad_alloc and none of them is queued.
-  virtual void AddKvxDataItems(std::uint8_t port, const QList<QByteArray>& items) = 0;
+  // it throws std::bad_alloc and none of them is queued.  Returns the mark
+  // the queue gave these items (never 0).
+  virtual THmBatch AddKvxDataItems(std::uint8_t port, const QList<QByteArray>& items) = 0;
+  // Takes the items of `batch` that have not been sent yet out of the data
+  // queue; every other item keeps its place.  The bytes taken out.
+  virtual qint64 DropDataItems(THmBatch batch) = 0;
   // Empties the data queue: what was queued but not sent is dropped.
   virtual void ClearTxData() = 0;
 };
@@ -46,6 +51,8 @@ class IPeerDevice {
   // Host mode runs: what is queued now goes out to the modem.  Not before
   // RUN has started it, nor once a stop is under way or after it.
   virtual bool HostModeRunning() const = 0;
+  // A stop is under way: host mode still runs, but only to be left.
+  virtual bool HostModeStopping() const = 0;
   // The identified modem supports ALE.
   virtual bool AleSupport() const = 0;
   // The ALE setup starts ALE mode in RUN mode: calls go out as ALE calls.

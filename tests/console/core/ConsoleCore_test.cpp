@@ -229,6 +229,69 @@ class ConsoleCoreTest : public ::testing::Test {
     core.DeviceData.astrModemTyp = "KVX";
   }
 
+  // The core on the test modem's in-memory link (emu_), on the fixture's
+  // virtual clock, its pacer on the core's own timers; own call DL1ABC,
+  // started, RUN not pressed.
+  app::TConsoleCore& MakeOnModem() {
+    emu_ = std::make_unique<ModemEmulator>(ModemEmulator::Transport::Memory);
+    emu_->UseClock(vt_.Source(), [this] { return vt_.Now(); }, [this](int ms) { vt_.Advance(ms); });
+    EXPECT_TRUE(emu_->Start());
+    ModemEmulator* emu = emu_.get();
+    app::TConsoleTime time{vt_.Source(),
+                           TSessionClock{[this](int ms) { vt_.Advance(ms); },
+                                         [this] { return kStartUtc.addMSecs(vt_.Now()); }},
+                           [emu](TLinkKind kind) { return emu->CreateLink(kind); }};
+    core_ = std::make_unique<app::TConsoleCore>(
+        QStringList{}, AppDir(),
+        app::TConsoleViews{views_, views_, views_, views_, views_, views_, views_, views_}, std::move(time));
+    views_.core = core_.get();
+    TSettings settings;
+    settings.strMyCall = QStringLiteral("DL1ABC");
+    settings.intComLan = 0;
+    settings.strKvxDevice = QStringLiteral("/dev/ttyMEM0");
+    core_->ApplySettings(settings, {});
+    core_->Start();
+    return *core_;
+  }
+  // Lets virtual time pass in small steps until `done` holds; false when
+  // `timeoutMs` have passed first.
+  bool AdvanceUntil(const std::function<bool()>& done, qint64 timeoutMs) {
+    const qint64 end = vt_.Now() + timeoutMs;
+    while (!done()) {
+      if (vt_.Now() >= end) return false;
+      vt_.Advance(10);
+    }
+    return true;
+  }
+  // RUN pressed on the test modem, and a station connected to us.
+  void RunAndConnect(app::TConsoleCore& core) {
+    core.RunClick();
+    ASSERT_TRUE(core.hm.poll.PollLoopRunning());
+    emu_->Host().QueueLinkStatusText(4, "*** CONNECTED to DK2XY");
+    ASSERT_TRUE(AdvanceUntil([&core] { return core.con.conData.bolConnected; }, 10000));
+    ASSERT_TRUE(core.KvxHfConnected());
+    // The handshake line has gone out and reached the modem.
+    ASSERT_TRUE(AdvanceUntil([&core] { return core.hm.queues.strlTxData.isEmpty(); }, 10000));
+    ASSERT_TRUE(AdvanceUntil([this] { return DataFramesFrom(0).size() == 1; }, 2000));
+  }
+  // A file of `size` bytes in the program folder.
+  QString WriteFile(const QString& name, qint64 size) {
+    const QString path = AppDir() + name;
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(size, 'x'));
+    return path;
+  }
+  // The data frames (or the command frames) the test modem took on the
+  // data channel, from the `from`th frame on.
+  QList<QByteArray> DataFramesFrom(qsizetype from, bool commands = false) const {
+    QList<QByteArray> out;
+    const QList<ModemEmulator::Event> frames = emu_->EventsOf(ModemEmulator::EventKind::Frame);
+    for (qsizetype i = from; i < frames.size(); ++i)
+      if (frames[i].channel == 4 && ((frames[i].code & 0x01) != 0) == commands) out << frames[i].data;
+    return out;
+  }
+
   QString AppDir() const { return dir_.path() + QLatin1Char('/'); }
   QStringList LogFileLines() const {
     QFile f(AppDir() + QStringLiteral("log/Program.log"));
@@ -249,7 +312,8 @@ class ConsoleCoreTest : public ::testing::Test {
   std::function<void(const QByteArray&)> respond_;
   MemoryLink* link_ = nullptr;
   QList<TLinkKind> linkKinds_;
-  std::unique_ptr<app::TConsoleCore> core_;  // last: it goes before the timers
+  std::unique_ptr<ModemEmulator> emu_;       // the test modem of MakeOnModem
+  std::unique_ptr<app::TConsoleCore> core_;  // last: it goes before the timers and the modem
 };
 
 // ---- log lines ----
@@ -1102,28 +1166,30 @@ TEST_F(ConsoleCoreTest, SendFileIsOfferedAndQueuedOnlyWhileHostModeRuns) {
     const char* name;
     std::function<void(app::TConsoleCore&)> state;
     bool running;
+    const char* refusal;  // why the file is not sent
   };
+  const char* const kNotRunning = "File \"note.txt\" not sent: host mode is not running.";
   const Case cases[] = {
-      {"RUN not pressed", [](app::TConsoleCore&) {}, false},
-      {"host mode runs", [](app::TConsoleCore& c) { c.hm.StartPollLoop(false); }, true},
+      {"RUN not pressed", [](app::TConsoleCore&) {}, false, kNotRunning},
+      {"host mode runs", [](app::TConsoleCore& c) { c.hm.StartPollLoop(false); }, true, nullptr},
       {"a stop is asked for",
        [](app::TConsoleCore& c) {
          c.hm.StartPollLoop(false);
          c.hm.RequestStop();
        },
-       false},
+       false, "File \"note.txt\" not sent: host mode is stopping."},
       {"the link was lost",
        [](app::TConsoleCore& c) {
          c.hm.StartPollLoop(false);
          c.hm.poll.bolKvxConLost = true;
        },
-       false},
+       false, kNotRunning},
       {"after STOP",
        [](app::TConsoleCore& c) {
          c.hm.StartPollLoop(false);
          c.session.DeinitialKvxTerminal();  // where a stop ends
        },
-       false},
+       false, kNotRunning},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1156,7 +1222,7 @@ TEST_F(ConsoleCoreTest, SendFileIsOfferedAndQueuedOnlyWhileHostModeRuns) {
       EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     } else {
       EXPECT_TRUE(items.isEmpty()) << items.join('|').toStdString();
-      EXPECT_EQ(errors, QStringList{"File \"note.txt\" not sent: host mode is not running."});
+      EXPECT_EQ(errors, QStringList{QString::fromLatin1(c.refusal)});
       EXPECT_TRUE(views_.Texts(logfmt::lkInfo).filter("Transmit").isEmpty());
     }
     core.hm.poll.HaltPollLoop();
@@ -1546,6 +1612,154 @@ TEST_F(ConsoleCoreTest, AFileMovingWhenHostModeEndsIsReportedCutAndItsDisplayEnd
     views_ = RecordingViews{};
     ASSERT_TRUE(QDir(AppDir() + QStringLiteral("log")).removeRecursively());
   }
+}
+
+// ---- STOP while a file is being sent ----
+
+// STOP confirmed while a large file is being sent, with the changeover and
+// a typed line queued behind it: at once SEND FILE is no longer offered and
+// the unsent rest of the file leaves the data queue (the changeover and the
+// line stay); they still go out, then host mode is left within seconds, the
+// cut is reported once as at a disconnect and the speed display ends.
+// Without the withdrawal the stop would have waited for the whole file.
+TEST_F(ConsoleCoreTest, AStopConfirmedDuringASendLeavesHostModeWithinSecondsAfterTheLineBehindTheFile) {
+  app::TConsoleCore& core = MakeOnModem();
+  ASSERT_NO_FATAL_FAILURE(RunAndConnect(core));
+  // The modem is the sending station: the changeover is queued behind the
+  // file at once.
+  emu_->Host().SetStatus(QByteArray("\xAA\x03\x02\x00", 4));
+  ASSERT_TRUE(AdvanceUntil([&core] { return core.hm.disp.KvxStatus.Dir == sdISS; }, 5000));
+  constexpr qint64 kSize = 512 * 1024;
+  core.SendTypedText(QStringLiteral("before the file\r"));
+  core.ft.mbtnSendFileClick(WriteFile(QStringLiteral("large.bin"), kSize));
+  core.SendTypedText(QStringLiteral("behind the file\r"));
+  ASSERT_TRUE(AdvanceUntil([&core] { return core.ft.BinTxIst() > 0; }, 10000));
+  vt_.Advance(2000);
+  ASSERT_TRUE(core.ft.TxRunning());
+  ASSERT_LT(core.ft.BinTxIst(), kSize / 4) << "the file is far from sent";
+  ASSERT_TRUE(views_.speedPanelShown);
+  ASSERT_TRUE(views_.controls.sendFileVisible);
+  const qsizetype framesBefore = emu_->EventsOf(ModemEmulator::EventKind::Frame).size();
+
+  views_.confirmAnswer = true;
+  core.RunClick();
+  EXPECT_EQ(views_.confirms, 1);
+  EXPECT_TRUE(core.HostModeStopping());
+  EXPECT_FALSE(views_.controls.sendFileVisible);
+  ASSERT_EQ(core.hm.queues.strlTxData.size(), 2);
+  EXPECT_EQ(core.hm.queues.strlTxData[0], (THmDataItem{THmQueues::kChnDataCmd, "%O"}));
+  EXPECT_EQ(core.hm.queues.strlTxData[1], (THmDataItem{4, "behind the file\r"}));
+
+  const qint64 stoppedAt = vt_.Now();  // the test modem's events run on the same clock
+  ASSERT_TRUE(AdvanceUntil([&core] { return !core.session.ComLanOpen() && !core.bolRunning; }, 10000));
+  // Host mode is left within seconds (at the normal poll pace once the
+  // file's echoes are in), and the whole stop ends well inside the ten
+  // seconds a close allows.
+  const QList<ModemEmulator::Event> left = emu_->EventsOf(ModemEmulator::EventKind::TerminalModeEntered);
+  ASSERT_EQ(left.size(), 1);
+  EXPECT_LT(left.first().ms - stoppedAt, 5000);
+  EXPECT_LT(vt_.Now() - stoppedAt, 8000);
+  EXPECT_FALSE(core.hm.poll.PollLoopRunning());
+  // After the stop the modem took the changeover and the line and no byte
+  // of the file, and then left host mode.
+  const QList<QByteArray> after = DataFramesFrom(framesBefore);
+  ASSERT_EQ(after.size(), 1);
+  EXPECT_EQ(after.first(), "behind the file\r");
+  EXPECT_TRUE(DataFramesFrom(framesBefore, true).contains("%O"));
+  EXPECT_EQ(emu_->EventsOf(ModemEmulator::EventKind::Frame).last().data, QByteArray("JHOST0"));
+  EXPECT_TRUE(DataFramesFrom(0).contains("before the file\r"));
+
+  const QStringList log = LogFileLines();
+  const QStringList cut = log.filter(QStringLiteral("BIN-TX unexpected interruption... "));
+  ASSERT_EQ(cut.size(), 1) << log.join('\n').toStdString();
+  EXPECT_TRUE(cut.first().contains(QStringLiteral(" of %1 bytes in ").arg(kSize))) << cut.first().toStdString();
+  EXPECT_TRUE(log.filter(QStringLiteral("BIN TX complete")).isEmpty());
+  EXPECT_TRUE(log.filter(QStringLiteral("not sent")).isEmpty());
+  EXPECT_FALSE(core.ft.TxRunning());
+  EXPECT_FALSE(views_.speedPanelShown);
+  EXPECT_FALSE(core.transferDisplay.timSpeed.isActive());
+}
+
+// STOP declined: nothing is taken out, the file goes on to its end and
+// host mode keeps running.
+TEST_F(ConsoleCoreTest, AStopDeclinedDuringASendKeepsTheFileGoing) {
+  app::TConsoleCore& core = MakeOnModem();
+  ASSERT_NO_FATAL_FAILURE(RunAndConnect(core));
+  constexpr qint64 kSize = 40 * 1024;
+  core.ft.mbtnSendFileClick(WriteFile(QStringLiteral("keep.bin"), kSize));
+  core.SendTypedText(QStringLiteral("behind the file\r"));
+  ASSERT_TRUE(AdvanceUntil([&core] { return core.ft.BinTxIst() > 0; }, 10000));
+  ASSERT_TRUE(core.ft.TxRunning());
+  const qsizetype queued = core.hm.queues.strlTxData.size();
+  ASSERT_GT(queued, 10);
+
+  views_.confirmAnswer = false;
+  core.RunClick();
+  EXPECT_EQ(views_.confirms, 1);
+  EXPECT_FALSE(core.hm.StopPending());
+  EXPECT_TRUE(core.HostModeRunning());
+  EXPECT_EQ(core.hm.queues.strlTxData.size(), queued);
+  EXPECT_TRUE(views_.controls.sendFileVisible);
+
+  ASSERT_TRUE(AdvanceUntil([&core] { return !core.ft.TxRunning(); }, 120000));
+  EXPECT_EQ(core.ft.BinTxIst(), kSize);
+  const QStringList log = LogFileLines();
+  EXPECT_EQ(log.filter(QStringLiteral("BIN TX complete... ")).size(), 1) << log.join('\n').toStdString();
+  EXPECT_TRUE(log.filter(QStringLiteral("unexpected interruption")).isEmpty());
+  ASSERT_TRUE(AdvanceUntil([&core] { return core.hm.queues.strlTxData.isEmpty(); }, 10000));
+  EXPECT_TRUE(DataFramesFrom(0).contains("behind the file\r"));
+  EXPECT_TRUE(core.hm.poll.PollLoopRunning());
+  EXPECT_TRUE(core.session.ComLanOpen());
+}
+
+// STOP confirmed before anything of the file has left: the file never
+// starts, and the log says it was not sent.
+TEST_F(ConsoleCoreTest, AStopBeforeAQueuedFileLeftSaysItIsNotSent) {
+  app::TConsoleCore& core = MakeOnModem();
+  ASSERT_NO_FATAL_FAILURE(RunAndConnect(core));
+  const qsizetype framesBefore = emu_->EventsOf(ModemEmulator::EventKind::Frame).size();
+  core.ft.mbtnSendFileClick(WriteFile(QStringLiteral("late.bin"), 20000));
+  core.RunClick();  // the operator's Yes
+  EXPECT_EQ(core.hm.queues.strlTxData.size(), 0);
+  EXPECT_EQ(views_.Texts(logfmt::lkError), QStringList{"File \"late.bin\" not sent: host mode is stopping."});
+
+  ASSERT_TRUE(AdvanceUntil([&core] { return !core.session.ComLanOpen() && !core.bolRunning; }, 5000));
+  EXPECT_EQ(DataFramesFrom(framesBefore).size(), 0);
+  EXPECT_TRUE(LogFileLines().filter(QStringLiteral("BIN-TX")).isEmpty());
+}
+
+// A second STOP answered No before the poll loop took up the first calls
+// the stop off: host mode keeps running and SEND FILE is offered again, but
+// the rest of the file is gone, so its cut is reported now and its display
+// ends; the line behind it still goes out.
+TEST_F(ConsoleCoreTest, AStopCalledOffAfterTheFileWasTakenOutReportsTheCutAtOnce) {
+  app::TConsoleCore& core = MakeOnModem();
+  ASSERT_NO_FATAL_FAILURE(RunAndConnect(core));
+  core.ft.mbtnSendFileClick(WriteFile(QStringLiteral("large.bin"), 512 * 1024));
+  core.SendTypedText(QStringLiteral("behind the file\r"));
+  ASSERT_TRUE(AdvanceUntil([&core] { return core.ft.BinTxIst() > 0; }, 10000));
+  views_.confirmAnswer = true;
+  core.RunClick();
+  ASSERT_TRUE(core.HostModeStopping());
+  ASSERT_TRUE(core.ft.TxRunning());
+  views_.confirmAnswer = false;
+  core.RunClick();  // at once: the loop has not taken the stop up
+
+  EXPECT_EQ(views_.confirms, 2);
+  EXPECT_TRUE(core.HostModeRunning());
+  EXPECT_TRUE(views_.controls.sendFileVisible);
+  EXPECT_FALSE(core.ft.TxRunning());
+  EXPECT_FALSE(views_.speedPanelShown);
+  const QStringList cut = views_.Texts(logfmt::lkError).filter(QStringLiteral("BIN-TX unexpected interruption... "));
+  ASSERT_EQ(cut.size(), 1);
+  EXPECT_TRUE(cut.first().contains(QStringLiteral(" of %1 bytes in ").arg(512 * 1024))) << cut.first().toStdString();
+
+  ASSERT_TRUE(AdvanceUntil([&core] { return core.hm.queues.strlTxData.isEmpty(); }, 10000));
+  vt_.Advance(3000);
+  EXPECT_TRUE(core.session.ComLanOpen());
+  EXPECT_TRUE(core.hm.poll.PollLoopRunning());
+  EXPECT_TRUE(DataFramesFrom(0).contains("behind the file\r"));
+  EXPECT_EQ(views_.Texts(logfmt::lkError).filter(QStringLiteral("BIN-TX")).size(), 1);
 }
 
 }  // namespace

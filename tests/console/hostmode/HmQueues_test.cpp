@@ -67,18 +67,76 @@ TEST_F(HmQueues, DataItemsInOneBatch) {
   q.AddKvxStr("chat");
   const QList<QByteArray> items{"head\r", QByteArray(255, 'a'), QByteArray(300, 'b'), QByteArray(), "\r##end##\r"};
   const int updates = loop.statusUpdates;
-  q.AddKvxDataItems(4, items);
+  const THmBatch batch = q.AddKvxDataItems(4, items);
+  EXPECT_NE(batch, 0u);
   EXPECT_EQ(loop.statusUpdates, updates + 1);
   const QList<THmDataItem> expected{{4, "chat\r"},
-                                    {4, "head\r"},
-                                    {4, QByteArray(255, 'a')},
-                                    {4, QByteArray(256, 'b')},
-                                    {4, QByteArray(44, 'b')},
-                                    {4, "\r##end##\r"}};
+                                    {4, "head\r", batch},
+                                    {4, QByteArray(255, 'a'), batch},
+                                    {4, QByteArray(256, 'b'), batch},
+                                    {4, QByteArray(44, 'b'), batch},
+                                    {4, "\r##end##\r", batch}};
   EXPECT_EQ(q.strlTxData, expected);
   EXPECT_EQ(q.strlTxData[2].data.constData(), items[1].constData());
   EXPECT_EQ(q.DropAllData(), 5 + 5 + 255 + 300 + 9);
   EXPECT_TRUE(q.strlTxData.isEmpty());
+}
+
+// The items of one batch (a file) are taken out by their mark alone: what
+// of them has gone out stays gone, and lines queued before, between and
+// after them keep their places.
+TEST_F(HmQueues, ABatchTakenOutLeavesTheItemsAroundItInPlace) {
+  q.AddKvxStr("before");
+  const THmBatch a = q.AddKvxDataItems(4, {"head a\r", QByteArray(300, 'a'), "\r##end##\r"});
+  q.AddKvxStr("between");
+  const THmBatch b = q.AddKvxDataItems(4, {"head b\r", "b"});
+  q.AddKvxData(THmQueues::kChnDataCmd, "%O");
+  q.AddKvxStr("after");
+  EXPECT_NE(a, 0u);
+  EXPECT_NE(b, 0u);
+  EXPECT_NE(a, b);
+  // The line before the file and the file's header go out.
+  loop.modem.EnterHostMode();
+  loop.engine.proto.bolProtocolGo = true;
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(q.SendNextHmData());
+    loop.engine.proto.ReadCrcHmAnswer(HostModeModemCore::EncodeAnswer(4, 0, {}));
+  }
+  const auto queued = [this] {
+    QList<QByteArray> out;
+    for (const THmDataItem& item : q.strlTxData) out << item.data;
+    return out;
+  };
+  const int updates = loop.statusUpdates;
+  EXPECT_EQ(q.DropBatch(a), 300 + 9);
+  EXPECT_EQ(loop.statusUpdates, updates + 1);
+  EXPECT_EQ(queued(), (QList<QByteArray>{"between\r", "head b\r", "b", "%O", "after\r"}));
+  EXPECT_EQ(q.DropBatch(a), 0);  // nothing of it is left
+  EXPECT_EQ(q.DropBatch(0), 0);  // lines carry no mark
+  EXPECT_EQ(loop.statusUpdates, updates + 1);
+  EXPECT_EQ(q.DropBatch(b), 8);
+  EXPECT_EQ(queued(), (QList<QByteArray>{"between\r", "%O", "after\r"}));
+  EXPECT_EQ(q.strlTxData[1].chn, THmQueues::kChnDataCmd);
+  EXPECT_EQ(loop.txMax, 7 + 7);  // what went out before
+}
+
+// A large batch taken out gives its room back, also with lines left
+// around it.
+TEST_F(HmQueues, ALargeBatchTakenOutGivesItsRoomBack) {
+  q.AddKvxStr("x");
+  const THmBatch file = q.AddKvxDataItems(4, QList<QByteArray>(20000, "y"));
+  q.AddKvxStr("z");
+  EXPECT_GE(q.strlTxData.capacity(), 20002);
+  EXPECT_EQ(q.DropBatch(file), 20000);
+  ASSERT_EQ(q.strlTxData.size(), 2);
+  EXPECT_EQ(q.strlTxData[0].data, "x\r");
+  EXPECT_EQ(q.strlTxData[1].data, "z\r");
+  EXPECT_LT(q.strlTxData.capacity(), 100);
+  // Alone in the queue, its room goes back at once.
+  q.ClearData();
+  const THmBatch alone = q.AddKvxDataItems(4, QList<QByteArray>(20000, "y"));
+  EXPECT_EQ(q.DropBatch(alone), 20000);
+  EXPECT_EQ(q.strlTxData.capacity(), 0);
 }
 
 // The room a large file took is given back when the queue is emptied.

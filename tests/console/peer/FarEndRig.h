@@ -35,9 +35,10 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
       engine->AddKvxCmd(port, cmd, echo, answerWindow);
     }
     void AddKvxData(std::uint8_t port, const QByteArray& data) override { engine->AddKvxData(port, data); }
-    void AddKvxDataItems(std::uint8_t port, const QList<QByteArray>& items) override {
-      engine->queues.AddKvxDataItems(port, items);
+    THmBatch AddKvxDataItems(std::uint8_t port, const QList<QByteArray>& items) override {
+      return engine->queues.AddKvxDataItems(port, items);
     }
+    qint64 DropDataItems(THmBatch batch) override { return engine->queues.DropBatch(batch); }
     void ClearTxData() override { engine->queues.ClearData(); }
   };
   // The modem as the engine last heard of it; the ALE setup's switch as
@@ -50,6 +51,7 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
     bool QrgBusy() const override { return false; }
     bool LinkOpen() const override { return true; }
     bool HostModeRunning() const override { return true; }
+    bool HostModeStopping() const override { return false; }
     bool AleSupport() const override { return true; }
     bool AleSwitchOn() const override { return rec->aleSwitch; }
     void SetHfIdleSta(int polls) override { engine->poll.intHfIdleSta = polls; }

@@ -169,8 +169,9 @@ TEST_F(FileTransfer, SendFileOperatorPaths) {
 }
 
 // SEND FILE with a station still connected but host mode not running (RUN
-// not pressed, or stopped before the file is queued): nothing waits in the
-// queue for a link that carries nothing, and the log says why.
+// not pressed, or stopped before the file is queued) or being stopped:
+// nothing waits in the queue for a link that carries nothing, and the log
+// says which of the two it is.
 TEST_F(FileTransfer, SendFileWithoutHostModeQueuesNothingAndSaysSo) {
   constexpr qsizetype kBlock = qsizetype(peer::TFileTransfer::kItemSize) * peer::TFileTransfer::kItemsPerPump;
   struct Case {
@@ -180,7 +181,12 @@ TEST_F(FileTransfer, SendFileWithoutHostModeQueuesNothingAndSaysSo) {
     std::function<void(TransferRig&)> arrange;
     QStringList events;  // of the window
   };
-  const auto stop = [](TransferRig& r) { r.rig.hostModeRunning = false; };
+  // Host mode ended, or its stop is under way: the refusal says which.
+  bool stopping = false;
+  const auto stop = [&stopping](TransferRig& r) {
+    r.rig.hostModeRunning = false;
+    r.rig.hostModeStopping = stopping;
+  };
   const Case cases[] = {
       // Refused at once: the typed line stays in the editor and the file
       // is not read.
@@ -192,28 +198,114 @@ TEST_F(FileTransfer, SendFileWithoutHostModeQueuesNothingAndSaysSo) {
       {"while the file is read", kBlock + 1, false,
        [&stop](TransferRig& r) { r.onMessages = [&r, &stop] { stop(r); }; }, {"sendfile off", "sendfile on"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.when);
-    tx.Connect();
-    tx.rig.hostModeRunning = true;
-    tx.onWait = nullptr;
-    tx.onMessages = nullptr;
-    tx.messageRounds = 0;
-    tx.editorTyped = c.typedLine;
-    const QString path = tx.MakeFile(QStringLiteral("a.txt"), QByteArray(std::max<qsizetype>(c.size, 0), 'a'));
-    if (c.size < 0) QFile::remove(path);
-    c.arrange(tx);
-    tx.ft.mbtnSendFileClick(path);
-    EXPECT_TRUE(tx.rig.queue.isEmpty()) << tx.rig.Queue().join('|').toStdString();
-    EXPECT_FALSE(tx.con.bolSavKvxChov);
-    EXPECT_EQ(tx.rig.LogTexts(logfmt::lkError), QStringList{"File \"a.txt\" not sent: host mode is not running."});
-    EXPECT_TRUE(tx.rig.LogTexts(logfmt::lkInfo).filter("Transmit").isEmpty());
-    EXPECT_EQ(tx.events, c.events);
-    if (c.events.isEmpty()) {
-      EXPECT_EQ(tx.messageRounds, 0);
+  for (const bool stopOnTheWay : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.when);
+      SCOPED_TRACE(stopOnTheWay ? "the stop is under way" : "host mode is not running");
+      stopping = stopOnTheWay;
+      tx.Connect();
+      tx.rig.hostModeRunning = true;
+      tx.rig.hostModeStopping = false;
+      tx.onWait = nullptr;
+      tx.onMessages = nullptr;
+      tx.messageRounds = 0;
+      tx.editorTyped = c.typedLine;
+      const QString path = tx.MakeFile(QStringLiteral("a.txt"), QByteArray(std::max<qsizetype>(c.size, 0), 'a'));
+      if (c.size < 0) QFile::remove(path);
+      c.arrange(tx);
+      tx.ft.mbtnSendFileClick(path);
+      EXPECT_TRUE(tx.rig.queue.isEmpty()) << tx.rig.Queue().join('|').toStdString();
+      EXPECT_FALSE(tx.con.bolSavKvxChov);
+      EXPECT_EQ(tx.rig.LogTexts(logfmt::lkError),
+                QStringList{stopOnTheWay ? "File \"a.txt\" not sent: host mode is stopping."
+                                         : "File \"a.txt\" not sent: host mode is not running."});
+      EXPECT_TRUE(tx.rig.LogTexts(logfmt::lkInfo).filter("Transmit").isEmpty());
+      EXPECT_EQ(tx.events, c.events);
+      if (c.events.isEmpty()) {
+        EXPECT_EQ(tx.messageRounds, 0);
+      }
+      EXPECT_TRUE(tx.sendFileEnabled);
     }
-    EXPECT_TRUE(tx.sendFileEnabled);
   }
+}
+
+// A stop takes out of the data queue what is left of the files queued:
+// lines queued before, between and after them stay, and so does the
+// changeover behind each.  A file already moving keeps running until host
+// mode ends (its cut is reported then, once); a file none of which had left
+// is said not to be sent.
+TEST_F(FileTransfer, AStopTakesTheUnsentRestOfQueuedFilesOutAndNothingElse) {
+  tx.rig.iss = true;  // the changeover follows each file at once
+  tx.rig.AddKvxData(4, "before\r");
+  tx.ft.mbtnSendFileClick(tx.MakeFile(QStringLiteral("a.bin"), RandomBytes(600, 11)));
+  tx.rig.AddKvxData(4, "between\r");
+  tx.ft.mbtnSendFileClick(tx.MakeFile(QStringLiteral("b.bin"), RandomBytes(1025, 12)));
+  tx.rig.AddKvxData(4, "after\r");
+  // The line before, a.bin's header and its first 255 bytes have gone out
+  // and come back as the echo.
+  const QStringList all = tx.rig.Queue();
+  ASSERT_EQ(all.size(), 1 + 5 + 1 + 1 + 8 + 1 + 1) << all.join('|').toStdString();
+  QByteArray echoed;
+  for (int i = 0; i < 3; ++i) echoed += tx.rig.queue.takeFirst().bytes;
+  tx.Echo(echoed.mid(7));
+  ASSERT_TRUE(tx.ft.TxRunning());
+  tx.rig.hostModeRunning = false;
+  tx.rig.hostModeStopping = true;
+
+  tx.ft.WithdrawQueuedFiles();
+  EXPECT_EQ(tx.rig.Queue(), (QStringList{"D14:%O", "D4:between\r", "D14:%O", "D4:after\r"}));
+  EXPECT_EQ(tx.rig.LogTexts(logfmt::lkError), QStringList{"File \"b.bin\" not sent: host mode is stopping."});
+  EXPECT_TRUE(tx.ft.TxRunning());  // what the modem took still goes out
+  // Nothing is left to take out a second time.
+  const int drops = tx.rig.dropDataItems;
+  tx.ft.WithdrawQueuedFiles();
+  EXPECT_EQ(tx.rig.dropDataItems, drops);
+
+  // Host mode ends: the cut of a.bin is reported once.
+  tx.rig.now = tx.rig.now.addSecs(1);
+  tx.ft.LogTransferResult();
+  EXPECT_FALSE(tx.ft.TxRunning());
+  const QStringList errors = tx.rig.LogTexts(logfmt::lkError);
+  ASSERT_EQ(errors.size(), 2);
+  EXPECT_EQ(errors[1], QStringLiteral("BIN-TX unexpected interruption... 2040 b/s (255 of 600 bytes in 00:00:01)"));
+}
+
+// The stop called off after it took the rest of a moving file out: the
+// file ends with its result at once, since nothing more of it will go.  A
+// file the stop did not cut is left running.
+TEST_F(FileTransfer, AStopCalledOffEndsTheFileItCut) {
+  tx.ft.mbtnSendFileClick(tx.MakeFile(QStringLiteral("a.bin"), RandomBytes(600, 13)));
+  QByteArray echoed;
+  for (int i = 0; i < 2; ++i) echoed += tx.rig.queue.takeFirst().bytes;  // header and 255 bytes went out
+  tx.Echo(echoed);
+  ASSERT_TRUE(tx.ft.TxRunning());
+  tx.ft.StopCalledOff();  // no stop took anything out
+  EXPECT_TRUE(tx.ft.TxRunning());
+
+  tx.ft.WithdrawQueuedFiles();
+  tx.speed.clear();
+  tx.rig.now = tx.rig.now.addSecs(1);
+  tx.ft.StopCalledOff();
+  EXPECT_FALSE(tx.ft.TxRunning());
+  EXPECT_EQ(tx.con.dmMain, dmNormal);
+  EXPECT_EQ(tx.rig.LogTexts(logfmt::lkError),
+            QStringList{"BIN-TX unexpected interruption... 2040 b/s (255 of 600 bytes in 00:00:01)"});
+  EXPECT_EQ(tx.speed, (QStringList{"stop", "final 255", "end"}));
+  tx.ft.StopCalledOff();
+  tx.ft.LogTransferResult();
+  EXPECT_EQ(tx.rig.LogTexts(logfmt::lkError).size(), 1);
+}
+
+// A connection's reset empties the data queue: a stop after it has no file
+// of the earlier connection to take out.
+TEST_F(FileTransfer, AfterTheConnectionsResetAStopTakesNothingOut) {
+  tx.ft.mbtnSendFileClick(tx.MakeFile(QStringLiteral("a.bin"), "ABC"));
+  tx.Connect();  // a new connection: the queue was emptied
+  tx.rig.AddKvxData(4, "hello\r");
+  tx.ft.WithdrawQueuedFiles();
+  EXPECT_EQ(tx.rig.dropDataItems, 0);
+  EXPECT_EQ(tx.rig.Queue(), QStringList{"D4:hello\r"});
+  EXPECT_TRUE(tx.rig.LogTexts(logfmt::lkError).isEmpty());
 }
 
 TEST_F(FileTransfer, SendFileRefusesWhatTheHeaderCannotCarry) {

@@ -31,6 +31,7 @@ struct PeerRig : peer::IPeerModem,
     QByteArray bytes;
     bool echo = false;
     bool answerWindow = false;
+    THmBatch batch = 0;  // the mark of an AddKvxDataItems call
   };
   struct Log {
     int kind;
@@ -59,6 +60,7 @@ struct PeerRig : peer::IPeerModem,
   bool qrgBusy = false;
   bool linkOpen = true;
   bool hostModeRunning = true;
+  bool hostModeStopping = false;
   bool aleSupport = true;
   bool advLog = true;
   bool duplexOn = true;
@@ -166,14 +168,34 @@ struct PeerRig : peer::IPeerModem,
   }
   // Set: the next AddKvxDataItems runs out of memory (nothing is queued).
   bool failDataItems = false;
-  void AddKvxDataItems(std::uint8_t port, const QList<QByteArray>& items) override {
+  THmBatch AddKvxDataItems(std::uint8_t port, const QList<QByteArray>& items) override {
     if (failDataItems) {
       failDataItems = false;
       throw std::bad_alloc();
     }
     if (modemTarget != nullptr) return modemTarget->AddKvxDataItems(port, items);
-    for (const QByteArray& item : items) AddKvxData(port, item);
+    const THmBatch batch = ++lastBatch;
+    for (const QByteArray& item : items) {
+      if (item.isEmpty()) continue;
+      AddKvxData(port, item);
+      queue.last().batch = sent.last().batch = batch;
+    }
+    return batch;
   }
+  THmBatch lastBatch = 0;
+  // The data items of `batch` still queued leave the queue.
+  qint64 DropDataItems(THmBatch batch) override {
+    ++dropDataItems;
+    if (modemTarget != nullptr) return modemTarget->DropDataItems(batch);
+    qint64 bytes = 0;
+    queue.removeIf([&](const Item& i) {
+      if (i.cmd || i.batch != batch) return false;
+      bytes += i.bytes.size();
+      return true;
+    });
+    return bytes;
+  }
+  int dropDataItems = 0;
   void ClearTxData() override {
     ++clearTxData;
     if (modemTarget != nullptr) return modemTarget->ClearTxData();
@@ -188,6 +210,7 @@ struct PeerRig : peer::IPeerModem,
   bool QrgBusy() const override { return qrgBusy; }
   bool LinkOpen() const override { return linkOpen; }
   bool HostModeRunning() const override { return hostModeRunning; }
+  bool HostModeStopping() const override { return hostModeStopping; }
   bool AleSupport() const override { return aleSupport; }
   bool AleSwitchOn() const override { return aleSwitch; }
   void SetHfIdleSta(int polls) override { hfIdleSta = polls; }

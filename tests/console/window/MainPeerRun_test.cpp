@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLayout>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include "console/window/Forms.h"
@@ -126,6 +127,94 @@ TEST_F(MainPeerRun, AfterStopWithAStationConnectedSendFileIsNotOfferedAndRunAndS
   EXPECT_EQ(LogLines().filter(QStringLiteral("File \"note.txt\" not sent: host mode is not running.")).size(), 1)
       << LogLines().join('\n').toStdString();
   EXPECT_TRUE(LogLines().filter(QStringLiteral("Transmit bin")).isEmpty());
+}
+
+// ---- STOP and close while a file is being sent ----
+
+class MainPeerStopDuringSend : public ModemFormsFixture {
+ protected:
+  // RUN pressed, a station connected and a file of `size` bytes on its way:
+  // its header has been echoed, so the file visibly moves.
+  void StartSendingAFile(qint64 size) {
+    frmMain->mbtnConKvxClick();
+    ASSERT_TRUE(Core().bolRunning);
+    emu_->Host().QueueLinkStatusText(4, "*** CONNECTED to DK2XY");
+    ASSERT_TRUE(WaitUntil([] { return Core().con.conData.bolConnected; }, 10000));
+    ASSERT_TRUE(MainButton("mbtnSendFile")->isVisibleTo(frmMain));
+    const QString path = Core().strAppDir + QStringLiteral("large.bin");
+    {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(QByteArray(size, 'x'));
+    }
+    frmMain->SetOpenFileDialog([path] { return path; });
+    Q_EMIT MainButton("mbtnSendFile")->OnClick();
+    ASSERT_TRUE(WaitUntil([] { return Core().ft.BinTxIst() > 0; }, 10000));
+    ASSERT_TRUE(Core().ft.TxRunning());
+    ASSERT_LT(Core().ft.BinTxIst(), size / 4) << "the file is far from sent";
+    ASSERT_TRUE(MainPanel("pnlSpeed")->isVisibleTo(frmMain));
+  }
+  QStringList LinesWith(const QString& text) const { return LogLines().filter(text); }
+};
+
+// STOP confirmed while a file is being sent: SEND FILE goes at once, not
+// only when host mode has ended; a click that reaches it anyway says that
+// host mode is stopping (not that it is not running) and queues nothing.
+// Host mode is left within seconds, the cut is reported once and the speed
+// panel ends.
+TEST_F(MainPeerStopDuringSend, StopConfirmedHidesSendFileAtOnceAndHostModeEndsWithinSeconds) {
+  StartOnMemoryLink(TLinkKind::Lan);
+  ASSERT_NO_FATAL_FAILURE(StartSendingAFile(512 * 1024));
+
+  msgAnswer_ = mrYes;  // "Really sure to switch RUN mode off?"
+  frmMain->mbtnConKvxClick();
+  ASSERT_EQ(msgDialogs_.size(), 1);
+  EXPECT_TRUE(Core().HostModeStopping());
+  EXPECT_FALSE(MainButton("mbtnSendFile")->isVisibleTo(frmMain));
+  EXPECT_EQ(MainButton("mbtnConKvx")->text(), QStringLiteral("STOP"));  // until host mode is left
+  Q_EMIT MainButton("mbtnSendFile")->OnClick();
+  EXPECT_EQ(LinesWith(QStringLiteral("File \"large.bin\" not sent: host mode is stopping.")).size(), 1)
+      << LogLines().join('\n').toStdString();
+  EXPECT_TRUE(LinesWith(QStringLiteral("host mode is not running")).isEmpty());
+  for (const THmDataItem& item : Core().hm.queues.strlTxData) EXPECT_FALSE(item.data.startsWith("##bin##"));
+
+  const qint64 stoppedAt = virtualTime_.Now();
+  ASSERT_TRUE(WaitStopped(10000));
+  EXPECT_LT(virtualTime_.Now() - stoppedAt, 5000);
+  EXPECT_FALSE(emu_->Host().InHostMode());
+  EXPECT_EQ(LinesWith(QStringLiteral("BIN-TX unexpected interruption... ")).size(), 1)
+      << LogLines().join('\n').toStdString();
+  EXPECT_TRUE(LinesWith(QStringLiteral("BIN TX complete")).isEmpty());
+  EXPECT_FALSE(MainPanel("pnlSpeed")->isVisibleTo(frmMain));
+  EXPECT_FALSE(Core().transferDisplay.timSpeed.isActive());
+  EXPECT_EQ(MainButton("mbtnConKvx")->text(), QStringLiteral("RUN"));
+}
+
+// The window closed (and the close confirmed) while a large file is being
+// sent: host mode is left and the terminal reset within the close's ten
+// seconds, instead of the close timer giving up with the modem still in
+// host mode; the cut is reported.
+TEST_F(MainPeerStopDuringSend, ClosingDuringALargeSendLeavesHostModeWithinTheCloseTime) {
+  StartOnMemoryLink(TLinkKind::Lan);
+  frmMain->show();
+  ASSERT_NO_FATAL_FAILURE(StartSendingAFile(2 * 1024 * 1024));
+
+  msgAnswer_ = mrYes;  // "You are already connected now. ... exit the program?"
+  QSignalSpy closed(frmMain, &TfrmMain::closed);
+  const qint64 start = virtualTime_.Now();
+  MainButton("mbtnClose")->Click();
+  ASSERT_EQ(msgDialogs_.size(), 1);
+  EXPECT_EQ(closed.count(), 0);  // held back until the modem is reset
+  ASSERT_TRUE(WaitUntil([&] { return closed.count() > 0; }, 12000));
+  EXPECT_LT(virtualTime_.Now() - start, 5000);
+
+  EXPECT_FALSE(emu_->Host().InHostMode());
+  EXPECT_FALSE(Core().session.ComLanOpen());
+  EXPECT_EQ(emu_->Commands().mid(emu_->Commands().size() - 2), (QList<QByteArray>{"TERM 0", "ST 0"}));
+  EXPECT_EQ(LinesWith(QStringLiteral("-     Ok > KVX deinitialization OK!")).size(), 1);
+  EXPECT_EQ(LinesWith(QStringLiteral("BIN-TX unexpected interruption... ")).size(), 1)
+      << LogLines().join('\n').toStdString();
+  EXPECT_TRUE(emu_->Host().Errors().isEmpty()) << emu_->Host().Errors().join('\n').toStdString();
 }
 
 }  // namespace
