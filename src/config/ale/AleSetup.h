@@ -58,6 +58,9 @@ class TAleSetup {
 
   TErrorHandler OnError;
   std::function<void(TList list)> OnChanged;
+  // After a whole setup was read (LoadSetup), also when the read failed
+  // and the defaults stand: whoever shows the setup shows it anew.
+  std::function<void()> OnLoaded;
 
   // ---- channels ----
   void ClearAleChannels();
@@ -175,7 +178,7 @@ class TAleSetup {
   // loading the defaults when the file exists but cannot be read.
   void LoadSetup(const QString& fileName, const QString& mirbakMyCall);
   // The same from INI contents already read (a file's, or bytes held in
-  // memory).
+  // memory).  Both run OnLoaded at the end.
   void LoadSetup(const platform::TIniFile& ini, const QString& mirbakMyCall);
   // Writes a complete new file (SAP = 0, no ID) in one atomic step.
   // Raises platform::PlatformError when it cannot be written.
@@ -201,6 +204,7 @@ class TAleSetup {
 
  private:
   void Changed(TList list);
+  void ReadSetup(const platform::TIniFile& ini, const QString& mirbakMyCall);
   void ReportAdvLinesLimit();
   void ReselectMyCall();
   void PutOtherCall(int index, const QString& call, qint32 tt, qint32 wrt);

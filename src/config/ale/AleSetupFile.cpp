@@ -118,6 +118,16 @@ void TAleSetup::LoadSetup(const QString& fileName, const QString& mirbakMyCall) 
 }
 
 void TAleSetup::LoadSetup(const platform::TIniFile& ini, const QString& mirbakMyCall) {
+  try {
+    ReadSetup(ini, mirbakMyCall);
+  } catch (...) {
+    if (OnLoaded) OnLoaded();
+    throw;
+  }
+  if (OnLoaded) OnLoaded();
+}
+
+void TAleSetup::ReadSetup(const platform::TIniFile& ini, const QString& mirbakMyCall) {
   BeginBulk();
   struct EndBulkGuard {
     TAleSetup* s;

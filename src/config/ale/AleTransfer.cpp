@@ -4,13 +4,7 @@
 #include "platform/Cp1252.h"
 
 void TAleSetupAccess::LoadSetup(const QString& fileName, const QString& myCall) {
-  try {
-    model.LoadSetup(fileName, myCall);
-  } catch (...) {
-    if (OnLoaded) OnLoaded();
-    throw;
-  }
-  if (OnLoaded) OnLoaded();
+  model.LoadSetup(fileName, myCall);
 }
 
 void TAleSetupAccess::SaveSetupId(const QString& fileName, quint16 id) { model.SaveSetupId(fileName, id); }

@@ -18,8 +18,9 @@ class TAleSetupAccess : public IAleSetupAccess {
   // `setup` must outlive this object.
   explicit TAleSetupAccess(TAleSetup& setup) : model(setup) {}
 
-  // Reads settings_ale.ini into the setup; OnLoaded runs afterwards, also
-  // when the read fails (the defaults stand then) before the error leaves.
+  // Reads settings_ale.ini into the setup; the setup's OnLoaded runs
+  // afterwards, also when the read fails (the defaults stand then) before
+  // the error leaves.
   void LoadSetup(const QString& fileName, const QString& myCall) override;
   quint16 AleSetupId() const override { return model.worAleSetupId; }
   bool AleSap() const override { return model.bolAleSap; }
@@ -33,7 +34,6 @@ class TAleSetupAccess : public IAleSetupAccess {
   QByteArray GetUsedAleTrx() const override { return model.GetUsedAleTrx(); }
 
   TAleSetup& Setup() { return model; }
-  std::function<void()> OnLoaded;
   // Lines sent since the last pause.
   int LinesSincePause() const { return bytCmdOutToWait; }
 

@@ -231,11 +231,10 @@ void SetCombo(QComboBox* box, int index) {
 
 }  // namespace
 
-// Errors of the model's operations and of script lines show in the error
-// box.
-TfrmSharedSetupAle::TfrmSharedSetupAle(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
-      model([](const QString& message) { ShowErrorBox(message); }) {
+// Errors of the model's operations and of script lines go where the
+// model's owner sends them.
+TfrmSharedSetupAle::TfrmSharedSetupAle(TAleSetup& setup, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), model(setup) {
   setObjectName(QStringLiteral("frmSharedSetupAle"));
   QFont f(QStringLiteral("Tahoma"));
   f.setPointSize(8);
@@ -243,18 +242,19 @@ TfrmSharedSetupAle::TfrmSharedSetupAle(QWidget* parent)
   BuildComponents();
   CreateAleNetTabs();
   model.OnChanged = [this](TAleSetup::TList list) { ShowList(list); };
-  access.OnLoaded = [this] { ShowReloaded(); };
+  model.OnLoaded = [this] { ShowReloaded(); };
   apctrlMain->setCurrentWidget(atabMain);
   ShowSetup();
 }
 
 TfrmSharedSetupAle::~TfrmSharedSetupAle() {
-  // The controls outlive the model (the base class frees them): nothing
-  // they signal on their way out may reach the handlers.
+  // The model outlives the window, and the controls outlive this body
+  // (the base class frees them): nothing they signal on their way out may
+  // reach the handlers, and no later change of the model reaches the
+  // window.
   for (QObject* child : findChildren<QObject*>()) child->blockSignals(true);
   model.OnChanged = nullptr;
-  model.OnError = nullptr;
-  access.OnLoaded = nullptr;
+  model.OnLoaded = nullptr;
 }
 
 // ---- building ----
@@ -642,7 +642,7 @@ void TfrmSharedSetupAle::CreateAleNetTabs() {
   }
 }
 
-// ---- loading and the transfer into the modem ----
+// ---- loading ----
 
 // After the whole setup was replaced: every control shows it, no list line
 // is selected and the channel edits are cleared.
@@ -652,14 +652,6 @@ void TfrmSharedSetupAle::ShowReloaded() {
   aedtFreq->setText(QStringLiteral("0"));
   aedtChnGroupId->setText(QStringLiteral("1"));
 }
-
-void TfrmSharedSetupAle::InitialAle(const QByteArray& astrMyCall, bool bolFullInitial) {
-  access.InitialAle(astrMyCall, bolFullInitial, OnAleTermOut, [](int ms) { WaitMs(ms); });
-}
-
-void TfrmSharedSetupAle::DeInitialAle() { access.DeInitialAle(OnAleTermOut, [](int ms) { WaitMs(ms); }); }
-
-void TfrmSharedSetupAle::SaveSetup(const QString& fileName) { model.SaveSetup(fileName); }
 
 void TfrmSharedSetupAle::SetTitleHtml(const QString& html) { htmLblPrgName->setText(html); }
 

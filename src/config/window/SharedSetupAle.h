@@ -1,17 +1,14 @@
 #pragma once
-// The ALE setup window.  It owns the operator's ALE setup (TAleSetup) and
-// the transfer of it into the modem (TAleSetupAccess), shows the setup in
-// its tabs and hands every edit to the model at once; the lists are
-// redrawn whenever the model says they changed.  The modem start and stop
-// reach the setup through AleSetupAccess(); a setup they load shows in the
-// window at once.
+// The ALE setup window.  It edits the operator's ALE setup (TAleSetup)
+// that it is given and that its owner keeps with its file, shows the setup
+// in its tabs and hands every edit to the model at once; the lists are
+// redrawn whenever the model says they changed, and the whole window when
+// the model was loaded anew (by its owner or by the modem start).
 
 #include <QDialog>
 #include <QStringList>
 
 #include "config/ale/AleSetup.h"
-#include "config/ale/AleSetupAccess.h"
-#include "config/ale/AleTransfer.h"
 
 class QLabel;
 class QLineEdit;
@@ -30,28 +27,15 @@ class TfrmSharedAleScriptEdit;
 class TfrmSharedSetupAle : public QDialog {
   Q_OBJECT
 
-  // Declared first: the public references below are bound to them.
-  TAleSetup model;
-  TAleSetupAccess access{model};
+  // Declared first: the public references below are bound to it.
+  TAleSetup& model;
 
  public:
-  explicit TfrmSharedSetupAle(QWidget* parent = nullptr);
+  // `setup` must outlive the window.  A load of it shows in the window,
+  // no list line selected.
+  explicit TfrmSharedSetupAle(TAleSetup& setup, QWidget* parent = nullptr);
   ~TfrmSharedSetupAle() override;
 
-  // What the modem start and stop use.  Its LoadSetup reads
-  // settings_ale.ini into the model and the window shows it, no list line
-  // selected; it raises platform::PlatformError (after showing the
-  // defaults) when the file exists but cannot be read.
-  IAleSetupAccess& AleSetupAccess() { return access; }
-
-  // The same transfer through OnAleTermOut, pausing in the message-pumping
-  // wait.
-  void InitialAle(const QByteArray& astrMyCall, bool bolFullInitial);
-  void DeInitialAle();
-
-  // Writes the setup as a complete new file.  Raises
-  // platform::PlatformError when it cannot be written.
-  void SaveSetup(const QString& fileName);
   void SetTitleHtml(const QString& html);
   // Shows the window modally; mrOk when it closed with OK.
   int ShowModal();
@@ -62,7 +46,6 @@ class TfrmSharedSetupAle : public QDialog {
   // its own when the program has none.
   TfrmSharedAleScriptEdit* ScriptEditor();
 
-  TAleTermOut OnAleTermOut;
   // SETUP/ID and SETUP/SAP as last loaded (the model's fields).
   quint16& worAleSetupId = model.worAleSetupId;
   bool& bolAleSap = model.bolAleSap;

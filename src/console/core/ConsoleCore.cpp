@@ -58,6 +58,8 @@ TConsoleCore::TConsoleCore(const QStringList& args, const QString& appDir, const
   // A failing player costs its sound, never the caller's step.
   waveQueue.OnPlayerFailed = [this](const QString& message) { AddLogError(message); };
   ft.Attach(peerSession);
+  // The modem start checks and transfers the core's ALE setup.
+  session.SetAleSetup(&aleSetup_.Access());
   // The call controls show the idle step from the start.
   ChangeStatePro(psIdle);
 }
@@ -162,6 +164,19 @@ void TConsoleCore::SettingsLoaded(const TSettings& settings, const QString& read
 }
 
 IModemTerminal& TConsoleCore::ModemTerminal() { return roles_.modemTerminal; }
+
+// ---- SETUP and the ALE setup ----
+
+void TConsoleCore::SetupClick(ISettingsDialog& dialog) {
+  RunSetupSequence(dialog, [this](const QString& text) {
+    AddLogError(text);
+    views_.hm.ShowErrorBox(text);
+  });
+}
+
+bool TConsoleCore::EditAleSetup(const QString& myCall, const std::function<bool()>& edit) {
+  return aleSetup_.Edit(myCall, edit);
+}
 
 // ---- RUN, start-up, close ----
 

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -26,6 +27,7 @@
 #include "console/core/RemoteScan.h"
 #include "console/core/CloseGate.h"
 #include "console/core/ProgramLog.h"
+#include "console/core/SetupSequence.h"
 #include "console/core/SoundQueue.h"
 #include "console/common/Types.h"
 #include "console/hostmode/HmEngine.h"
@@ -165,6 +167,17 @@ class TConsoleCore {
   // The modem session as the settings window's tools use it.
   IModemTerminal& ModemTerminal();
 
+  // ---- SETUP and the ALE setup ----
+  // SETUP pressed: the round of RunSetupSequence on the settings window;
+  // each failure is logged and shown in the error box.
+  void SetupClick(ISettingsDialog& dialog);
+  // The ALE setup model the ALE window edits; the core keeps it with
+  // settings_ale.ini, and the modem start transfers it.
+  TAleSetup& AleSetup() { return aleSetup_.Setup(); }
+  // The ALE window's round (TAleSetupFile::Edit) with `myCall` as the own
+  // call: `edit` shows the window, true on OK; OK saves the file.
+  bool EditAleSetup(const QString& myCall, const std::function<bool()>& edit);
+
   // ---- RUN, start-up, close ----
   // RUN pressed: start, stop, or (a station is connected) ask and stop.
   void RunClick();
@@ -260,6 +273,11 @@ class TConsoleCore {
   TWindowTimer timScan{timerSource, 1000};
 
  private:
+  // The ALE setup and its file; before the session that transfers it.
+  // Its errors show in the error box.
+  TAleSetupFile aleSetup_{strAppDir + QStringLiteral("settings_ale.ini"), [this](const QString& message) {
+                            if (!bolViewsGone) views_.hm.ShowErrorBox(message);
+                          }};
   // The roles the core plays itself (CoreRoles.h); before the parts that
   // take them.
   TCoreRoles roles_{*this};

@@ -351,10 +351,9 @@ void TfrmMain::AddDebugControl(QWidget* w) {
 }
 
 void TfrmMain::FormCreate() {
-  // The ALE setup window belongs to the main window; the session carries
-  // its command lines into the modem.
-  frmSharedSetupAle = new TfrmSharedSetupAle(this);
-  Core().session.SetAleSetup(&frmSharedSetupAle->AleSetupAccess());
+  // The ALE setup window belongs to the main window and edits the core's
+  // ALE setup.
+  frmSharedSetupAle = new TfrmSharedSetupAle(Core().AleSetup(), this);
   TMyHint::SetHintHidePause(5000);
   SetApplicationCaption();
   Core().bolSoundCard = !QMediaDevices::audioOutputs().isEmpty();
@@ -429,9 +428,8 @@ void TfrmMain::OpenAleSetup() { OpenAleSetup(Core().Settings.strMyCall); }
 void TfrmMain::OpenAleSetup(const QString& myCall) {
   if (frmSharedSetupAle == nullptr) return;
   AlignFormToCorner(this, frmSharedSetupAle);
-  const QString file = Core().strAppDir + QStringLiteral("settings_ale.ini");
-  frmSharedSetupAle->AleSetupAccess().LoadSetup(file, myCall);
-  if (frmSharedSetupAle->ShowModal() == 1) frmSharedSetupAle->SaveSetup(file);
+  // The core reads and writes settings_ale.ini around the window.
+  Core().EditAleSetup(myCall, [] { return frmSharedSetupAle->ShowModal() == mrOk; });
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {
@@ -489,7 +487,6 @@ void TfrmMain::keyPressEvent(QKeyEvent* event) {
 }
 
 void TfrmMain::FormDestroy() {
-  Core().session.SetAleSetup(nullptr);
   delete frmSharedSetupAle;
   frmSharedSetupAle = nullptr;
   Core().Shutdown();

@@ -11,7 +11,6 @@
 #include <QScrollBar>
 #include <QTabWidget>
 
-#include "config/window/Setup.h"
 #include "console/window/Main.h"
 #include "console/window/MainGuard.h"
 #include "console/peer/Macros.h"
@@ -155,12 +154,8 @@ void TfrmMain::BuildCallControls() {
 }
 
 void TfrmMain::ShowCallControls(const peer::TCallControls& c) {
-  // Before the settings window exists the panel and the edit keep their
-  // creation state: the first settings load decides.
-  if (frmSetup != nullptr) {
-    mpnlHisCall->setVisible(c.hisCallPanelVisible);
-    aedtHisCall->setVisible(c.hisCallEditVisible);
-  }
+  mpnlHisCall->setVisible(c.hisCallPanelVisible);
+  aedtHisCall->setVisible(c.hisCallEditVisible);
   mbtnCall->setVisible(c.callVisible);
   mpnlMirbakCon->setVisible(c.mirbakConVisible);
   SetGlowColor(mpnlMirbakCon, c.mirbakConRed ? gsRed : gsWhiteOn);

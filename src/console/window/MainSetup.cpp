@@ -123,28 +123,19 @@ QList<QWidget*> TfrmMain::DebugControls() const {
 
 void TfrmMain::mbtnSetupClick() {
   if (frmSetup == nullptr) return;
-  // Every step reports its own failure and the cycle goes on: the reload at
-  // the end puts the file's values back into the window whatever happened.
-  auto report = [this](const std::exception& e) {
-    const QString text = QString::fromLocal8Bit(e.what());
-    Core().AddLogError(text);
-    ShowErrorBox(text);
-  };
-  try {
-    frmSetup->SaveSetupExit();
-  } catch (const std::exception& e) {
-    report(e);
-  }
-  try {
-    if (frmSetup->ShowModal() == mrOk) frmSetup->SaveSetup();
-  } catch (const std::exception& e) {
-    report(e);
-  }
-  try {
-    frmSetup->LoadSetup();
-  } catch (const std::exception& e) {
-    report(e);
-  }
+  // The settings window as the core's SETUP round drives it.
+  class TSettingsDialog final : public app::ISettingsDialog {
+   public:
+    explicit TSettingsDialog(TfrmSetup& w) : w_(w) {}
+    void SaveExitValues() override { w_.SaveSetupExit(); }
+    bool Edit() override { return w_.ShowModal() == mrOk; }
+    void SaveEdited() override { w_.SaveSetup(); }
+    void Reload() override { w_.LoadSetup(); }
+
+   private:
+    TfrmSetup& w_;
+  } dialog(*frmSetup);
+  Core().SetupClick(dialog);
 }
 
 void TfrmMain::SetQsoPanelHeights(int intIn, int intData, int intDataDuplex) {

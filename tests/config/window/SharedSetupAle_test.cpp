@@ -20,9 +20,11 @@
 #include <memory>
 
 #include "config/ale/AleScript.h"
+#include "config/ale/AleTransfer.h"
 #include "config/window/SharedAleScriptEdit.h"
 #include "foundation/controls/MyButton.h"
 #include "foundation/controls/MyFlatCombobox.h"
+#include "foundation/controls/WindowTools.h"
 #include "platform/Cp1252.h"
 #include "platform/IniFile.h"
 #include "platform/Platform.h"
@@ -31,6 +33,17 @@
 
 namespace {
 
+// The model's errors in the error box, as the program shows them.
+void ErrorBox(const QString& message) { ShowErrorBox(message); }
+
+// A window on a setup of its own, with the transfer into the modem over
+// that setup: what the program's owner of the setup keeps beside it.
+struct AleWindowOnASetup {
+  TAleSetup setup{ErrorBox};
+  TAleSetupAccess access{setup};
+  TfrmSharedSetupAle window{setup};
+};
+
 // The ALE setup window on a settings_ale.ini in a temporary program
 // folder; plain message boxes are recorded like the error boxes.
 class AleWindow : public AppDirFixture {
@@ -38,7 +51,7 @@ class AleWindow : public AppDirFixture {
   void SetUp() override {
     AppDirFixture::SetUp();
     platform::SetShowMessageHandler([this](const QString& text) { plainBoxes_ << text; });
-    w = std::make_unique<TfrmSharedSetupAle>();
+    w = std::make_unique<TfrmSharedSetupAle>(setup_);
     w->show();
   }
   void TearDown() override {
@@ -73,7 +86,7 @@ class AleWindow : public AppDirFixture {
         "NetCnt=2\r\nNetPara_0=ALPHA DL1XYZ @@@ OK2BBB\r\nNetPara_1=\r\nNetPara_2=\r\n"
         "AdvCnt=2\r\nAdvLine_0=; keep\r\nAdvLine_1=ale timeout 30\r\n"
         "[TRX]\r\nTyp=4\r\nBaud=4\r\nCiv=112\r\nVfo=0\r\nLevel=0\r\n");
-    w->AleSetupAccess().LoadSetup(File(), QStringLiteral("QOVKVX"));
+    access_.LoadSetup(File(), QStringLiteral("QOVKVX"));
   }
 
   QStringList Lines(const QListWidget* list) const {
@@ -112,6 +125,10 @@ class AleWindow : public AppDirFixture {
     return result;
   }
 
+  // The setup the window edits and the modem start's access to it; both
+  // outlive the window.
+  TAleSetup setup_{ErrorBox};
+  TAleSetupAccess access_{setup_};
   std::unique_ptr<TfrmSharedSetupAle> w;
   QStringList plainBoxes_;
 };
@@ -181,7 +198,7 @@ TEST_F(AleWindow, EditsThroughTheControlsReachTheFileWithOk) {
     Click(w->mbtnOk);
   });
   ASSERT_EQ(result, mrOk);
-  w->SaveSetup(File());
+  setup_.SaveSetup(File());
 
   EXPECT_EQ(Saved("SETUP", "SAP"), "0");
   EXPECT_EQ(Saved("SETUP", "ID"), "<absent>");
@@ -434,19 +451,19 @@ TEST_F(AleWindow, AdvancedLinesStayAsTheOperatorSeesThemUpToTheModem) {
     Click(w->mbtnOk);
   });
   ASSERT_EQ(result, mrOk);
-  w->SaveSetup(File());
+  setup_.SaveSetup(File());
   // A TAB stands in the file as it was typed.
   QFile file(File());
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(file.readAll().contains("\r\nAdvLine_0=ale text\tone\r\n"));
 
   // The next opening shows them, and the transfer sends them.
-  auto again = std::make_unique<TfrmSharedSetupAle>();
-  again->AleSetupAccess().LoadSetup(File(), QStringLiteral("QOVKVX"));
-  EXPECT_EQ(MemoText(again->memAdvPara), shown.join(QChar(QChar::ParagraphSeparator)));
-  EXPECT_EQ(again->Setup().AdvLines, shown);
+  auto again = std::make_unique<AleWindowOnASetup>();
+  again->access.LoadSetup(File(), QStringLiteral("QOVKVX"));
+  EXPECT_EQ(MemoText(again->window.memAdvPara), shown.join(QChar(QChar::ParagraphSeparator)));
+  EXPECT_EQ(again->window.Setup().AdvLines, shown);
   QList<QByteArray> lines;
-  again->AleSetupAccess().InitialAle(
+  again->access.InitialAle(
       "QOVKVX", true, [&](const QByteArray& line) { lines << line; }, [](int) {});
   // The advanced lines stand between the MyCall line and the switches.
   QList<QByteArray> advanced;
@@ -511,10 +528,10 @@ TEST_F(AleWindow, AdvancedTabTakesNoMoreLinesThanTheSetupHolds) {
   EXPECT_EQ(errorBoxes_, limit);
 
   errorBoxes_.clear();
-  w->SaveSetup(File());
-  auto again = std::make_unique<TfrmSharedSetupAle>();
-  again->AleSetupAccess().LoadSetup(File(), QStringLiteral("QOVKVX"));
-  EXPECT_EQ(again->Setup().AdvLines, lines);
+  setup_.SaveSetup(File());
+  auto again = std::make_unique<AleWindowOnASetup>();
+  again->access.LoadSetup(File(), QStringLiteral("QOVKVX"));
+  EXPECT_EQ(again->window.Setup().AdvLines, lines);
   EXPECT_TRUE(errorBoxes_.isEmpty());
 }
 
@@ -707,7 +724,7 @@ TEST_F(AleWindow, NetButtons) {
 // must neither fill a slot nor claim that the call is already a member.
 TEST_F(AleWindow, EmptyMyCallLineJoinsNoNet) {
   WriteSettings("[PARA]\r\nOwnPos_0=0\r\nOwnCall_0=DL1ABC\r\nOwnCnt=1\r\nMyCall=\r\n");
-  w->AleSetupAccess().LoadSetup(File(), QStringLiteral("QOVKVX"));
+  access_.LoadSetup(File(), QStringLiteral("QOVKVX"));
   QListWidget* ava = NetList("lbxAleDymNetAva", 0);
   ASSERT_EQ(ava->item(0)->text(), "");
   ava->setCurrentRow(0);
@@ -771,7 +788,7 @@ TEST_F(AleWindow, RadioRowsShowTheirControlsAndPreview) {
                                            QString::fromLatin1(r.rt), QString::fromLatin1(r.yt),
                                            QString::fromLatin1(r.ty)));
     EXPECT_EQ(w->Setup().TrxTyp(), r.row);
-    EXPECT_EQ(w->AleSetupAccess().GetUsedAleTrx(), w->mfcbxTrxTyp->currentText().toLatin1());
+    EXPECT_EQ(access_.GetUsedAleTrx(), w->mfcbxTrxTyp->currentText().toLatin1());
   }
 }
 
@@ -803,7 +820,8 @@ TEST_F(AleWindow, SizeAndHeaderIcon) {
   QPixmap pix(22, 22);
   pix.fill(Qt::red);
   mainWindow.setWindowIcon(QIcon(pix));
-  TfrmSharedSetupAle ale(&mainWindow);
+  TAleSetup setup(ErrorBox);
+  TfrmSharedSetupAle ale(setup, &mainWindow);
   ale.show();
   EXPECT_EQ(ale.size(), QSize(348, 349));
   EXPECT_TRUE(ale.imgIcon->isVisible());
@@ -864,11 +882,11 @@ TEST_F(AleScriptEditor, OkWithoutEditingGivesBackTheSetup) {
   NetList("lbxAleDymNetAva", 1)->setCurrentRow(1);  // OE3AAA
   Click(NetButton("mbtnAleDymMove", 1));
   QList<QByteArray> sent;
-  w->AleSetupAccess().InitialAle(QByteArray(), true, [&](const QByteArray& line) { sent << line; }, [](int) {});
+  access_.InitialAle(QByteArray(), true, [&](const QByteArray& line) { sent << line; }, [](int) {});
   EXPECT_TRUE(sent.contains(QByteArray("\x1b" "ale net Net1 OE3AAA\r")));
-  w->SaveSetup(File());
+  setup_.SaveSetup(File());
   EXPECT_EQ(Saved("PARA", "NetPara_1"), "Net1 OE3AAA");
-  w->AleSetupAccess().LoadSetup(File(), QStringLiteral("QOVKVX"));
+  access_.LoadSetup(File(), QStringLiteral("QOVKVX"));
   EXPECT_EQ(w->Setup().BuildNetDefinition(1), "Net1 OE3AAA");
 }
 
@@ -913,7 +931,7 @@ TEST_F(AleScriptEditor, EditedScriptReachesTheWindow) {
 // the MyCall empty: the modem call stands in, and "ale my" carries it.
 TEST_F(AleScriptEditor, HandEditedCallWithABlankIsRefusedBeforeTheScript) {
   WriteSettings("[PARA]\r\nOwnCnt=1\r\nOwnPos_0=0\r\nOwnCall_0=AB CD\r\nMyCall=AB CD\r\n");
-  w->AleSetupAccess().LoadSetup(File(), QStringLiteral("QOVKVX"));
+  access_.LoadSetup(File(), QStringLiteral("QOVKVX"));
   EXPECT_EQ(errorBoxes_, QStringList{"Own Call \"AB CD\" ignored: a call must not contain blanks!"});
   Edit([&](TfrmSharedAleScriptEdit* e) {
     e->memScript->setPlainText(
@@ -924,7 +942,7 @@ TEST_F(AleScriptEditor, HandEditedCallWithABlankIsRefusedBeforeTheScript) {
   EXPECT_EQ(Lines(w->lbxOwnCalls)[0], "(00) QOVKVX");
   EXPECT_EQ(w->mfcbxMyCalls->currentText(), "QOVKVX");
   QList<QByteArray> sent;
-  w->AleSetupAccess().InitialAle("QOVKVX", true, [&](const QByteArray& line) { sent << line; }, [](int) {});
+  access_.InitialAle("QOVKVX", true, [&](const QByteArray& line) { sent << line; }, [](int) {});
   EXPECT_TRUE(sent.contains(QByteArray("\x1b" "ale my QOVKVX\r")));
   EXPECT_EQ(errorBoxes_.size(), 1);
 }
@@ -942,10 +960,12 @@ TEST_F(AleScriptEditor, BadLinesShowOneErrorBox) {
   EXPECT_EQ(errorBoxes_[0], "Channel number 120 out of range (0..99)!\nOwn Call index 25 out of range (0..19)!");
 }
 
-// The modem start and stop reach the window's setup through its access.
-TEST_F(AleWindow, ModemStartUsesTheWindowsAccess) {
+// The modem start and stop reach the setup the window edits through the
+// access over it: a setup the start loads shows in the window at once, and
+// what the start records the window holds.
+TEST_F(AleWindow, ModemStartReachesTheWindowsSetup) {
   WriteSettings("[SETUP]\r\nSAP=1\r\nID=4660\r\n[PARA]\r\nAleOn=1\r\nAleOff=1\r\n[TRX]\r\nTyp=4\r\n");
-  IAleSetupAccess& access = w->AleSetupAccess();
+  IAleSetupAccess& access = access_;
   access.LoadSetup(File(), QStringLiteral("QOVKVX"));
   EXPECT_TRUE(w->mbtnAleOn->Down());  // the window shows what the start loaded
   EXPECT_EQ(access.AleSetupId(), 4660);
@@ -954,12 +974,13 @@ TEST_F(AleWindow, ModemStartUsesTheWindowsAccess) {
   EXPECT_EQ(access.GetUsedAleTrx(), "ICOM CIV (2) IC-7200");
 
   QList<QByteArray> sent;
-  w->OnAleTermOut = [&](const QByteArray& line) { sent << line; };
-  w->InitialAle("QOVKVX", false);
+  const TAleTermOut out = [&](const QByteArray& line) { sent << line; };
+  const TAleWait wait = [](int) {};
+  access.InitialAle("QOVKVX", false, out, wait);
   EXPECT_EQ(sent, QList<QByteArray>({"\x1b" "ale mode 0\r", "\x1b" "ale sound 0\r", "\x1b" "ale scan 0\r",
                                      "\x1b" "ale mode 1\r"}));
   sent.clear();
-  w->DeInitialAle();
+  access.DeInitialAle(out, wait);
   EXPECT_EQ(sent, QList<QByteArray>{"\x1b" "ale mode 0\r"});
 
   access.SaveSetupId(File(), 4661);
@@ -972,11 +993,17 @@ TEST_F(AleWindow, ModemStartUsesTheWindowsAccess) {
   EXPECT_FALSE(access.AleSap());
 }
 
-// The model's errors go to the error box as well.
-TEST_F(AleWindow, OutputUnsetIsReported) {
-  w->InitialAle("QOVKVX", true);
-  EXPECT_TRUE(msgDialogs_.isEmpty());
-  EXPECT_EQ(errorBoxes_, QStringList{"Error: AleTermOut not assigned!"});
+// The window edits the setup it is given and lets go of it when it goes:
+// a load after it is gone reaches no window.
+TEST_F(AleWindow, AWindowGoneLeavesTheSetupItEdited) {
+  LoadReference();
+  Click(w->mbtnAleSounding);
+  EXPECT_TRUE(setup_.bolAleSounding);
+  w.reset();
+  access_.LoadSetup(File(), QStringLiteral("QOVKVX"));
+  EXPECT_FALSE(setup_.bolAleSounding);
+  EXPECT_FALSE(setup_.OnChanged);
+  EXPECT_FALSE(setup_.OnLoaded);
 }
 
 }  // namespace

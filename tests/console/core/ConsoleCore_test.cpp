@@ -18,6 +18,8 @@
 #include "config/ale/AleSetup.h"
 #include "config/ale/AleTransfer.h"
 #include "console/core/ConsoleCore.h"
+#include "platform/IniFile.h"
+#include "platform/Platform.h"
 #include "support/MemoryLink.h"
 #include "support/ModemEmulator.h"
 #include "support/QtPrinters.h"
@@ -231,9 +233,10 @@ class ConsoleCoreTest : public ::testing::Test {
 
   // The core on the test modem's in-memory link (emu_), on the fixture's
   // virtual clock, its pacer on the core's own timers; own call DL1ABC,
-  // started, RUN not pressed.
-  app::TConsoleCore& MakeOnModem() {
+  // started, RUN not pressed.  `configure` sets the test modem up first.
+  app::TConsoleCore& MakeOnModem(const std::function<void(ModemEmulator&)>& configure = {}) {
     emu_ = std::make_unique<ModemEmulator>(ModemEmulator::Transport::Memory);
+    if (configure) configure(*emu_);
     emu_->UseClock(vt_.Source(), [this] { return vt_.Now(); }, [this](int ms) { vt_.Advance(ms); });
     EXPECT_TRUE(emu_->Start());
     ModemEmulator* emu = emu_.get();
@@ -911,10 +914,9 @@ TEST_F(ConsoleCoreTest, CallsFollowTheAleSetupModelsStartSwitch) {
     SCOPED_TRACE(c.name);
     app::TConsoleCore& core = Make();
     core.ApplySettings(TSettings{}, {});
-    TAleSetup model([](const QString& m) { ADD_FAILURE() << "ALE setup error: " << m.toStdString(); });
+    TAleSetup& model = core.AleSetup();
     model.bolAleOn = c.aleOn;
-    TAleSetupAccess access(model);
-    if (c.attached) core.session.SetAleSetup(&access);
+    if (!c.attached) core.session.SetAleSetup(nullptr);
     views_.hisCall = QStringLiteral("DL2XYZ");
     core.con.mbtnCallClick();
     EXPECT_EQ(core.con.conData.ctDir, c.expected);
@@ -925,7 +927,190 @@ TEST_F(ConsoleCoreTest, CallsFollowTheAleSetupModelsStartSwitch) {
     core.con.ChangeStatePro(psIdle);
     core.con.mbtnCallClick();
     EXPECT_EQ(core.con.conData.ctDir, c.attached && !c.aleOn ? ctOutAleMirbak : ctOutMirbak);
-    core.session.SetAleSetup(nullptr);
+    core_.reset();
+  }
+}
+
+// The ALE window's round: the core reads settings_ale.ini before the
+// window shows the model and writes it after an OK; the next RUN checks
+// the setup against the modem's and carries what was saved into it.
+TEST_F(ConsoleCoreTest, AnAleSetupSavedWithOkIsWhatTheNextRunTransfers) {
+  app::TConsoleCore& core = MakeOnModem([](ModemEmulator& emu) {
+    emu.identity.ale = "V:0001";
+    emu.aleSetupIdOnSap = 0x2F00;
+  });
+  const QString file = AppDir() + QStringLiteral("settings_ale.ini");
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[PARA]\r\nChnCnt=1\r\nChnPos_0=1\r\nChnFre_0=3500000\r\n");
+  }
+  bool shownLoaded = false;
+  const bool saved = core.EditAleSetup(QStringLiteral("DL1ABC"), [&] {
+    TAleSetup& model = core.AleSetup();
+    shownLoaded = model.AleChannel(1).intFreq == 3500000 && model.OwnCall(0) == QStringLiteral("DL1ABC");
+    model.bolAleOn = true;
+    model.SetAleChannel(3, 7044000, 2);
+    return true;
+  });
+  EXPECT_TRUE(saved);
+  EXPECT_TRUE(shownLoaded);
+  const platform::TIniFile ini(file);
+  EXPECT_EQ(ini.ReadString(QStringLiteral("PARA"), QStringLiteral("AleOn"), {}), "1");
+  EXPECT_EQ(ini.ReadString(QStringLiteral("PARA"), QStringLiteral("ChnFre_1"), {}), "7044000");
+  EXPECT_EQ(ini.ReadString(QStringLiteral("SETUP"), QStringLiteral("SAP"), {}), "0");
+
+  // The model is changed behind the file's back: RUN reads the file again.
+  core.AleSetup().SetAleChannel(5, 9000000, 1);
+  core.RunClick();
+  ASSERT_TRUE(core.hm.poll.PollLoopRunning());
+  QList<QByteArray> lines;
+  for (const ModemEmulator::Event& e : emu_->AleLines()) lines << e.data;
+  EXPECT_TRUE(lines.contains("ale ch 1 3500000")) << lines.join('|').toStdString();
+  EXPECT_TRUE(lines.contains("ale ch 3 7044000"));
+  EXPECT_TRUE(lines.contains("ale ch 3 g 2"));
+  EXPECT_TRUE(lines.contains("ale mode 1"));
+  EXPECT_FALSE(lines.contains("ale ch 5 9000000"));
+  EXPECT_EQ(lines.last(), "ale sap");
+  // The modem's new id is recorded in the file and in the model.
+  EXPECT_EQ(platform::TIniFile(file).ReadString(QStringLiteral("SETUP"), QStringLiteral("ID"), {}),
+            QString::number(0x2F00));
+  EXPECT_EQ(core.AleSetup().worAleSetupId, 0x2F00);
+  EXPECT_TRUE(views_.errorBoxes.isEmpty()) << views_.errorBoxes.join('|').toStdString();
+}
+
+// Cancel writes nothing, and the model goes back to what the file holds:
+// calls read its ALE switch before the next load.
+TEST_F(ConsoleCoreTest, AnAleSetupCancelledLeavesTheFileAndTheModelAsTheyWere) {
+  struct Case {
+    const char* name;
+    bool fileExists;
+  };
+  for (const Case& c : {Case{"file exists", true}, Case{"no file yet", false}}) {
+    SCOPED_TRACE(c.name);
+    app::TConsoleCore& core = Make();
+    core.ApplySettings(TSettings{}, {});
+    const QString file = AppDir() + QStringLiteral("settings_ale.ini");
+    QFile::remove(file);
+    const QByteArray bytes = "[SETUP]\r\nSAP=1\r\nID=77\r\n[PARA]\r\nAleOn=0\r\nGroup=5\r\n";
+    if (c.fileExists) {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(bytes);
+    }
+    int loads = 0;
+    core.AleSetup().OnLoaded = [&loads] { ++loads; };
+    QByteArray shown;
+    const bool saved = core.EditAleSetup(QStringLiteral("DL1ABC"), [&] {
+      TAleSetup& model = core.AleSetup();
+      shown = model.SetupFileBytes();
+      model.bolAleOn = true;
+      model.SetGroup(9);
+      model.SetOwnCall(3, QStringLiteral("OE3AAA"));
+      return false;
+    });
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(core.AleSetup().SetupFileBytes(), shown);
+    EXPECT_FALSE(core.AleSetup().bolAleOn);
+    EXPECT_EQ(core.AleSetup().worAleSetupId, c.fileExists ? 77 : 0);
+    EXPECT_EQ(loads, 2);  // the window shows the model as it went back
+    EXPECT_TRUE(core.AleSetup().OnLoaded) << "the handlers stay";
+    if (c.fileExists) {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_EQ(f.readAll(), bytes);
+    } else {
+      EXPECT_FALSE(QFile::exists(file));
+    }
+    core_.reset();
+  }
+}
+
+// A settings_ale.ini that cannot be read keeps the window closed; the
+// failure leaves the round (the caller's guard logs it).  The model's own
+// errors show in the error box.
+TEST_F(ConsoleCoreTest, AleSetupFileErrorsAndModelErrors) {
+  app::TConsoleCore& core = Make();
+  core.ApplySettings(TSettings{}, {});
+  const QString file = AppDir() + QStringLiteral("settings_ale.ini");
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[PARA]\r\nOwnCnt=1\r\nOwnPos_0=0\r\nOwnCall_0=AB CD\r\nMyCall=AB CD\r\n");
+  }
+  int shown = 0;
+  EXPECT_FALSE(core.EditAleSetup(QStringLiteral("DL1ABC"), [&] {
+    ++shown;
+    return false;
+  }));
+  EXPECT_EQ(shown, 1);
+  // Refused once when the window opens; the Cancel does not read the file
+  // again.
+  EXPECT_EQ(views_.errorBoxes, QStringList{"Own Call \"AB CD\" ignored: a call must not contain blanks!"});
+
+  views_.errorBoxes.clear();
+  ASSERT_TRUE(QFile::remove(file));
+  ASSERT_TRUE(QDir().mkpath(file));  // a folder where the file should be
+  EXPECT_THROW(core.EditAleSetup(QStringLiteral("DL1ABC"), [&] {
+    ++shown;
+    return true;
+  }),
+               platform::PlatformError);
+  EXPECT_EQ(shown, 1);
+}
+
+// SETUP: the exit values are saved first, the edited settings only on OK,
+// and the file is read again whatever failed; each failure is logged and
+// shown in the error box, and the round goes on.
+TEST_F(ConsoleCoreTest, SetupRunsItsStepsAndGoesOnAfterAFailure) {
+  class Dialog final : public app::ISettingsDialog {
+   public:
+    QStringList steps;
+    bool ok = true;
+    QString failing;  // the step that raises
+    void SaveExitValues() override { Step("save exit"); }
+    bool Edit() override {
+      Step("edit");
+      return ok;
+    }
+    void SaveEdited() override { Step("save"); }
+    void Reload() override { Step("reload"); }
+
+   private:
+    void Step(const QString& name) {
+      steps << name;
+      if (name == failing) throw platform::PlatformError((name + QStringLiteral(" failed")).toStdString());
+    }
+  };
+  struct Case {
+    const char* name;
+    bool ok;
+    const char* failing;
+    QStringList steps;
+  };
+  const Case cases[] = {
+      {"OK", true, "", {"save exit", "edit", "save", "reload"}},
+      {"Cancel", false, "", {"save exit", "edit", "reload"}},
+      {"exit values not saved", true, "save exit", {"save exit", "edit", "save", "reload"}},
+      {"window fails", true, "edit", {"save exit", "edit", "reload"}},
+      {"edited settings not saved", true, "save", {"save exit", "edit", "save", "reload"}},
+      {"reload fails", false, "reload", {"save exit", "edit", "reload"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::TConsoleCore& core = Make();
+    core.ApplySettings(TSettings{}, {});
+    views_.errorBoxes.clear();
+    views_.lines.clear();
+    Dialog dialog;
+    dialog.ok = c.ok;
+    dialog.failing = QString::fromLatin1(c.failing);
+    core.SetupClick(dialog);
+    EXPECT_EQ(dialog.steps, c.steps);
+    const QStringList failures =
+        dialog.failing.isEmpty() ? QStringList{} : QStringList{dialog.failing + QStringLiteral(" failed")};
+    EXPECT_EQ(views_.errorBoxes, failures);
+    EXPECT_EQ(views_.Texts(logfmt::lkError), failures);
     core_.reset();
   }
 }
