@@ -39,8 +39,17 @@ bool ReadNumber(const QByteArray& field, qint64& value) {
 
 const char kHex[] = "0123456789ABCDEF";
 
-QString StoppingText(const QString& name) {
-  return QStringLiteral("File \"%1\" not sent: host mode is stopping.").arg(name);
+constexpr qint64 kMaxFileSize = std::numeric_limits<qint32>::max();
+const QString kStopping = QStringLiteral("host mode is stopping.");
+
+QString NotSentText(const QString& name, const QString& reason) {
+  return QStringLiteral("File \"%1\" not sent: %2").arg(name, reason);
+}
+
+// A file's header line: "##bin##1|mode|size|crc|name" + CR.
+QByteArray HeaderLine(std::uint8_t mode, qint64 size, std::uint16_t crc, const QByteArray& name) {
+  return kBinTag + "1|" + QByteArray::number(mode) + '|' + QByteArray::number(size) + '|' + QByteArray::number(crc) +
+         '|' + name + '\r';
 }
 }  // namespace
 
@@ -119,9 +128,9 @@ void TFileTransfer::Attach(TPeerSession& session) {
 QString TFileTransfer::ReceiveFolder() const { return QDir(programFolder_).filePath(QStringLiteral("receive")); }
 QString TFileTransfer::ChartFolder() const { return QDir(programFolder_).filePath(QStringLiteral("receive_chart")); }
 
-QString TFileTransfer::NotRunningText(const QString& name) const {
-  if (con_ != nullptr && con_->Ports().device.HostModeStopping()) return StoppingText(name);
-  return QStringLiteral("File \"%1\" not sent: host mode is not running.").arg(name);
+QString TFileTransfer::NotRunningReason() const {
+  if (con_ != nullptr && con_->Ports().device.HostModeStopping()) return kStopping;
+  return QStringLiteral("host mode is not running.");
 }
 
 bool TFileTransfer::Connected() const {
@@ -142,104 +151,14 @@ void TFileTransfer::SendBinFile(const QString& path, std::uint8_t mode) {
   const TPeerPorts& p = con_->Ports();
   const QFileInfo info(path);
   const QString name = info.fileName();
-  // Without host mode the file (or the error about it, or a typed line
-  // handed over first) would wait in the queue of a closed link.
-  if (!p.device.HostModeRunning()) {
-    p.log.AddLogLine(logfmt::lkError, NotRunningText(name));
+  TOutgoingFile out;
+  if (const std::optional<TSendRefusal> refusal = WhyNotSent(path, mode, out)) {
+    Refuse(name, *refusal);
     return;
   }
-  if (!Connected()) {
-    p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: no station is connected.").arg(name));
-    return;
-  }
-  if (!info.exists()) {
-    proto_->AddKvxAnsErr(9040, name, true);
-    return;
-  }
-  if (win_.EditorLineTyped()) {
-    // The typed line leaves first; the button stays off while it does, so
-    // the same file cannot be started twice.
-    sending_ = true;
-    win_.SetSendFileEnabled(false);
-    win_.PressEnterInEditor();
-    clock_.wait(kSendWaitMs);
-    win_.SetSendFileEnabled(true);
-    sending_ = false;
-    if (!Connected()) {
-      p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: the connection ended.").arg(name));
-      return;
-    }
-  }
-  if (!info.isFile()) {
-    p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: it is not a file.").arg(name));
-    return;
-  }
-  constexpr qint64 kMaxSize = std::numeric_limits<qint32>::max();
-  const qint64 fileSize = QFileInfo(path).size();  // after the wait
-  if (fileSize > kMaxSize) {
-    p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: files over 2 GiB cannot be transferred.").arg(name));
-    return;
-  }
-  const QByteArray astrName = platform::ToCp1252(name);
-  for (const char c : astrName) {
-    if (static_cast<std::uint8_t>(c) < ' ') {
-      p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: its name holds control characters.").arg(name));
-      return;
-    }
-  }
-  // A header that cannot fit one data item whatever the CRC is refused
-  // before the file is read; the exact one is checked after.
-  const auto headerFor = [&](qint64 size, std::uint16_t crc) {
-    return kBinTag + "1|" + QByteArray::number(mode) + '|' + QByteArray::number(size) + '|' + QByteArray::number(crc) +
-           '|' + astrName + '\r';
-  };
-  if (headerFor(fileSize, 0).size() > kFrameMax) {
-    p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: its name is too long for the header line.").arg(name));
-    return;
-  }
-  // Size, CRC and data come from one read of the file, so they agree even
-  // when the file changes meanwhile; the read ends at the size measured
-  // above, so a file that grows meanwhile goes out as it stood then and
-  // never beyond what the header's 32-bit size can announce.  Every item
-  // is prepared before the first is queued: a file that cannot be read or
-  // held completely sends nothing, not even its header.
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: %2").arg(name, file.errorString()));
-    return;
-  }
-  const TConData before = con_->conData;
-  const bool large = fileSize > qint64(kItemSize) * kItemsPerPump;
-  QList<QByteArray> items;
-  std::uint16_t crc = 0;
-  qint64 size = 0;
-  bool read = false;
-  {
-    // A large file takes a while: SEND FILE stays off meanwhile.
-    sending_ = true;
-    if (large) win_.SetSendFileEnabled(false);
-    const auto done = qScopeGuard([&] {
-      if (large) win_.SetSendFileEnabled(true);
-      sending_ = false;
-    });
-    read = ReadForSending(file, name, fileSize, items, crc, size);
-    file.close();
-  }
-  if (!read) return;
-  // Events ran while the typed line left and while the file was read.
-  if (!p.device.HostModeRunning()) {
-    p.log.AddLogLine(logfmt::lkError, NotRunningText(name));
-    return;
-  }
-  if (!Connected() || con_->conData.timGo != before.timGo || con_->conData.strHisCallPath != before.strHisCallPath) {
-    p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: the connection ended.").arg(name));
-    return;
-  }
-  const QByteArray header = headerFor(size, crc);
-  if (header.size() > kFrameMax) {
-    p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: its name is too long for the header line.").arg(name));
-    return;
-  }
+  QList<QByteArray>& items = out.items;
+  const QByteArray& header = out.header;
+  const qint64 size = out.size;
   const std::uint8_t chn = p.device.DataChannel();
   try {
     items.first() = header;
@@ -267,6 +186,82 @@ void TFileTransfer::SendBinFile(const QString& path, std::uint8_t mode) {
   con_->AddKvxChov();
 }
 
+std::optional<TFileTransfer::TSendRefusal> TFileTransfer::WhyNotSent(const QString& path, std::uint8_t mode,
+                                                                      TOutgoingFile& out) {
+  const TPeerPorts& p = con_->Ports();
+  const auto because = [](const QString& reason) { return std::optional<TSendRefusal>(TSendRefusal{reason}); };
+  const QFileInfo info(path);
+  // Without host mode the file (or the error about it, or a typed line
+  // handed over first) would wait in the queue of a closed link.
+  if (!p.device.HostModeRunning()) return because(NotRunningReason());
+  if (!Connected()) return because(QStringLiteral("no station is connected."));
+  if (!info.exists()) return TSendRefusal{{}, true};
+  if (win_.EditorLineTyped()) {
+    HandOverTypedLine();
+    if (!Connected()) return because(QStringLiteral("the connection ended."));
+  }
+  if (!info.isFile()) return because(QStringLiteral("it is not a file."));
+  const qint64 fileSize = QFileInfo(path).size();  // after the wait
+  if (fileSize > kMaxFileSize) return because(QStringLiteral("files over 2 GiB cannot be transferred."));
+  const QByteArray astrName = platform::ToCp1252(info.fileName());
+  if (std::any_of(astrName.begin(), astrName.end(), [](char c) { return static_cast<std::uint8_t>(c) < ' '; }))
+    return because(QStringLiteral("its name holds control characters."));
+  // A header that cannot fit one data item whatever the CRC is refused
+  // before the file is read; the exact one is checked after.
+  const QString tooLong = QStringLiteral("its name is too long for the header line.");
+  if (HeaderLine(mode, fileSize, 0, astrName).size() > kFrameMax) return because(tooLong);
+  const TConData before = con_->conData;
+  std::uint16_t crc = 0;
+  if (const QString failure = ReadToSend(path, fileSize, out, crc); !failure.isEmpty()) return because(failure);
+  // Events ran while the typed line left and while the file was read.
+  if (!p.device.HostModeRunning()) return because(NotRunningReason());
+  if (!Connected() || con_->conData.timGo != before.timGo || con_->conData.strHisCallPath != before.strHisCallPath)
+    return because(QStringLiteral("the connection ended."));
+  out.header = HeaderLine(mode, out.size, crc, astrName);
+  if (out.header.size() > kFrameMax) return because(tooLong);
+  return std::nullopt;
+}
+
+void TFileTransfer::HandOverTypedLine() {
+  // The button stays off while the line leaves, so the same file cannot be
+  // started twice.
+  sending_ = true;
+  win_.SetSendFileEnabled(false);
+  win_.PressEnterInEditor();
+  clock_.wait(kSendWaitMs);
+  win_.SetSendFileEnabled(true);
+  sending_ = false;
+}
+
+// Size, CRC and data come from one read of the file, so they agree even
+// when the file changes meanwhile; the read ends at the size measured
+// before, so a file that grows meanwhile goes out as it stood then and
+// never beyond what the header's 32-bit size can announce.  Every item is
+// prepared before the first is queued: a file that cannot be read or held
+// completely sends nothing, not even its header.
+QString TFileTransfer::ReadToSend(const QString& path, qint64 measured, TOutgoingFile& out, std::uint16_t& crc) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return file.errorString();
+  const bool large = measured > qint64(kItemSize) * kItemsPerPump;
+  // A large file takes a while: SEND FILE stays off meanwhile.
+  sending_ = true;
+  if (large) win_.SetSendFileEnabled(false);
+  const auto done = qScopeGuard([&] {
+    if (large) win_.SetSendFileEnabled(true);
+    sending_ = false;
+  });
+  QString failure = ReadForSending(file, measured, out.items, crc, out.size);
+  file.close();
+  return failure;
+}
+
+void TFileTransfer::Refuse(const QString& name, const TSendRefusal& refusal) {
+  if (refusal.missing)
+    proto_->AddKvxAnsErr(9040, name, true);
+  else
+    con_->Ports().log.AddLogLine(logfmt::lkError, NotSentText(name, refusal.reason));
+}
+
 void TFileTransfer::WithdrawQueuedFiles() {
   if (con_ == nullptr) return;
   const TPeerPorts& p = con_->Ports();
@@ -275,7 +270,7 @@ void TFileTransfer::WithdrawQueuedFiles() {
     // Nothing of it had left: it was never started.  Part of it had: the
     // receiver has its start, and the cut is reported when host mode ends.
     if (taken > 0 && taken == file.bytes)
-      p.log.AddLogLine(logfmt::lkError, StoppingText(file.name));
+      p.log.AddLogLine(logfmt::lkError, NotSentText(file.name, kStopping));
     else if (taken > 0)
       cutByStop_ = true;
   }
@@ -292,20 +287,18 @@ void TFileTransfer::StopCalledOff() {
 // kItemsPerPump items.  The read ends at the `measured` size: what
 // the file grows by meanwhile is not read, and a file that has shrunk
 // gives what it still holds.  A file that reports no size (a kernel file)
-// is read to its end.  False, with the reason logged and `items` empty,
-// when the file cannot be read or held in memory or holds more than 2 GiB.
-bool TFileTransfer::ReadForSending(QFile& file, const QString& name, qint64 measured, QList<QByteArray>& items,
-                                   std::uint16_t& crc, qint64& size) {
-  const TPeerPorts& p = con_->Ports();
-  constexpr qint64 kMaxSize = std::numeric_limits<qint32>::max();
+// is read to its end.  The reason, with `items` empty, when the file
+// cannot be read or held in memory or holds more than 2 GiB; else empty.
+QString TFileTransfer::ReadForSending(QFile& file, qint64 measured, QList<QByteArray>& items, std::uint16_t& crc,
+                                      qint64& size) {
   // One byte over the largest size tells a file that is too large.
-  const qint64 limit = measured > 0 ? std::min(measured, kMaxSize + 1) : kMaxSize + 1;
+  const qint64 limit = measured > 0 ? std::min(measured, kMaxFileSize + 1) : kMaxFileSize + 1;
   QString failure;
   std::uint16_t running = 0xFFFF;
   qint64 total = 0;
   try {
     // Room for the measured size; a file without one grows the list as read.
-    items.reserve(static_cast<qsizetype>(std::clamp<qint64>(measured, 0, kMaxSize) / kItemSize + 4));
+    items.reserve(static_cast<qsizetype>(std::clamp<qint64>(measured, 0, kMaxFileSize) / kItemSize + 4));
     items.append(QByteArray());
     for (int sinceMessages = 0; total < limit; ++sinceMessages) {
       if (sinceMessages == kItemsPerPump) {
@@ -321,7 +314,7 @@ bool TFileTransfer::ReadForSending(QFile& file, const QString& name, qint64 meas
       }
       if (n == 0) break;
       total += n;
-      if (total > kMaxSize) {
+      if (total > kMaxFileSize) {
         failure = QStringLiteral("files over 2 GiB cannot be transferred.");
         break;
       }
@@ -337,12 +330,11 @@ bool TFileTransfer::ReadForSending(QFile& file, const QString& name, qint64 meas
   if (failure.isEmpty() && file.error() != QFileDevice::NoError) failure = file.errorString();
   if (!failure.isEmpty()) {
     items = QList<QByteArray>();
-    p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: %2").arg(name, failure));
-    return false;
+    return failure;
   }
   crc = total == 0 ? 0 : static_cast<std::uint16_t>(~running);
   size = total;
-  return true;
+  return {};
 }
 
 // ---- hex dump ----

@@ -25,6 +25,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "console/hostmode/HmHost.h"
 #include "console/peer/PeerPorts.h"
@@ -197,13 +198,40 @@ class TFileTransfer final : public IPeerFileTransfer {
     qint32 shown = -1;  // progress position last reported
   };
 
+  // Why SEND FILE does not queue a file: the reason logged after
+  // "File "name" not sent: ", or a file that is not there, which the peer
+  // is told of as error 9040.
+  struct TSendRefusal {
+    QString reason;
+    bool missing = false;
+  };
+  // A file read whole and ready to be queued: its items behind a free
+  // first one (the header's place), its header line and its size.
+  struct TOutgoingFile {
+    QList<QByteArray> items;
+    QByteArray header;
+    qint64 size = 0;
+  };
+
   bool Connected() const;
   // Why a file is not sent when host mode does not take it (stopping, or
   // not running).
-  QString NotRunningText(const QString& name) const;
+  QString NotRunningReason() const;
   void Dump(TDir& dir, char byte, QByteArray& display, bool show);
-  bool ReadForSending(QFile& file, const QString& name, qint64 measured, QList<QByteArray>& items, std::uint16_t& crc,
-                      qint64& size);
+  // Why the file at `path` cannot be sent in `mode`, or nothing when
+  // `out` holds it ready.  The refusals come in a fixed order, and some
+  // can only be decided after what happens between them: a typed line is
+  // handed over first (events run meanwhile) and the file is read whole,
+  // so this waits and reads as well as checks.
+  std::optional<TSendRefusal> WhyNotSent(const QString& path, std::uint8_t mode, TOutgoingFile& out);
+  // The typed line leaves before the file, SEND FILE off meanwhile.
+  void HandOverTypedLine();
+  // Reads the file into `out` (its items and size) and its CRC into
+  // `crc`, SEND FILE off while a large one is read; why it cannot, else
+  // empty.
+  QString ReadToSend(const QString& path, qint64 measured, TOutgoingFile& out, std::uint16_t& crc);
+  QString ReadForSending(QFile& file, qint64 measured, QList<QByteArray>& items, std::uint16_t& crc, qint64& size);
+  void Refuse(const QString& name, const TSendRefusal& refusal);
   // The two directions run the same steps on their own TDir; what differs
   // (glow, texts, the capture file) follows `Sending(dir)`; the end of each
   // (notice, CRC check) stays its own.

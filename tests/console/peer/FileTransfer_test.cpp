@@ -321,6 +321,93 @@ TEST_F(FileTransfer, SendFileRefusesWhatTheHeaderCannotCarry) {
   EXPECT_EQ(tx.rig.LogTexts(logfmt::lkError).size(), 1);
 }
 
+// Every reason SEND FILE gives for not sending a file, in the words the
+// log shows: nothing of the file is queued, no changeover follows, and the
+// button is on again.  Only a file that is not there is told to the peer.
+// What can be seen before the file is read is refused without reading it.
+TEST_F(FileTransfer, EachRefusalSaysWhyAndQueuesNoFile) {
+  constexpr qsizetype kBlock = qsizetype(peer::TFileTransfer::kItemSize) * peer::TFileTransfer::kItemsPerPump;
+  const QByteArray large(kBlock + 1, 'a');  // read with one round of events
+  // 16 bytes of header around the name for one byte with a CRC of "0":
+  // this name fills the item to its last byte, so only the real CRC of
+  // "x" makes the header too long.
+  const QString fullName = QString(peer::TFileTransfer::kFrameMax - 16, QLatin1Char('f'));
+  ASSERT_GE(Crc("x"), 10);
+  const QString longName = QString(250, QLatin1Char('n'));
+  using Arrange = std::function<void(TransferRig&, const QString& path)>;
+  struct Case {
+    const char* what;
+    QString name;        // of the file made
+    QByteArray content;  // empty: a folder of that name
+    Arrange arrange;
+    QStringList errors;
+    QStringList queue;  // what the peer is told
+    int rounds;         // of events while the file is read
+  };
+  const auto whileRead = [](std::function<void(TransferRig&)> change) -> Arrange {
+    return [change](TransferRig& r, const QString&) { r.onMessages = [&r, change] { change(r); }; };
+  };
+  const Arrange unplug = [](TransferRig& r, const QString&) { r.con.conData.bolConnected = false; };
+  const Case cases[] = {
+      {"host mode is not running", "a.txt", large, [](TransferRig& r, const QString&) { r.rig.hostModeRunning = false; },
+       {"File \"a.txt\" not sent: host mode is not running."}, {}, 0},
+      {"host mode is stopping", "a.txt", large,
+       [](TransferRig& r, const QString&) {
+         r.rig.hostModeRunning = false;
+         r.rig.hostModeStopping = true;
+       },
+       {"File \"a.txt\" not sent: host mode is stopping."}, {}, 0},
+      {"no station", "a.txt", large, unplug, {"File \"a.txt\" not sent: no station is connected."}, {}, 0},
+      {"the file is gone", "gone.txt", large, [](TransferRig&, const QString& path) { QFile::remove(path); },
+       {"ERROR 9040: Unknown error code. gone.txt"},
+       {"D4:ERROR 9040: Unknown error code. gone.txt\r", "D4:ans:9040\r"}, 0},
+      {"the connection ends while the typed line leaves", "a.txt", large,
+       [](TransferRig& r, const QString&) {
+         r.editorTyped = true;
+         r.onWait = [&r](int) { r.con.conData.bolConnected = false; };
+       },
+       {"File \"a.txt\" not sent: the connection ended."}, {}, 0},
+      {"a folder", "box", {}, {}, {"File \"box\" not sent: it is not a file."}, {}, 0},
+      {"a control character in the name", "a\x01.txt", large, {},
+       {"File \"a\x01.txt\" not sent: its name holds control characters."}, {}, 0},
+      {"a name too long whatever the CRC", longName, large, {},
+       {"File \"" + longName + "\" not sent: its name is too long for the header line."}, {}, 0},
+      {"a name too long with the file's CRC", fullName, "x", {},
+       {"File \"" + fullName + "\" not sent: its name is too long for the header line."}, {}, 0},
+      {"host mode stops while the file is read", "a.txt", large,
+       whileRead([](TransferRig& r) { r.rig.hostModeRunning = false; }),
+       {"File \"a.txt\" not sent: host mode is not running."}, {}, 1},
+      {"another station while the file is read", "a.txt", large,
+       whileRead([](TransferRig& r) { r.con.conData.strHisCallPath = "XY9Z"; }),
+       {"File \"a.txt\" not sent: the connection ended."}, {}, 1},
+      {"a new connection while the file is read", "a.txt", large,
+       whileRead([](TransferRig& r) { r.con.conData.timGo = r.con.conData.timGo.addSecs(1); }),
+       {"File \"a.txt\" not sent: the connection ended."}, {}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TransferRig r;
+    r.Connect();
+    QString path;
+    if (c.content.isEmpty()) {
+      path = QDir(r.dir.path()).filePath(c.name);
+      ASSERT_TRUE(QDir().mkpath(path));
+    } else {
+      path = r.MakeFile(c.name, c.content);
+      ASSERT_FALSE(path.isEmpty());
+    }
+    if (c.arrange) c.arrange(r, path);
+    r.ft.mbtnSendFileClick(path);
+    EXPECT_EQ(r.rig.LogTexts(logfmt::lkError), c.errors);
+    EXPECT_EQ(r.rig.Queue(), c.queue);
+    EXPECT_EQ(r.messageRounds, c.rounds);
+    EXPECT_TRUE(r.rig.LogTexts(logfmt::lkInfo).filter("Transmit").isEmpty());
+    EXPECT_FALSE(r.con.bolSavKvxChov);
+    EXPECT_TRUE(r.sendFileEnabled);
+    EXPECT_FALSE(r.ft.TxRunning());
+  }
+}
+
 // ---- both ways ----
 
 struct RoundTrip {
