@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "config/window/SettingsHost.h"
 #include "foundation/MyTools.h"
@@ -241,6 +242,84 @@ void TfrmSetup::BuildComponents() {
 
   // The colour each list was given is the one it returns to after focus.
   for (TMyFlatCombobox* list : findChildren<TMyFlatCombobox*>()) list->Loaded();
+  NameControls();
+}
+
+void TfrmSetup::NameControls() {
+  const std::pair<QObject*, const char*> named[] = {
+      {mpnlTitle, "mpnlTitle"},
+      {htmLblPrgName, "htmLblPrgName"},
+      {mbtnClose, "mbtnClose"},
+      {mbtnOk, "mbtnOk"},
+      {mbtnCancel, "mbtnCancel"},
+      {apctrlSetup, "apctrlSetup"},
+      {atabPrg, "atabPrg"},
+      {asedtFontSize, "asedtFontSize"},
+      {mbtnAutorun, "mbtnAutorun"},
+      {mbtnKvxOn, "mbtnKvxOn"},
+      {mbtnPlaySound, "mbtnPlaySound"},
+      {mfcbxModem, "mfcbxModem"},
+      {mfcbxSPK, "mfcbxSPK"},
+      {mbtnCode, "mbtnCode"},
+      {atabModem, "atabModem"},
+      {MyPanel4, "MyPanel4"},
+      {mfcbxComLan, "mfcbxComLan"},
+      {asedtKvxPort, "asedtKvxPort"},
+      {aedtKvxDevice, "aedtKvxDevice"},
+      {mfcbxKvxBaud, "mfcbxKvxBaud"},
+      {aedtKvxIp, "aedtKvxIp"},
+      {asedtKvxIpPort, "asedtKvxIpPort"},
+      {aedtKvxMyCall, "aedtKvxMyCall"},
+      {aedtBC, "aedtBC"},
+      {asedtPska, "asedtPska"},
+      {asedtFska, "asedtFska"},
+      {mbtnPskaTx, "mbtnPskaTx"},
+      {mbtnFskaTx, "mbtnFskaTx"},
+      {asedtKvxTxd, "asedtKvxTxd"},
+      {asedtCsd, "asedtCsd"},
+      {mbtnShowAle, "mbtnShowAle"},
+      {mbtnCopyModemInfo, "mbtnCopyModemInfo"},
+      {atabStn, "atabStn"},
+      {mbtnCallAdd, "mbtnCallAdd"},
+      {aedtCallPrefix, "aedtCallPrefix"},
+      {aedtCallSuffix, "aedtCallSuffix"},
+      {aedtMyName, "aedtMyName"},
+      {aedtMyLocation, "aedtMyLocation"},
+      {aedtMyLocator, "aedtMyLocator"},
+      {mfcbxStnTyp, "mfcbxStnTyp"},
+      {atabTrx, "atabTrx"},
+      {mfcbxTrxTyp, "mfcbxTrxTyp"},
+      {mfcbxTrxAccess, "mfcbxTrxAccess"},
+      {mfcbxTrxBaud, "mfcbxTrxBaud"},
+      {mfcbxTrxLevel, "mfcbxTrxLevel"},
+      {asedtTrxPort, "asedtTrxPort"},
+      {mfcbxTrxVcc, "mfcbxTrxVcc"},
+      {asedtTrxCiv, "asedtTrxCiv"},
+      {asedtTrxDwell, "asedtTrxDwell"},
+      {asedtTrxRestart, "asedtTrxRestart"},
+      {mbtnTrxIni, "mbtnTrxIni"},
+      {mbtnScanOn, "mbtnScanOn"},
+      {atabSeaChart, "atabSeaChart"},
+      {mfcbxCrtAccess, "mfcbxCrtAccess"},
+      {asedtCrtPort, "asedtCrtPort"},
+      {mfcbxCrtBaud, "mfcbxCrtBaud"},
+      {mbtnCrtNmea, "mbtnCrtNmea"},
+      {mbtnCrtDbg, "mbtnCrtDbg"},
+  };
+  for (const auto& [control, name] : named) control->setObjectName(QString::fromLatin1(name));
+  // The two packet-modem tabs hold controls of the same names: each goes
+  // by the path of its member.
+  for (const auto& [tab, prefix] : {std::pair<TPacketModemControls*, QString>{&kvxPr, QStringLiteral("kvxPr.")},
+                                    {&qnt, QStringLiteral("qnt.")}}) {
+    const std::pair<QObject*, const char*> fields[] = {
+        {tab->atab, "atab"},         {tab->asedtPort, "asedtPort"}, {tab->mfcbxBaud, "mfcbxBaud"},
+        {tab->asedtMPort, "asedtMPort"}, {tab->aedtMyCall, "aedtMyCall"}, {tab->mfcbxMode, "mfcbxMode"},
+        {tab->asedtTxd, "asedtTxd"}, {tab->asedtXa, "asedtXa"},    {tab->asedtXf, "asedtXf"},
+        {tab->asedtXr, "asedtXr"},
+    };
+    for (const auto& [control, name] : fields)
+      if (control != nullptr) control->setObjectName(prefix + QString::fromLatin1(name));  // no modem port: none
+  }
 }
 
 // " Program ": font size and the start-up switches.
@@ -510,7 +589,8 @@ namespace {
 // The settings window as the modem tools see it.
 class TSetupModemTestView final : public IModemTestView {
  public:
-  TSetupModemTestView(TfrmSetup& w, std::function<void()> refresh) : w_(w), refresh_(std::move(refresh)) {}
+  TSetupModemTestView(TfrmSetup& w, QSpinBox* fska, QSpinBox* pska, std::function<void()> refresh)
+      : w_(w), fska_(fska), pska_(pska), refresh_(std::move(refresh)) {}
   TSettings CurrentSettings() const override { return w_.EditedSettings(); }
   int Level(TTestMode mode) const override { return Edit(mode)->value(); }
   void FocusLevel(TTestMode mode) override { Edit(mode)->setFocus(); }
@@ -520,8 +600,10 @@ class TSetupModemTestView final : public IModemTestView {
   void ShowError(const QString& text) override { MyMsgError(text); }
 
  private:
-  QSpinBox* Edit(TTestMode mode) const { return mode == TTestMode::Fska ? w_.asedtFska : w_.asedtPska; }
+  QSpinBox* Edit(TTestMode mode) const { return mode == TTestMode::Fska ? fska_ : pska_; }
   TfrmSetup& w_;
+  QSpinBox* fska_;
+  QSpinBox* pska_;
   std::function<void()> refresh_;
 };
 }  // namespace
@@ -529,7 +611,7 @@ class TSetupModemTestView final : public IModemTestView {
 void TfrmSetup::CreateModemTools(TTimerSource timers) {
   IModemTerminal* terminal = host != nullptr ? host->ModemTerminal() : nullptr;
   if (terminal == nullptr) return;
-  modemTestView = std::make_unique<TSetupModemTestView>(*this, [this] { RefreshModemTools(); });
+  modemTestView = std::make_unique<TSetupModemTestView>(*this, asedtFska, asedtPska, [this] { RefreshModemTools(); });
   modemTest = std::make_unique<TModemTest>(*terminal, *modemTestView, ProgramDir(), std::move(timers));
   modemTest->OnIdle = [this] {
     if (!pendingDone) return;

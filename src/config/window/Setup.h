@@ -79,6 +79,15 @@ class TfrmSetup : public QDialog {
   // loaded).
   TSettings EditedSettings() const;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // The controls.  Each carries its member name as its object name (the
+  // packet-modem tabs' as "kvxPr.asedtTxd", "qnt.mfcbxBaud", ...), which is
+  // how tests find them; nothing outside the window reaches them.
+
   // Title bar and buttons; the title bar and its label drag the window.
   TMyPanel* mpnlTitle = nullptr;
   QLabel* htmLblPrgName = nullptr;
@@ -153,12 +162,8 @@ class TfrmSetup : public QDialog {
   TMyButton* mbtnCrtNmea = nullptr;
   TMyButton* mbtnCrtDbg = nullptr;
 
- protected:
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-
- private:
   void BuildComponents();
+  void NameControls();
   // One builder per tab, in the order of the tabs.
   void BuildProgramTab();
   void BuildModemTab();

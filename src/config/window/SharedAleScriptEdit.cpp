@@ -42,6 +42,7 @@ TfrmSharedAleScriptEdit::TfrmSharedAleScriptEdit(QWidget* parent)
   // Header: icon, caption and the close cross; both the bar and the
   // caption drag the window.
   mpnlHeader = NewHeaderBar(this);
+  mpnlHeader->setObjectName(QStringLiteral("mpnlHeader"));
   auto* head = new QHBoxLayout(mpnlHeader);
   head->setContentsMargins(6, 2, 2, 2);
   imgIcon = new QLabel(mpnlHeader);
@@ -49,11 +50,13 @@ TfrmSharedAleScriptEdit::TfrmSharedAleScriptEdit(QWidget* parent)
   imgIcon->setFixedSize(16, 16);
   imgIcon->hide();  // until the window is shown with the program's icon
   mlblCaption = new TMyLabel(QStringLiteral("ALE Setup - Script Editor"), mpnlHeader);
+  mlblCaption->setObjectName(QStringLiteral("mlblCaption"));
   mlblCaption->SetMove(true);
   QFont bold = mlblCaption->font();
   bold.setBold(true);
   mlblCaption->setFont(bold);
   mbtnClose = NewCloseCross(mpnlHeader, mrCancel, QSize(24, 20));
+  mbtnClose->setObjectName(QStringLiteral("mbtnClose"));
   mbtnClose->setToolTip(QStringLiteral("Close"));
   head->addWidget(imgIcon);
   head->addWidget(mlblCaption, 1);
@@ -76,11 +79,17 @@ TfrmSharedAleScriptEdit::TfrmSharedAleScriptEdit(QWidget* parent)
   auto* bottom = new QHBoxLayout;
   mbtnOk = Button(this, QStringLiteral("OK"), mrOk);
   mbtnAbort = Button(this, QStringLiteral("Cancel"), mrCancel);
+  mbtnOk->setObjectName(QStringLiteral("mbtnOk"));
+  mbtnAbort->setObjectName(QStringLiteral("mbtnAbort"));
   bottom->addWidget(mbtnOk);
   bottom->addStretch(1);
   bottom->addWidget(mbtnAbort);
   root->addLayout(bottom);
 }
+
+void TfrmSharedAleScriptEdit::SetScript(const QString& script) { memScript->setPlainText(script); }
+
+QString TfrmSharedAleScriptEdit::Script() const { return memScript->toPlainText(); }
 
 int TfrmSharedAleScriptEdit::ShowModal() { return exec(); }
 

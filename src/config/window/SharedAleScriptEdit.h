@@ -18,12 +18,26 @@ class TfrmSharedAleScriptEdit : public QDialog {
   explicit TfrmSharedAleScriptEdit(QWidget* parent = nullptr);
 
   // The window it is centred on (the main window); without one, its parent.
-  QWidget* wndAnchor = nullptr;
+  void SetAnchor(QWidget* anchor) { wndAnchor = anchor; }
+
+  // The script in the memo: filled in before the editor shows, read back
+  // when it closed with OK.
+  void SetScript(const QString& script);
+  QString Script() const;
 
   // Shows the window modally, centred on the main window; mrOk when it
   // closed with OK.
   int ShowModal();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QWidget* wndAnchor = nullptr;
+
+  // The controls.  Each carries its member name as its object name, which
+  // is how tests find them.
   TMyPanel* mpnlHeader = nullptr;
   QLabel* imgIcon = nullptr;
   TMyLabel* mlblCaption = nullptr;
@@ -31,10 +45,6 @@ class TfrmSharedAleScriptEdit : public QDialog {
   QPlainTextEdit* memScript = nullptr;
   TMyButton* mbtnOk = nullptr;
   TMyButton* mbtnAbort = nullptr;
-
- protected:
-  void showEvent(QShowEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
 };
 
 // The program's script editor, created once by the program entry.

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "config/ale/AleScript.h"
 #include "config/ale/MyQovAleTrx.h"
@@ -356,6 +357,68 @@ void TfrmSharedSetupAle::BuildComponents() {
   root->addLayout(bottom);
 
   for (TMyFlatCombobox* c : findChildren<TMyFlatCombobox*>()) c->Loaded();
+  NameControls();
+}
+
+void TfrmSharedSetupAle::NameControls() {
+  const std::pair<QObject*, const char*> named[] = {
+      {mpnlHeader, "mpnlHeader"},
+      {imgIcon, "imgIcon"},
+      {htmLblPrgName, "htmLblPrgName"},
+      {mbtnClose, "mbtnClose"},
+      {apctrlMain, "apctrlMain"},
+      {mbtnOk, "mbtnOk"},
+      {mbtnAbort, "mbtnAbort"},
+      {atabMain, "atabMain"},
+      {mbtnAleOn, "mbtnAleOn"},
+      {mbtnAleScanOn, "mbtnAleScanOn"},
+      {mbtnAleSounding, "mbtnAleSounding"},
+      {mbtnAleOff, "mbtnAleOff"},
+      {MyButton2, "MyButton2"},
+      {atabTrx, "atabTrx"},
+      {mfcbxTrxTyp, "mfcbxTrxTyp"},
+      {lblTrxBaud, "lblTrxBaud"},
+      {mfcbxTrxBaud, "mfcbxTrxBaud"},
+      {lblIcomAdr, "lblIcomAdr"},
+      {asedtIcomAdr_, "asedtIcomAdr_"},
+      {lblTrxVfo, "lblTrxVfo"},
+      {mfcbxTrxVfo, "mfcbxTrxVfo"},
+      {lblTrxLevel, "lblTrxLevel"},
+      {mfcbxTrxLevel, "mfcbxTrxLevel"},
+      {Label10, "Label10"},
+      {atabChn, "atabChn"},
+      {lbxChn, "lbxChn"},
+      {aedtFreq, "aedtFreq"},
+      {aedtChnGroupId, "aedtChnGroupId"},
+      {mbtnChnUp, "mbtnChnUp"},
+      {mbtnChnDown, "mbtnChnDown"},
+      {mbtnChnStore, "mbtnChnStore"},
+      {mbtnChnDel, "mbtnChnDel"},
+      {atabOwn, "atabOwn"},
+      {lbxOwnCalls, "lbxOwnCalls"},
+      {aedtOwnCall, "aedtOwnCall"},
+      {mbtnOwnCallUp, "mbtnOwnCallUp"},
+      {mbtnOwnCallDown, "mbtnOwnCallDown"},
+      {mbtnOwnCallStore, "mbtnOwnCallStore"},
+      {mbtnOwnCallDel, "mbtnOwnCallDel"},
+      {mfcbxMyCalls, "mfcbxMyCalls"},
+      {aedtGroup, "aedtGroup"},
+      {atabOth, "atabOth"},
+      {lbxOthCalls, "lbxOthCalls"},
+      {aedtOthCall, "aedtOthCall"},
+      {aedtOthTt, "aedtOthTt"},
+      {aedtOthWrt, "aedtOthWrt"},
+      {mbtnOthCallUp, "mbtnOthCallUp"},
+      {mbtnOthCallDown, "mbtnOthCallDown"},
+      {mbtnOthCallStore, "mbtnOthCallStore"},
+      {mbtnOthCallDel, "mbtnOthCallDel"},
+      {atabNet, "atabNet"},
+      {apctrlDynNet, "apctrlDynNet"},
+      {MyButton1, "MyButton1"},
+      {atabAdv, "atabAdv"},
+      {memAdvPara, "memAdvPara"},
+  };
+  for (const auto& [control, name] : named) control->setObjectName(QString::fromLatin1(name));
 }
 
 // "Main": the ALE switches of the start and the exit, and the script editor.
@@ -941,10 +1004,10 @@ void TfrmSharedSetupAle::MyButton2Click() {
   if (!CommitGroup()) return;  // the script shows the group id in the edit
   TfrmSharedAleScriptEdit* editor = ScriptEditor();
   const QString script = SetupToScript(model).join(QLatin1Char('\n'));
-  editor->memScript->setPlainText(script);
+  editor->SetScript(script);
   strlSetupScript.clear();
   if (editor->ShowModal() != mrOk) return;
-  const QString edited = editor->memScript->toPlainText();
+  const QString edited = editor->Script();
   strlSetupScript = edited.split(QLatin1Char('\n'));
   // The script cannot carry everything the setup holds (comment lines,
   // letter case, unused channels' group ids): OK on the script as it was

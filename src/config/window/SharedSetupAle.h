@@ -49,10 +49,27 @@ class TfrmSharedSetupAle : public QDialog {
   // SETUP/ID and SETUP/SAP as last loaded (the model's fields).
   quint16& worAleSetupId = model.worAleSetupId;
   bool& bolAleSap = model.bolAleSap;
-  // The script lines of the last editor session.
-  QStringList strlSetupScript;
+  // The script lines of the last editor session closed with OK (none when
+  // the last one was cancelled).
+  const QStringList& SetupScript() const { return strlSetupScript; }
 
+  // The edit buttons of the Channels, Own and Other Calls tabs.  Public
+  // for what a click cannot reach: a button stays disabled where it has
+  // nothing to act on, and its handler still refuses it with a message.
+  void MyButtonClick(TMyButton* sender);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ public Q_SLOTS:
+  // OK first takes over the group id; a refused one keeps the window open.
+  void done(int result) override;
+
+ private:
   // ---- controls ----
+  // Each carries its member name as its object name, which is how tests
+  // find them; nothing outside the window reaches them.
   TMyPanel* mpnlHeader = nullptr;
   QLabel* imgIcon = nullptr;
   QLabel* htmLblPrgName = nullptr;
@@ -124,25 +141,16 @@ class TfrmSharedSetupAle : public QDialog {
   QWidget* atabAdv = nullptr;
   QPlainTextEdit* memAdvPara = nullptr;
 
-  // ---- handlers (public so that tests can name what they drive) ----
+  // ---- handlers ----
   void lbxClick(QListWidget* sender);
-  void MyButtonClick(TMyButton* sender);
   void MyButtonDynClick(TMyButton* sender);
   void mfcbxTrxTypChange();
   void Label10Click();
   void MyButton1Click();
   void MyButton2Click();
 
- protected:
-  void showEvent(QShowEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
-
- public Q_SLOTS:
-  // OK first takes over the group id; a refused one keeps the window open.
-  void done(int result) override;
-
- private:
   void BuildComponents();
+  void NameControls();
   // One builder per tab, in the order of the tabs.
   void BuildMainTab();
   void BuildRadioTab();
@@ -176,6 +184,7 @@ class TfrmSharedSetupAle : public QDialog {
 
   QListWidget* NetList(const char* prefix, int net);
 
+  QStringList strlSetupScript;
   QFormLayout* frmTrx = nullptr;  // the rows of the Radio tab
   TfrmSharedAleScriptEdit* frmOwnScriptEdit = nullptr;
   bool bolShowing = false;  // controls are being set from the model

@@ -28,7 +28,7 @@ void CreateForms(const QStringList& args, TTimerSource timers, TSessionClock clo
     if (frmMain != nullptr) frmMain->Core().QueueTypedCommand(channel, command);
   };
   frmSharedAleScriptEdit = new TfrmSharedAleScriptEdit();
-  frmSharedAleScriptEdit->wndAnchor = frmMain;
+  frmSharedAleScriptEdit->SetAnchor(frmMain);
   // The application title.  Only the name: a display name of its own would
   // be appended by the desktop to every window's caption.
   QApplication::setApplicationName(GetPrgName());

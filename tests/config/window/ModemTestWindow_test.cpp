@@ -18,6 +18,7 @@
 #include "console/window/ProgramEntry.h"
 #include "support/ModemFixture.h"
 #include "support/MainWindowControls.h"
+#include "support/WindowControls.h"
 
 namespace {
 
@@ -26,15 +27,15 @@ class ModemTab : public ModemLinkTest {
   // The settings window shows the emulator's link, as the operator would
   // have typed it.
   void PointWindowAtEmulator() {
-    frmSetup->aedtKvxMyCall->setText(QStringLiteral("DL1ABC"));
+    SetupEdit("aedtKvxMyCall")->setText(QStringLiteral("DL1ABC"));
     const bool real = emu_->transport() != ModemEmulator::Transport::Memory;
     if (IsSerial(GetParam())) {
-      frmSetup->mfcbxComLan->setCurrentIndex(0);
-      frmSetup->aedtKvxDevice->setEditText(real ? emu_->DevicePath() : Core().Settings.strKvxDevice);
+      SetupCombo("mfcbxComLan")->setCurrentIndex(0);
+      SetupCombo("aedtKvxDevice")->setEditText(real ? emu_->DevicePath() : Core().Settings.strKvxDevice);
     } else {
-      frmSetup->mfcbxComLan->setCurrentIndex(1);
-      frmSetup->aedtKvxIp->setText(QStringLiteral("127.0.0.1"));
-      frmSetup->asedtKvxIpPort->setValue(real ? emu_->Port() : Core().Settings.intKvxIpPort);
+      SetupCombo("mfcbxComLan")->setCurrentIndex(1);
+      SetupEdit("aedtKvxIp")->setText(QStringLiteral("127.0.0.1"));
+      SetupSpin("asedtKvxIpPort")->setValue(real ? emu_->Port() : Core().Settings.intKvxIpPort);
     }
   }
   int CommandIndex(const QByteArray& command, int from = 0) const {
@@ -56,16 +57,16 @@ TEST_P(ModemTab, FskaTestKeysTheModemAndClosingTheWindowEndsItWithDD) {
   StartOnLink();
   PointWindowAtEmulator();
   frmSetup->show();
-  ASSERT_TRUE(frmSetup->mbtnFskaTx->isEnabled());
-  frmSetup->asedtFska->setValue(75);
-  frmSetup->mbtnFskaTx->Click();
+  ASSERT_TRUE(SetupButton("mbtnFskaTx")->isEnabled());
+  SetupSpin("asedtFska")->setValue(75);
+  SetupButton("mbtnFskaTx")->Click();
   ASSERT_TRUE(WaitUntil([this] { return emu_->txMode == 1; }, 2000));
-  EXPECT_TRUE(frmSetup->mbtnFskaTx->Down());
-  EXPECT_FALSE(frmSetup->mbtnPskaTx->isEnabled());
-  EXPECT_FALSE(frmSetup->mbtnCopyModemInfo->isEnabled());
+  EXPECT_TRUE(SetupButton("mbtnFskaTx")->Down());
+  EXPECT_FALSE(SetupButton("mbtnPskaTx")->isEnabled());
+  EXPECT_FALSE(SetupButton("mbtnCopyModemInfo")->isEnabled());
   // The level follows at the first tick, a change at the next one.
   ASSERT_TRUE(WaitUntil([this] { return emu_->fskaLevel == 75 && CommandIndex("FSKA 75", CommandIndex("U 1")) > 0; }, 3000));
-  frmSetup->asedtFska->setValue(90);
+  SetupSpin("asedtFska")->setValue(90);
   ASSERT_TRUE(WaitUntil([this] { return emu_->fskaLevel == 90; }, 3000));
   // Cancel: "DD" and the de-initialisation before the window is gone.
   frmSetup->done(3);
@@ -73,8 +74,8 @@ TEST_P(ModemTab, FskaTestKeysTheModemAndClosingTheWindowEndsItWithDD) {
   EXPECT_GT(CommandIndex("DD", CommandIndex("U 1")), 0);
   EXPECT_FALSE(frmSetup->isVisible());
   EXPECT_FALSE(Core().session.ComLanOpen());
-  EXPECT_FALSE(frmSetup->mbtnFskaTx->Down());
-  EXPECT_TRUE(frmSetup->mbtnPskaTx->isEnabled());
+  EXPECT_FALSE(SetupButton("mbtnFskaTx")->Down());
+  EXPECT_TRUE(SetupButton("mbtnPskaTx")->isEnabled());
   EXPECT_TRUE(LogLines().contains(QStringLiteral("-     Ok > KVX deinitialization OK!")));
 }
 
@@ -85,10 +86,10 @@ TEST_P(ModemTab, ACloseDuringTheStartWaitsForItThenEndsTheTest) {
   frmSetup->show();
   bool visibleAfterCancel = false;
   After(300, [&] {
-    frmSetup->mbtnCancel->Click();
+    SetupButton("mbtnCancel")->Click();
     visibleAfterCancel = frmSetup->isVisible();
   });
-  frmSetup->mbtnPskaTx->Click();
+  SetupButton("mbtnPskaTx")->Click();
   EXPECT_TRUE(visibleAfterCancel);
   // The held-back close comes right after the start: the test ends.
   ASSERT_TRUE(WaitUntil([] { return !frmSetup->isVisible(); }, 10000));
@@ -123,8 +124,8 @@ TEST_P(ModemTab, AShutdownSignalDuringATestEndsItAtOnceThenTheProgramCloses) {
   operatorSide.setSingleShot(true);
   QObject::connect(&operatorSide, &QTimer::timeout, frmSetup, [&] {
     PointWindowAtEmulator();
-    frmSetup->asedtFska->setValue(75);
-    frmSetup->mbtnFskaTx->Click();
+    SetupSpin("asedtFska")->setValue(75);
+    SetupButton("mbtnFskaTx")->Click();
     keyed = WaitUntil([this] { return emu_->txMode == 1 && CommandIndex("FSKA 75") > 0; }, 3000);
     sinceSignal.start();
     ::raise(SIGTERM);
@@ -147,17 +148,17 @@ TEST_P(ModemTab, AShutdownSignalDuringATestEndsItAtOnceThenTheProgramCloses) {
   EXPECT_FALSE(atClose.setupVisible);
   EXPECT_EQ(atClose.closeTicks, 0);
   EXPECT_TRUE(LogLines().contains(QStringLiteral("-     Ok > KVX deinitialization OK!")));
-  EXPECT_FALSE(frmSetup->mbtnFskaTx->Down());
+  EXPECT_FALSE(SetupButton("mbtnFskaTx")->Down());
 }
 
 TEST_P(ModemTab, ModemInformationGoesToFileAndClipboard) {
   StartOnLink();
   PointWindowAtEmulator();
   frmSetup->show();
-  ASSERT_TRUE(frmSetup->mbtnCopyModemInfo->isEnabled());
-  frmSetup->mbtnCopyModemInfo->Click();
+  ASSERT_TRUE(SetupButton("mbtnCopyModemInfo")->isEnabled());
+  SetupButton("mbtnCopyModemInfo")->Click();
   const QString port = frmSetup->EditedSettings().strKvxDevice.isEmpty()
-                           ? QStringLiteral("/dev/ttyS%1").arg(frmSetup->asedtKvxPort->value() - 1)
+                           ? QStringLiteral("/dev/ttyS%1").arg(SetupSpin("asedtKvxPort")->value() - 1)
                            : frmSetup->EditedSettings().strKvxDevice;
   const QString expected = QStringLiteral("Modem: KVX-Mk2 (0012345)\r\nPORT: %1 / %2 baud\r\nBIOS: 1.05\r\n"
                                           "FIRM: 3.21\r\nCALL: DL1ABC\r\nBCAST: \r\n")
@@ -168,8 +169,8 @@ TEST_P(ModemTab, ModemInformationGoesToFileAndClipboard) {
   ASSERT_FALSE(msgDialogs_.isEmpty());
   EXPECT_EQ(msgDialogs_.last().text, QStringLiteral("Modem information copied to a file and clipboard."));
   EXPECT_FALSE(Core().session.ComLanOpen());
-  EXPECT_TRUE(frmSetup->mbtnCopyModemInfo->isEnabled());
-  EXPECT_TRUE(frmSetup->mbtnShowAle->isEnabled());
+  EXPECT_TRUE(SetupButton("mbtnCopyModemInfo")->isEnabled());
+  EXPECT_TRUE(SetupButton("mbtnShowAle")->isEnabled());
   const QStringList log = LogLines();
   EXPECT_TRUE(log.contains(QStringLiteral("-   Info > Read modem information...")));
   EXPECT_TRUE(log.contains(QStringLiteral("-     Ok > Modem information copied to a file and clipboard...")));
@@ -184,21 +185,21 @@ TEST_P(ModemTab, LanPortAndLevelEditsSendTheLevelAgainDuringATest) {
   PointWindowAtEmulator();
   frmSetup->show();
   // Outside a test: nothing reaches the modem.
-  frmSetup->asedtKvxIpPort->setValue(frmSetup->asedtKvxIpPort->value() == 4000 ? 4001 : 4000);
-  frmSetup->asedtPska->setValue(150);
+  SetupSpin("asedtKvxIpPort")->setValue(SetupSpin("asedtKvxIpPort")->value() == 4000 ? 4001 : 4000);
+  SetupSpin("asedtPska")->setValue(150);
   PointWindowAtEmulator();
   EXPECT_TRUE(emu_->Commands().isEmpty());
 
-  frmSetup->mbtnPskaTx->Click();
+  SetupButton("mbtnPskaTx")->Click();
   ASSERT_TRUE(WaitUntil([this] { return Count("PSKA 150") == 1; }, 3000));
   const struct {
     const char* name;
     std::function<void()> edit;
     QByteArray level;
   } edits[] = {
-      {"LAN port", [] { frmSetup->asedtKvxIpPort->setValue(frmSetup->asedtKvxIpPort->value() + 1); }, "PSKA 150"},
-      {"PSKA level", [] { frmSetup->asedtPska->setValue(160); }, "PSKA 160"},
-      {"LAN port again", [] { frmSetup->asedtKvxIpPort->setValue(frmSetup->asedtKvxIpPort->value() - 1); }, "PSKA 160"},
+      {"LAN port", [] { SetupSpin("asedtKvxIpPort")->setValue(SetupSpin("asedtKvxIpPort")->value() + 1); }, "PSKA 150"},
+      {"PSKA level", [] { SetupSpin("asedtPska")->setValue(160); }, "PSKA 160"},
+      {"LAN port again", [] { SetupSpin("asedtKvxIpPort")->setValue(SetupSpin("asedtKvxIpPort")->value() - 1); }, "PSKA 160"},
   };
   for (const auto& e : edits) {
     SCOPED_TRACE(e.name);

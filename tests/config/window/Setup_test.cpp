@@ -27,6 +27,7 @@
 #include "support/AppFixture.h"
 #include "support/ReadOnlyDir.h"
 #include "support/MainWindowControls.h"
+#include "support/WindowControls.h"
 
 namespace {
 
@@ -73,19 +74,19 @@ class Settings : public FormsFixture {
 
 TEST_F(Settings, WithoutAFileTheWindowShowsTheDefaultsAndOkWritesEveryKeyInOrder) {
   CreateForms();
-  EXPECT_EQ(frmSetup->asedtFontSize->value(), 8);
-  EXPECT_FALSE(frmSetup->mbtnAutorun->isChecked());
-  EXPECT_FALSE(frmSetup->mbtnKvxOn->isChecked());
-  EXPECT_TRUE(frmSetup->mbtnPlaySound->isChecked());
-  EXPECT_EQ(frmSetup->mfcbxComLan->currentText(), "COM/USB");
-  EXPECT_EQ(frmSetup->asedtKvxPort->value(), 1);
-  EXPECT_EQ(frmSetup->mfcbxKvxBaud->currentText(), "38400");
-  EXPECT_EQ(frmSetup->aedtKvxMyCall->text(), "QOVKVX");
-  EXPECT_EQ(frmSetup->asedtPska->value(), 140);
-  EXPECT_EQ(frmSetup->asedtFska->value(), 60);
-  EXPECT_EQ(frmSetup->asedtKvxTxd->value(), 4);
-  EXPECT_EQ(frmSetup->asedtCsd->value(), 5);
-  EXPECT_EQ(frmSetup->kvxPr.asedtTxd->value(), 127);  // the default 250 lies outside 0..127
+  EXPECT_EQ(SetupSpin("asedtFontSize")->value(), 8);
+  EXPECT_FALSE(SetupButton("mbtnAutorun")->isChecked());
+  EXPECT_FALSE(SetupButton("mbtnKvxOn")->isChecked());
+  EXPECT_TRUE(SetupButton("mbtnPlaySound")->isChecked());
+  EXPECT_EQ(SetupCombo("mfcbxComLan")->currentText(), "COM/USB");
+  EXPECT_EQ(SetupSpin("asedtKvxPort")->value(), 1);
+  EXPECT_EQ(SetupCombo("mfcbxKvxBaud")->currentText(), "38400");
+  EXPECT_EQ(SetupEdit("aedtKvxMyCall")->text(), "QOVKVX");
+  EXPECT_EQ(SetupSpin("asedtPska")->value(), 140);
+  EXPECT_EQ(SetupSpin("asedtFska")->value(), 60);
+  EXPECT_EQ(SetupSpin("asedtKvxTxd")->value(), 4);
+  EXPECT_EQ(SetupSpin("asedtCsd")->value(), 5);
+  EXPECT_EQ(SetupSpin("kvxPr.asedtTxd")->value(), 127);  // the default 250 lies outside 0..127
   EXPECT_EQ(Core().DeviceData.ComLan, clCom);
   EXPECT_EQ(Core().DeviceData.intScanDWell, 5);
   EXPECT_TRUE(errorBoxes_.isEmpty());
@@ -251,7 +252,8 @@ TEST_F(Settings, PacketModemKeysPassThroughTheirOwnTabsUnchanged) {
   frmSetup->SaveSetup();
   for (const auto& k : keys) EXPECT_EQ(Saved(k.section, k.key), k.value) << k.section << "/" << k.key;
   EXPECT_EQ(Saved("QNT", "MPort"), "<absent>");
-  EXPECT_EQ(frmSetup->qnt.asedtMPort, nullptr);
+  EXPECT_TRUE(WindowObjectsNamed(frmSetup, "qnt.asedtMPort").isEmpty());
+  EXPECT_EQ(SetupSpin("kvxPr.asedtMPort")->value(), 2);
 }
 
 // Texts from the file are used and written back as they stand; the edits'
@@ -260,7 +262,7 @@ TEST_F(Settings, LongTextsFromTheFileAreKeptUsedAndWrittenBack) {
   WriteSettings("[KVX]\r\nMyCall=DL1ABC/MM\r\n[STN]\r\nPref=ABCDEFGHIJ\r\nLoc=JO62QM77\r\n"
                 "[PRG]\r\nHisCall=DL2XYZ/MM1\r\n");
   CreateForms();
-  EXPECT_EQ(frmSetup->aedtKvxMyCall->text(), "DL1ABC/MM");
+  EXPECT_EQ(SetupEdit("aedtKvxMyCall")->text(), "DL1ABC/MM");
   EXPECT_EQ(Core().Settings.strMyCall, "DL1ABC/MM");  // used at once, whole
   EXPECT_EQ(Core().Settings.MyCallBytes(), "DL1ABC/MM");
   EXPECT_EQ(MainControl<QLineEdit>("aedtHisCall")->text(), "DL2XYZ/MM1");
@@ -272,7 +274,7 @@ TEST_F(Settings, LongTextsFromTheFileAreKeptUsedAndWrittenBack) {
   EXPECT_EQ(Saved("PRG", "HisCall"), "DL2XYZ/MM1");
   // Typing is limited: a text shortened by the operator cannot grow past
   // the limit again.
-  QLineEdit* call = frmSetup->aedtKvxMyCall;
+  QLineEdit* call = SetupEdit("aedtKvxMyCall");
   call->setFocus();
   call->selectAll();
   QTest::keyClicks(call, "dl9xyz");
@@ -288,8 +290,8 @@ TEST_F(Settings, ALanguageFileInTheProgramFolderIsSelectedAndSaved) {
   }
   WriteSettings("[PRG]\r\nSpk=DEUTSCH.SPK\r\n");
   CreateForms();
-  EXPECT_EQ(frmSetup->mfcbxSPK->count(), 2);
-  EXPECT_EQ(frmSetup->mfcbxSPK->currentText(), "deutsch.spk");
+  EXPECT_EQ(SetupCombo("mfcbxSPK")->count(), 2);
+  EXPECT_EQ(SetupCombo("mfcbxSPK")->currentText(), "deutsch.spk");
   frmSetup->SaveSetup();
   EXPECT_EQ(Saved("PRG", "Spk"), "deutsch.spk");
 }
@@ -338,7 +340,7 @@ TEST_F(Settings, SavingKeepsForeignLinesAndTheirOrder) {
                     "[Mine]\nA = 1\n; last line without a newline";
   WriteSettings(file);
   CreateForms();
-  EXPECT_EQ(frmSetup->asedtFontSize->value(), 11);
+  EXPECT_EQ(SetupSpin("asedtFontSize")->value(), 11);
   frmSetup->SaveSetup();
   frmSetup->SaveSetupExit();
   const QByteArray saved = SettingsBytes();
@@ -362,10 +364,10 @@ TEST_F(Settings, HostileFileLoadsWithDefaultsAndKeepsItsBytes) {
                           longLine + "\n" + binary + "\n[kvx]\nTXD=9\n[PRG]\nFontSize=9999999999\nDbg=\xff\xfe\n";
   WriteSettings(file);
   CreateForms();
-  EXPECT_EQ(frmSetup->aedtKvxIp->text(), "first.host");
-  EXPECT_EQ(frmSetup->asedtPska->value(), 140);  // "\0" + "12" is no number
-  EXPECT_EQ(frmSetup->asedtKvxTxd->value(), 4);  // the repeated section does not count
-  EXPECT_EQ(frmSetup->asedtFontSize->value(), 8);
+  EXPECT_EQ(SetupEdit("aedtKvxIp")->text(), "first.host");
+  EXPECT_EQ(SetupSpin("asedtPska")->value(), 140);  // "\0" + "12" is no number
+  EXPECT_EQ(SetupSpin("asedtKvxTxd")->value(), 4);  // the repeated section does not count
+  EXPECT_EQ(SetupSpin("asedtFontSize")->value(), 8);
   EXPECT_FALSE(frmSetup->Settings().bolDebugOn);
   frmSetup->SaveSetup();
   const QByteArray saved = SettingsBytes();
@@ -382,8 +384,8 @@ TEST_F(Settings, AUtf16FileIsReadAndWrittenBackInUtf16) {
     SCOPED_TRACE(static_cast<int>(encoding));
     WriteSettings(platform::EncodeText(text, encoding));
     if (frmSetup == nullptr) CreateForms(); else frmSetup->LoadSetup();
-    EXPECT_EQ(frmSetup->asedtFontSize->value(), 12);
-    EXPECT_EQ(frmSetup->aedtMyName->text(), QString::fromUtf8("J\u00fcrgen"));
+    EXPECT_EQ(SetupSpin("asedtFontSize")->value(), 12);
+    EXPECT_EQ(SetupEdit("aedtMyName")->text(), QString::fromUtf8("J\u00fcrgen"));
     frmSetup->SaveSetup();
     frmSetup->SaveSetupExit();
     const QByteArray saved = SettingsBytes();
@@ -399,7 +401,7 @@ TEST_F(Settings, AUtf16FileIsReadAndWrittenBackInUtf16) {
 TEST_F(Settings, AnUnreadableFileGivesAnErrorLineDefaultsAndIsNotReplaced) {
   ASSERT_TRUE(QDir().mkdir(IniPath()));
   CreateForms();
-  EXPECT_EQ(frmSetup->asedtFontSize->value(), 8);
+  EXPECT_EQ(SetupSpin("asedtFontSize")->value(), 8);
   EXPECT_TRUE(Log().contains("-  Error > Cannot read " + IniPath())) << Log().toStdString();
   EXPECT_THROW(frmSetup->SaveSetup(), platform::PlatformError);
   EXPECT_TRUE(QFileInfo(IniPath()).isDir());
@@ -414,10 +416,10 @@ struct CloseCase {
 
 TEST_F(Settings, CancelAndTheCloseCrossDiscardTheEditsAndOkKeepsThem) {
   const CloseCase cases[] = {
-      {"Cancel", false, 3, [] { frmSetup->mbtnCancel->Click(); }},
-      {"close cross", false, 3, [] { frmSetup->mbtnClose->Click(); }},
+      {"Cancel", false, 3, [] { SetupButton("mbtnCancel")->Click(); }},
+      {"close cross", false, 3, [] { SetupButton("mbtnClose")->Click(); }},
       {"Escape", false, 0, [] { frmSetup->reject(); }},
-      {"OK", true, mrOk, [] { frmSetup->mbtnOk->Click(); }},
+      {"OK", true, mrOk, [] { SetupButton("mbtnOk")->Click(); }},
   };
   CreateForms();
   for (const CloseCase& c : cases) {
@@ -426,10 +428,10 @@ TEST_F(Settings, CancelAndTheCloseCrossDiscardTheEditsAndOkKeepsThem) {
     frmSetup->LoadSetup();
     MainControl<QLineEdit>("aedtHisCall")->setText(QStringLiteral("W1AW"));
     RunSetup([&] {
-      frmSetup->asedtFontSize->setValue(20);
-      frmSetup->aedtKvxMyCall->setText(QStringLiteral("XX1XX"));
-      frmSetup->mfcbxComLan->setCurrentIndex(1);
-      frmSetup->asedtKvxIpPort->setValue(4000);
+      SetupSpin("asedtFontSize")->setValue(20);
+      SetupEdit("aedtKvxMyCall")->setText(QStringLiteral("XX1XX"));
+      SetupCombo("mfcbxComLan")->setCurrentIndex(1);
+      SetupSpin("asedtKvxIpPort")->setValue(4000);
       c.close();
     });
     EXPECT_EQ(frmSetup->result(), c.result);
@@ -439,9 +441,9 @@ TEST_F(Settings, CancelAndTheCloseCrossDiscardTheEditsAndOkKeepsThem) {
     // The reload shows what the file holds.
     EXPECT_EQ(Saved("PRG", "FontSize"), c.ok ? "20" : "12");
     EXPECT_EQ(Saved("KVX", "MyCall"), c.ok ? "XX1XX" : "DL1ABC");
-    EXPECT_EQ(frmSetup->asedtFontSize->value(), c.ok ? 20 : 12);
-    EXPECT_EQ(frmSetup->aedtKvxMyCall->text(), c.ok ? "XX1XX" : "DL1ABC");
-    EXPECT_EQ(frmSetup->asedtKvxIpPort->value(), c.ok ? 4000 : 3001);
+    EXPECT_EQ(SetupSpin("asedtFontSize")->value(), c.ok ? 20 : 12);
+    EXPECT_EQ(SetupEdit("aedtKvxMyCall")->text(), c.ok ? "XX1XX" : "DL1ABC");
+    EXPECT_EQ(SetupSpin("asedtKvxIpPort")->value(), c.ok ? 4000 : 3001);
     EXPECT_EQ(Core().DeviceData.ComLan, c.ok ? clLan : clCom);
     EXPECT_EQ(MainControl<TMyInputMemo>("mimMain")->font().pointSize(), c.ok ? 20 : 12);
     EXPECT_TRUE(errorBoxes_.isEmpty());
@@ -450,19 +452,19 @@ TEST_F(Settings, CancelAndTheCloseCrossDiscardTheEditsAndOkKeepsThem) {
 
 TEST_F(Settings, SwitchesToggleOnAClickShowLitWhileDownAndSaveTheirState) {
   struct SwitchCase {
-    TMyButton* TfrmSetup::*sw;
+    const char* sw;
     const char* section;
     const char* key;
   };
   const SwitchCase cases[] = {
-      {&TfrmSetup::mbtnKvxOn, "PRG", "KvxOn"},     {&TfrmSetup::mbtnPlaySound, "PRG", "Sound"},
-      {&TfrmSetup::mbtnCode, "PRG", "Enc"},        {&TfrmSetup::mbtnScanOn, "PRG", "ScanOn"},
-      {&TfrmSetup::mbtnCallAdd, "STN", "UseAdd"},  {&TfrmSetup::mbtnTrxIni, "TRX", "TrxIni"},
-      {&TfrmSetup::mbtnCrtNmea, "CRT", "Nmea"},    {&TfrmSetup::mbtnCrtDbg, "CRT", "Dbg"},
+      {"mbtnKvxOn", "PRG", "KvxOn"},     {"mbtnPlaySound", "PRG", "Sound"},
+      {"mbtnCode", "PRG", "Enc"},        {"mbtnScanOn", "PRG", "ScanOn"},
+      {"mbtnCallAdd", "STN", "UseAdd"},  {"mbtnTrxIni", "TRX", "TrxIni"},
+      {"mbtnCrtNmea", "CRT", "Nmea"},    {"mbtnCrtDbg", "CRT", "Dbg"},
   };
   CreateForms();
   for (const SwitchCase& c : cases) {
-    TMyButton* sw = frmSetup->*c.sw;
+    TMyButton* sw = SetupButton(c.sw);
     SCOPED_TRACE(sw->Caption().toStdString());
     EXPECT_TRUE(sw->Checker());
     const bool before = sw->Down();
@@ -478,33 +480,32 @@ TEST_F(Settings, SwitchesToggleOnAClickShowLitWhileDownAndSaveTheirState) {
     EXPECT_EQ(PixelColor(sw->grab().toImage(), 4, 4), before ? clLime : 0xE2E2E2u);
   }
   // Buttons that only act are no switches.
-  for (TMyButton* b : {frmSetup->mbtnOk, frmSetup->mbtnCancel, frmSetup->mbtnClose, frmSetup->mbtnShowAle})
+  for (TMyButton* b : {SetupButton("mbtnOk"), SetupButton("mbtnCancel"), SetupButton("mbtnClose"), SetupButton("mbtnShowAle")})
     EXPECT_FALSE(b->Checker());
-  EXPECT_FALSE(frmSetup->mbtnClose->CaptionBitmap().isNull());
-  EXPECT_TRUE(frmSetup->mpnlTitle->Move());
-  ASSERT_NE(qobject_cast<TMyLabel*>(frmSetup->htmLblPrgName), nullptr);
-  EXPECT_TRUE(qobject_cast<TMyLabel*>(frmSetup->htmLblPrgName)->Move());
+  EXPECT_FALSE(SetupButton("mbtnClose")->CaptionBitmap().isNull());
+  EXPECT_TRUE(SetupControl<TMyPanel>("mpnlTitle")->Move());
+  EXPECT_TRUE(SetupControl<TMyLabel>("htmLblPrgName")->Move());
 }
 
 TEST_F(Settings, AutostartEntryFollowsTheSwitch) {
   CreateForms();
   ASSERT_FALSE(QFile::exists(AutostartFile()));
-  frmSetup->mbtnAutorun->setChecked(true);
+  SetupButton("mbtnAutorun")->setChecked(true);
   frmSetup->SaveSetup();
   QFile entry(AutostartFile());
   ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(entry.readAll());
   EXPECT_TRUE(text.contains("Exec=" + QCoreApplication::applicationFilePath())) << text.toStdString();
   EXPECT_TRUE(text.contains("Name=Brenmoravik"));
-  frmSetup->mbtnAutorun->setChecked(false);
+  SetupButton("mbtnAutorun")->setChecked(false);
   frmSetup->LoadSetup();
-  EXPECT_TRUE(frmSetup->mbtnAutorun->isChecked());  // the switch shows the entry
+  EXPECT_TRUE(SetupButton("mbtnAutorun")->isChecked());  // the switch shows the entry
 
-  frmSetup->mbtnAutorun->setChecked(false);
+  SetupButton("mbtnAutorun")->setChecked(false);
   frmSetup->SaveSetup();
   EXPECT_FALSE(QFile::exists(AutostartFile()));
   frmSetup->LoadSetup();
-  EXPECT_FALSE(frmSetup->mbtnAutorun->isChecked());
+  EXPECT_FALSE(SetupButton("mbtnAutorun")->isChecked());
 }
 
 // The Exec line as a desktop reads it back: the string escapes first, then
@@ -573,15 +574,15 @@ TEST_F(Settings, AFailingAutostartEntryIsReportedWhileTheFileIsWrittenAndReloade
   blocker.close();
   CreateForms();
   RunSetup([] {
-    frmSetup->mbtnAutorun->setChecked(true);
-    frmSetup->asedtCsd->setValue(77);  // a key written after the autostart entry
-    frmSetup->mbtnOk->Click();
+    SetupButton("mbtnAutorun")->setChecked(true);
+    SetupSpin("asedtCsd")->setValue(77);  // a key written after the autostart entry
+    SetupButton("mbtnOk")->Click();
   });
   ASSERT_EQ(errorBoxes_.size(), 1);
   EXPECT_TRUE(errorBoxes_[0].contains("autostart")) << errorBoxes_[0].toStdString();
   EXPECT_EQ(Saved("KVX", "CSD"), "77");
   EXPECT_EQ(Saved("CRT", "Dbg"), "0");  // the last key of the save
-  EXPECT_FALSE(frmSetup->mbtnAutorun->isChecked());  // reloaded: no entry exists
+  EXPECT_FALSE(SetupButton("mbtnAutorun")->isChecked());  // reloaded: no entry exists
   EXPECT_TRUE(Log().contains("-  Error > ")) << Log().toStdString();
 }
 
@@ -594,14 +595,14 @@ TEST_F(Settings, AnUnwritableFileGivesErrorsAndLosesNothing) {
     ScopedReadOnlyDir readOnly(AppDir());
     if (!readOnly.Active()) GTEST_SKIP() << "cannot make a folder read-only here";
     RunSetup([] {
-      frmSetup->asedtFontSize->setValue(25);
-      frmSetup->mbtnOk->Click();
+      SetupSpin("asedtFontSize")->setValue(25);
+      SetupButton("mbtnOk")->Click();
     });
   }
   EXPECT_EQ(SettingsBytes(), old);
   ASSERT_EQ(errorBoxes_.size(), 2);  // the exit values, then the settings
   for (const QString& box : errorBoxes_) EXPECT_TRUE(box.contains("Unable to write to")) << box.toStdString();
-  EXPECT_EQ(frmSetup->asedtFontSize->value(), 14);  // reloaded from the untouched file
+  EXPECT_EQ(SetupSpin("asedtFontSize")->value(), 14);  // reloaded from the untouched file
   EXPECT_EQ(Log().count("-  Error > Unable to write to"), 2) << Log().toStdString();
 }
 
@@ -774,17 +775,17 @@ TEST_F(Settings, PanelHeightsSurviveAStartAndAnExitAndFollowTheOperatorOnly) {
 TEST_F(Settings, TheLanFieldsStandWhereTheComFieldsStand) {
   CreateForms();
   auto place = [](QWidget* w) { return QRect(w->mapTo(frmSetup, QPoint(0, 0)), w->size()); };
-  frmSetup->apctrlSetup->setCurrentWidget(frmSetup->atabModem);
+  SetupControl<QTabWidget>("apctrlSetup")->setCurrentWidget(SetupControl<QWidget>("atabModem"));
   frmSetup->show();
   QRect com[2], lan[2];
   for (int access : {0, 1}) {
-    frmSetup->mfcbxComLan->setCurrentIndex(access);
-    Q_EMIT frmSetup->mfcbxComLan->activated(access);
-    frmSetup->MyPanel4->layout()->activate();
+    SetupCombo("mfcbxComLan")->setCurrentIndex(access);
+    Q_EMIT SetupCombo("mfcbxComLan")->activated(access);
+    SetupControl<QWidget>("MyPanel4")->layout()->activate();
     QCoreApplication::processEvents();
     QRect* at = access == 0 ? com : lan;
-    at[0] = place(access == 0 ? static_cast<QWidget*>(frmSetup->aedtKvxDevice) : frmSetup->aedtKvxIp);
-    at[1] = place(access == 0 ? static_cast<QWidget*>(frmSetup->mfcbxKvxBaud) : frmSetup->asedtKvxIpPort);
+    at[0] = place(access == 0 ? static_cast<QWidget*>(SetupCombo("aedtKvxDevice")) : SetupEdit("aedtKvxIp"));
+    at[1] = place(access == 0 ? static_cast<QWidget*>(SetupCombo("mfcbxKvxBaud")) : SetupSpin("asedtKvxIpPort"));
   }
   frmSetup->hide();
   for (int i : {0, 1}) {
@@ -793,8 +794,8 @@ TEST_F(Settings, TheLanFieldsStandWhereTheComFieldsStand) {
     EXPECT_EQ(lan[i].width(), com[i].width()) << i;
   }
   // And the rows below them stay where they are.
-  frmSetup->mfcbxComLan->setCurrentIndex(0);
-  Q_EMIT frmSetup->mfcbxComLan->activated(0);
+  SetupCombo("mfcbxComLan")->setCurrentIndex(0);
+  Q_EMIT SetupCombo("mfcbxComLan")->activated(0);
 }
 
 TEST_F(Settings, DebugSwitchShowsAndHidesTheDebugControls) {
@@ -811,7 +812,7 @@ TEST_F(Settings, DebugSwitchShowsAndHidesTheDebugControls) {
   EXPECT_FALSE(MainPanel("mpnlDesigner")->isHidden());
 
   WriteSettings("[PRG]\r\nDbg=0\r\n");
-  RunSetup([] { frmSetup->mbtnCancel->Click(); });
+  RunSetup([] { SetupButton("mbtnCancel")->Click(); });
   for (QWidget* w : debugOnly) EXPECT_TRUE(w->isHidden());
   EXPECT_FALSE(MainControl<QTabWidget>("apctrlMain")
                    ->isTabVisible(MainControl<QTabWidget>("apctrlMain")->indexOf(MainControl<QWidget>("atabRawMon"))));
@@ -822,36 +823,37 @@ TEST_F(Settings, FixedChoicesShowTwoTabsAndMoveTheOwnCall) {
   WriteSettings("[PRG]\r\nModem=2\r\n[TRX]\r\nAccess=2\r\n");
   CreateForms();
   QStringList visible;
-  for (int i = 0; i < frmSetup->apctrlSetup->count(); ++i)
-    if (frmSetup->apctrlSetup->isTabVisible(i)) visible << frmSetup->apctrlSetup->tabText(i);
+  const QTabWidget* tabs = SetupControl<QTabWidget>("apctrlSetup");
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->isTabVisible(i)) visible << tabs->tabText(i);
   EXPECT_EQ(visible, QStringList({" Program ", "Modem / ALE"}));
-  EXPECT_EQ(frmSetup->mfcbxModem->currentIndex(), 0);
-  EXPECT_EQ(frmSetup->mfcbxTrxAccess->currentIndex(), 0);
-  EXPECT_TRUE(frmSetup->mfcbxModem->isHidden());
-  EXPECT_FALSE(frmSetup->mbtnShowAle->isHidden());
-  EXPECT_TRUE(frmSetup->aedtBC->isHidden());
-  EXPECT_EQ(frmSetup->aedtKvxMyCall->parentWidget(), frmSetup->MyPanel4);
+  EXPECT_EQ(SetupCombo("mfcbxModem")->currentIndex(), 0);
+  EXPECT_EQ(SetupCombo("mfcbxTrxAccess")->currentIndex(), 0);
+  EXPECT_TRUE(SetupCombo("mfcbxModem")->isHidden());
+  EXPECT_FALSE(SetupButton("mbtnShowAle")->isHidden());
+  EXPECT_TRUE(SetupEdit("aedtBC")->isHidden());
+  EXPECT_EQ(SetupEdit("aedtKvxMyCall")->parentWidget(), SetupControl<QWidget>("MyPanel4"));
   // Its row stands just above the level edits.
-  auto* rows = qobject_cast<QFormLayout*>(frmSetup->MyPanel4->layout());
+  auto* rows = qobject_cast<QFormLayout*>(SetupControl<QWidget>("MyPanel4")->layout());
   ASSERT_NE(rows, nullptr);
   int callRow = -1, pskaRow = -1;
   QFormLayout::ItemRole role;
-  rows->getWidgetPosition(frmSetup->aedtKvxMyCall, &callRow, &role);
-  rows->getWidgetPosition(frmSetup->asedtPska->parentWidget(), &pskaRow, &role);
+  rows->getWidgetPosition(SetupEdit("aedtKvxMyCall"), &callRow, &role);
+  rows->getWidgetPosition(SetupSpin("asedtPska")->parentWidget(), &pskaRow, &role);
   EXPECT_EQ(callRow + 1, pskaRow);
-  EXPECT_FALSE(frmSetup->aedtKvxMyCall->isHidden());
+  EXPECT_FALSE(SetupEdit("aedtKvxMyCall")->isHidden());
   frmSetup->LoadSetup();  // a second load does not move it again
-  rows->getWidgetPosition(frmSetup->aedtKvxMyCall, &callRow, &role);
+  rows->getWidgetPosition(SetupEdit("aedtKvxMyCall"), &callRow, &role);
   EXPECT_EQ(callRow + 1, pskaRow);
   EXPECT_EQ(Core().DeviceData.ModemTyp, mtKvx);
   EXPECT_TRUE(Core().DeviceData.bolCrcHost);
   EXPECT_EQ(Core().DeviceData.bytDatChn, 4);
   EXPECT_EQ(MainPanel("mpnlPL")->toolTip(), "MIRBAK level");
   EXPECT_EQ(MainControl<QLineEdit>("aedtHisCall")->maxLength(), 8);
-  EXPECT_EQ(frmSetup->mbtnAutorun->text(), "Run Brenmoravik at Windows startup");
-  EXPECT_EQ(frmSetup->mbtnKvxOn->text(), "Start Brenmoravik run mode at program startup");
-  EXPECT_EQ(frmSetup->mfcbxTrxTyp->count(), 35);
-  EXPECT_EQ(frmSetup->mfcbxTrxTyp->itemText(34), "YAESU VX-1700(8x7)");
+  EXPECT_EQ(SetupButton("mbtnAutorun")->text(), "Run Brenmoravik at Windows startup");
+  EXPECT_EQ(SetupButton("mbtnKvxOn")->text(), "Start Brenmoravik run mode at program startup");
+  EXPECT_EQ(SetupCombo("mfcbxTrxTyp")->count(), 35);
+  EXPECT_EQ(SetupCombo("mfcbxTrxTyp")->itemText(34), "YAESU VX-1700(8x7)");
 }
 
 TEST_F(Settings, LinkChoiceAndSerialDeviceComeFromTheFile) {
@@ -859,16 +861,16 @@ TEST_F(Settings, LinkChoiceAndSerialDeviceComeFromTheFile) {
                 "KvxPort=3\r\n[TRX]\r\nDWELL=7\r\n");
   CreateForms();
   EXPECT_EQ(Core().DeviceData.ComLan, clLan);
-  EXPECT_EQ(frmSetup->aedtKvxIp->text(), "127.0.0.1");
-  EXPECT_EQ(frmSetup->asedtKvxIpPort->value(), 4000);
-  EXPECT_EQ(frmSetup->aedtKvxDevice->currentText(), "/dev/pts/7");
+  EXPECT_EQ(SetupEdit("aedtKvxIp")->text(), "127.0.0.1");
+  EXPECT_EQ(SetupSpin("asedtKvxIpPort")->value(), 4000);
+  EXPECT_EQ(SetupCombo("aedtKvxDevice")->currentText(), "/dev/pts/7");
   EXPECT_EQ(Core().DeviceData.intScanDWell, 7);
   frmSetup->show();
-  EXPECT_FALSE(frmSetup->aedtKvxIp->isHidden());
-  EXPECT_FALSE(frmSetup->asedtKvxIpPort->isHidden());
-  EXPECT_TRUE(frmSetup->aedtKvxDevice->isHidden());
-  EXPECT_TRUE(frmSetup->mfcbxKvxBaud->isHidden());
-  EXPECT_EQ(frmSetup->aedtKvxDevice->currentText(), "/dev/pts/7");  // showing keeps the typed device
+  EXPECT_FALSE(SetupEdit("aedtKvxIp")->isHidden());
+  EXPECT_FALSE(SetupSpin("asedtKvxIpPort")->isHidden());
+  EXPECT_TRUE(SetupCombo("aedtKvxDevice")->isHidden());
+  EXPECT_TRUE(SetupCombo("mfcbxKvxBaud")->isHidden());
+  EXPECT_EQ(SetupCombo("aedtKvxDevice")->currentText(), "/dev/pts/7");  // showing keeps the typed device
   frmSetup->hide();
   frmSetup->SaveSetup();
   EXPECT_EQ(Saved("KVX", "KvxDevice"), "/dev/pts/7");
@@ -878,7 +880,7 @@ TEST_F(Settings, LinkChoiceAndSerialDeviceComeFromTheFile) {
   WriteSettings("[PRG]\r\nAceess=9\r\n");
   frmSetup->LoadSetup();
   EXPECT_EQ(Core().DeviceData.ComLan, clLan);
-  EXPECT_EQ(frmSetup->mfcbxComLan->currentIndex(), -1);
+  EXPECT_EQ(SetupCombo("mfcbxComLan")->currentIndex(), -1);
 }
 
 TEST_F(Settings, AnInvalidAccessAtStartLeavesNoLinkKind) {
@@ -894,7 +896,7 @@ TEST_F(Settings, TheWindowOpensWithItsCornerOnTheMainWindowsCorner) {
     const QRect main(frmMain->pos(), frmMain->size());
     EXPECT_EQ(frmSetup->x() + frmSetup->width(), main.x() + main.width());
     EXPECT_EQ(frmSetup->y() + frmSetup->height(), main.y() + main.height());
-    frmSetup->mbtnCancel->Click();
+    SetupButton("mbtnCancel")->Click();
   });
 }
 

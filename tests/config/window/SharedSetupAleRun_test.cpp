@@ -20,6 +20,7 @@
 #include "platform/IniFile.h"
 #include "support/ModemFixture.h"
 #include "support/QtPrinters.h"
+#include "support/WindowControls.h"
 
 namespace {
 
@@ -30,6 +31,15 @@ class AleWindowRun : public ModemFormsFixture {
     QTest::keyClicks(edit, text);
   }
   static void Click(TMyButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 5)); }
+  // The program's ALE setup window's controls by their names.
+  template <class T>
+  static T* Control(const char* name) {
+    return WindowControl<T>(frmSharedSetupAle, name);
+  }
+  static TMyButton* Button(const char* name) { return Control<TMyButton>(name); }
+  static QListWidget* List(const char* name) { return Control<QListWidget>(name); }
+  static QLineEdit* Edit(const char* name) { return Control<QLineEdit>(name); }
+  static TMyFlatCombobox* Combo(const char* name) { return Control<TMyFlatCombobox>(name); }
   QString Saved(const char* section, const char* key) const {
     return platform::TIniFile(AppDir() + QStringLiteral("settings_ale.ini"))
         .ReadString(QString::fromLatin1(section), QString::fromLatin1(key), QStringLiteral("<absent>"));
@@ -48,20 +58,20 @@ TEST_F(AleWindowRun, SetupFilledInThroughTheWindowGoesIntoTheModemAtRun) {
   bool opened = false;
   QTimer::singleShot(0, w, [&] {
     opened = w->isVisible() && w->isModal();
-    Click(w->mbtnAleOn);
-    w->lbxChn->setCurrentRow(3);
-    Type(w->aedtFreq, QStringLiteral("7044000"));
-    Type(w->aedtChnGroupId, QStringLiteral("2"));
-    Click(w->mbtnChnStore);
-    Type(w->aedtOthCall, QStringLiteral("oe3aaa"));
-    Type(w->aedtOthTt, QStringLiteral("0"));
-    Type(w->aedtOthWrt, QStringLiteral("500"));
-    Click(w->mbtnOthCallStore);
-    w->findChild<QListWidget*>(QStringLiteral("lbxAleDymNetAva0"))->setCurrentRow(1);
-    Click(w->findChild<TMyButton*>(QStringLiteral("mbtnAleDymMove0")));
-    w->mfcbxTrxTyp->setCurrentIndex(4);
-    w->mfcbxTrxBaud->setCurrentIndex(4);
-    Click(w->mbtnOk);
+    Click(Button("mbtnAleOn"));
+    List("lbxChn")->setCurrentRow(3);
+    Type(Edit("aedtFreq"), QStringLiteral("7044000"));
+    Type(Edit("aedtChnGroupId"), QStringLiteral("2"));
+    Click(Button("mbtnChnStore"));
+    Type(Edit("aedtOthCall"), QStringLiteral("oe3aaa"));
+    Type(Edit("aedtOthTt"), QStringLiteral("0"));
+    Type(Edit("aedtOthWrt"), QStringLiteral("500"));
+    Click(Button("mbtnOthCallStore"));
+    List("lbxAleDymNetAva0")->setCurrentRow(1);
+    Click(Button("mbtnAleDymMove0"));
+    Combo("mfcbxTrxTyp")->setCurrentIndex(4);
+    Combo("mfcbxTrxBaud")->setCurrentIndex(4);
+    Click(Button("mbtnOk"));
   });
   QTimer guard;
   guard.setSingleShot(true);
@@ -87,7 +97,7 @@ TEST_F(AleWindowRun, SetupFilledInThroughTheWindowGoesIntoTheModemAtRun) {
   EXPECT_EQ(Saved("SETUP", "SAP"), "1");
   EXPECT_EQ(Saved("PARA", "ChnFre_0"), "7044000");
   EXPECT_EQ(w->worAleSetupId, 0x2F00);
-  EXPECT_TRUE(w->mbtnAleOn->Down());
+  EXPECT_TRUE(Button("mbtnAleOn")->Down());
 }
 
 // Advanced lines with TABs and with every printable character of
@@ -114,23 +124,23 @@ TEST_F(AleWindowRun, AdvancedLinesReachTheModemAsTyped) {
     for (const QString& line : typed) {
       for (const QChar c : line) {
         if (c == QLatin1Char('\t')) {
-          QTest::keyClick(w->memAdvPara, Qt::Key_Tab);
+          QTest::keyClick(Control<QPlainTextEdit>("memAdvPara"), Qt::Key_Tab);
         } else {
           QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-          QApplication::sendEvent(w->memAdvPara, &press);
+          QApplication::sendEvent(Control<QPlainTextEdit>("memAdvPara"), &press);
         }
       }
-      QTest::keyClick(w->memAdvPara, Qt::Key_Return);
+      QTest::keyClick(Control<QPlainTextEdit>("memAdvPara"), Qt::Key_Return);
     }
-    Click(w->mbtnOk);
+    Click(Button("mbtnOk"));
   });
   guard.start(5000);
   frmMain->OpenAleSetup();
 
   QString shownAgain;
   QTimer::singleShot(0, w, [&] {
-    shownAgain = w->memAdvPara->document()->toRawText();
-    Click(w->mbtnAbort);
+    shownAgain = Control<QPlainTextEdit>("memAdvPara")->document()->toRawText();
+    Click(Button("mbtnAbort"));
   });
   guard.start(5000);
   frmMain->OpenAleSetup();

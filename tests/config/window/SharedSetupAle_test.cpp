@@ -30,6 +30,7 @@
 #include "platform/Platform.h"
 #include "support/AppFixture.h"
 #include "support/QtPrinters.h"
+#include "support/WindowControls.h"
 
 namespace {
 
@@ -94,11 +95,21 @@ class AleWindow : public AppDirFixture {
     for (int i = 0; i < list->count(); ++i) l << list->item(i)->text();
     return l;
   }
+  // The window's controls by their names.
+  template <class T>
+  T* Control(const char* name) const {
+    return WindowControl<T>(w.get(), name);
+  }
+  TMyButton* Button(const char* name) const { return Control<TMyButton>(name); }
+  QListWidget* List(const char* name) const { return Control<QListWidget>(name); }
+  QLineEdit* Edit(const char* name) const { return Control<QLineEdit>(name); }
+  TMyFlatCombobox* Combo(const char* name) const { return Control<TMyFlatCombobox>(name); }
+  // A net tab's list or button: its name and the net's number.
   QListWidget* NetList(const char* prefix, int net) const {
-    return w->findChild<QListWidget*>(QString::fromLatin1(prefix) + QString::number(net));
+    return List((QByteArray(prefix) + QByteArray::number(net)).constData());
   }
   TMyButton* NetButton(const char* prefix, int net) const {
-    return w->findChild<TMyButton*>(QString::fromLatin1(prefix) + QString::number(net));
+    return Button((QByteArray(prefix) + QByteArray::number(net)).constData());
   }
   static void Type(QLineEdit* edit, const QString& text) {
     edit->clear();
@@ -135,32 +146,32 @@ class AleWindow : public AppDirFixture {
 
 TEST_F(AleWindow, ShowsTheLoadedFileWithNoLineSelected) {
   LoadReference();
-  EXPECT_TRUE(w->mbtnAleOn->Down());
-  EXPECT_TRUE(w->mbtnAleScanOn->Down());
-  EXPECT_FALSE(w->mbtnAleSounding->Down());
-  EXPECT_TRUE(w->mbtnAleOff->Down());
-  ASSERT_EQ(w->lbxChn->count(), 100);
-  EXPECT_EQ(w->lbxChn->item(1)->text(), "(01)  3500000   7");
-  EXPECT_EQ(w->lbxChn->item(3)->text(), "(03)        0   1");
-  EXPECT_EQ(Lines(w->lbxOwnCalls).mid(3, 2), QStringList({"(03) ", "(04) DL1XYZ"}));
-  EXPECT_EQ(Lines(w->lbxOthCalls), QStringList({"(00) OE3AAA", "(01) OK2BBB", "(02) HB9CCC"}));
-  EXPECT_EQ(w->mfcbxMyCalls->currentText(), "DL1XYZ");
-  EXPECT_EQ(w->mfcbxMyCalls->count(), 2);
-  EXPECT_EQ(w->aedtGroup->text(), "5");
-  EXPECT_EQ(w->memAdvPara->toPlainText(), "; keep\nale timeout 30");
-  EXPECT_EQ(w->mfcbxTrxTyp->currentText(), "ICOM CIV (2) IC-7200");
-  EXPECT_EQ(w->mfcbxTrxBaud->currentText(), "19200");
-  EXPECT_EQ(w->asedtIcomAdr_->value(), 0x70);
-  EXPECT_EQ(w->apctrlDynNet->count(), 3);
-  EXPECT_EQ(w->apctrlDynNet->tabText(0), "ALPHA");
-  EXPECT_EQ(w->apctrlDynNet->tabText(1), "Net1");
+  EXPECT_TRUE(Button("mbtnAleOn")->Down());
+  EXPECT_TRUE(Button("mbtnAleScanOn")->Down());
+  EXPECT_FALSE(Button("mbtnAleSounding")->Down());
+  EXPECT_TRUE(Button("mbtnAleOff")->Down());
+  ASSERT_EQ(List("lbxChn")->count(), 100);
+  EXPECT_EQ(List("lbxChn")->item(1)->text(), "(01)  3500000   7");
+  EXPECT_EQ(List("lbxChn")->item(3)->text(), "(03)        0   1");
+  EXPECT_EQ(Lines(List("lbxOwnCalls")).mid(3, 2), QStringList({"(03) ", "(04) DL1XYZ"}));
+  EXPECT_EQ(Lines(List("lbxOthCalls")), QStringList({"(00) OE3AAA", "(01) OK2BBB", "(02) HB9CCC"}));
+  EXPECT_EQ(Combo("mfcbxMyCalls")->currentText(), "DL1XYZ");
+  EXPECT_EQ(Combo("mfcbxMyCalls")->count(), 2);
+  EXPECT_EQ(Edit("aedtGroup")->text(), "5");
+  EXPECT_EQ(Control<QPlainTextEdit>("memAdvPara")->toPlainText(), "; keep\nale timeout 30");
+  EXPECT_EQ(Combo("mfcbxTrxTyp")->currentText(), "ICOM CIV (2) IC-7200");
+  EXPECT_EQ(Combo("mfcbxTrxBaud")->currentText(), "19200");
+  EXPECT_EQ(Control<QSpinBox>("asedtIcomAdr_")->value(), 0x70);
+  EXPECT_EQ(Control<QTabWidget>("apctrlDynNet")->count(), 3);
+  EXPECT_EQ(Control<QTabWidget>("apctrlDynNet")->tabText(0), "ALPHA");
+  EXPECT_EQ(Control<QTabWidget>("apctrlDynNet")->tabText(1), "Net1");
   EXPECT_EQ(Lines(NetList("lbxAleDymNetNet", 0)).mid(0, 3), QStringList({"(0) DL1XYZ", "(1) ", "(2) OK2BBB"}));
   EXPECT_EQ(Lines(NetList("lbxAleDymNetAva", 2)), QStringList({"DL1XYZ", "OE3AAA", "OK2BBB", "HB9CCC"}));
   for (QListWidget* l : w->findChildren<QListWidget*>()) EXPECT_EQ(l->currentRow(), -1) << l->objectName().toStdString();
   EXPECT_EQ(w->worAleSetupId, 77);
   EXPECT_TRUE(w->bolAleSap);
-  EXPECT_EQ(w->apctrlMain->tabText(0), "Main");
-  EXPECT_EQ(w->apctrlMain->currentWidget(), w->atabMain);
+  EXPECT_EQ(Control<QTabWidget>("apctrlMain")->tabText(0), "Main");
+  EXPECT_EQ(Control<QTabWidget>("apctrlMain")->currentWidget(), Control<QWidget>("atabMain"));
 }
 
 // Every kind of edit, made through the controls, reaches the model and, with
@@ -168,34 +179,34 @@ TEST_F(AleWindow, ShowsTheLoadedFileWithNoLineSelected) {
 TEST_F(AleWindow, EditsThroughTheControlsReachTheFileWithOk) {
   LoadReference();
   const int result = RunModal([this] {
-    Click(w->mbtnAleSounding);
-    Click(w->mbtnAleOff);
-    w->mfcbxTrxTyp->setCurrentIndex(8);
-    w->mfcbxTrxVfo->setCurrentIndex(1);
-    w->mfcbxTrxLevel->setCurrentIndex(1);
-    w->mfcbxTrxBaud->setCurrentIndex(3);
+    Click(Button("mbtnAleSounding"));
+    Click(Button("mbtnAleOff"));
+    Combo("mfcbxTrxTyp")->setCurrentIndex(8);
+    Combo("mfcbxTrxVfo")->setCurrentIndex(1);
+    Combo("mfcbxTrxLevel")->setCurrentIndex(1);
+    Combo("mfcbxTrxBaud")->setCurrentIndex(3);
 
-    w->lbxChn->setCurrentRow(5);
-    Type(w->aedtFreq, QStringLiteral("7044000"));
-    Type(w->aedtChnGroupId, QStringLiteral("9"));
-    Click(w->mbtnChnStore);
+    List("lbxChn")->setCurrentRow(5);
+    Type(Edit("aedtFreq"), QStringLiteral("7044000"));
+    Type(Edit("aedtChnGroupId"), QStringLiteral("9"));
+    Click(Button("mbtnChnStore"));
 
-    w->lbxOwnCalls->setCurrentRow(7);
-    Type(w->aedtOwnCall, QStringLiteral("dl2new"));
-    Click(w->mbtnOwnCallStore);
-    w->mfcbxMyCalls->setCurrentIndex(w->mfcbxMyCalls->findText(QStringLiteral("DL2NEW")));
-    Type(w->aedtGroup, QStringLiteral("42"));
+    List("lbxOwnCalls")->setCurrentRow(7);
+    Type(Edit("aedtOwnCall"), QStringLiteral("dl2new"));
+    Click(Button("mbtnOwnCallStore"));
+    Combo("mfcbxMyCalls")->setCurrentIndex(Combo("mfcbxMyCalls")->findText(QStringLiteral("DL2NEW")));
+    Type(Edit("aedtGroup"), QStringLiteral("42"));
 
-    Type(w->aedtOthCall, QStringLiteral("ea4ddd"));
-    Type(w->aedtOthTt, QStringLiteral("100"));
-    Type(w->aedtOthWrt, QStringLiteral("3000"));
-    Click(w->mbtnOthCallStore);
+    Type(Edit("aedtOthCall"), QStringLiteral("ea4ddd"));
+    Type(Edit("aedtOthTt"), QStringLiteral("100"));
+    Type(Edit("aedtOthWrt"), QStringLiteral("3000"));
+    Click(Button("mbtnOthCallStore"));
 
     NetList("lbxAleDymNetAva", 1)->setCurrentRow(2);  // DL2NEW (the MyCall), OE3AAA, OK2BBB, ...
     Click(NetButton("mbtnAleDymMove", 1));
 
-    w->memAdvPara->setPlainText(QStringLiteral("ale lqa 1\n; note"));
-    Click(w->mbtnOk);
+    Control<QPlainTextEdit>("memAdvPara")->setPlainText(QStringLiteral("ale lqa 1\n; note"));
+    Click(Button("mbtnOk"));
   });
   ASSERT_EQ(result, mrOk);
   setup_.SaveSetup(File());
@@ -232,32 +243,32 @@ TEST_F(AleWindow, EditsThroughTheControlsReachTheFileWithOk) {
 // id out of range typed before them gives no message, then or later.
 TEST_F(AleWindow, CancelWithAGroupOutOfRangeClosesWithoutAMessage) {
   LoadReference();
-  for (TMyButton* closer : {w->mbtnAbort, w->mbtnClose}) {
+  for (TMyButton* closer : {Button("mbtnAbort"), Button("mbtnClose")}) {
     const int result = RunModal([&] {
-      w->apctrlMain->setCurrentWidget(w->atabOwn);
-      w->aedtGroup->setFocus();
-      Type(w->aedtGroup, QStringLiteral("300"));
+      Control<QTabWidget>("apctrlMain")->setCurrentWidget(Control<QWidget>("atabOwn"));
+      Edit("aedtGroup")->setFocus();
+      Type(Edit("aedtGroup"), QStringLiteral("300"));
       Click(closer);
     });
     QApplication::processEvents();
     EXPECT_EQ(result, mrCancel);
     EXPECT_TRUE(ErrorDialogs().isEmpty()) << ErrorDialogs().join('|').toStdString();
     EXPECT_EQ(w->Setup().Group(), 5);
-    EXPECT_EQ(w->aedtGroup->text(), "5");
+    EXPECT_EQ(Edit("aedtGroup")->text(), "5");
   }
 }
 
 TEST_F(AleWindow, CancelAndTheCloseCrossKeepTheEditsInMemoryOnly) {
   LoadReference();
-  for (TMyButton* closer : {w->mbtnAbort, w->mbtnClose}) {
+  for (TMyButton* closer : {Button("mbtnAbort"), Button("mbtnClose")}) {
     const int result = RunModal([&] {
-      Click(w->mbtnAleOn);
+      Click(Button("mbtnAleOn"));
       Click(closer);
     });
     EXPECT_EQ(result, mrCancel);
   }
-  EXPECT_TRUE(w->mbtnAleOn->Down());  // two toggles
-  Click(w->mbtnAleOn);
+  EXPECT_TRUE(Button("mbtnAleOn")->Down());  // two toggles
+  Click(Button("mbtnAleOn"));
   EXPECT_FALSE(w->Setup().bolAleOn);
   EXPECT_EQ(Saved("PARA", "AleOn"), "1");  // nothing written
 }
@@ -278,46 +289,46 @@ TEST_F(AleWindow, RefusedValuesChangeNothingAndSaySo) {
   const Case cases[] = {
       {"channel group 300",
        [&] {
-         w->lbxChn->setCurrentRow(1);
-         Type(w->aedtChnGroupId, QStringLiteral("300"));
-         Click(w->mbtnChnStore);
+         List("lbxChn")->setCurrentRow(1);
+         Type(Edit("aedtChnGroupId"), QStringLiteral("300"));
+         Click(Button("mbtnChnStore"));
        },
        "Channel Group ID 300 out of range (0..255)!", true},
       {"frequency beyond 32 bits",
        [&] {
-         w->lbxChn->setCurrentRow(1);
-         Type(w->aedtFreq, QStringLiteral("9999999999"));
-         Click(w->mbtnChnStore);
+         List("lbxChn")->setCurrentRow(1);
+         Type(Edit("aedtFreq"), QStringLiteral("9999999999"));
+         Click(Button("mbtnChnStore"));
        },
        "'9999999999' is not a valid integer value."},
       {"empty TT",
        [&] {
-         Type(w->aedtOthCall, QStringLiteral("EA4DDD"));
-         w->aedtOthTt->clear();
-         Type(w->aedtOthWrt, QStringLiteral("100"));
-         Click(w->mbtnOthCallStore);
+         Type(Edit("aedtOthCall"), QStringLiteral("EA4DDD"));
+         Edit("aedtOthTt")->clear();
+         Type(Edit("aedtOthWrt"), QStringLiteral("100"));
+         Click(Button("mbtnOthCallStore"));
        },
        "'' is not a valid integer value."},
       {"own call with a blank",
        [&] {
-         w->lbxOwnCalls->setCurrentRow(2);
-         w->aedtOwnCall->setText(QStringLiteral("DL1 A"));  // pasted past the edit's rules
-         Click(w->mbtnOwnCallStore);
+         List("lbxOwnCalls")->setCurrentRow(2);
+         Edit("aedtOwnCall")->setText(QStringLiteral("DL1 A"));  // pasted past the edit's rules
+         Click(Button("mbtnOwnCallStore"));
        },
        "A call must not contain blanks!"},
       {"other call with a blank",
        [&] {
-         w->aedtOthCall->setText(QStringLiteral("EA4 D"));
-         Type(w->aedtOthTt, QStringLiteral("0"));
-         Type(w->aedtOthWrt, QStringLiteral("0"));
-         Click(w->mbtnOthCallStore);
+         Edit("aedtOthCall")->setText(QStringLiteral("EA4 D"));
+         Type(Edit("aedtOthTt"), QStringLiteral("0"));
+         Type(Edit("aedtOthWrt"), QStringLiteral("0"));
+         Click(Button("mbtnOthCallStore"));
        },
        "A call must not contain blanks!"},
       {"group id 256 left with Enter",
        [&] {
-         w->aedtGroup->setFocus();
-         Type(w->aedtGroup, QStringLiteral("256"));
-         QTest::keyClick(w->aedtGroup, Qt::Key_Return);
+         Edit("aedtGroup")->setFocus();
+         Type(Edit("aedtGroup"), QStringLiteral("256"));
+         QTest::keyClick(Edit("aedtGroup"), Qt::Key_Return);
        },
        "Group ID 256 out of range (0..255)!"},
   };
@@ -331,13 +342,13 @@ TEST_F(AleWindow, RefusedValuesChangeNothingAndSaySo) {
     EXPECT_EQ(errorBoxes_, c.byModel ? shown : QStringList{});
     EXPECT_EQ(w->Setup().SetupFileBytes(), before);
   }
-  EXPECT_EQ(w->aedtGroup->text(), "5");  // the edit shows the group id that stands
+  EXPECT_EQ(Edit("aedtGroup")->text(), "5");  // the edit shows the group id that stands
 }
 
 // What Windows-1252 cannot hold (the text of the modem line and of the
 // file) is refused as it is typed or pasted; its own letters are taken.
 TEST_F(AleWindow, CallEditsRefuseWhatWindows1252CannotHold) {
-  for (QLineEdit* edit : {w->aedtOwnCall, w->aedtOthCall}) {
+  for (QLineEdit* edit : {Edit("aedtOwnCall"), Edit("aedtOthCall")}) {
     SCOPED_TRACE(edit->objectName().toStdString());
     edit->clear();
     // Key presses that carry the characters, as a keyboard layout gives them.
@@ -417,7 +428,7 @@ TEST_F(AleWindow, AdvancedLinesStayAsTheOperatorSeesThemUpToTheModem) {
        QStringLiteral("ale text nineale mode 1"), false, "ale text nineale mode 1"},
   };
 
-  QPlainTextEdit* memo = w->memAdvPara;
+  QPlainTextEdit* memo = Control<QPlainTextEdit>("memAdvPara");
   QClipboard* clipboard = QGuiApplication::clipboard();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -448,7 +459,7 @@ TEST_F(AleWindow, AdvancedLinesStayAsTheOperatorSeesThemUpToTheModem) {
       shown << c.shown;
       if (!c.sent.isEmpty()) sent << c.sent;
     }
-    Click(w->mbtnOk);
+    Click(Button("mbtnOk"));
   });
   ASSERT_EQ(result, mrOk);
   setup_.SaveSetup(File());
@@ -460,7 +471,7 @@ TEST_F(AleWindow, AdvancedLinesStayAsTheOperatorSeesThemUpToTheModem) {
   // The next opening shows them, and the transfer sends them.
   auto again = std::make_unique<AleWindowOnASetup>();
   again->access.LoadSetup(File(), QStringLiteral("QOVKVX"));
-  EXPECT_EQ(MemoText(again->window.memAdvPara), shown.join(QChar(QChar::ParagraphSeparator)));
+  EXPECT_EQ(MemoText(WindowControl<QPlainTextEdit>(&again->window, "memAdvPara")), shown.join(QChar(QChar::ParagraphSeparator)));
   EXPECT_EQ(again->window.Setup().AdvLines, shown);
   QList<QByteArray> lines;
   again->access.InitialAle(
@@ -482,7 +493,7 @@ TEST_F(AleWindow, AdvancedLinesStayAsTheOperatorSeesThemUpToTheModem) {
 // Shift+Return and the line breaks of pasted text (CR LF, the line and
 // paragraph separators of other programs) end a line like Return.
 TEST_F(AleWindow, EveryLineBreakOfTheAdvancedTabEndsALine) {
-  QPlainTextEdit* memo = w->memAdvPara;
+  QPlainTextEdit* memo = Control<QPlainTextEdit>("memAdvPara");
   TypeKeys(memo, QStringLiteral("ale a"));
   QTest::keyClick(memo, Qt::Key_Return, Qt::ShiftModifier);
   TypeKeys(memo, QStringLiteral("ale b"));
@@ -496,7 +507,7 @@ TEST_F(AleWindow, EveryLineBreakOfTheAdvancedTabEndsALine) {
 // would make more is refused as a whole, with the message of the file
 // reader, and what stands saves and loads back without one.
 TEST_F(AleWindow, AdvancedTabTakesNoMoreLinesThanTheSetupHolds) {
-  QPlainTextEdit* memo = w->memAdvPara;
+  QPlainTextEdit* memo = Control<QPlainTextEdit>("memAdvPara");
   QStringList lines;
   for (int i = 0; i < kAleAdvLinesMax - 1; ++i) lines << QStringLiteral("ale x %1").arg(i);
   memo->setPlainText(lines.join('\n'));
@@ -536,10 +547,10 @@ TEST_F(AleWindow, AdvancedTabTakesNoMoreLinesThanTheSetupHolds) {
 }
 
 TEST_F(AleWindow, TypedCallsAreCapitalsWithoutBlanks) {
-  Type(w->aedtOwnCall, QStringLiteral("dl1 abc"));
-  EXPECT_EQ(w->aedtOwnCall->text(), "DL1ABC");
-  Type(w->aedtOthCall, QStringLiteral("oe 3aaa12345"));
-  EXPECT_EQ(w->aedtOthCall->text(), "OE3AAA12");
+  Type(Edit("aedtOwnCall"), QStringLiteral("dl1 abc"));
+  EXPECT_EQ(Edit("aedtOwnCall")->text(), "DL1ABC");
+  Type(Edit("aedtOthCall"), QStringLiteral("oe 3aaa12345"));
+  EXPECT_EQ(Edit("aedtOthCall")->text(), "OE3AAA12");
 }
 
 // OK with a group id out of range keeps the window open: nothing would be
@@ -548,11 +559,11 @@ TEST_F(AleWindow, OkWithAGroupOutOfRangeKeepsTheWindowOpen) {
   LoadReference();
   bool stillOpen = false;
   const int result = RunModal([&] {
-    Type(w->aedtGroup, QStringLiteral("300"));
-    Click(w->mbtnOk);
+    Type(Edit("aedtGroup"), QStringLiteral("300"));
+    Click(Button("mbtnOk"));
     stillOpen = w->isVisible();
-    Type(w->aedtGroup, QStringLiteral("200"));
-    Click(w->mbtnOk);
+    Type(Edit("aedtGroup"), QStringLiteral("200"));
+    Click(Button("mbtnOk"));
   });
   EXPECT_TRUE(stillOpen);
   EXPECT_EQ(result, mrOk);
@@ -567,12 +578,12 @@ TEST_F(AleWindow, ListButtonsWithoutASelectionSaySoAndChangeNothing) {
     TMyButton* button;
     const char* message;
   } cases[] = {
-      {w->mbtnChnUp, "No frequency entry selected!"},       {w->mbtnChnDown, "No frequency entry selected!"},
-      {w->mbtnChnStore, "No frequency entry selected!"},    {w->mbtnChnDel, "No frequency entry selected!"},
-      {w->mbtnOwnCallUp, "No Own Call entry selected!"},    {w->mbtnOwnCallDown, "No Own Call entry selected!"},
-      {w->mbtnOwnCallStore, "No Own Call entry selected!"}, {w->mbtnOwnCallDel, "No Own Call entry selected!"},
-      {w->mbtnOthCallUp, "No Other Call entry selected!"},  {w->mbtnOthCallDown, "No Other Call entry selected!"},
-      {w->mbtnOthCallDel, "No Other Call entry selected!"},
+      {Button("mbtnChnUp"), "No frequency entry selected!"},       {Button("mbtnChnDown"), "No frequency entry selected!"},
+      {Button("mbtnChnStore"), "No frequency entry selected!"},    {Button("mbtnChnDel"), "No frequency entry selected!"},
+      {Button("mbtnOwnCallUp"), "No Own Call entry selected!"},    {Button("mbtnOwnCallDown"), "No Own Call entry selected!"},
+      {Button("mbtnOwnCallStore"), "No Own Call entry selected!"}, {Button("mbtnOwnCallDel"), "No Own Call entry selected!"},
+      {Button("mbtnOthCallUp"), "No Other Call entry selected!"},  {Button("mbtnOthCallDown"), "No Other Call entry selected!"},
+      {Button("mbtnOthCallDel"), "No Other Call entry selected!"},
   };
   for (const auto& c : cases) {
     errorBoxes_.clear();
@@ -582,94 +593,94 @@ TEST_F(AleWindow, ListButtonsWithoutASelectionSaySoAndChangeNothing) {
   EXPECT_EQ(w->Setup().SetupFileBytes(), before);
   // Of the buttons, only Down and Store of the other calls stay enabled
   // without a selection.
-  EXPECT_TRUE(w->mbtnChnDown->isEnabled());
-  EXPECT_FALSE(w->mbtnChnUp->isEnabled());
-  EXPECT_FALSE(w->mbtnChnStore->isEnabled());
-  EXPECT_TRUE(w->mbtnOthCallStore->isEnabled());
+  EXPECT_TRUE(Button("mbtnChnDown")->isEnabled());
+  EXPECT_FALSE(Button("mbtnChnUp")->isEnabled());
+  EXPECT_FALSE(Button("mbtnChnStore")->isEnabled());
+  EXPECT_TRUE(Button("mbtnOthCallStore")->isEnabled());
 }
 
 TEST_F(AleWindow, ChannelButtons) {
   LoadReference();
-  QTest::mouseClick(w->lbxChn->viewport(), Qt::LeftButton, {},
-                    w->lbxChn->visualItemRect(w->lbxChn->item(1)).center());
-  ASSERT_EQ(w->lbxChn->currentRow(), 1);
-  EXPECT_EQ(w->aedtFreq->text(), "3500000");
-  EXPECT_EQ(w->aedtChnGroupId->text(), "7");
+  QTest::mouseClick(List("lbxChn")->viewport(), Qt::LeftButton, {},
+                    List("lbxChn")->visualItemRect(List("lbxChn")->item(1)).center());
+  ASSERT_EQ(List("lbxChn")->currentRow(), 1);
+  EXPECT_EQ(Edit("aedtFreq")->text(), "3500000");
+  EXPECT_EQ(Edit("aedtChnGroupId")->text(), "7");
 
-  Click(w->mbtnChnDown);
-  EXPECT_EQ(w->lbxChn->currentRow(), 2);
-  EXPECT_EQ(w->lbxChn->item(1)->text(), "(01)  4000000   1");
-  EXPECT_EQ(w->lbxChn->item(2)->text(), "(02)  3500000   7");
-  Click(w->mbtnChnUp);
-  Click(w->mbtnChnUp);
-  EXPECT_EQ(w->lbxChn->currentRow(), 0);
+  Click(Button("mbtnChnDown"));
+  EXPECT_EQ(List("lbxChn")->currentRow(), 2);
+  EXPECT_EQ(List("lbxChn")->item(1)->text(), "(01)  4000000   1");
+  EXPECT_EQ(List("lbxChn")->item(2)->text(), "(02)  3500000   7");
+  Click(Button("mbtnChnUp"));
+  Click(Button("mbtnChnUp"));
+  EXPECT_EQ(List("lbxChn")->currentRow(), 0);
   EXPECT_EQ(w->Setup().AleChannel(0).intFreq, 3500000);
-  EXPECT_FALSE(w->mbtnChnUp->isEnabled());
+  EXPECT_FALSE(Button("mbtnChnUp")->isEnabled());
 
-  Click(w->mbtnChnDel);
-  EXPECT_EQ(w->lbxChn->item(0)->text(), "(00)        0   0");
-  EXPECT_EQ(w->aedtFreq->text(), "0");
-  EXPECT_EQ(w->lbxChn->currentRow(), 0);
+  Click(Button("mbtnChnDel"));
+  EXPECT_EQ(List("lbxChn")->item(0)->text(), "(00)        0   0");
+  EXPECT_EQ(Edit("aedtFreq")->text(), "0");
+  EXPECT_EQ(List("lbxChn")->currentRow(), 0);
 
-  w->lbxChn->setCurrentRow(99);
-  EXPECT_FALSE(w->mbtnChnDown->isEnabled());
-  EXPECT_TRUE(w->mbtnChnUp->isEnabled());
+  List("lbxChn")->setCurrentRow(99);
+  EXPECT_FALSE(Button("mbtnChnDown")->isEnabled());
+  EXPECT_TRUE(Button("mbtnChnUp")->isEnabled());
 }
 
 TEST_F(AleWindow, OwnCallButtons) {
   LoadReference();
-  w->lbxOwnCalls->setCurrentRow(4);
-  EXPECT_EQ(w->aedtOwnCall->text(), "DL1XYZ");
-  Click(w->mbtnOwnCallUp);
-  EXPECT_EQ(w->lbxOwnCalls->currentRow(), 3);
+  List("lbxOwnCalls")->setCurrentRow(4);
+  EXPECT_EQ(Edit("aedtOwnCall")->text(), "DL1XYZ");
+  Click(Button("mbtnOwnCallUp"));
+  EXPECT_EQ(List("lbxOwnCalls")->currentRow(), 3);
   EXPECT_EQ(w->Setup().OwnCall(3), "DL1XYZ");
-  EXPECT_EQ(w->mfcbxMyCalls->currentText(), "DL1XYZ");  // the MyCall follows its call
+  EXPECT_EQ(Combo("mfcbxMyCalls")->currentText(), "DL1XYZ");  // the MyCall follows its call
 
   // Delete leaves a hole: later slots keep their place.
-  w->lbxOwnCalls->setCurrentRow(0);
-  Click(w->mbtnOwnCallDel);
-  EXPECT_EQ(w->lbxOwnCalls->item(0)->text(), "(00) ");
-  EXPECT_EQ(w->lbxOwnCalls->item(3)->text(), "(03) DL1XYZ");
-  EXPECT_EQ(w->mfcbxMyCalls->count(), 1);
+  List("lbxOwnCalls")->setCurrentRow(0);
+  Click(Button("mbtnOwnCallDel"));
+  EXPECT_EQ(List("lbxOwnCalls")->item(0)->text(), "(00) ");
+  EXPECT_EQ(List("lbxOwnCalls")->item(3)->text(), "(03) DL1XYZ");
+  EXPECT_EQ(Combo("mfcbxMyCalls")->count(), 1);
 
-  w->lbxOwnCalls->setCurrentRow(19);
-  EXPECT_FALSE(w->mbtnOwnCallDown->isEnabled());
+  List("lbxOwnCalls")->setCurrentRow(19);
+  EXPECT_FALSE(Button("mbtnOwnCallDown")->isEnabled());
 }
 
 TEST_F(AleWindow, OtherCallButtons) {
   LoadReference();
-  w->lbxOthCalls->setCurrentRow(2);
-  EXPECT_EQ(w->aedtOthCall->text(), "HB9CCC");
-  EXPECT_EQ(w->aedtOthTt->text(), "60");
-  EXPECT_EQ(w->aedtOthWrt->text(), "1200");
-  EXPECT_FALSE(w->mbtnOthCallDown->isEnabled());  // the last call
-  w->MyButtonClick(w->mbtnOthCallDown);
-  ASSERT_FALSE(Lines(w->lbxOthCalls).isEmpty());
-  EXPECT_EQ(Lines(w->lbxOthCalls).last(), "(02) HB9CCC");
+  List("lbxOthCalls")->setCurrentRow(2);
+  EXPECT_EQ(Edit("aedtOthCall")->text(), "HB9CCC");
+  EXPECT_EQ(Edit("aedtOthTt")->text(), "60");
+  EXPECT_EQ(Edit("aedtOthWrt")->text(), "1200");
+  EXPECT_FALSE(Button("mbtnOthCallDown")->isEnabled());  // the last call
+  w->MyButtonClick(Button("mbtnOthCallDown"));
+  ASSERT_FALSE(Lines(List("lbxOthCalls")).isEmpty());
+  EXPECT_EQ(Lines(List("lbxOthCalls")).last(), "(02) HB9CCC");
 
-  Click(w->mbtnOthCallUp);
-  EXPECT_EQ(Lines(w->lbxOthCalls), QStringList({"(00) OE3AAA", "(01) HB9CCC", "(02) OK2BBB"}));
-  EXPECT_EQ(w->lbxOthCalls->currentRow(), 1);
+  Click(Button("mbtnOthCallUp"));
+  EXPECT_EQ(Lines(List("lbxOthCalls")), QStringList({"(00) OE3AAA", "(01) HB9CCC", "(02) OK2BBB"}));
+  EXPECT_EQ(List("lbxOthCalls")->currentRow(), 1);
 
   // Store of a call that differs only in letter case updates that entry.
-  w->aedtOthCall->setText(QStringLiteral("oe3aaa"));
-  Type(w->aedtOthTt, QStringLiteral("5"));
-  Type(w->aedtOthWrt, QStringLiteral("25000"));
-  Click(w->mbtnOthCallStore);
+  Edit("aedtOthCall")->setText(QStringLiteral("oe3aaa"));
+  Type(Edit("aedtOthTt"), QStringLiteral("5"));
+  Type(Edit("aedtOthWrt"), QStringLiteral("25000"));
+  Click(Button("mbtnOthCallStore"));
   EXPECT_EQ(w->Setup().GetOtherCallCount(), 3);
-  EXPECT_EQ(w->lbxOthCalls->currentRow(), 0);
-  EXPECT_EQ(w->aedtOthTt->text(), "0");  // clamped by the model and shown
-  EXPECT_EQ(w->aedtOthWrt->text(), "20000");
+  EXPECT_EQ(List("lbxOthCalls")->currentRow(), 0);
+  EXPECT_EQ(Edit("aedtOthTt")->text(), "0");  // clamped by the model and shown
+  EXPECT_EQ(Edit("aedtOthWrt")->text(), "20000");
 
   // Delete keeps the line selected, which shows the next call; on the
   // last call it leaves no line selected.
-  Click(w->mbtnOthCallDel);
-  EXPECT_EQ(w->lbxOthCalls->currentRow(), 0);
-  EXPECT_EQ(w->aedtOthCall->text(), "HB9CCC");
-  w->lbxOthCalls->setCurrentRow(1);
-  Click(w->mbtnOthCallDel);
-  EXPECT_EQ(w->lbxOthCalls->currentRow(), -1);
-  EXPECT_EQ(Lines(w->lbxOthCalls), QStringList{"(00) HB9CCC"});
+  Click(Button("mbtnOthCallDel"));
+  EXPECT_EQ(List("lbxOthCalls")->currentRow(), 0);
+  EXPECT_EQ(Edit("aedtOthCall")->text(), "HB9CCC");
+  List("lbxOthCalls")->setCurrentRow(1);
+  Click(Button("mbtnOthCallDel"));
+  EXPECT_EQ(List("lbxOthCalls")->currentRow(), -1);
+  EXPECT_EQ(Lines(List("lbxOthCalls")), QStringList{"(00) HB9CCC"});
   // The nets' available calls follow the other calls.
   EXPECT_EQ(Lines(NetList("lbxAleDymNetAva", 0)), QStringList({"DL1XYZ", "HB9CCC"}));
 }
@@ -737,7 +748,7 @@ TEST_F(AleWindow, EmptyMyCallLineJoinsNoNet) {
 // Choosing another MyCall rebuilds the calls the nets may take.
 TEST_F(AleWindow, MyCallChoiceRebuildsTheNetsAvailableCalls) {
   LoadReference();
-  w->mfcbxMyCalls->setCurrentIndex(w->mfcbxMyCalls->findText(QStringLiteral("DL1ABC")));
+  Combo("mfcbxMyCalls")->setCurrentIndex(Combo("mfcbxMyCalls")->findText(QStringLiteral("DL1ABC")));
   EXPECT_EQ(w->Setup().GetSelectedMyCall(), "DL1ABC");
   for (int net = 0; net < 3; ++net) EXPECT_EQ(NetList("lbxAleDymNetAva", net)->item(0)->text(), "DL1ABC");
   NetList("lbxAleDymNetAva", 2)->setCurrentRow(0);
@@ -770,34 +781,34 @@ TEST_F(AleWindow, RadioRowsShowTheirControlsAndPreview) {
       {14, false, true, true, true, "", "", "", "YT 1", "TY Y 4800 B V24"},
       {24, false, true, true, true, "", "KT 3", "", "YT 11", "TY K 4800 B V24"},
   };
-  w->mfcbxTrxTyp->setCurrentIndex(4);
-  w->mfcbxTrxBaud->setCurrentIndex(2);
-  w->asedtIcomAdr_->setValue(0x5A);
-  w->mfcbxTrxVfo->setCurrentIndex(1);
-  w->mfcbxTrxLevel->setCurrentIndex(1);
+  Combo("mfcbxTrxTyp")->setCurrentIndex(4);
+  Combo("mfcbxTrxBaud")->setCurrentIndex(2);
+  Control<QSpinBox>("asedtIcomAdr_")->setValue(0x5A);
+  Combo("mfcbxTrxVfo")->setCurrentIndex(1);
+  Combo("mfcbxTrxLevel")->setCurrentIndex(1);
   for (const auto& r : rows) {
     SCOPED_TRACE(r.row);
-    w->mfcbxTrxTyp->setCurrentIndex(r.row);
-    EXPECT_EQ(!w->asedtIcomAdr_->isHidden(), r.address);
-    EXPECT_EQ(!w->mfcbxTrxBaud->isHidden(), r.baud);
-    EXPECT_EQ(!w->lblTrxBaud->isHidden(), r.baud);
-    EXPECT_EQ(!w->mfcbxTrxLevel->isHidden(), r.level);
-    EXPECT_EQ(!w->mfcbxTrxVfo->isHidden(), r.vfo);
-    EXPECT_EQ(w->Label10->text(), QStringLiteral("TRX %1\r\nTRX %2\r\nTRX %3\r\nTRX %4\r\nTRX %5")
+    Combo("mfcbxTrxTyp")->setCurrentIndex(r.row);
+    EXPECT_EQ(!Control<QSpinBox>("asedtIcomAdr_")->isHidden(), r.address);
+    EXPECT_EQ(!Combo("mfcbxTrxBaud")->isHidden(), r.baud);
+    EXPECT_EQ(!Control<QLabel>("lblTrxBaud")->isHidden(), r.baud);
+    EXPECT_EQ(!Combo("mfcbxTrxLevel")->isHidden(), r.level);
+    EXPECT_EQ(!Combo("mfcbxTrxVfo")->isHidden(), r.vfo);
+    EXPECT_EQ(Control<QLabel>("Label10")->text(), QStringLiteral("TRX %1\r\nTRX %2\r\nTRX %3\r\nTRX %4\r\nTRX %5")
                                       .arg(QString::fromLatin1(r.it), QString::fromLatin1(r.kt),
                                            QString::fromLatin1(r.rt), QString::fromLatin1(r.yt),
                                            QString::fromLatin1(r.ty)));
     EXPECT_EQ(w->Setup().TrxTyp(), r.row);
-    EXPECT_EQ(access_.GetUsedAleTrx(), w->mfcbxTrxTyp->currentText().toLatin1());
+    EXPECT_EQ(access_.GetUsedAleTrx(), Combo("mfcbxTrxTyp")->currentText().toLatin1());
   }
 }
 
 TEST_F(AleWindow, NoRadioControlSwitchesScanningOff) {
-  w->mfcbxTrxTyp->setCurrentIndex(4);
-  Click(w->mbtnAleScanOn);
+  Combo("mfcbxTrxTyp")->setCurrentIndex(4);
+  Click(Button("mbtnAleScanOn"));
   ASSERT_TRUE(w->Setup().bolAleScanOn);
-  w->mfcbxTrxTyp->setCurrentIndex(0);
-  EXPECT_FALSE(w->mbtnAleScanOn->Down());
+  Combo("mfcbxTrxTyp")->setCurrentIndex(0);
+  EXPECT_FALSE(Button("mbtnAleScanOn")->Down());
   EXPECT_FALSE(w->Setup().bolAleScanOn);
 }
 
@@ -805,11 +816,11 @@ TEST_F(AleWindow, NoRadioControlSwitchesScanningOff) {
 // scanning, even when the switch was clicked on meanwhile.
 TEST_F(AleWindow, MyCallChangeSwitchesScanningOffWithoutRadio) {
   LoadReference();
-  w->mfcbxTrxTyp->setCurrentIndex(0);
-  Click(w->mbtnAleScanOn);
+  Combo("mfcbxTrxTyp")->setCurrentIndex(0);
+  Click(Button("mbtnAleScanOn"));
   ASSERT_TRUE(w->Setup().bolAleScanOn);
-  w->mfcbxMyCalls->setCurrentIndex(w->mfcbxMyCalls->findText(QStringLiteral("DL1ABC")));
-  EXPECT_FALSE(w->mbtnAleScanOn->Down());
+  Combo("mfcbxMyCalls")->setCurrentIndex(Combo("mfcbxMyCalls")->findText(QStringLiteral("DL1ABC")));
+  EXPECT_FALSE(Button("mbtnAleScanOn")->Down());
   EXPECT_FALSE(w->Setup().bolAleScanOn);
 }
 
@@ -824,19 +835,19 @@ TEST_F(AleWindow, SizeAndHeaderIcon) {
   TfrmSharedSetupAle ale(setup, &mainWindow);
   ale.show();
   EXPECT_EQ(ale.size(), QSize(348, 349));
-  EXPECT_TRUE(ale.imgIcon->isVisible());
-  EXPECT_FALSE(ale.imgIcon->pixmap().isNull());
+  EXPECT_TRUE(WindowControl<QLabel>(&ale, "imgIcon")->isVisible());
+  EXPECT_FALSE(WindowControl<QLabel>(&ale, "imgIcon")->pixmap().isNull());
 
   TfrmSharedAleScriptEdit editor;
-  editor.wndAnchor = &mainWindow;
+  editor.SetAnchor(&mainWindow);
   editor.show();
-  EXPECT_TRUE(editor.imgIcon->isVisible());
-  EXPECT_FALSE(editor.imgIcon->pixmap().isNull());
+  EXPECT_TRUE(WindowControl<QLabel>(&editor, "imgIcon")->isVisible());
+  EXPECT_FALSE(WindowControl<QLabel>(&editor, "imgIcon")->pixmap().isNull());
 }
 
 TEST_F(AleWindow, DebugNetLines) {
   LoadReference();
-  Click(w->MyButton1);
+  Click(Button("MyButton1"));
   EXPECT_EQ(plainBoxes_, QStringList({"Net Index 0 = \"ale net ALPHA DL1XYZ @@@ OK2BBB\"",
                                       "Net Index 1 = \"NOT DEFINED\"", "Net Index 2 = \"NOT DEFINED\""}));
 }
@@ -845,8 +856,11 @@ TEST_F(AleWindow, DebugNetLines) {
 // into the model on OK; Cancel changes nothing.
 class AleScriptEditor : public AleWindow {
  protected:
+  static QPlainTextEdit* Script(const TfrmSharedAleScriptEdit* e) {
+    return WindowControl<QPlainTextEdit>(e, "memScript");
+  }
   // Opens the editor from the Main tab; `inEditor` runs while it is shown.
-  void Edit(const std::function<void(TfrmSharedAleScriptEdit*)>& inEditor) {
+  void EditScript(const std::function<void(TfrmSharedAleScriptEdit*)>& inEditor) {
     TfrmSharedAleScriptEdit* editor = w->ScriptEditor();
     bool shown = false;
     QTimer::singleShot(0, editor, [&] {
@@ -854,7 +868,7 @@ class AleScriptEditor : public AleWindow {
       inEditor(editor);
       if (editor->isVisible()) editor->reject();
     });
-    Click(w->MyButton2);
+    Click(Button("MyButton2"));
     EXPECT_TRUE(shown);
     EXPECT_FALSE(editor->isVisible());
   }
@@ -864,18 +878,18 @@ TEST_F(AleScriptEditor, OkWithoutEditingGivesBackTheSetup) {
   LoadReference();
   const QByteArray before = w->Setup().SetupFileBytes();
   QString shownScript;
-  Edit([&](TfrmSharedAleScriptEdit* e) {
-    shownScript = e->memScript->toPlainText();
-    Click(e->mbtnOk);
+  EditScript([&](TfrmSharedAleScriptEdit* e) {
+    shownScript = Script(e)->toPlainText();
+    Click(WindowButton(e, "mbtnOk"));
   });
   EXPECT_EQ(shownScript, SetupToScript(w->Setup()).join('\n'));
   EXPECT_TRUE(shownScript.contains(QStringLiteral("\nale net ALPHA DL1XYZ @@@ OK2BBB\n")));
   // Exactly the setup it was, the comment line of the advanced lines and
   // the names of the nets without members included.
   EXPECT_EQ(w->Setup().SetupFileBytes(), before);
-  EXPECT_EQ(w->memAdvPara->toPlainText(), "; keep\nale timeout 30");
-  EXPECT_EQ(w->apctrlDynNet->tabText(1), "Net1");
-  EXPECT_EQ(w->strlSetupScript, shownScript.split('\n'));
+  EXPECT_EQ(Control<QPlainTextEdit>("memAdvPara")->toPlainText(), "; keep\nale timeout 30");
+  EXPECT_EQ(Control<QTabWidget>("apctrlDynNet")->tabText(1), "Net1");
+  EXPECT_EQ(w->SetupScript(), shownScript.split('\n'));
   EXPECT_TRUE(msgDialogs_.isEmpty());
 
   // A member added to net 1 afterwards goes out and is saved with the name.
@@ -894,36 +908,36 @@ TEST_F(AleScriptEditor, CancelLeavesTheSetupAlone) {
   LoadReference();
   const QByteArray before = w->Setup().SetupFileBytes();
   for (bool cross : {false, true})
-    Edit([&](TfrmSharedAleScriptEdit* e) {
-      e->memScript->setPlainText(QStringLiteral("{ALE-INI}\nale ch 50 9000000\n"));
-      Click(cross ? e->mbtnClose : e->mbtnAbort);
+    EditScript([&](TfrmSharedAleScriptEdit* e) {
+      Script(e)->setPlainText(QStringLiteral("{ALE-INI}\nale ch 50 9000000\n"));
+      Click(cross ? WindowButton(e, "mbtnClose") : WindowButton(e, "mbtnAbort"));
     });
   EXPECT_EQ(w->Setup().SetupFileBytes(), before);
 }
 
 TEST_F(AleScriptEditor, EditedScriptReachesTheWindow) {
   LoadReference();
-  Edit([&](TfrmSharedAleScriptEdit* e) {
-    e->memScript->setPlainText(QStringLiteral(
+  EditScript([&](TfrmSharedAleScriptEdit* e) {
+    Script(e)->setPlainText(QStringLiteral(
         "{ALE-INI}\nale ch 50 9000000\nale own 2 DL9AAA\nale my DL9AAA\nale group 12\n"
         "ale other + OE1ZZZ 20 30\nale net BETA DL9AAA OE1ZZZ\nale mode 1\nale scan 0\nale sound 1\n"
         "{ALE-INI-ADV}\nALE LQA 2\n{ALE-DEINI}\nale mode 0\n"));
-    Click(e->mbtnOk);
+    Click(WindowButton(e, "mbtnOk"));
   });
-  EXPECT_EQ(w->lbxChn->item(50)->text(), "(50)  9000000   1");
-  EXPECT_EQ(w->lbxChn->item(1)->text(), "(01)        0   1");
-  EXPECT_EQ(Lines(w->lbxOwnCalls)[2], "(02) DL9AAA");
-  EXPECT_EQ(w->mfcbxMyCalls->currentText(), "DL9AAA");
-  EXPECT_EQ(w->aedtGroup->text(), "12");
-  EXPECT_EQ(Lines(w->lbxOthCalls), QStringList{"(00) OE1ZZZ"});
-  EXPECT_EQ(w->apctrlDynNet->tabText(0), "BETA");
+  EXPECT_EQ(List("lbxChn")->item(50)->text(), "(50)  9000000   1");
+  EXPECT_EQ(List("lbxChn")->item(1)->text(), "(01)        0   1");
+  EXPECT_EQ(Lines(List("lbxOwnCalls"))[2], "(02) DL9AAA");
+  EXPECT_EQ(Combo("mfcbxMyCalls")->currentText(), "DL9AAA");
+  EXPECT_EQ(Edit("aedtGroup")->text(), "12");
+  EXPECT_EQ(Lines(List("lbxOthCalls")), QStringList{"(00) OE1ZZZ"});
+  EXPECT_EQ(Control<QTabWidget>("apctrlDynNet")->tabText(0), "BETA");
   EXPECT_EQ(Lines(NetList("lbxAleDymNetNet", 0)).mid(0, 2), QStringList({"(0) DL9AAA", "(1) OE1ZZZ"}));
-  EXPECT_TRUE(w->mbtnAleOn->Down());
-  EXPECT_FALSE(w->mbtnAleScanOn->Down());
-  EXPECT_TRUE(w->mbtnAleSounding->Down());
-  EXPECT_TRUE(w->mbtnAleOff->Down());
-  EXPECT_EQ(w->memAdvPara->toPlainText(), "ale lqa 2");
-  EXPECT_EQ(w->mfcbxTrxTyp->currentIndex(), 4);  // radio settings are not read back
+  EXPECT_TRUE(Button("mbtnAleOn")->Down());
+  EXPECT_FALSE(Button("mbtnAleScanOn")->Down());
+  EXPECT_TRUE(Button("mbtnAleSounding")->Down());
+  EXPECT_TRUE(Button("mbtnAleOff")->Down());
+  EXPECT_EQ(Control<QPlainTextEdit>("memAdvPara")->toPlainText(), "ale lqa 2");
+  EXPECT_EQ(Combo("mfcbxTrxTyp")->currentIndex(), 4);  // radio settings are not read back
 }
 
 // A hand-edited call with a blank is refused when the file is loaded, so
@@ -933,14 +947,14 @@ TEST_F(AleScriptEditor, HandEditedCallWithABlankIsRefusedBeforeTheScript) {
   WriteSettings("[PARA]\r\nOwnCnt=1\r\nOwnPos_0=0\r\nOwnCall_0=AB CD\r\nMyCall=AB CD\r\n");
   access_.LoadSetup(File(), QStringLiteral("QOVKVX"));
   EXPECT_EQ(errorBoxes_, QStringList{"Own Call \"AB CD\" ignored: a call must not contain blanks!"});
-  Edit([&](TfrmSharedAleScriptEdit* e) {
-    e->memScript->setPlainText(
-        e->memScript->toPlainText().replace(QStringLiteral("{ALE-INI}\n"), QStringLiteral("{ALE-INI}\nale ch 50 9000000\n")));
-    Click(e->mbtnOk);
+  EditScript([&](TfrmSharedAleScriptEdit* e) {
+    Script(e)->setPlainText(
+        Script(e)->toPlainText().replace(QStringLiteral("{ALE-INI}\n"), QStringLiteral("{ALE-INI}\nale ch 50 9000000\n")));
+    Click(WindowButton(e, "mbtnOk"));
   });
-  EXPECT_EQ(w->lbxChn->item(50)->text(), "(50)  9000000   1");
-  EXPECT_EQ(Lines(w->lbxOwnCalls)[0], "(00) QOVKVX");
-  EXPECT_EQ(w->mfcbxMyCalls->currentText(), "QOVKVX");
+  EXPECT_EQ(List("lbxChn")->item(50)->text(), "(50)  9000000   1");
+  EXPECT_EQ(Lines(List("lbxOwnCalls"))[0], "(00) QOVKVX");
+  EXPECT_EQ(Combo("mfcbxMyCalls")->currentText(), "QOVKVX");
   QList<QByteArray> sent;
   access_.InitialAle("QOVKVX", true, [&](const QByteArray& line) { sent << line; }, [](int) {});
   EXPECT_TRUE(sent.contains(QByteArray("\x1b" "ale my QOVKVX\r")));
@@ -951,9 +965,9 @@ TEST_F(AleScriptEditor, HandEditedCallWithABlankIsRefusedBeforeTheScript) {
 // program's own message dialog.
 TEST_F(AleScriptEditor, BadLinesShowOneErrorBox) {
   LoadReference();
-  Edit([&](TfrmSharedAleScriptEdit* e) {
-    e->memScript->setPlainText(QStringLiteral("{ALE-INI}\nale ch 120 9000000\nale own 25 DL9AAA\n"));
-    Click(e->mbtnOk);
+  EditScript([&](TfrmSharedAleScriptEdit* e) {
+    Script(e)->setPlainText(QStringLiteral("{ALE-INI}\nale ch 120 9000000\nale own 25 DL9AAA\n"));
+    Click(WindowButton(e, "mbtnOk"));
   });
   EXPECT_TRUE(msgDialogs_.isEmpty());
   ASSERT_EQ(errorBoxes_.size(), 1);
@@ -967,7 +981,7 @@ TEST_F(AleWindow, ModemStartReachesTheWindowsSetup) {
   WriteSettings("[SETUP]\r\nSAP=1\r\nID=4660\r\n[PARA]\r\nAleOn=1\r\nAleOff=1\r\n[TRX]\r\nTyp=4\r\n");
   IAleSetupAccess& access = access_;
   access.LoadSetup(File(), QStringLiteral("QOVKVX"));
-  EXPECT_TRUE(w->mbtnAleOn->Down());  // the window shows what the start loaded
+  EXPECT_TRUE(Button("mbtnAleOn")->Down());  // the window shows what the start loaded
   EXPECT_EQ(access.AleSetupId(), 4660);
   EXPECT_TRUE(access.AleSap());
   EXPECT_EQ(access.TrxTypIndex(), 4);
@@ -997,7 +1011,7 @@ TEST_F(AleWindow, ModemStartReachesTheWindowsSetup) {
 // a load after it is gone reaches no window.
 TEST_F(AleWindow, AWindowGoneLeavesTheSetupItEdited) {
   LoadReference();
-  Click(w->mbtnAleSounding);
+  Click(Button("mbtnAleSounding"));
   EXPECT_TRUE(setup_.bolAleSounding);
   w.reset();
   access_.LoadSetup(File(), QStringLiteral("QOVKVX"));

@@ -13,6 +13,7 @@
 #include "foundation/controls/MyHint.h"
 #include "support/AppFixture.h"
 #include "support/MainWindowControls.h"
+#include "support/WindowControls.h"
 
 namespace {
 
@@ -69,8 +70,8 @@ TEST_F(MainSetup, TheMainWindowReadsTheRecordNotTheSettingsWindow) {
   EXPECT_EQ(app::LinkConfig(Core().Settings, Core().DeviceData.ComLan)->devicePath, "/dev/ttyUSB7");
   // Edits in the settings window change nothing until they are saved and
   // loaded.
-  frmSetup->aedtKvxIp->setText(QStringLiteral("192.168.0.9"));
-  frmSetup->asedtKvxIpPort->setValue(9);
+  SetupEdit("aedtKvxIp")->setText(QStringLiteral("192.168.0.9"));
+  SetupSpin("asedtKvxIpPort")->setValue(9);
   EXPECT_EQ(app::LinkConfig(Core().Settings, Core().DeviceData.ComLan)->Name(), "10.1.2.3:4001");
   frmSetup->SaveSetup();
   frmSetup->LoadSetup();

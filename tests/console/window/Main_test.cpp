@@ -16,6 +16,7 @@
 #include "support/AppFixture.h"
 #include "support/ModemFixture.h"
 #include "support/MainWindowControls.h"
+#include "support/WindowControls.h"
 
 namespace {
 
@@ -61,8 +62,8 @@ TEST_F(MainWindow, TitleShowsProductAndVersionLine) {
   EXPECT_TRUE(MainButton("mbtnDuplex")->isChecked());
   EXPECT_FALSE(MainButton("mbtnDuplex")->isVisibleTo(frmMain));
   // The settings window gets the title without the version line.
-  EXPECT_FALSE(frmSetup->htmLblPrgName->text().contains("_RC3"));
-  EXPECT_TRUE(frmSetup->htmLblPrgName->text().contains("QOV"));
+  EXPECT_FALSE(SetupControl<QLabel>("htmLblPrgName")->text().contains("_RC3"));
+  EXPECT_TRUE(SetupControl<QLabel>("htmLblPrgName")->text().contains("QOV"));
 }
 
 TEST_F(MainWindow, NoArgumentsLeaveRunUsableAndDoNotPressIt) {
