@@ -224,7 +224,7 @@ struct FuzzRig final : PeerRig {
   void MsgInfo(const QString&) override {}
   void ShowCallControls(const peer::TCallControls&) override {}
   void ResetProgress(bool) override {}
-  void UpdateStatus() override {}
+  void StatusChanged() override {}
 };
 
 // The station's speed timer: Tick below drives its ticks, so only whether

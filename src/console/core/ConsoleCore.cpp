@@ -228,7 +228,7 @@ void TConsoleCore::SetRunState(bool running) {
   views_.console.ShowRunState(look);
   if (look.clearCmdLineData) CmdLineData = TCmdLineData{};
   if (look.runMainTimerOnce) timMainTimer();
-  views_.hm.UpdateStatus();
+  views_.hm.StatusChanged();
 }
 
 void TConsoleCore::timMainTimer() {

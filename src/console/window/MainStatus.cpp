@@ -280,7 +280,7 @@ void TfrmMain::RefreshStatus() {
   in.running = core.bolRunning;
   in.myCall = platform::FromCp1252(core.DeviceData.astrMyCall);
   ApplyStatusView(StatusWidgets(),
-                  Core().statusModel.UpdateStatus(in, core.con.conData.scdRx, core.peerClock.Now()));
+                  Core().statusModel.ComputeStatus(in, core.con.conData.scdRx, core.peerClock.Now()));
 }
 
 void TfrmMain::UpdateGpsStatus() { ApplyGpsLook(mpnlGps, mpnlGpsSpeed, mpnlGpsDir, GpsStatusLook()); }

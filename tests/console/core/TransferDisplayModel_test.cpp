@@ -105,7 +105,7 @@ class TransferDisplayModel : public ::testing::Test {
       in.binRxIst = ft.BinRxIst();
       in.binRxMax = ft.BinRxMax();
       TSpeedCalcData scd;
-      const TStatusView v = model.UpdateStatus(in, scd, rig.now);
+      const TStatusView v = model.ComputeStatus(in, scd, rig.now);
       if (v.transfer) {
         view.barPosition = v.transfer->position;
         view.percent = v.transfer->percent;

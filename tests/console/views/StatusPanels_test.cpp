@@ -85,7 +85,7 @@ TEST(StatusPanels, StatusViewLandsInItsControls) {
   in.running = true;
   in.myCall = QStringLiteral("AB1CD");
   TSpeedCalcData scd;
-  ApplyStatusView(c.Widgets(), model.UpdateStatus(in, scd, QDateTime::currentDateTime()));
+  ApplyStatusView(c.Widgets(), model.ComputeStatus(in, scd, QDateTime::currentDateTime()));
 
   EXPECT_EQ(c.traffic->Caption(), "REQEST");
   EXPECT_EQ(c.traffic->Color(), GlowColorsOf(gsRed).Upper);
@@ -108,7 +108,7 @@ TEST(StatusPanels, StatusViewLandsInItsControls) {
   // a good link state leaves the retry mark for the chart to clear.
   in.dataMode = dmNormal;
   in.kvxStatus.Status = stTraffic;
-  ApplyStatusView(c.Widgets(), model.UpdateStatus(in, scd, QDateTime::currentDateTime()));
+  ApplyStatusView(c.Widgets(), model.ComputeStatus(in, scd, QDateTime::currentDateTime()));
   EXPECT_EQ(c.main->Position(), 250);
   EXPECT_EQ(c.percent->text(), "TX: 250/1000 (25.00%)");
   EXPECT_TRUE(c.spd->MarkRetry());
@@ -148,20 +148,20 @@ TEST(StatusPanels, UnchangedStatusRepaintsNothing) {
   in.myCall = QStringLiteral("AB1CD");
   TSpeedCalcData scd;
   const QDateTime now = QDateTime::currentDateTime();
-  ApplyStatusView(c.Widgets(), model.UpdateStatus(in, scd, now));
+  ApplyStatusView(c.Widgets(), model.ComputeStatus(in, scd, now));
   QCoreApplication::processEvents();
   PaintCount own, counters, root;
   c.myCall->installEventFilter(&own);
   c.tx->installEventFilter(&counters);
   c.rx->installEventFilter(&counters);
   c.root.installEventFilter(&root);
-  ApplyStatusView(c.Widgets(), model.UpdateStatus(in, scd, now));
+  ApplyStatusView(c.Widgets(), model.ComputeStatus(in, scd, now));
   QCoreApplication::processEvents();
   EXPECT_EQ(own.paints, 0);
   EXPECT_EQ(counters.paints, 0);
   EXPECT_EQ(root.paints, 0);
   in.rxIst = 6;
-  ApplyStatusView(c.Widgets(), model.UpdateStatus(in, scd, now));
+  ApplyStatusView(c.Widgets(), model.ComputeStatus(in, scd, now));
   QCoreApplication::processEvents();
   EXPECT_EQ(c.rx->text(), "RX: 6");
   EXPECT_GE(counters.paints, 1);

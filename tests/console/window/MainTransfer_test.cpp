@@ -94,7 +94,7 @@ struct DisplayRig : ITransferDirections, ITransferDisplayControls, peer::ISpeedS
     in.binRxIst = ft.BinRxIst();
     in.binRxMax = ft.BinRxMax();
     TSpeedCalcData scd;
-    const TStatusView v = model.UpdateStatus(in, scd, rig.now);
+    const TStatusView v = model.ComputeStatus(in, scd, rig.now);
     if (v.transfer) {
       barPosition = v.transfer->position;
       percent = v.transfer->percent;
