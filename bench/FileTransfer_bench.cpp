@@ -81,7 +81,7 @@ struct Station final : peer::IPeerModem,
   void ShowCallControls(const peer::TCallControls&) override {}
   void SetHisCallCaption(const QString&) override {}
   void ResetProgress(bool) override {}
-  void UpdateStatus() override {}
+  void StatusChanged() override {}
   QString HisCallText() const override { return {}; }
   void SetHisCallText(const QString&) override {}
   QString AmdMessage() const override { return {}; }

@@ -46,6 +46,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "FuzzSupport.h"
@@ -223,22 +224,37 @@ struct FuzzRig final : PeerRig {
   void MsgInfo(const QString&) override {}
   void ShowCallControls(const peer::TCallControls&) override {}
   void ResetProgress(bool) override {}
-  void UpdateStatus() override {}
+  void StatusChanged() override {}
+};
+
+// The station's speed timer: Tick below drives its ticks, so only whether
+// it runs counts.
+class FlagTimer final : public ITimer {
+ public:
+  void SetInterval(int ms) override { ms_ = ms; }
+  int Interval() const override { return ms_; }
+  void Start() override { on_ = true; }
+  void Stop() override { on_ = false; }
+  bool IsActive() const override { return on_; }
+
+ private:
+  int ms_ = 0;
+  bool on_ = false;
 };
 
 // One station: the peer rig around the real connection state, peer
 // protocol, file transfer (files in memory) and transfer speed, on a
 // virtual clock; the window's side does nothing.
-struct Station final : peer::ITransferWindow, peer::ITransferProgress, peer::ISpeedSource, peer::ISpeedView {
+struct Station final : peer::ITransferWindow, peer::ITransferProgress, peer::ISpeedSource, peer::ISpeedPanel {
   MemoryReceiveFiles files;
   peer::TFileTransfer ft;
   FuzzRig rig;
   peer::TConState& con = rig.con;
+  TWindowTimer speedTimer{[] { return std::make_unique<FlagTimer>(); }, 1000};
   peer::TTransferSpeed speed;
   bool binSwitch = false;
   bool errBinRx = false;
   bool editorTyped = false;
-  bool speedTimer = false;
   int statusRate = 0;
 
   // The transfer's waits pass on the station's clock; there are no events
@@ -247,7 +263,7 @@ struct Station final : peer::ITransferWindow, peer::ITransferProgress, peer::ISp
       : ft(*this, *this, peer::TTransferClock{[this](int ms) { rig.now = rig.now.addMSecs(ms); }, [] {}},
            kProgramFolder, &files),
         rig(&ft),
-        speed(*this, *this, rig) {
+        speed(*this, *this, speedTimer, rig) {
     ft.Attach(rig.session);
     files.folders << kReceive;
     // A clock without a local time zone: nothing asks the system for one.
@@ -261,7 +277,7 @@ struct Station final : peer::ITransferWindow, peer::ITransferProgress, peer::ISp
   void Tick(int seconds) {
     for (int i = 0; i < seconds; ++i) {
       rig.Tick();
-      if (speedTimer && (seconds <= 2 || i == seconds - 1)) speed.timSpeedTimer();
+      if (speedTimer.isActive() && (seconds <= 2 || i == seconds - 1)) speed.timSpeedTimer();
     }
   }
 
@@ -280,7 +296,7 @@ struct Station final : peer::ITransferWindow, peer::ITransferProgress, peer::ISp
   void SpeedBytes(qint64) override {}
   // Every byte of chat stops the speed timer; stopped, it stays so.
   void SpeedStop() override {
-    if (speedTimer) speed.Stop();
+    if (speedTimer.isActive()) speed.Stop();
   }
   void SpeedFinal(qint64) override { speed.ForceCalc(); }
   void SpeedEnd() override {
@@ -293,14 +309,12 @@ struct Station final : peer::ITransferWindow, peer::ITransferProgress, peer::ISp
     return {};
   }
   int StatusRate() const override { return statusRate; }
-  // ---- ISpeedView ----
-  void StartSpeedTimer() override { speedTimer = true; }
-  void StopSpeedTimer() override { speedTimer = false; }
+  // ---- ISpeedPanel ----
   void ShowElapsed(const QString&) override {}
   void ShowRemaining(const QString&, const QString&) override {}
   void ChartMarker(int, int, int, int) override {}
   void ShowSpeeds(const QString&, const QString&, const QString&) override {}
-  void UpdateStatus() override {}
+  void StatusChanged() override {}
 };
 
 // The window's side of the host-mode engine: connection data and echoes go

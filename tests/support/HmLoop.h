@@ -118,12 +118,12 @@ class HmLoop : public IHmLink,
   void ShowNewInfo(const QByteArray& text) override { newInfo << text; }
   void AddKvxText(const QByteArray& text, TRvTextStyleNo style) override { kvxText << qMakePair(text, int(style)); }
   void SetStatusLabels(const QString& status, const QString& sta) override;
-  void UpdateStatus() override {
+  void StatusChanged() override {
     ++statusUpdates;
-    if (onUpdateStatus) onUpdateStatus();
+    if (onStatusChanged) onStatusChanged();
   }
   // Runs on every status refresh the engine asks for (a test may throw).
-  std::function<void()> onUpdateStatus;
+  std::function<void()> onStatusChanged;
   void DebugSwitchesChanged() override { calls << QStringLiteral("DebugSwitchesChanged"); }
   void SetLinkStatusLabel(const QString& text) override { linkStatusLabel = text; calls << QStringLiteral("LinkStatusLabel"); }
   void ReleaseScanSwitch() override { calls << QStringLiteral("ReleaseScanSwitch"); }

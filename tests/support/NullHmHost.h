@@ -47,7 +47,7 @@ class NullHmHost : public IHmLink,
   void ShowNewInfo(const QByteArray&) override {}
   void AddKvxText(const QByteArray&, TRvTextStyleNo) override {}
   void SetStatusLabels(const QString&, const QString&) override {}
-  void UpdateStatus() override {}
+  void StatusChanged() override {}
   void DebugSwitchesChanged() override {}
   void SetLinkStatusLabel(const QString&) override {}
   void ReleaseScanSwitch() override {}

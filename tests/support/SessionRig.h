@@ -146,7 +146,7 @@ class SessionRig : public ISessionHost,
   void ShowNewInfo(const QByteArray&) override {}
   void AddKvxText(const QByteArray& text, TRvTextStyleNo) override { kvxText << text; }
   void SetStatusLabels(const QString&, const QString&) override {}
-  void UpdateStatus() override {}
+  void StatusChanged() override {}
   void DebugSwitchesChanged() override {}
   void SetLinkStatusLabel(const QString&) override {}
   void ReleaseScanSwitch() override {}

@@ -31,13 +31,13 @@ TConsoleCore::TConsoleCore(const QStringList& args, const QString& appDir, const
                                                     [this] { return LevelMaxRate(hm.disp.KvxStatus); }}),
       ft(views.transferWindow, transferDisplay, peer::TTransferClock{sessionClock.wait, sessionClock.pump},
          appDir),
-      peerSession(peer::TPeerPorts{roles_.peerModem, roles_.peerDevice, roles_.peerLog, views.peer,
+      peerSession(peer::TPeerPorts{roles_.peerModem, roles_.peerDevice, *this, views.peer,
                                    roles_.peerTerminal, views.notices, views.calls, roles_.peerMacros, ft,
                                    peerClock},
                   PeerIdentity()),
-      session(roles_.session, roles_.hmLog, views.hm, hm, DeviceData, sessionClock, std::move(time.links),
+      session(roles_.session, *this, views.hm, hm, DeviceData, sessionClock, std::move(time.links),
               &peerSession.con.dmMain),
-      hm(THmRoles{session, roles_.hmLog, views.hm, roles_.hmDevice, roles_.hmReceiver, peerSession.Receiver(),
+      hm(THmRoles{session, *this, views.hm, roles_.hmDevice, roles_.hmReceiver, peerSession.Receiver(),
                   peerSession.con}),
       ale(peerSession.con, views.aleLamps),
       remoteScan(roles_.remoteScan, sessionClock) {
@@ -243,7 +243,7 @@ void TConsoleCore::SetRunState(bool running) {
   views_.console.ShowRunState(look);
   if (look.clearCmdLineData) CmdLineData = TCmdLineData{};
   if (look.runMainTimerOnce) timMainTimer();
-  views_.hm.UpdateStatus();
+  views_.hm.StatusChanged();
 }
 
 void TConsoleCore::timMainTimer() {

@@ -104,7 +104,9 @@ struct TConsoleTime {
   TLinkFactory links;  // empty: the real serial and telnet links
 };
 
-class TConsoleCore {
+// The core keeps the program log and its switches: it is the log of the
+// host-mode engine, the session and the peer session itself.
+class TConsoleCore final : public IHmLog, public peer::IPeerLog {
  public:
   // `args`: the command-line arguments without the program name;
   // `appDir`: the program folder with its trailing separator.
@@ -130,7 +132,12 @@ class TConsoleCore {
   void Shutdown();
 
   // ---- logs ----
-  void AddLogLine(logfmt::TLogKind kind, const QString& text, bool noList);
+  void AddLogLine(logfmt::TLogKind kind, const QString& text, bool noList) override;
+  void AddLogLine(logfmt::TLogKind kind, const QString& text) override { AddLogLine(kind, text, false); }
+  bool HmLogOn() const override { return lobOutHm; }
+  bool AdvLogOn() const override { return Settings.bolAdvLogOn; }
+  bool PrgAnsOn() const override { return Settings.bolPrgAnsOn; }
+  void SetLogWinOut(bool on) override { bolLogWinOut = on; }
   void AddLogInfo(const QString& text) { AddLogLine(logfmt::lkInfo, text, false); }
   void AddLogError(const QString& text) { AddLogLine(logfmt::lkError, text, false); }
   void AddLogAdvice(const QString& text) { AddLogLine(logfmt::lkAdvice, text, false); }
@@ -310,12 +317,10 @@ class TConsoleCore {
  private:
   friend class TCoreRoles;
   friend class TCoreSessionHost;
-  friend class TCoreHmLog;
   friend class TCoreHmDevice;
   friend class TCoreHmReceiver;
   friend class TCorePeerModem;
   friend class TCorePeerDevice;
-  friend class TCorePeerLog;
   friend class TCorePeerTerminal;
   friend class TCorePeerMacros;
   friend class TCoreCloseHost;

@@ -72,18 +72,6 @@ void TCoreSessionHost::EnableRunControls() { c_.Views().console.EnableRunControl
 
 void TCoreSessionHost::StopWatchdog() { c_.timWatchdog.stop(); }
 
-// ---- the engine's log ----
-
-bool TCoreHmLog::HmLogOn() const { return c_.lobOutHm; }
-
-bool TCoreHmLog::AdvLogOn() const { return c_.Settings.bolAdvLogOn; }
-
-bool TCoreHmLog::PrgAnsOn() const { return c_.Settings.bolPrgAnsOn; }
-
-void TCoreHmLog::AddLogLine(logfmt::TLogKind kind, const QString& text, bool noList) {
-  c_.AddLogLine(kind, text, noList);
-}
-
 // ---- device state ----
 
 std::uint8_t TCoreHmDevice::DataChannel() const { return c_.DeviceData.bytDatChn; }
@@ -117,7 +105,7 @@ void TCoreHmReceiver::OnTerminalText(const QByteArray& text) { c_.session.DoTerm
 
 void TCoreHmReceiver::OnLinkStatusText(const QByteArray& text) { c_.ale.CollectAleStatus(text); }
 
-// ---- the peer session's modem, device, log and terminal ----
+// ---- the peer session's modem, device and terminal ----
 
 void TCorePeerModem::AddKvxCmd(std::uint8_t port, const QByteArray& cmd, bool echo, bool answerWindow) {
   c_.hm.AddKvxCmd(port, cmd, echo, answerWindow);
@@ -153,12 +141,6 @@ bool TCorePeerDevice::AleSwitchOn() const {
 }
 
 void TCorePeerDevice::SetHfIdleSta(int polls) { c_.hm.poll.intHfIdleSta = polls; }
-
-void TCorePeerLog::AddLogLine(logfmt::TLogKind kind, const QString& text) { c_.AddLogLine(kind, text, false); }
-
-bool TCorePeerLog::AdvLogOn() const { return c_.Settings.bolAdvLogOn; }
-
-void TCorePeerLog::SetLogWinOut(bool on) { c_.bolLogWinOut = on; }
 
 bool TCorePeerTerminal::RecKvxAns() const { return c_.session.bolRecKvxAns; }
 

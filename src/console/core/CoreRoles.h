@@ -1,9 +1,10 @@
 #pragma once
 // The roles the console core plays for its own parts: the session's host,
-// the engine's log, device state and receivers, the peer session's modem,
-// device, log, terminal and macros, the close gate's host, the REMOTE/SCAN
+// the engine's device state and receivers, the peer session's modem,
+// device, terminal and macros, the close gate's host, the REMOTE/SCAN
 // sequences' view and the settings window's modem terminal.  Each answers
-// from the core's state or passes on to the window's view roles.
+// from the core's state or passes on to the window's view roles.  The log
+// role is the core's own (ConsoleCore.h).
 
 #include <optional>
 
@@ -34,18 +35,6 @@ class TCoreSessionHost final : public ISessionHost {
   void SetDuplexMode() override;
   void EnableRunControls() override;
   void StopWatchdog() override;
-
- private:
-  TConsoleCore& c_;
-};
-
-class TCoreHmLog final : public IHmLog {
- public:
-  explicit TCoreHmLog(TConsoleCore& core) : c_(core) {}
-  bool HmLogOn() const override;
-  bool AdvLogOn() const override;
-  bool PrgAnsOn() const override;
-  void AddLogLine(logfmt::TLogKind kind, const QString& text, bool noList) override;
 
  private:
   TConsoleCore& c_;
@@ -105,17 +94,6 @@ class TCorePeerDevice final : public peer::IPeerDevice {
   bool AleSupport() const override;
   bool AleSwitchOn() const override;
   void SetHfIdleSta(int polls) override;
-
- private:
-  TConsoleCore& c_;
-};
-
-class TCorePeerLog final : public peer::IPeerLog {
- public:
-  explicit TCorePeerLog(TConsoleCore& core) : c_(core) {}
-  void AddLogLine(logfmt::TLogKind kind, const QString& text) override;
-  bool AdvLogOn() const override;
-  void SetLogWinOut(bool on) override;
 
  private:
   TConsoleCore& c_;
@@ -198,15 +176,13 @@ class TCoreModemTerminal final : public IModemTerminal {
 class TCoreRoles {
  public:
   explicit TCoreRoles(TConsoleCore& core)
-      : session(core), hmLog(core), hmDevice(core), hmReceiver(core), peerModem(core), peerDevice(core),
-        peerLog(core), peerTerminal(core), peerMacros(core), close(core), remoteScan(core), modemTerminal(core) {}
+      : session(core), hmDevice(core), hmReceiver(core), peerModem(core), peerDevice(core),
+        peerTerminal(core), peerMacros(core), close(core), remoteScan(core), modemTerminal(core) {}
   TCoreSessionHost session;
-  TCoreHmLog hmLog;
   TCoreHmDevice hmDevice;
   TCoreHmReceiver hmReceiver;
   TCorePeerModem peerModem;
   TCorePeerDevice peerDevice;
-  TCorePeerLog peerLog;
   TCorePeerTerminal peerTerminal;
   TCorePeerMacros peerMacros;
   TCoreCloseHost close;

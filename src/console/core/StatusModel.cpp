@@ -103,7 +103,7 @@ TTransferLook TStatusModel::TransferLook(bool sending, qint64 done, qint64 total
                                         QStringLiteral(" (") + PercentText(extBinDone) + QStringLiteral("%)")};
 }
 
-TStatusView TStatusModel::UpdateStatus(const TStatusInput& in, TSpeedCalcData& scdRx, const QDateTime& now) {
+TStatusView TStatusModel::ComputeStatus(const TStatusInput& in, TSpeedCalcData& scdRx, const QDateTime& now) {
   TStatusView v;
   ShowKvxStatusPanels(in, v);
 

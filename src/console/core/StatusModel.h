@@ -7,7 +7,7 @@
 // empty leaves its control as it is.
 //
 // Who works out which record:
-//   UpdateStatus: a TStatusView from StatusInputOf(engine, con, ...) plus
+//   ComputeStatus: a TStatusView from StatusInputOf(engine, con, ...) plus
 //     the transfer counts, the radio records, RUN and the own call; mpbMain
 //     and lblPercent change only when `transfer` is set, and the speed
 //     display's retry mark is switched on when `retryMarkOn`.
@@ -117,14 +117,14 @@ class TStatusModel {
 
   // The whole status group.  The receive speed of the connection is
   // brought up to date on the way (CalcSpeed on `scdRx`).
-  TStatusView UpdateStatus(const TStatusInput& in, TSpeedCalcData& scdRx, const QDateTime& now);
+  TStatusView ComputeStatus(const TStatusInput& in, TSpeedCalcData& scdRx, const QDateTime& now);
 
   // The percentage as lblPercent shows it: two decimals, halves away from
   // zero.
   QString PercentText(double percent) const;
 };
 
-// The modem lamps alone (the first step of UpdateStatus).
+// The modem lamps alone (the first step of ComputeStatus).
 void ShowKvxStatusPanels(const TStatusInput& in, TStatusView& view);
 // "ctNil", "ctOutMirbak", ... as the debug label names the connection kind.
 QString ConTypeName(int kind);

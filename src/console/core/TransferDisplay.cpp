@@ -118,7 +118,7 @@ TTransferDisplayModel::TTransferDisplayModel(const ITransferDirections& directio
       view_(view),
       rates_(std::move(rates)),
       display_(directions, *this, model, clock),
-      speed_(*this, *this, clock) {
+      speed_(*this, view, timSpeed, clock) {
   timSpeed.SetPrecise();
   timSpeed.SetHandler([this] { speed_.timSpeedTimer(); });
   display_.AttachSpeed(speed_);

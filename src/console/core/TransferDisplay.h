@@ -104,7 +104,8 @@ class TTransferDisplay final : public peer::ITransferProgress {
   QDateTime receivingSince_;
 };
 
-// The window's role for the transfer display: it draws, nothing more.
+// The window's role for the transfer display: it draws, nothing more.  The
+// speed measurement draws on its speed panel directly.
 class ITransferDisplayView : public peer::ISpeedPanel {
  public:
   // mpbMain: range 0..max at `position`, in the direction's glow.
@@ -121,8 +122,7 @@ class ITransferDisplayView : public peer::ISpeedPanel {
   // remaining time back to "00:00:00".
   virtual void ShowSpeedPanel(bool shown) = 0;
   virtual void DropTrailingEmptyLines() = 0;
-  // The status display: a refresh asked for, and one still owed run now.
-  virtual void UpdateStatus() = 0;
+  // The status refresh still owed (StatusChanged) run now.
   virtual void FlushStatus() = 0;
 };
 
@@ -130,8 +130,7 @@ class ITransferDisplayView : public peer::ISpeedPanel {
 // the file transfer reports to it.
 class TTransferDisplayModel final : public peer::ITransferProgress,
                                     private ITransferDisplayControls,
-                                    private peer::ISpeedSource,
-                                    private peer::ISpeedView {
+                                    private peer::ISpeedSource {
  public:
   struct TRates {
     // The nominal rate of the modem's current protocol and speed level.
@@ -173,20 +172,6 @@ class TTransferDisplayModel final : public peer::ITransferProgress,
   // ---- ISpeedSource ----
   peer::TTransferCounts TransferCounts() const override { return display_.Counts(); }
   int StatusRate() const override { return rates_.status ? rates_.status() : 0; }
-  // ---- ISpeedView ----
-  void StartSpeedTimer() override { timSpeed.start(); }
-  void StopSpeedTimer() override { timSpeed.stop(); }
-  void ShowElapsed(const QString& hms) override { view_.ShowElapsed(hms); }
-  void ShowRemaining(const QString& remainHms, const QString& totalHms) override {
-    view_.ShowRemaining(remainHms, totalHms);
-  }
-  void ChartMarker(int speedLevel, int speedA, int speedD, int percent) override {
-    view_.ChartMarker(speedLevel, speedA, speedD, percent);
-  }
-  void ShowSpeeds(const QString& speedA, const QString& speedAMax, const QString& speedD) override {
-    view_.ShowSpeeds(speedA, speedAMax, speedD);
-  }
-  void UpdateStatus() override { view_.UpdateStatus(); }
 
   ITransferDisplayView& view_;
   TRates rates_;

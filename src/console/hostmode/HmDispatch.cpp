@@ -288,7 +288,7 @@ void THmDispatcher::GeneralPollAnswer(const QByteArray& text) {
   if (fast) proto_.log.AddHmLogMainInfoPrg(QStringLiteral("X-HOST new data, fast poll: ON"));
   if (fast != wasFast) {
     if (wasFast) proto_.log.AddHmLogMainInfoPrg(QStringLiteral("X-HOST fast poll: OFF"));
-    roles_.views.UpdateStatus();
+    roles_.views.StatusChanged();
   }
   poll_.SetPollFast(fast);
   for (char ch : text) {
@@ -313,7 +313,7 @@ void THmDispatcher::ReadStatusAnswer(const QByteArray& text) {
   const QString hex = hexText(text);
   SetStatusBytes(text, KvxStatus);
   roles_.views.SetStatusLabels(QStringLiteral("STA: ") + hex, hex + QStringLiteral(" Offset:") + QString::number(KvxStatus.FreqOffset));
-  roles_.views.UpdateStatus();
+  roles_.views.StatusChanged();
   proto_.log.AddAdvLogInfo(QStringLiteral("Modem Status: ") + hex);
 }
 

@@ -64,8 +64,8 @@ class IHmViews {
   virtual void ShowErrorBox(const QString& text) = 0;
   // Every duty below is the display's to take or to decline in its own
   // code: none has a body here, so none is forgotten.
-  // The status lamps and panels redraw from the engine's state.
-  virtual void UpdateStatus() = 0;
+  // The engine's state changed: the status lamps and panels owe a redraw.
+  virtual void StatusChanged() = 0;
   // The engine has used an error-injection switch and released it
   // (THmProtocol::bolErrToKvx / bolErrFromKvx are false again).
   virtual void DebugSwitchesChanged() = 0;

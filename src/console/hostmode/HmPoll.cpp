@@ -54,7 +54,7 @@ void THmPoll::SetPollFast(bool fast) {
 
 void THmPoll::RequestRepeat() {
   bytPollActState = hpRepeat;
-  roles_.views.UpdateStatus();
+  roles_.views.StatusChanged();
   if (!bolPollLoopRunning || bolKvxConLost) return;
   // A refused frame or a spoilt answer is a failed exchange like a silent
   // one: counted with the watchdog's expiries, or a modem that never gets a
@@ -291,12 +291,12 @@ void THmPoll::timWatchdogTimer() {
     // The modem no longer answers while we leave host mode: stop now.
     roles_.device.StopWatchdog();
     bytPollActState = hpStop;
-    roles_.views.UpdateStatus();
+    roles_.views.StatusChanged();
     return;
   }
   if (!LossDue()) {
     bytPollActState = hpRepeat;
-    roles_.views.UpdateStatus();
+    roles_.views.StatusChanged();
     proto_.intWdKvxRx = 0;
     proto_.intWdAnsTicks = 0;
     roles_.device.StopWatchdog();

@@ -25,7 +25,7 @@ void THmQueues::AddKvxCmd(std::uint8_t bytPort, const QByteArray& astrCmd, bool 
   const unsigned flags = (bolWinOut ? 1u : 0u) | (bolWinAns ? 2u : 0u);
   if (astrCmd.isEmpty()) return;
   strlTxCmd << hex2(flags) + hex2(bytPort) + QString::fromLatin1(astrCmd);
-  roles_.views.UpdateStatus();
+  roles_.views.StatusChanged();
 }
 
 void THmQueues::AddKvxData(std::uint8_t bytPort, const QByteArray& astrData) {
@@ -38,7 +38,7 @@ void THmQueues::AddKvxData(std::uint8_t bytPort, const QByteArray& astrData) {
     for (qsizetype pos = 0; pos < astrData.size(); pos += kFrameData)
       strlTxData.append(THmDataItem{bytPort, astrData.mid(pos, kFrameData)});
   }
-  roles_.views.UpdateStatus();
+  roles_.views.StatusChanged();
 }
 
 THmBatch THmQueues::AddKvxDataItems(std::uint8_t bytPort, const QList<QByteArray>& items) {
@@ -66,7 +66,7 @@ THmBatch THmQueues::AddKvxDataItems(std::uint8_t bytPort, const QList<QByteArray
     throw;
   }
   lastBatch_ = batch;
-  roles_.views.UpdateStatus();
+  roles_.views.StatusChanged();
   return batch;
 }
 
@@ -80,7 +80,7 @@ qsizetype THmQueues::DropBatch(THmBatch batch) {
   });
   if (dropped == 0) return 0;
   ShrinkData();
-  roles_.views.UpdateStatus();
+  roles_.views.StatusChanged();
   return bytes;
 }
 
@@ -94,7 +94,7 @@ bool THmQueues::SendNextHmCmd() {
   if (flags < 0 || chn < 0) {
     strlTxCmd.removeFirst();
     proto_.log.AddLogError(QStringLiteral("Invalid command queue item dropped: %1").arg(item));
-    roles_.views.UpdateStatus();
+    roles_.views.StatusChanged();
     return false;
   }
   const QByteArray cmd = item.mid(4).toLatin1();
@@ -109,12 +109,12 @@ bool THmQueues::SendNextHmCmd() {
     if (intCntIniCmd == 0) {
       bolIniHost = false;
       proto_.log.AddLogInfo(QStringLiteral("Initialization completed."));
-      roles_.views.UpdateStatus();
+      roles_.views.StatusChanged();
     }
   }
   if ((flags & 1) != 0 && !roles_.device.HideKvxAns()) roles_.views.AddKvxText(cmd + '\r', rvsNormal);
   proto_.bolWinCmdAns = (flags & 2) != 0;
-  roles_.views.UpdateStatus();
+  roles_.views.StatusChanged();
   return sent;
 }
 
@@ -140,7 +140,7 @@ bool THmQueues::SendNextHmData() {
   if (data.isEmpty()) {
     RemoveFirstData();
     proto_.log.AddLogError(QStringLiteral("Invalid data queue item dropped: %1").arg(DataItemText(item)));
-    roles_.views.UpdateStatus();
+    roles_.views.StatusChanged();
     return false;
   }
   bool sent = false;
@@ -158,7 +158,7 @@ bool THmQueues::SendNextHmData() {
   } else {
     sent = proto_.SendHmFrame(static_cast<std::uint8_t>(chn), false, data);
     if (sent && chn == roles_.device.DataChannel()) roles_.conn.AddTxMax(static_cast<int>(data.size()));
-    roles_.views.UpdateStatus();
+    roles_.views.StatusChanged();
   }
   RemoveFirstData();
   return sent;
@@ -190,7 +190,7 @@ qsizetype THmQueues::DropAllData() {
   qsizetype bytes = 0;
   for (const THmDataItem& item : strlTxData) bytes += item.data.size();
   ClearData();
-  roles_.views.UpdateStatus();
+  roles_.views.StatusChanged();
   return bytes;
 }
 

@@ -84,7 +84,7 @@ void TAleStatus::UpdateAleStatus() {
   lamps_.SetAleLinkedGlow(cd.bolAleLinked ? gsRed : gsWhiteOn);
   p.log.SetLogWinOut(false);
   json_.Reset();
-  p.controls.UpdateStatus();
+  p.controls.StatusChanged();
 }
 
 }  // namespace peer

@@ -256,7 +256,7 @@ void TConState::AddKvxDiscNow() {
     p_.modem.AddKvxCmd(chn, "D", true, false);
   }
   conData.intTxMax = conData.intTxIst;
-  p_.controls.UpdateStatus();
+  p_.controls.StatusChanged();
 }
 
 void TConState::AddKvxUnlinkNow() {
@@ -264,7 +264,7 @@ void TConState::AddKvxUnlinkNow() {
   if (conData.bolAleCalling || conData.bolAleLinked)
     p_.modem.AddKvxCmd(p_.device.DataChannel(), "%AD " + conData.strHisCallAle, true, false);
   ChangeStatePro(mainProStep);
-  p_.controls.UpdateStatus();
+  p_.controls.StatusChanged();
 }
 
 void TConState::AddTxMax(int bytes) {
@@ -282,14 +282,14 @@ void TConState::HardMirbakDisconnect() {
   p_.views.AddKvxText("\r(" + QByteArray::number(chn) + ") DISCONNECTED fm " + conData.strHisCallPath + '\r',
                       rvsLinkStatus);
   SetDiscDataMirbak();
-  p_.controls.UpdateStatus();
+  p_.controls.StatusChanged();
 }
 
 void TConState::HardAleKill() {
   LogOk(QStringLiteral("Hard ALE kill carried out!"));
   if (conData.bolAleCalling || conData.bolAleLinked) p_.modem.AddKvxCmd(p_.device.DataChannel(), "%AK", true, false);
   SetUnlinkData();
-  p_.controls.UpdateStatus();
+  p_.controls.StatusChanged();
 }
 
 // ---- resets and endings ----
@@ -319,7 +319,7 @@ void TConState::ResetConData() {
   p_.controls.SetHisCallCaption(QString());
   p_.transfer.ResetTransfer();
   SetAleConnectionFallBack();
-  p_.controls.UpdateStatus();
+  p_.controls.StatusChanged();
   AdvInfo(QStringLiteral("Reset MIRBAK connection data done."));
 }
 
@@ -345,7 +345,7 @@ void TConState::ResetAleLinkData() {
   p_.transfer.EndReceive();
   dmMain = dmNormal;
   p_.controls.SetHisCallCaption(QString());
-  p_.controls.UpdateStatus();
+  p_.controls.StatusChanged();
   AdvInfo(QStringLiteral("Reset ALE linked data done."));
 }
 
@@ -394,7 +394,7 @@ void TConState::SetDiscDataMirbak() {
   ResetConData();
   ChangeStatePro(psIdle);
   DoProStep();
-  p_.controls.UpdateStatus();
+  p_.controls.StatusChanged();
   conData.bolConnected = false;
 }
 
@@ -418,7 +418,7 @@ void TConState::SetUnlinkData() {
   ChangeStatePro(psIdle);
   DoProStep();
   conData.ctDir = ctNil;
-  p_.controls.UpdateStatus();
+  p_.controls.StatusChanged();
   conData.bolAleCalling = false;
   conData.bolAleLinked = false;
 }

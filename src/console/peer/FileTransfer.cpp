@@ -626,7 +626,7 @@ void TFileTransfer::StartDirection(TDir& dir, const TBinHeader& header) {
 // and the line saved before the file is dropped.
 void TFileTransfer::CompleteDirection(TDir& dir) {
   ReportProgress(dir);
-  con_->Ports().controls.UpdateStatus();
+  con_->Ports().controls.StatusChanged();
   EndDirection(dir);
   (Sending(dir) ? con_->astrSavTxLine : con_->astrSavRxLine).clear();
 }

@@ -128,8 +128,8 @@ class IPeerCallControls {
   virtual void SetHisCallCaption(const QString& text) = 0;
   // Progress bar back to its idle glow; with `position` also to 0.
   virtual void ResetProgress(bool position) = 0;
-  // The status display redraws from the current state.
-  virtual void UpdateStatus() = 0;
+  // The state changed: the status display owes a redraw.
+  virtual void StatusChanged() = 0;
   // ---- what the operator entered ----
   virtual QString HisCallText() const = 0;
   virtual void SetHisCallText(const QString& text) = 0;

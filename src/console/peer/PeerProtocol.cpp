@@ -113,7 +113,7 @@ void TPeerProtocol::DoDataChnRx(const QByteArray& data) {
     con_.intCntConTimeOutTimer = 0;
     p_.transfer.FlushRxBin();
     if (con_.dmMain != dmTerminal) ShowRx(display);
-    p_.controls.UpdateStatus();
+    p_.controls.StatusChanged();
   } catch (const std::exception& e) {
     p_.log.AddLogLine(logfmt::lkError, QStringLiteral("Error while processing received data: %1").arg(QString::fromLocal8Bit(e.what())));
   }
@@ -211,7 +211,7 @@ void TPeerProtocol::DoBinTx(const QByteArray& data) {
     con_.intCntConTimeOutTimer = 0;
     p_.transfer.FlushTxBin();
     if (!display.isEmpty()) p_.views.AddKvxText(display, rvsTx);
-    p_.controls.UpdateStatus();
+    p_.controls.StatusChanged();
   } catch (const std::exception& e) {
     p_.log.AddLogLine(logfmt::lkError, QStringLiteral("Error while processing the transmit echo: %1").arg(QString::fromLocal8Bit(e.what())));
   }

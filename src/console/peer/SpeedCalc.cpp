@@ -73,17 +73,17 @@ void TTransferSpeed::Start() {
   lastMarkerSec_ = -1;
   timSpeedGo = clock_.Now();
   running_ = true;
-  view_.StartSpeedTimer();
+  timer_.start();
 }
 
 void TTransferSpeed::Stop() {
   running_ = false;
-  view_.StopSpeedTimer();
+  timer_.stop();
 }
 
 void TTransferSpeed::Continue() {
   running_ = true;
-  view_.StartSpeedTimer();
+  timer_.start();
 }
 
 void TTransferSpeed::Resume(const QDateTime& since, qint64 done) {
@@ -98,7 +98,7 @@ void TTransferSpeed::Resume(const QDateTime& since, qint64 done) {
 void TTransferSpeed::Calc(bool forced) {
   secElapRaw_ = WholeSecondsBetween(timSpeedGo, clock_.Now());
   intSecElap = secElapRaw_ == 0 ? 1 : secElapRaw_;
-  view_.ShowElapsed(HmsText(secElapRaw_));
+  panel_.ShowElapsed(HmsText(secElapRaw_));
 
   // Outside a transfer there are no counts to sample.
   const TTransferCounts counts = src_.TransferCounts();
@@ -112,8 +112,8 @@ void TTransferSpeed::Calc(bool forced) {
     lastMarkerSec_ = intSecElap;
     qint64 percent = 0;
     if (counts.total > 0 && counts.done > 0) percent = std::clamp<qint64>(MulDivRound(counts.done, 100, counts.total), 0, 100);
-    view_.ChartMarker(src_.StatusRate(), ToInt(intSpeedA), ToInt(intSpeedD), ToInt(percent));
-    view_.ShowSpeeds(BitsPerSecond(intSpeedA), BitsPerSecond(intSpeedAMax), BitsPerSecond(intSpeedD));
+    panel_.ChartMarker(src_.StatusRate(), ToInt(intSpeedA), ToInt(intSpeedD), ToInt(percent));
+    panel_.ShowSpeeds(BitsPerSecond(intSpeedA), BitsPerSecond(intSpeedAMax), BitsPerSecond(intSpeedD));
   }
 }
 
@@ -145,8 +145,8 @@ void TTransferSpeed::Sample(const TTransferCounts& counts, bool forced) {
   // intSpeedD is at least 1 here.
   intSecRemain = MulDivRound(std::max<qint64>(counts.total - counts.done, 0), 8, intSpeedD);
   if (intSecElap > kRemainShownAfter && intSpeedD > 0)
-    view_.ShowRemaining(HmsText(intSecRemain), HmsText(Saturate(static_cast<__int128>(secElapRaw_) + intSecRemain)));
-  view_.UpdateStatus();
+    panel_.ShowRemaining(HmsText(intSecRemain), HmsText(Saturate(static_cast<__int128>(secElapRaw_) + intSecRemain)));
+  panel_.StatusChanged();
 }
 
 }  // namespace peer

@@ -22,6 +22,7 @@
 
 #include "console/common/Types.h"
 #include "console/peer/PeerPorts.h"
+#include "foundation/ViewTimer.h"
 
 namespace peer {
 
@@ -55,7 +56,8 @@ class ISpeedSource {
   virtual int StatusRate() const = 0;
 };
 
-// What the speed panel and the speed chart draw.
+// The speed panel and the speed chart: what they draw, and the status
+// display they belong to.
 class ISpeedPanel {
  public:
   virtual ~ISpeedPanel() = default;
@@ -68,14 +70,8 @@ class ISpeedPanel {
   virtual void ChartMarker(int speedLevel, int speedA, int speedD, int percent) = 0;
   // lblSpeedA, lblSpeedAMax, lblSpeedD, each "<n> b/s".
   virtual void ShowSpeeds(const QString& speedA, const QString& speedAMax, const QString& speedD) = 0;
-};
-
-// The speed panel with the 1 s speed timer and the status refresh.
-class ISpeedView : public ISpeedPanel {
- public:
-  virtual void StartSpeedTimer() = 0;
-  virtual void StopSpeedTimer() = 0;
-  virtual void UpdateStatus() = 0;
+  // New figures were sampled: the status display owes a redraw.
+  virtual void StatusChanged() = 0;
 };
 
 class TTransferSpeed {
@@ -86,8 +82,10 @@ class TTransferSpeed {
   static constexpr qint64 kMarkerSpacing = 5;  // seconds between chart markers
   static constexpr qint64 kRemainShownAfter = 6;
 
-  TTransferSpeed(ISpeedSource& source, ISpeedView& view, IPeerClock& clock)
-      : src_(source), view_(view), clock_(clock) {}
+  // `timer` is the 1 s speed timer: the measurement starts and stops it,
+  // its owner has it call timSpeedTimer.
+  TTransferSpeed(ISpeedSource& source, ISpeedPanel& panel, TWindowTimer& timer, IPeerClock& clock)
+      : src_(source), panel_(panel), timer_(timer), clock_(clock) {}
 
   // A transfer starts: history, sums and top speed cleared, start time now,
   // speed timer on.
@@ -122,7 +120,8 @@ class TTransferSpeed {
   void Sample(const TTransferCounts& counts, bool forced);
 
   ISpeedSource& src_;
-  ISpeedView& view_;
+  ISpeedPanel& panel_;
+  TWindowTimer& timer_;
   IPeerClock& clock_;
 
   std::array<qint64, kRing> arySpeedA{};

@@ -124,25 +124,3 @@ void TAleLampsView::ShowAleStates(const peer::TAleStates& states) {
 }
 
 void TAleLampsView::SetAleLinkedGlow(TGlowState state) { SetGlowColor(w_.mpnlAleLinked, state); }
-
-// ---- speed panel ----
-
-void TSpeedPanelView::ShowElapsed(const QString& hms) { Text(w_.lblTimeElap, hms); }
-
-void TSpeedPanelView::ShowRemaining(const QString& remainHms, const QString& totalHms) {
-  Text(w_.lblTimeRemain, remainHms);
-  Text(w_.lblTimeTrans, totalHms);
-}
-
-void TSpeedPanelView::ChartMarker(int speedLevel, int speedA, int speedD, int percent) {
-  if (w_.spdTransfer == nullptr) return;
-  w_.spdTransfer->SetSpeedLevel(speedLevel);
-  w_.spdTransfer->InsertMarker(speedA, speedD, percent);
-  w_.spdTransfer->SetMarkRetry(false);
-}
-
-void TSpeedPanelView::ShowSpeeds(const QString& speedA, const QString& speedAMax, const QString& speedD) {
-  Text(w_.lblSpeedA, speedA);
-  Text(w_.lblSpeedAMax, speedAMax);
-  Text(w_.lblSpeedD, speedD);
-}

@@ -1,12 +1,11 @@
 #pragma once
 // The controls' end of the status records that the status model and the
 // console core work out: applying a TStatusView, the GPS lamps, a running or
-// stopped look and the radio strip to the controls, and the drawn sides of
-// the ALE lamps and of the speed panel.  The window hands over its controls
+// stopped look and the radio strip to the controls, and the drawn side of
+// the ALE lamps.  The window hands over its controls
 // once; any control left null is skipped.
 
 #include "console/peer/AleStatus.h"
-#include "console/peer/SpeedCalc.h"
 #include "console/core/StatusModel.h"
 
 class QLabel;
@@ -86,30 +85,6 @@ class TAleLampsView final : public peer::IAleLamps {
   explicit TAleLampsView(const Widgets& w) : w_(w) {}
   void ShowAleStates(const peer::TAleStates& states) override;
   void SetAleLinkedGlow(TGlowState state) override;
-
- private:
-  Widgets w_;
-};
-
-// The speed panel's labels and the speed chart, as the console core's
-// transfer display measures the speed.
-class TSpeedPanelView final : public peer::ISpeedPanel {
- public:
-  struct Widgets {
-    QLabel* lblTimeElap = nullptr;
-    QLabel* lblTimeRemain = nullptr;
-    QLabel* lblTimeTrans = nullptr;
-    QLabel* lblSpeedA = nullptr;
-    QLabel* lblSpeedAMax = nullptr;
-    QLabel* lblSpeedD = nullptr;
-    TSpeedDisplay* spdTransfer = nullptr;
-  };
-  explicit TSpeedPanelView(const Widgets& w) : w_(w) {}
-
-  void ShowElapsed(const QString& hms) override;
-  void ShowRemaining(const QString& remainHms, const QString& totalHms) override;
-  void ChartMarker(int speedLevel, int speedA, int speedD, int percent) override;
-  void ShowSpeeds(const QString& speedA, const QString& speedAMax, const QString& speedD) override;
 
  private:
   Widgets w_;

@@ -402,7 +402,6 @@ class TfrmMain : public QWidget, public ISettingsHost {
                                         (core_->con.dmMain == dmBinTx || core_->con.dmMain == dmBinRx);
                                }};
   std::unique_ptr<TAleLampsView> aleLampsView;
-  std::unique_ptr<TSpeedPanelView> speedView;
   std::function<QString()> OpenFileDialog;
   // The console core, made once the controls stand.
   std::unique_ptr<app::TConsoleCore> core_;

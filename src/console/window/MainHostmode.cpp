@@ -37,7 +37,7 @@ void THmMainViews::SetStatusLabels(const QString& status, const QString& sta) {
   m_.lblSta->setToolTip(sta);
 }
 
-void THmMainViews::UpdateStatus() { m_.UpdateStatus(); }
+void THmMainViews::StatusChanged() { m_.UpdateStatus(); }
 
 void THmMainViews::DebugSwitchesChanged() { m_.ShowDebugSwitches(); }
 

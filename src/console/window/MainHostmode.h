@@ -17,7 +17,7 @@ class THmMainViews final : public IHmViews {
   void ShowMonitorText(const QString& text) override;
   void Beep() override;
   void ShowErrorBox(const QString& text) override;
-  void UpdateStatus() override;
+  void StatusChanged() override;
   void DebugSwitchesChanged() override;
   void SetLinkStatusLabel(const QString& text) override;
 

@@ -58,7 +58,7 @@ void TMainCallControls::ResetProgress(bool position) {
   if (position) m_.mpbMain->SetPosition(0);
 }
 
-void TMainCallControls::UpdateStatus() { m_.UpdateStatus(); }
+void TMainCallControls::StatusChanged() { m_.UpdateStatus(); }
 
 QString TMainCallControls::HisCallText() const { return m_.aedtHisCall->text(); }
 

@@ -41,7 +41,7 @@ class TMainCallControls final : public peer::IPeerCallControls {
   void ShowCallControls(const peer::TCallControls& controls) override;
   void SetHisCallCaption(const QString& text) override;
   void ResetProgress(bool position) override;
-  void UpdateStatus() override;
+  void StatusChanged() override;
   QString HisCallText() const override;
   void SetHisCallText(const QString& text) override;
   QString AmdMessage() const override;

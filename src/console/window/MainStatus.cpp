@@ -214,11 +214,9 @@ void TfrmMain::BuildSpeedPanel() {
   MyPanel5->setVisible(false);
 }
 
-// After the controls exist: the speed panel view the core's transfer
-// display draws on.
+// After the controls exist: the status group's hints and the double click
+// on the receive performance.
 void TfrmMain::CreateStatusViews() {
-  speedView = std::make_unique<TSpeedPanelView>(TSpeedPanelView::Widgets{
-      lblTimeElap, lblTimeRemain, lblTimeTrans, lblSpeedA, lblSpeedAMax, lblSpeedD, spdTransfer});
   SetUpStatusGroup(StatusWidgets(), mpnlGps, mpnlGpsSpeed, mpnlGpsDir);
   new TDoubleClickWatch(lblPerformRx, [this] {
     Core().ResetRxPerformance();
@@ -282,7 +280,7 @@ void TfrmMain::RefreshStatus() {
   in.running = core.bolRunning;
   in.myCall = platform::FromCp1252(core.DeviceData.astrMyCall);
   ApplyStatusView(StatusWidgets(),
-                  Core().statusModel.UpdateStatus(in, core.con.conData.scdRx, core.peerClock.Now()));
+                  Core().statusModel.ComputeStatus(in, core.con.conData.scdRx, core.peerClock.Now()));
 }
 
 void TfrmMain::UpdateGpsStatus() { ApplyGpsLook(mpnlGps, mpnlGpsSpeed, mpnlGpsDir, GpsStatusLook()); }

@@ -104,24 +104,28 @@ void TMainTransferDisplayView::ShowSpeedPanel(bool shown) {
 
 void TMainTransferDisplayView::DropTrailingEmptyLines() { ::DropTrailingEmptyLines(m_.rvKvx); }
 
-void TMainTransferDisplayView::UpdateStatus() { m_.UpdateStatus(); }
-
 void TMainTransferDisplayView::FlushStatus() { m_.statusRefresh.Flush(); }
 
 // ---- the speed panel ----
 
-void TMainTransferDisplayView::ShowElapsed(const QString& hms) {
-  if (m_.speedView) m_.speedView->ShowElapsed(hms);
-}
+void TMainTransferDisplayView::ShowElapsed(const QString& hms) { m_.lblTimeElap->setText(hms); }
 
 void TMainTransferDisplayView::ShowRemaining(const QString& remainHms, const QString& totalHms) {
-  if (m_.speedView) m_.speedView->ShowRemaining(remainHms, totalHms);
+  m_.lblTimeRemain->setText(remainHms);
+  m_.lblTimeTrans->setText(totalHms);
 }
 
 void TMainTransferDisplayView::ChartMarker(int speedLevel, int speedA, int speedD, int percent) {
-  if (m_.speedView) m_.speedView->ChartMarker(speedLevel, speedA, speedD, percent);
+  TSpeedDisplay* chart = m_.spdTransfer;
+  chart->SetSpeedLevel(speedLevel);
+  chart->InsertMarker(speedA, speedD, percent);
+  chart->SetMarkRetry(false);
 }
 
 void TMainTransferDisplayView::ShowSpeeds(const QString& speedA, const QString& speedAMax, const QString& speedD) {
-  if (m_.speedView) m_.speedView->ShowSpeeds(speedA, speedAMax, speedD);
+  m_.lblSpeedA->setText(speedA);
+  m_.lblSpeedAMax->setText(speedAMax);
+  m_.lblSpeedD->setText(speedD);
 }
+
+void TMainTransferDisplayView::StatusChanged() { m_.UpdateStatus(); }

@@ -24,7 +24,9 @@ class TMainTransferWindow final : public peer::ITransferWindow {
   TfrmMain& m_;
 };
 
-// The window's controls the core's transfer display draws on.
+// The window's controls the core's transfer display and its speed
+// measurement draw on: the progress bar, the percentage, the speed panel
+// and the speed chart.
 class TMainTransferDisplayView final : public ITransferDisplayView {
  public:
   explicit TMainTransferDisplayView(TfrmMain& main) : m_(main) {}
@@ -35,13 +37,13 @@ class TMainTransferDisplayView final : public ITransferDisplayView {
   void ResetSpeedPanel(int chartTop) override;
   void ShowSpeedPanel(bool shown) override;
   void DropTrailingEmptyLines() override;
-  void UpdateStatus() override;
   void FlushStatus() override;
-  // ---- the speed panel (views/StatusPanels.*) ----
+  // ---- the speed panel ----
   void ShowElapsed(const QString& hms) override;
   void ShowRemaining(const QString& remainHms, const QString& totalHms) override;
   void ChartMarker(int speedLevel, int speedA, int speedD, int percent) override;
   void ShowSpeeds(const QString& speedA, const QString& speedAMax, const QString& speedD) override;
+  void StatusChanged() override;
 
  private:
   TfrmMain& m_;

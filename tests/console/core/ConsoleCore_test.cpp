@@ -131,7 +131,7 @@ class RecordingViews final : public app::IConsoleView,
   void ShowMonitorText(const QString&) override {}
   void Beep() override {}
   void ShowErrorBox(const QString& text) override { errorBoxes << text; }
-  void UpdateStatus() override { ++statusUpdates; }
+  void StatusChanged() override { ++statusUpdates; }
   void DebugSwitchesChanged() override {}
   void SetLinkStatusLabel(const QString&) override {}
 

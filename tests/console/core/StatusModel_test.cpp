@@ -28,7 +28,7 @@ class StatusModel : public ::testing::Test {
     scd = TSpeedCalcData{};
     scd.tdtStart = t;
   }
-  TStatusView Update(const QDateTime& now = kT0) { return model.UpdateStatus(in, scd, now); }
+  TStatusView Update(const QDateTime& now = kT0) { return model.ComputeStatus(in, scd, now); }
 
   TStatusModel model;
   TStatusInput in;

@@ -45,7 +45,7 @@ struct RecordingView : ITransferDisplayView {
     barPosition = position;
     barGlow = glow;
   }
-  void ShowProgressPosition(qint32) override { UpdateStatus(); }
+  void ShowProgressPosition(qint32) override { StatusChanged(); }
   void ShowPercent(const QString& text) override { percent = text; }
   void ResetSpeedPanel(int chartTop) override {
     panelResets << chartTop;
@@ -55,12 +55,12 @@ struct RecordingView : ITransferDisplayView {
   }
   void ShowSpeedPanel(bool shown) override { panelShown = shown; }
   void DropTrailingEmptyLines() override {}
-  void UpdateStatus() override {
+  void StatusChanged() override {
     if (onStatus) onStatus();
   }
   void FlushStatus() override {
     ++flushes;
-    UpdateStatus();
+    StatusChanged();
   }
   void ShowElapsed(const QString& hms) override { elapsed = hms; }
   void ShowRemaining(const QString& remainHms, const QString&) override { remaining = remainHms; }
@@ -105,7 +105,7 @@ class TransferDisplayModel : public ::testing::Test {
       in.binRxIst = ft.BinRxIst();
       in.binRxMax = ft.BinRxMax();
       TSpeedCalcData scd;
-      const TStatusView v = model.UpdateStatus(in, scd, rig.now);
+      const TStatusView v = model.ComputeStatus(in, scd, rig.now);
       if (v.transfer) {
         view.barPosition = v.transfer->position;
         view.percent = v.transfer->percent;

@@ -257,7 +257,7 @@ TEST(DataChannelCommand, FailingToMoveItNeitherStallsThePollLoopNorLosesIt) {
   int tries = 0;
   // Fails inside the move, once the command is in the command queue and
   // the item still heads the data queue.
-  loop.onUpdateStatus = [&] {
+  loop.onStatusChanged = [&] {
     if (failing && !q.strlTxCmd.isEmpty() && q.strlTxCmd.last().endsWith("TEST") && !q.strlTxData.isEmpty() &&
         q.strlTxData.first().chn == THmQueues::kChnDataCmd) {
       ++tries;

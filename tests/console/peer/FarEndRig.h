@@ -240,7 +240,7 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
   void ShowNewInfo(const QByteArray&) override {}
   void AddKvxText(const QByteArray& text, TRvTextStyleNo style) override { rec.AddKvxText(text, style); }
   void SetStatusLabels(const QString&, const QString&) override {}
-  void UpdateStatus() override {}
+  void StatusChanged() override {}
   void DebugSwitchesChanged() override {}
   void SetLinkStatusLabel(const QString&) override {}
   void ReleaseScanSwitch() override {}

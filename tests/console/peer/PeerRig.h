@@ -242,7 +242,7 @@ struct PeerRig : peer::IPeerModem,
   void ShowCallControls(const peer::TCallControls& c) override { controlShows << c; }
   void SetHisCallCaption(const QString& text) override { hisCallCaption = text; }
   void ResetProgress(bool position) override { progress << (position ? "pos0+white" : "white"); }
-  void UpdateStatus() override { ++statusUpdates; }
+  void StatusChanged() override { ++statusUpdates; }
   QString HisCallText() const override { return hisCallText; }
   void SetHisCallText(const QString& text) override { hisCallText = text; }
   QString AmdMessage() const override { return amdMessage; }

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "support/QtPrinters.h"
+#include "support/VirtualTimers.h"
 
 using namespace peer;
 
@@ -87,11 +88,12 @@ TEST_F(ReceiveSpeed, AMeasurementNeverStartedComputesNothing) {
 
 // ---- transfer speed ----
 
-struct SpeedRig : ISpeedSource, ISpeedView, IPeerClock {
+struct SpeedRig : ISpeedSource, ISpeedPanel, IPeerClock {
   QDateTime now{QDate(2026, 5, 1), QTime(10, 0, 0)};
   TTransferCounts counts{true, 0, 0};
   int statusRate = 2200;
-  bool timerOn = false;
+  VirtualTimers timers;
+  TWindowTimer timer{timers.Source(), 1000};
   QString elapsed;
   QString remain, total;
   int remainShows = 0;
@@ -101,8 +103,6 @@ struct SpeedRig : ISpeedSource, ISpeedView, IPeerClock {
 
   TTransferCounts TransferCounts() const override { return counts; }
   int StatusRate() const override { return statusRate; }
-  void StartSpeedTimer() override { timerOn = true; }
-  void StopSpeedTimer() override { timerOn = false; }
   void ShowElapsed(const QString& hms) override { elapsed = hms; }
   void ShowRemaining(const QString& r, const QString& t) override {
     remain = r;
@@ -115,14 +115,14 @@ struct SpeedRig : ISpeedSource, ISpeedView, IPeerClock {
   void ShowSpeeds(const QString& a, const QString& aMax, const QString& d) override {
     speeds << a + '|' + aMax + '|' + d;
   }
-  void UpdateStatus() override { ++statusUpdates; }
+  void StatusChanged() override { ++statusUpdates; }
   QDateTime Now() const override { return now; }
 };
 
 class TransferSpeed : public ::testing::Test {
  protected:
   SpeedRig rig;
-  TTransferSpeed speed{rig, rig, rig};
+  TTransferSpeed speed{rig, rig, rig.timer, rig};
 
   // The steady transfer: 1500 bytes arrive just before every even second.
   void SteadyTo(int lastSecond) {
@@ -145,10 +145,10 @@ class TransferSpeed : public ::testing::Test {
 
 TEST_F(TransferSpeed, StartResetsAndRunsTheTimerStopEndsIt) {
   speed.Start();
-  EXPECT_TRUE(rig.timerOn);
+  EXPECT_TRUE(rig.timer.isActive());
   EXPECT_TRUE(speed.Running());
   speed.Stop();
-  EXPECT_FALSE(rig.timerOn);
+  EXPECT_FALSE(rig.timer.isActive());
   EXPECT_FALSE(speed.Running());
 }
 
@@ -317,7 +317,7 @@ TEST_F(TransferSpeed, ResumeMeasuresATransferAlreadyUnderWayAndContinueKeepsTheF
   rig.now = since.addSecs(9);
   rig.counts = {true, 9000, 150000};
   speed.Resume(since, 9000);
-  EXPECT_TRUE(rig.timerOn);
+  EXPECT_TRUE(rig.timer.isActive());
   EXPECT_TRUE(speed.Running());
   rig.now = since.addSecs(10);
   rig.counts.done = 9600;
@@ -330,9 +330,9 @@ TEST_F(TransferSpeed, ResumeMeasuresATransferAlreadyUnderWayAndContinueKeepsTheF
 
   const qint64 a = speed.SpeedA();
   speed.Stop();
-  EXPECT_FALSE(rig.timerOn);
+  EXPECT_FALSE(rig.timer.isActive());
   speed.Continue();
-  EXPECT_TRUE(rig.timerOn);
+  EXPECT_TRUE(rig.timer.isActive());
   EXPECT_TRUE(speed.Running());
   EXPECT_EQ(speed.SpeedA(), a);
   rig.now = since.addSecs(11);

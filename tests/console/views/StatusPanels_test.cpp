@@ -85,7 +85,7 @@ TEST(StatusPanels, StatusViewLandsInItsControls) {
   in.running = true;
   in.myCall = QStringLiteral("AB1CD");
   TSpeedCalcData scd;
-  ApplyStatusView(c.Widgets(), model.UpdateStatus(in, scd, QDateTime::currentDateTime()));
+  ApplyStatusView(c.Widgets(), model.ComputeStatus(in, scd, QDateTime::currentDateTime()));
 
   EXPECT_EQ(c.traffic->Caption(), "REQEST");
   EXPECT_EQ(c.traffic->Color(), GlowColorsOf(gsRed).Upper);
@@ -108,7 +108,7 @@ TEST(StatusPanels, StatusViewLandsInItsControls) {
   // a good link state leaves the retry mark for the chart to clear.
   in.dataMode = dmNormal;
   in.kvxStatus.Status = stTraffic;
-  ApplyStatusView(c.Widgets(), model.UpdateStatus(in, scd, QDateTime::currentDateTime()));
+  ApplyStatusView(c.Widgets(), model.ComputeStatus(in, scd, QDateTime::currentDateTime()));
   EXPECT_EQ(c.main->Position(), 250);
   EXPECT_EQ(c.percent->text(), "TX: 250/1000 (25.00%)");
   EXPECT_TRUE(c.spd->MarkRetry());
@@ -148,20 +148,20 @@ TEST(StatusPanels, UnchangedStatusRepaintsNothing) {
   in.myCall = QStringLiteral("AB1CD");
   TSpeedCalcData scd;
   const QDateTime now = QDateTime::currentDateTime();
-  ApplyStatusView(c.Widgets(), model.UpdateStatus(in, scd, now));
+  ApplyStatusView(c.Widgets(), model.ComputeStatus(in, scd, now));
   QCoreApplication::processEvents();
   PaintCount own, counters, root;
   c.myCall->installEventFilter(&own);
   c.tx->installEventFilter(&counters);
   c.rx->installEventFilter(&counters);
   c.root.installEventFilter(&root);
-  ApplyStatusView(c.Widgets(), model.UpdateStatus(in, scd, now));
+  ApplyStatusView(c.Widgets(), model.ComputeStatus(in, scd, now));
   QCoreApplication::processEvents();
   EXPECT_EQ(own.paints, 0);
   EXPECT_EQ(counters.paints, 0);
   EXPECT_EQ(root.paints, 0);
   in.rxIst = 6;
-  ApplyStatusView(c.Widgets(), model.UpdateStatus(in, scd, now));
+  ApplyStatusView(c.Widgets(), model.ComputeStatus(in, scd, now));
   QCoreApplication::processEvents();
   EXPECT_EQ(c.rx->text(), "RX: 6");
   EXPECT_GE(counters.paints, 1);
@@ -290,63 +290,6 @@ TEST(StatusPanels, AleLampsFollowTheStatesReport) {
   view.SetAleLinkedGlow(gsRed);
   EXPECT_EQ(w.mpnlAleLinked->Color(), GlowColorsOf(gsRed).Upper);
   EXPECT_EQ(w.mpnlAleLinked->FontColor(), GlowColorsOf(gsRed).Font);
-}
-
-// The transfer speed through the real speed panel, on a virtual clock.
-struct Counts : peer::ISpeedSource, peer::IPeerClock {
-  QDateTime now{QDate(2026, 5, 1), QTime(10, 0, 0)};
-  peer::TTransferCounts counts{true, 0, 150000};
-  peer::TTransferCounts TransferCounts() const override { return counts; }
-  int StatusRate() const override { return 1187; }
-  QDateTime Now() const override { return now; }
-};
-
-TEST(StatusPanels, SpeedPanelShowsTheTransferSpeed) {
-  QWidget root;
-  TSpeedPanelView::Widgets w;
-  w.lblTimeElap = new QLabel(&root);
-  w.lblTimeRemain = new QLabel(&root);
-  w.lblTimeTrans = new QLabel(&root);
-  w.lblSpeedA = new QLabel(&root);
-  w.lblSpeedAMax = new QLabel(&root);
-  w.lblSpeedD = new QLabel(&root);
-  w.spdTransfer = new TSpeedDisplay(&root);
-  w.spdTransfer->resize(120, 40);
-  w.spdTransfer->SetShowMarkRetry(true);
-  w.spdTransfer->InitialDisplay();
-  TSpeedPanelView panel(w);
-  // The timer and the status refresh are the core's; here they are counted.
-  struct PanelOnly : peer::ISpeedView {
-    TSpeedPanelView& panel;
-    int statusUpdates = 0;
-    explicit PanelOnly(TSpeedPanelView& p) : panel(p) {}
-    void StartSpeedTimer() override {}
-    void StopSpeedTimer() override {}
-    void ShowElapsed(const QString& hms) override { panel.ShowElapsed(hms); }
-    void ShowRemaining(const QString& r, const QString& t) override { panel.ShowRemaining(r, t); }
-    void ChartMarker(int l, int a, int d, int p) override { panel.ChartMarker(l, a, d, p); }
-    void ShowSpeeds(const QString& a, const QString& m, const QString& d) override { panel.ShowSpeeds(a, m, d); }
-    void UpdateStatus() override { ++statusUpdates; }
-  } view(panel);
-  Counts src;
-  peer::TTransferSpeed speed(src, view, src);
-
-  speed.Start();
-  w.spdTransfer->SetMarkRetry(true);
-  const QDateTime start = src.now;
-  for (int s = 1; s <= 10; ++s) {
-    src.now = start.addSecs(s);
-    if (s % 2 == 0) src.counts.done += 1500;
-    speed.timSpeedTimer();
-  }
-  EXPECT_EQ(w.lblTimeElap->text(), "00:00:10");
-  EXPECT_EQ(w.lblSpeedA->text(), "1579 b/s");
-  EXPECT_EQ(w.lblSpeedAMax->text(), "1579 b/s");
-  EXPECT_EQ(w.lblSpeedD->text(), "1579 b/s");
-  EXPECT_FALSE(w.lblTimeRemain->text().isEmpty());
-  EXPECT_EQ(w.spdTransfer->SpeedLevel(), 1187);
-  EXPECT_FALSE(w.spdTransfer->MarkRetry());  // a marker clears the retry mark
-  EXPECT_EQ(view.statusUpdates, 5);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "console/window/Forms.h"
 #include "console/window/Main.h"
+#include "console/window/MainTransfer.h"
 #include "foundation/controls/MyProgressBar.h"
 #include "foundation/controls/SpeedDisplay.h"
 #include "platform/RichView.h"
@@ -309,6 +310,67 @@ TEST_F(MainTransferView, TransferBarAndPercentageHoldStillAsTheFiguresGrow) {
     Settle();
     EXPECT_TRUE(noRoomBeyondText()) << "emptied: " << percent->width();
   }
+}
+
+// The transfer speed through the main window's speed panel, on a virtual
+// clock.
+struct SpeedCounts : peer::ISpeedSource, peer::IPeerClock {
+  QDateTime now{QDate(2026, 5, 1), QTime(10, 0, 0)};
+  peer::TTransferCounts counts{true, 0, 150000};
+  peer::TTransferCounts TransferCounts() const override { return counts; }
+  int StatusRate() const override { return 1187; }
+  QDateTime Now() const override { return now; }
+};
+
+// The window's speed panel, its status redraws counted.
+struct CountedPanel : peer::ISpeedPanel {
+  TMainTransferDisplayView& window;
+  int statusChanges = 0;
+  explicit CountedPanel(TMainTransferDisplayView& w) : window(w) {}
+  void ShowElapsed(const QString& hms) override { window.ShowElapsed(hms); }
+  void ShowRemaining(const QString& r, const QString& t) override { window.ShowRemaining(r, t); }
+  void ChartMarker(int l, int a, int d, int p) override { window.ChartMarker(l, a, d, p); }
+  void ShowSpeeds(const QString& a, const QString& m, const QString& d) override { window.ShowSpeeds(a, m, d); }
+  void StatusChanged() override {
+    ++statusChanges;
+    window.StatusChanged();
+  }
+};
+
+class MainSpeedPanel : public FormsFixture {};
+
+TEST_F(MainSpeedPanel, ShowsTheTransferSpeed) {
+  CreateForms();
+  TSpeedDisplay* chart = MainControl<TSpeedDisplay>("spdTransfer");
+  chart->SetShowMarkRetry(true);
+  chart->InitialDisplay();
+  TMainTransferDisplayView window(*frmMain);
+  CountedPanel panel(window);
+  VirtualTimers timers;
+  TWindowTimer timer(timers.Source(), 1000);
+  SpeedCounts src;
+  peer::TTransferSpeed speed(src, panel, timer, src);
+
+  speed.Start();
+  EXPECT_TRUE(timer.isActive());
+  chart->SetMarkRetry(true);
+  const QDateTime start = src.now;
+  for (int s = 1; s <= 10; ++s) {
+    src.now = start.addSecs(s);
+    if (s % 2 == 0) src.counts.done += 1500;
+    speed.timSpeedTimer();
+  }
+  EXPECT_EQ(MainLabel("lblTimeElap")->text(), "00:00:10");
+  EXPECT_EQ(MainLabel("lblSpeedA")->text(), "1579 b/s");
+  EXPECT_EQ(MainLabel("lblSpeedAMax")->text(), "1579 b/s");
+  EXPECT_EQ(MainLabel("lblSpeedD")->text(), "1579 b/s");
+  EXPECT_NE(MainLabel("lblTimeRemain")->text(), "00:00:00");
+  EXPECT_FALSE(MainLabel("lblTimeTrans")->text().isEmpty());
+  EXPECT_EQ(chart->SpeedLevel(), 1187);
+  EXPECT_FALSE(chart->MarkRetry());  // a marker clears the retry mark
+  EXPECT_EQ(panel.statusChanges, 5);
+  speed.Stop();
+  EXPECT_FALSE(timer.isActive());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "console/peer/TransferRig.h"
 #include "console/core/StatusModel.h"
 #include "foundation/MyCrc.h"
+#include "support/VirtualTimers.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ struct RigClock : peer::IPeerClock {
   QDateTime Now() const override { return rig->now; }
 };
 
-struct DisplayRig : ITransferDirections, ITransferDisplayControls, peer::ISpeedSource, peer::ISpeedView {
+struct DisplayRig : ITransferDirections, ITransferDisplayControls, peer::ISpeedSource, peer::ISpeedPanel {
   // ---- what the controls show ----
   qint32 barMax = -1;
   qint32 barPosition = -1;
@@ -29,7 +30,8 @@ struct DisplayRig : ITransferDirections, ITransferDisplayControls, peer::ISpeedS
   bool panelShown = false;
   int panelResets = 0;
   // ---- the speed panel ----
-  bool timerOn = false;
+  VirtualTimers timers;
+  TWindowTimer timer{timers.Source(), 1000};
   QString elapsed;
   QStringList markers;  // "speedA speedD percent"
 
@@ -41,7 +43,7 @@ struct DisplayRig : ITransferDirections, ITransferDisplayControls, peer::ISpeedS
   peer::TFileTransfer ft{window, display, window.Clock(), dir.path()};
   PeerRig rig{&ft};
   peer::TConState& con = rig.con;
-  peer::TTransferSpeed speed{*this, *this, clock};
+  peer::TTransferSpeed speed{*this, *this, timer, clock};
 
   DisplayRig() {
     clock.rig = &rig;
@@ -74,9 +76,7 @@ struct DisplayRig : ITransferDirections, ITransferDisplayControls, peer::ISpeedS
   // ---- ISpeedSource ----
   peer::TTransferCounts TransferCounts() const override { return display.Counts(); }
   int StatusRate() const override { return 1200; }
-  // ---- ISpeedView ----
-  void StartSpeedTimer() override { timerOn = true; }
-  void StopSpeedTimer() override { timerOn = false; }
+  // ---- ISpeedPanel ----
   void ShowElapsed(const QString& hms) override { elapsed = hms; }
   void ShowRemaining(const QString&, const QString&) override {}
   void ChartMarker(int, int speedA, int speedD, int pct) override {
@@ -84,8 +84,8 @@ struct DisplayRig : ITransferDirections, ITransferDisplayControls, peer::ISpeedS
   }
   void ShowSpeeds(const QString&, const QString&, const QString&) override {}
   // The window's status refresh: the percentage label and the bar follow
-  // the model as UpdateStatus applies it.
-  void UpdateStatus() override { ApplyStatus(); }
+  // the model as the refresh applies it.
+  void StatusChanged() override { ApplyStatus(); }
   void ApplyStatus() {
     TStatusInput in;
     in.dataMode = con.dmMain;
@@ -94,7 +94,7 @@ struct DisplayRig : ITransferDirections, ITransferDisplayControls, peer::ISpeedS
     in.binRxIst = ft.BinRxIst();
     in.binRxMax = ft.BinRxMax();
     TSpeedCalcData scd;
-    const TStatusView v = model.UpdateStatus(in, scd, rig.now);
+    const TStatusView v = model.ComputeStatus(in, scd, rig.now);
     if (v.transfer) {
       barPosition = v.transfer->position;
       percent = v.transfer->percent;
@@ -174,7 +174,7 @@ TEST(TransferDisplay, FollowsTheTransferStillRunningWhenTheOtherEnds) {
     ASSERT_TRUE(d.ft.TxRunning());
 
     EXPECT_EQ(d.display.Shown(), TTransferDisplay::TShown::Sending);
-    EXPECT_TRUE(d.timerOn);
+    EXPECT_TRUE(d.timer.isActive());
     EXPECT_TRUE(d.panelShown);
     EXPECT_EQ(d.barMax, 5000);
     EXPECT_EQ(d.barPosition, 1000);
@@ -199,7 +199,7 @@ TEST(TransferDisplay, FollowsTheTransferStillRunningWhenTheOtherEnds) {
     d.Echo(out.mid(headerEnd + 1500));
     EXPECT_FALSE(d.ft.TxRunning());
     EXPECT_EQ(d.display.Shown(), TTransferDisplay::TShown::None);
-    EXPECT_FALSE(d.timerOn);
+    EXPECT_FALSE(d.timer.isActive());
     EXPECT_FALSE(d.panelShown);
   }
   {
@@ -217,7 +217,7 @@ TEST(TransferDisplay, FollowsTheTransferStillRunningWhenTheOtherEnds) {
     ASSERT_FALSE(d.ft.TxRunning());
     ASSERT_TRUE(d.ft.RxRunning());
     EXPECT_EQ(d.display.Shown(), TTransferDisplay::TShown::Receiving);
-    EXPECT_TRUE(d.timerOn);
+    EXPECT_TRUE(d.timer.isActive());
     EXPECT_TRUE(d.panelShown);
     EXPECT_EQ(d.panelResets, resets);
     EXPECT_TRUE(d.markers.isEmpty()) << d.markers.join(QStringLiteral(", ")).toStdString();  // no final figures of the send
@@ -226,7 +226,7 @@ TEST(TransferDisplay, FollowsTheTransferStillRunningWhenTheOtherEnds) {
     EXPECT_EQ(d.barGlow, THmGlow::Green);
     EXPECT_EQ(d.percent, QStringLiteral("RX: 100/300 (33.33%)"));
     d.Rx(body.mid(100));
-    EXPECT_FALSE(d.timerOn);
+    EXPECT_FALSE(d.timer.isActive());
     EXPECT_FALSE(d.panelShown);
   }
 }
