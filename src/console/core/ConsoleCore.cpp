@@ -6,6 +6,8 @@
 #include "foundation/MyTools.h"
 #include "platform/Cp1252.h"
 
+#include <stdexcept>
+
 namespace app {
 
 namespace {
@@ -128,6 +130,23 @@ void TConsoleCore::CreateProgramLogFile() {
 TSoundSetup TConsoleCore::SoundSetup() const {
   return TSoundSetup{strAppDir + QStringLiteral("sound/"), bolSoundCard, Settings.bolSound};
 }
+
+// ---- debug switches ----
+
+namespace {
+bool& DebugFlagNamed(THmEngine& hm, const QString& name) {
+  bool* flag = DebugSwitchFlag(hm, name);
+  if (flag == nullptr) throw std::invalid_argument("no debug switch " + name.toStdString());
+  return *flag;
+}
+}  // namespace
+
+bool TConsoleCore::DebugSwitchOn(const QString& name) const {
+  // The look-up hands out the flag to write; here it is only read.
+  return DebugFlagNamed(const_cast<THmEngine&>(hm), name);
+}
+
+void TConsoleCore::SetDebugSwitch(const QString& name, bool down) { DebugFlagNamed(hm, name) = down; }
 
 // ---- settings ----
 

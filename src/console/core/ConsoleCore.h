@@ -22,6 +22,7 @@
 #include "console/core/CmdLine.h"
 #include "console/core/CoreRoles.h"
 #include "console/core/TransferDisplay.h"
+#include "console/core/DebugSwitches.h"
 #include "console/core/DevicePolicy.h"
 #include "console/core/RemoteScan.h"
 #include "console/core/CloseGate.h"
@@ -146,7 +147,15 @@ class TConsoleCore {
   void PlayWave(int intEvent) { waveQueue.PlayWave(intEvent); }
   void PlayNextWave() { waveQueue.PlayNextWave(); }
   TSoundSetup SoundSetup() const;
+  // A sound output exists: the queue plays its sounds only then.
+  void SetSoundCard(bool present) { bolSoundCard = present; }
   const QStringList& strlWaves() const { return waveQueue.Waves(); }
+
+  // ---- debug switches (DebugSwitches.h) ----
+  // The engine's flag behind the debug switch `name` ("down" is true); a
+  // name no switch has throws std::invalid_argument.
+  bool DebugSwitchOn(const QString& name) const;
+  void SetDebugSwitch(const QString& name, bool down);
 
   // ---- settings ----
   // A settings load: the record, the scan dwell, the log file, the modem
@@ -240,7 +249,6 @@ class TConsoleCore {
   TSettings Settings;
   TDeviceData DeviceData;
   QString strAppDir;          // the program folder, with its separator
-  bool bolSoundCard = false;  // a sound output exists
   bool lobOutHm = false;      // host-mode log lines on
   bool bolLogWinOut = false;  // log lines also to the log view
   bool bolRunning = false;
@@ -309,6 +317,7 @@ class TConsoleCore {
   // data queue (a typed line and the changeover still go out first), and
   // SEND FILE is no longer offered.
   void StopHostMode();
+  bool bolSoundCard = false;     // a sound output exists
   bool bolViewsGone = false;     // after Shutdown: log lines reach no view
   bool bolCmdLineHandled = false;  // the command-line note has been given
   bool bolWindowShown = false;     // the main window has shown once

@@ -357,7 +357,8 @@ void TfrmMain::FormCreate() {
   Core().session.SetAleSetup(&frmSharedSetupAle->AleSetupAccess());
   TMyHint::SetHintHidePause(5000);
   SetApplicationCaption();
-  Core().bolSoundCard = !QMediaDevices::audioOutputs().isEmpty();
+  Core().SetSoundCard(!QMediaDevices::audioOutputs().isEmpty());
+  ShowDebugSwitches();
   ConnectSound();
   mhMain->SetActive(true);
   mbtnConKvx->setToolTip(mbtnConKvx->toolTip().replace(QLatin1String("%s"), GetPrgName()));

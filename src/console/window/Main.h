@@ -246,7 +246,7 @@ class TfrmMain : public QWidget, public ISettingsHost {
   // Puts `w` on the debug panel: labels on its top row, which cuts them
   // where the window ends, buttons on the rows below, which wrap.
   void AddDebugControl(QWidget* w);
-  // The error-injection switches as the engine has left them.
+  // The debug switches as the core reads the engine's flags.
   void ShowDebugSwitches();
   // The controls that exist only for debugging.
   QList<QWidget*> DebugControls() const;
@@ -273,15 +273,10 @@ class TfrmMain : public QWidget, public ISettingsHost {
   TMyPanel* mpnlPcWd = nullptr;
   QPushButton* mbtnBin = nullptr;
   QPushButton* mbtnErrBinRx = nullptr;  // ERR BIN-RX: forces one CRC failure
-  // The host-mode engine's debug switches (toggles): POLL (down: the poll
-  // loop runs), V24 (down: received bytes are dropped), ERR -> KVX and
-  // ERR <- KVX (one spoilt frame or answer; the engine releases them),
-  // SSTOP (a scan-status answer reads as a scan stop).
-  QPushButton* mbtnPoll = nullptr;
-  QPushButton* mbtnV24 = nullptr;
-  QPushButton* mbtnErrToKvx = nullptr;
-  QPushButton* mbtnErrFromKvx = nullptr;
-  QPushButton* mbtnSimScanStop = nullptr;
+  // The host-mode engine's debug switches (toggles), in the order the core
+  // names them (core/DebugSwitches.h): POLL, V24, ERR -> KVX, ERR <- KVX,
+  // SSTOP.
+  QList<QPushButton*> debugSwitches;
   QLabel* lblStatus = nullptr;      // the raw status answer
   QLabel* lblLinkStatus = nullptr;  // the raw link status
   QPushButton* mbtnAleSetup = nullptr;

@@ -983,6 +983,40 @@ TEST_F(ConsoleCoreTest, SwitchClicksToggleTheCoresStateAndTheWindowShowsIt) {
   EXPECT_EQ(views_.Texts(), QStringList{"Turned remote off..."});
 }
 
+// Each debug switch the core names sets its own engine flag and no other,
+// both ways; the panel's order is the table's; a name no switch has is
+// refused.
+TEST_F(ConsoleCoreTest, DebugSwitchesSetTheirOwnEngineFlagByName) {
+  app::TConsoleCore& core = Make();
+  struct Case {
+    const char* name;
+    bool* flag;
+  };
+  const Case cases[] = {
+      {"Poll", &core.hm.poll.bolPollOn},         {"V24", &core.hm.disp.bolV24Off},
+      {"ErrToKvx", &core.hm.proto.bolErrToKvx},  {"ErrFromKvx", &core.hm.proto.bolErrFromKvx},
+      {"SimScanStop", &core.hm.disp.bolSimScanStop},
+  };
+  QStringList names;
+  for (const app::TDebugSwitch& sw : app::DebugSwitches()) names << sw.name;
+  EXPECT_EQ(names, (QStringList{"Poll", "V24", "ErrToKvx", "ErrFromKvx", "SimScanStop"}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString name = QString::fromLatin1(c.name);
+    QList<bool> before;
+    for (const Case& o : cases) before << *o.flag;
+    EXPECT_EQ(core.DebugSwitchOn(name), *c.flag);
+    core.SetDebugSwitch(name, !*c.flag);
+    for (qsizetype i = 0; i < std::size(cases); ++i)
+      EXPECT_EQ(*cases[i].flag, &cases[i] == &c ? !before[i] : before[i]) << cases[i].name;
+    EXPECT_EQ(core.DebugSwitchOn(name), !before[&c - cases]);
+    core.SetDebugSwitch(name, before[&c - cases]);
+    EXPECT_EQ(*c.flag, before[&c - cases]);
+  }
+  EXPECT_THROW(core.SetDebugSwitch(QStringLiteral("Pol"), true), std::invalid_argument);
+  EXPECT_THROW(static_cast<void>(core.DebugSwitchOn(QStringLiteral("poll"))), std::invalid_argument);
+}
+
 // The scan timer ticks the scan sequence a second after it started, also
 // while a sequence waits for the radio: an ICOM radio's remote-on wait
 // lets the tick stop the scanner before it was announced as on.
