@@ -35,7 +35,7 @@ TConsoleCore::TConsoleCore(const QStringList& args, const QString& appDir, const
          appDir),
       peerSession(peer::TPeerPorts{roles_.peerModem, roles_.peerDevice, roles_.peerLog, views.peer,
                                    roles_.peerTerminal, views.notices, views.calls, roles_.peerMacros, ft,
-                                   peerClock},
+                                   peerClock, switches, waveQueue},
                   PeerIdentity()),
       session(roles_.session, roles_.hmLog, views.hm, hm, DeviceData, sessionClock, std::move(time.links),
               &peerSession.con.dmMain),
@@ -244,6 +244,7 @@ void TConsoleCore::SetRunState(bool running) {
   in.firmVersion = platform::FromCp1252(DeviceData.astrKvxFirmVer);
   in.myCall = platform::FromCp1252(DeviceData.astrMyCall);
   const TRunLook look = RunLook(in);
+  if (look.duplexDown) switches.Set(TOperatorSwitch::Duplex, *look.duplexDown);
   views_.console.ShowRunState(look);
   if (look.clearCmdLineData) CmdLineData = TCmdLineData{};
   if (look.runMainTimerOnce) timMainTimer();

@@ -24,6 +24,7 @@
 #include "console/core/TransferDisplay.h"
 #include "console/core/DebugSwitches.h"
 #include "console/core/DevicePolicy.h"
+#include "console/core/OperatorSwitches.h"
 #include "console/core/RemoteScan.h"
 #include "console/core/CloseGate.h"
 #include "console/core/ProgramLog.h"
@@ -44,10 +45,11 @@ namespace app {
 
 // The window as the core sees it: what the core shows and what it asks the
 // operator; with it the window is the close gate's view (the pop-up notice,
-// the exit values saved, the close itself), handed to the gate as it is.
+// the exit values saved, the close itself), handed to the gate as it is,
+// and the operator switches' view (their buttons show the core's state).
 // The peer-facing views (chat and duplex views, notices, call controls,
 // transfer display) are the peer layer's own roles.
-class IConsoleView : public ICloseView {
+class IConsoleView : public ICloseView, public IOperatorSwitchView {
  public:
   virtual ~IConsoleView() = default;
   // A log line for the event list (`toList`) and the log view (`toLogView`).
@@ -274,6 +276,9 @@ class TConsoleCore {
 
  public:
   TCloseGate closeGate{roles_.close, views_.console, timerSource};
+  // B, ERR BIN-RX, DUPLEX and ALE ONLY: their state, which the peer layer
+  // reads and the window's buttons show.
+  TOperatorSwitches switches{views_.console};
   peer::TPeerUtcClock peerClock{sessionClock.utcNow};
   // The status figures; the transfer display resets and reads its
   // transfer percentage.

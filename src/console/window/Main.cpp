@@ -359,6 +359,7 @@ void TfrmMain::FormCreate() {
   SetApplicationCaption();
   Core().SetSoundCard(!QMediaDevices::audioOutputs().isEmpty());
   ShowDebugSwitches();
+  WireOperatorSwitches();
   ConnectSound();
   mhMain->SetActive(true);
   mbtnConKvx->setToolTip(mbtnConKvx->toolTip().replace(QLatin1String("%s"), GetPrgName()));
@@ -403,8 +404,7 @@ void TfrmMain::SetApplicationCaption() {
   const QString title = titleHtml();
   if (frmSetup != nullptr) frmSetup->ApplyFixedChoices(title);
   if (frmSharedSetupAle != nullptr) frmSharedSetupAle->SetTitleHtml(title);
-  // Duplex view always on: DUPLEX down and hidden.
-  mbtnDuplex->setChecked(true);
+  // Duplex view always on: DUPLEX (down in the core) hidden.
   mbtnDuplex->setVisible(false);
   htmLblPrgName->setText(title +
                          QStringLiteral("<br><span style=\"font-family:Tahoma; font-size:10pt; "

@@ -166,6 +166,10 @@ class TfrmMain : public QWidget, public ISettingsHost {
 
   // ---- smaller operator commands (MainCommands.cpp) ----
   void BuildCommands();
+  // B, ERR BIN-RX, DUPLEX and ALE ONLY show the core's switches; a click
+  // goes to the core, which turns the switch over and shows it.
+  void WireOperatorSwitches();
+  void ShowSwitchDown(app::TOperatorSwitch sw, bool down);
   // Clipboard text pasted into the chat input.
   void ChatPaste(const QString& text);
   // Opens the chat popup menu for `control` (rvKvx, rvDuplex or mimMain).

@@ -73,4 +73,6 @@ void TMainConsoleView::ShowRemoteDown(bool down) { m_.mbtnRemote->SetDown(down);
 
 void TMainConsoleView::ShowScanDown(bool down) { m_.mbtnScan->SetDown(down); }
 
+void TMainConsoleView::ShowSwitchDown(app::TOperatorSwitch sw, bool down) { m_.ShowSwitchDown(sw, down); }
+
 void TMainConsoleView::SetCallEnabled(bool on) { m_.mbtnCall->setEnabled(on); }

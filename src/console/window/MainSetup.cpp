@@ -184,7 +184,7 @@ TExitSettings TfrmMain::ExitSettings() const {
   e.intMainW = width();
   e.intMainH = height();
   e.strHisCall = aedtHisCall->text();
-  e.bolDuplexOn = mbtnDuplex->Down();
+  e.bolDuplexOn = Core().switches.Down(app::TOperatorSwitch::Duplex);
   const QList<int> heights = QsoPanelHeights();
   e.intHQsoIn = heights.value(0);
   e.intHQsoData = heights.value(1);
@@ -220,7 +220,6 @@ void TfrmMain::ApplySettings(const TSettings& settings, const QString& readError
 
 void TfrmMain::ShowSettings(const TSettings& settings, const app::TModemChoice& modem) {
   ApplyMainGeometry(settings);
-  mbtnDuplex->SetDown(settings.bolDuplexOn);
   SetQsoPanelHeights(settings.intHQsoIn, settings.intHQsoData, settings.intHQsoDataD);
   SetApplicationCaption();
   SetFontSize(settings.intFontSize);
