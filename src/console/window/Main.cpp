@@ -402,7 +402,7 @@ void TfrmMain::PlaceKvxInfo() {
 
 void TfrmMain::SetApplicationCaption() {
   const QString title = titleHtml();
-  if (frmSetup != nullptr) frmSetup->ApplyFixedChoices(title);
+  if (settingsWindow) settingsWindow->ApplyFixedChoices(title);
   if (frmSharedSetupAle != nullptr) frmSharedSetupAle->SetTitleHtml(title);
   // Duplex view always on: DUPLEX (down in the core) hidden.
   mbtnDuplex->setVisible(false);
@@ -411,6 +411,11 @@ void TfrmMain::SetApplicationCaption() {
                                         "color:#808080;\"> %1_RC3 </span>")
                              .arg(QStringLiteral(BREN_VERSION)));
   htmLblPrgName->update();
+}
+
+void TfrmMain::SetSettingsWindow(TfrmSetup* window) {
+  settingsWindow = window;
+  if (settingsWindow) settingsWindow->ApplyFixedChoices(titleHtml());
 }
 
 void TfrmMain::SetFontSize(int intSize) {

@@ -51,6 +51,7 @@ class TSpeedDisplay;
 struct TMacroContext;
 class TMyHint;
 class TfrmSharedSetupAle;
+class TfrmSetup;
 class TfrmCmd;
 class TfrmCmdAns;
 class TfrmInfo;
@@ -94,6 +95,10 @@ class TfrmMain : public QWidget, public ISettingsHost {
   void OpenAleSetup();
   void OpenAleSetup(const QString& myCall) override;
   void SetSmallWindows(const TMainSmallWindows& windows) { smallWindows = windows; }
+  // The settings window, handed over by the program entry once it stands
+  // (its first load has run): it takes the fixed choices and the title at
+  // once and again with every caption.
+  void SetSettingsWindow(TfrmSetup* window);
   const TMainSmallWindows& SmallWindows() const { return smallWindows; }
 
   // ---- logs, notices, sounds (MainLog.cpp) ----
@@ -242,6 +247,8 @@ class TfrmMain : public QWidget, public ISettingsHost {
 
   QStringList strlArgs;
   TMainSmallWindows smallWindows;
+  QPointer<TfrmSetup> settingsWindow;  // SETUP shows it; missing in a main window built alone
+  bool bolSettingsLoaded = false;      // a settings load has reached the window
 
   // ---- settings (MainSetup.cpp) ----
   void BuildSetupControls();
@@ -406,8 +413,3 @@ class TfrmMain : public QWidget, public ISettingsHost {
   // The console core, made once the controls stand.
   std::unique_ptr<app::TConsoleCore> core_;
 };
-
-// The main window while it stands (set and cleared by itself).
-extern TfrmMain* frmMain;
-// The ALE setup window, owned by the main window.
-extern TfrmSharedSetupAle* frmSharedSetupAle;

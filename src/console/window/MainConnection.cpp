@@ -11,7 +11,6 @@
 #include <QScrollBar>
 #include <QTabWidget>
 
-#include "config/window/Setup.h"
 #include "console/window/Main.h"
 #include "console/window/MainGuard.h"
 #include "console/peer/Macros.h"
@@ -155,9 +154,9 @@ void TfrmMain::BuildCallControls() {
 }
 
 void TfrmMain::ShowCallControls(const peer::TCallControls& c) {
-  // Before the settings window exists the panel and the edit keep their
-  // creation state: the first settings load decides.
-  if (frmSetup != nullptr) {
+  // Before the first settings load the panel and the edit keep their
+  // creation state: that load decides.
+  if (bolSettingsLoaded) {
     mpnlHisCall->setVisible(c.hisCallPanelVisible);
     aedtHisCall->setVisible(c.hisCallEditVisible);
   }

@@ -60,7 +60,7 @@ void TMainConsoleView::ShowSettings(const TSettings& settings, const app::TModem
 void TMainConsoleView::ShowWindow() { m_.show(); }
 
 void TMainConsoleView::SaveSetupExit() {
-  if (frmSetup != nullptr) Guarded(&m_, [] { frmSetup->SaveSetupExit(); });  // closing goes on
+  if (TfrmSetup* setup = m_.settingsWindow) Guarded(&m_, [setup] { setup->SaveSetupExit(); });  // closing goes on
 }
 
 void TMainConsoleView::CloseWindow() { m_.close(); }

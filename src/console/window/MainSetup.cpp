@@ -115,7 +115,7 @@ QList<QWidget*> TfrmMain::DebugControls() const {
 }
 
 void TfrmMain::mbtnSetupClick() {
-  if (frmSetup == nullptr) return;
+  if (!settingsWindow) return;
   // Every step reports its own failure and the cycle goes on: the reload at
   // the end puts the file's values back into the window whatever happened.
   auto report = [this](const std::exception& e) {
@@ -124,17 +124,17 @@ void TfrmMain::mbtnSetupClick() {
     ShowErrorBox(text);
   };
   try {
-    frmSetup->SaveSetupExit();
+    settingsWindow->SaveSetupExit();
   } catch (const std::exception& e) {
     report(e);
   }
   try {
-    if (frmSetup->ShowModal() == mrOk) frmSetup->SaveSetup();
+    if (settingsWindow->ShowModal() == mrOk) settingsWindow->SaveSetup();
   } catch (const std::exception& e) {
     report(e);
   }
   try {
-    frmSetup->LoadSetup();
+    settingsWindow->LoadSetup();
   } catch (const std::exception& e) {
     report(e);
   }
@@ -215,6 +215,7 @@ void TfrmMain::LayOutQsoPanels() {
 void TfrmMain::ApplySettings(const TSettings& settings, const QString& readError) {
   // The record, the log file, the modem and link choice and the order of
   // the load are the core's; it hands back what the window shows.
+  bolSettingsLoaded = true;
   Core().SettingsLoaded(settings, readError);
 }
 
