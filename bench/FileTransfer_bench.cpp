@@ -28,11 +28,13 @@ struct Station final : peer::IPeerModem,
                        peer::IPeerCallControls,
                        peer::IPeerMacros,
                        peer::IPeerClock,
+                       peer::IPeerSwitches,
+                       peer::IPeerSounds,
                        peer::ITransferWindow,
                        peer::ITransferProgress {
   explicit Station(const QString& folder)
       : ft(*this, *this, peer::TTransferClock{[](int) {}, {}}, folder),
-        session({*this, *this, *this, *this, *this, *this, *this, *this, ft, *this}) {
+        session({*this, *this, *this, *this, *this, *this, *this, *this, ft, *this, *this, *this}) {
     ft.Attach(session);
     session.con.dmMain = dmNormal;
     session.con.SetConnectionKind(ctInMirbak);

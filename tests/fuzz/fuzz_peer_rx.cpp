@@ -252,8 +252,6 @@ struct Station final : peer::ITransferWindow, peer::ITransferProgress, peer::ISp
   peer::TConState& con = rig.con;
   TWindowTimer speedTimer{[] { return std::make_unique<FlagTimer>(); }, 1000};
   peer::TTransferSpeed speed;
-  bool binSwitch = false;
-  bool errBinRx = false;
   bool editorTyped = false;
   int statusRate = 0;
 
@@ -282,8 +280,6 @@ struct Station final : peer::ITransferWindow, peer::ITransferProgress, peer::ISp
   }
 
   // ---- ITransferWindow ----
-  bool BinSwitchDown() const override { return binSwitch; }
-  bool TakeErrBinRx() override { return std::exchange(errBinRx, false); }
   bool EditorLineTyped() const override { return editorTyped; }
   void PressEnterInEditor() override { editorTyped = false; }
   void SetSendFileEnabled(bool) override {}
@@ -410,7 +406,7 @@ class Script {
   void Scene() {
     const std::uint8_t scene = in_.Byte();
     if (scene & 0x08) s_.files.folders << kChart;
-    s_.binSwitch = (scene & 0x10) != 0;
+    s_.rig.binSwitch = (scene & 0x10) != 0;
     s_.rig.advLog = (scene & 0x20) == 0;
     s_.rig.duplexOn = (scene & 0x40) == 0;
     s_.rig.aleSwitch = (scene & 0x80) != 0;
@@ -660,8 +656,8 @@ class Script {
     switch (op) {
       case 0x60: s_.Tick(1); break;
       case 0x61: s_.Tick(peer::TConState::kNoOperationSeconds); break;
-      case 0x62: s_.binSwitch = !s_.binSwitch; break;
-      case 0x63: s_.errBinRx = true; break;
+      case 0x62: s_.rig.binSwitch = !s_.rig.binSwitch; break;
+      case 0x63: s_.rig.errBinRx = true; break;
       case 0x64: con.mbtnDiscClick(); break;
       case 0x65: {
         static const char* const kCalls[] = {"AB1CD", "ZZBC1", "", "AB1CD via XY2Z", " PEER1 "};

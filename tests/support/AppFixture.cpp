@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "console/window/Forms.h"
 #include "console/window/Main.h"
 #include "console/window/ProgramEntry.h"
 #include "platform/Platform.h"

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "console/window/Forms.h"
 #include "console/window/Main.h"
 
 namespace {

@@ -198,5 +198,3 @@ class TfrmSetup : public QDialog {
   TSettings settings;
   bool bolSetupLoaded = false;
 };
-
-extern TfrmSetup* frmSetup;

@@ -6,6 +6,8 @@
 #include "foundation/MyTools.h"
 #include "platform/Cp1252.h"
 
+#include <stdexcept>
+
 namespace app {
 
 namespace {
@@ -33,7 +35,7 @@ TConsoleCore::TConsoleCore(const QStringList& args, const QString& appDir, const
          appDir),
       peerSession(peer::TPeerPorts{roles_.peerModem, roles_.peerDevice, *this, views.peer,
                                    roles_.peerTerminal, views.notices, views.calls, roles_.peerMacros, ft,
-                                   peerClock},
+                                   peerClock, switches, waveQueue},
                   PeerIdentity()),
       session(roles_.session, *this, views.hm, hm, DeviceData, sessionClock, std::move(time.links),
               &peerSession.con.dmMain),
@@ -130,6 +132,23 @@ void TConsoleCore::CreateProgramLogFile() {
 TSoundSetup TConsoleCore::SoundSetup() const {
   return TSoundSetup{strAppDir + QStringLiteral("sound/"), bolSoundCard, Settings.bolSound};
 }
+
+// ---- debug switches ----
+
+namespace {
+bool& DebugFlagNamed(THmEngine& hm, const QString& name) {
+  bool* flag = DebugSwitchFlag(hm, name);
+  if (flag == nullptr) throw std::invalid_argument("no debug switch " + name.toStdString());
+  return *flag;
+}
+}  // namespace
+
+bool TConsoleCore::DebugSwitchOn(const QString& name) const {
+  // The look-up hands out the flag to write; here it is only read.
+  return DebugFlagNamed(const_cast<THmEngine&>(hm), name);
+}
+
+void TConsoleCore::SetDebugSwitch(const QString& name, bool down) { DebugFlagNamed(hm, name) = down; }
 
 // ---- settings ----
 
@@ -240,6 +259,7 @@ void TConsoleCore::SetRunState(bool running) {
   in.firmVersion = platform::FromCp1252(DeviceData.astrKvxFirmVer);
   in.myCall = platform::FromCp1252(DeviceData.astrMyCall);
   const TRunLook look = RunLook(in);
+  if (look.duplexDown) switches.Set(TOperatorSwitch::Duplex, *look.duplexDown);
   views_.console.ShowRunState(look);
   if (look.clearCmdLineData) CmdLineData = TCmdLineData{};
   if (look.runMainTimerOnce) timMainTimer();

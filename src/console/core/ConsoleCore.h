@@ -23,7 +23,9 @@
 #include "console/core/CmdLine.h"
 #include "console/core/CoreRoles.h"
 #include "console/core/TransferDisplay.h"
+#include "console/core/DebugSwitches.h"
 #include "console/core/DevicePolicy.h"
+#include "console/core/OperatorSwitches.h"
 #include "console/core/RemoteScan.h"
 #include "console/core/CloseGate.h"
 #include "console/core/ProgramLog.h"
@@ -45,10 +47,11 @@ namespace app {
 
 // The window as the core sees it: what the core shows and what it asks the
 // operator; with it the window is the close gate's view (the pop-up notice,
-// the exit values saved, the close itself), handed to the gate as it is.
+// the exit values saved, the close itself), handed to the gate as it is,
+// and the operator switches' view (their buttons show the core's state).
 // The peer-facing views (chat and duplex views, notices, call controls,
 // transfer display) are the peer layer's own roles.
-class IConsoleView : public ICloseView {
+class IConsoleView : public ICloseView, public IOperatorSwitchView {
  public:
   virtual ~IConsoleView() = default;
   // A log line for the event list (`toList`) and the log view (`toLogView`).
@@ -155,7 +158,15 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog {
   void PlayWave(int intEvent) { waveQueue.PlayWave(intEvent); }
   void PlayNextWave() { waveQueue.PlayNextWave(); }
   TSoundSetup SoundSetup() const;
+  // A sound output exists: the queue plays its sounds only then.
+  void SetSoundCard(bool present) { bolSoundCard = present; }
   const QStringList& strlWaves() const { return waveQueue.Waves(); }
+
+  // ---- debug switches (DebugSwitches.h) ----
+  // The engine's flag behind the debug switch `name` ("down" is true); a
+  // name no switch has throws std::invalid_argument.
+  bool DebugSwitchOn(const QString& name) const;
+  void SetDebugSwitch(const QString& name, bool down);
 
   // ---- settings ----
   // A settings load: the record, the scan dwell, the log file, the modem
@@ -260,7 +271,6 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog {
   TSettings Settings;
   TDeviceData DeviceData;
   QString strAppDir;          // the program folder, with its separator
-  bool bolSoundCard = false;  // a sound output exists
   bool lobOutHm = false;      // host-mode log lines on
   bool bolLogWinOut = false;  // log lines also to the log view
   bool bolRunning = false;
@@ -291,6 +301,9 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog {
 
  public:
   TCloseGate closeGate{roles_.close, views_.console, timerSource};
+  // B, ERR BIN-RX, DUPLEX and ALE ONLY: their state, which the peer layer
+  // reads and the window's buttons show.
+  TOperatorSwitches switches{views_.console};
   peer::TPeerUtcClock peerClock{sessionClock.utcNow};
   // The status figures; the transfer display resets and reads its
   // transfer percentage.
@@ -332,6 +345,7 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog {
   // data queue (a typed line and the changeover still go out first), and
   // SEND FILE is no longer offered.
   void StopHostMode();
+  bool bolSoundCard = false;     // a sound output exists
   bool bolViewsGone = false;     // after Shutdown: log lines reach no view
   bool bolCmdLineHandled = false;  // the command-line note has been given
   bool bolWindowShown = false;     // the main window has shown once

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "console/peer/PeerPorts.h"
 #include "foundation/ViewTimer.h"
 
 // What the queue needs of a player of .wav files.
@@ -32,7 +33,8 @@ struct TSoundSetup {
   bool soundOn = false;    // the operator's sound switch
 };
 
-class TSoundQueue {
+// The peer layer queues its sounds here itself.
+class TSoundQueue final : public peer::IPeerSounds {
  public:
   // `mainTimer`: the timer whose ticks take the next sound (the caller
   // binds its ticks to PlayNextWave); `setup`: the switches and the folder.
@@ -45,7 +47,7 @@ class TSoundQueue {
   // Queues the sound of event 1..32, when a sound can play and its file
   // exists (a missing file is skipped quietly); plays it at once when the
   // player is idle.
-  void PlayWave(int event);
+  void PlayWave(int event) override;
   // Takes the oldest queued sound and plays it (drops it unplayed while
   // the sound switch is off).
   void PlayNextWave();

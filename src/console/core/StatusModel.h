@@ -174,7 +174,7 @@ struct TRunLook {
   bool remoteVisible = false;            // mbtnRemote
   bool scanVisible = false;              // mbtnScan
   bool duplexVisible = false;            // mbtnDuplex
-  std::optional<bool> duplexDown;
+  std::optional<bool> duplexDown;       // the core's DUPLEX switch
   std::optional<bool> aleOnlyVisible;    // mbtnAleOnly and mpnlAleAmdMsg
   bool mirbakConVisible = false;         // mpnlMirbakCon "MIRBAK CONNECTED"
   std::optional<TGlowState> mirbakConGlow;

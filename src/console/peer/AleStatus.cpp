@@ -53,7 +53,7 @@ void TAleStatus::UpdateAleStatus() {
   } else if (type == kStatus && status == kCallFailed) {
     unlink = true;
   } else if (type == kStatus && status == kLinked) {
-    p.notices.PlayWave(kLinkedSound);
+    p.sounds.PlayWave(kLinkedSound);
     cd.bolAleCalling = false;
     cd.bolAleLinked = true;
     cd.strHisCallAle = platform::ToCp1252(call);

@@ -158,7 +158,7 @@ void TConState::PlaceCall() {
   if (!p_.device.AleSwitchOn())
     conData.ctDir = ctOutMirbak;
   else
-    conData.ctDir = p_.controls.AleOnlyDown() ? ctOutAleOnly : ctOutAleMirbak;
+    conData.ctDir = p_.switches.AleOnlyDown() ? ctOutAleOnly : ctOutAleMirbak;
   QByteArray callText = conData.strHisCallOnly;
   const QString amd = TrimText(p_.controls.AmdMessage());
   if (!amd.isEmpty()) callText += " {" + platform::ToCp1252(amd) + "}";
@@ -375,7 +375,7 @@ void TConState::SetDiscDataMirbak() {
     p_.log.SetLogWinOut(true);
     const QString path = HisCallPathText();
     if (conData.bolConnected) {
-      p_.notices.PlayWave(13);
+      p_.sounds.PlayWave(13);
       const qint64 secs = conData.timGo.isValid() ? conData.timGo.secsTo(conData.timEnd) : 0;
       LogInfo(QStringLiteral("Disconnected from %1 (TX: %2 bytes / RX: %3 bytes / %4%5)")
                   .arg(path, QString::number(conData.intTxIst), QString::number(conData.intRxIst), HmsText(secs),
@@ -384,7 +384,7 @@ void TConState::SetDiscDataMirbak() {
       resultLogged = true;
       p_.notices.ShowSmartConMsg(QStringLiteral("disonnected from"), path, QString());
     } else {
-      p_.notices.PlayWave(24);
+      p_.sounds.PlayWave(24);
       LogInfo(QStringLiteral("Called station %1 not available.").arg(path));
       p_.notices.ShowSmartConMsg(QStringLiteral("no response from"), path, QString());
     }
@@ -404,11 +404,11 @@ void TConState::SetUnlinkData() {
     p_.log.SetLogWinOut(true);
     const QString call = platform::FromCp1252(conData.strHisCallAle);
     if (conData.bolAleLinked) {
-      p_.notices.PlayWave(2);
+      p_.sounds.PlayWave(2);
       LogInfo(QStringLiteral("Unlinked from %1...").arg(call));
       p_.notices.ShowSmartConMsg(QStringLiteral("unlinked from"), call, QString());
     } else {
-      p_.notices.PlayWave(24);
+      p_.sounds.PlayWave(24);
       LogInfo(QStringLiteral("Called station %1 not available.").arg(call));
       p_.notices.ShowSmartConMsg(QStringLiteral("no response from"), call, QString());
     }

@@ -119,7 +119,7 @@ class TConState final : public IHmConnection {
   void ShowSmartConMsg(const QString& message, const QString& call, const QString& qrg) override {
     p_.notices.ShowSmartConMsg(message, call, qrg);
   }
-  void PlayWave(int event) override { p_.notices.PlayWave(event); }
+  void PlayWave(int event) override { p_.sounds.PlayWave(event); }
   void ConnectionEstablished() override;
   void SetDiscDataMirbak() override;
   void RefreshProState() override { ChangeStatePro(mainProStep); }

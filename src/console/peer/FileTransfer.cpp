@@ -379,13 +379,13 @@ void TFileTransfer::OnTxBinByte(char byte, QByteArray& display) {
   ++tx_.ist;
   const bool last = tx_.ist == tx_.max;
   if (last) CompleteTx();
-  Dump(tx_, byte, display, win_.BinSwitchDown());
+  Dump(tx_, byte, display, con_->Ports().switches.BinSwitchDown());
 }
 
 void TFileTransfer::CompleteTx() {
   const TPeerPorts& p = con_->Ports();
-  tx_.hideEnd = !(win_.BinSwitchDown() || tx_.hideGo);
-  p.notices.PlayWave(kWaveSuccess);
+  tx_.hideEnd = !(p.switches.BinSwitchDown() || tx_.hideGo);
+  p.sounds.PlayWave(kWaveSuccess);
   win_.ShowSmartMsg(kComplete);
   AdvInfo(QStringLiteral("BIN TX complete..."));
   CompleteDirection(tx_);
@@ -438,13 +438,13 @@ void TFileTransfer::OnRxBinByte(char byte, QByteArray& display) {
   if (!rx_.active) return;
   rxPending_.append(byte);
   ++rx_.ist;
-  Dump(rx_, byte, display, win_.BinSwitchDown());
+  Dump(rx_, byte, display, con_->Ports().switches.BinSwitchDown());
   if (rx_.ist == rx_.max) CompleteRx();
 }
 
 void TFileTransfer::CompleteRx() {
   const TPeerPorts& p = con_->Ports();
-  rx_.hideEnd = !(win_.BinSwitchDown() || rx_.hideGo);
+  rx_.hideEnd = !(p.switches.BinSwitchDown() || rx_.hideGo);
   CloseRxFile();
   const QString path = rxPath_;
   CompleteDirection(rx_);
@@ -457,13 +457,13 @@ void TFileTransfer::CompleteRx() {
     crc = 0xFFFF;
     p.log.AddLogLine(logfmt::lkError, QStringLiteral("The received file could not be read: %1").arg(QString::fromLocal8Bit(e.what())));
   }
-  if (win_.TakeErrBinRx()) crc = static_cast<std::uint16_t>(rxCrc_ - 1);
+  if (p.switches.TakeErrBinRx()) crc = static_cast<std::uint16_t>(rxCrc_ - 1);
   const QString crcs = QStringLiteral("%1/%2").arg(rxCrc_).arg(crc);
   if (crc == rxCrc_) {
     if (p.log.AdvLogOn()) p.log.AddLogLine(logfmt::lkOk, QStringLiteral("CRC Ok! ") + crcs);
     const bool exists = files_.Exists(path);
     if (exists) {
-      p.notices.PlayWave(kWaveSuccess);
+      p.sounds.PlayWave(kWaveSuccess);
       if (rxMode_ == kChartMode) {
         lastRxChartFile_ = path;
         win_.ShowSmartMsg(kChartComplete);
@@ -601,7 +601,7 @@ bool TFileTransfer::ReadHeader(const TDir& dir, const QByteArray& line, TBinHead
 void TFileTransfer::StartDirection(TDir& dir, const TBinHeader& header) {
   const bool sending = Sending(dir);
   dir = TDir{};
-  dir.hideGo = win_.BinSwitchDown();
+  dir.hideGo = con_->Ports().switches.BinSwitchDown();
   AdvInfo(sending ? QStringLiteral("BIN TX GO...") : QStringLiteral("BIN RX GO..."));
   dir.active = true;
   dir.max = header.size;

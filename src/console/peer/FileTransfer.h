@@ -41,11 +41,6 @@ class TPeerSession;
 class ITransferWindow {
  public:
   virtual ~ITransferWindow() = default;
-  // The B switch mbtnBin: transferred bytes are shown as a hex dump.
-  virtual bool BinSwitchDown() const = 0;
-  // The debug switch ERR BIN-RX: true when it is down; it is released by
-  // this call, so it forces exactly one CRC failure.
-  virtual bool TakeErrBinRx() = 0;
   // The input editor holds a typed line that has not left yet (its caret is
   // not at the start of a line).
   virtual bool EditorLineTyped() const = 0;

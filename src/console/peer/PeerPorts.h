@@ -77,8 +77,29 @@ class IPeerViews {
   // The chat view rvKvx and the duplex view rvDuplex; text in Windows-1252.
   virtual void AddKvxText(const QByteArray& text, TRvTextStyleNo style) = 0;
   virtual void AddDuplexText(const QByteArray& text, TRvTextStyleNo style) = 0;
-  // The DUPLEX button is down: received text goes to the duplex view.
+};
+
+// The operator's switches, as the console keeps them (the buttons only show
+// them and hand on their clicks).
+class IPeerSwitches {
+ public:
+  virtual ~IPeerSwitches() = default;
+  // DUPLEX: received text goes to the duplex view.
   virtual bool DuplexOn() const = 0;
+  // ALE ONLY: an ALE call links without the MIRBAK connection after it.
+  virtual bool AleOnlyDown() const = 0;
+  // B: transferred file bytes are shown as a hex dump.
+  virtual bool BinSwitchDown() const = 0;
+  // ERR BIN-RX: true when it is down; this call releases it, so it forces
+  // exactly one CRC failure of a received file.
+  virtual bool TakeErrBinRx() = 0;
+};
+
+// The program's sounds (its sound queue).
+class IPeerSounds {
+ public:
+  virtual ~IPeerSounds() = default;
+  virtual void PlayWave(int event) = 0;
 };
 
 // Terminal-mode lines of the modem (before host mode).
@@ -96,7 +117,6 @@ class IPeerNotices {
  public:
   virtual ~IPeerNotices() = default;
   virtual void ShowSmartConMsg(const QString& message, const QString& call, const QString& qrg) = 0;
-  virtual void PlayWave(int event) = 0;
   virtual void ShowUserInfo(const QString& text, THmGlow glow) = 0;
   virtual void HideUserInfo() = 0;
   // Message dialog: Yes / No.
@@ -135,8 +155,6 @@ class IPeerCallControls {
   virtual void SetHisCallText(const QString& text) = 0;
   // The ALE AMD message edit.
   virtual QString AmdMessage() const = 0;
-  // ALE ONLY.
-  virtual bool AleOnlyDown() const = 0;
 };
 
 // The macro text files of the program folder (welcome.txt, goodbye.txt).
@@ -223,6 +241,8 @@ struct TPeerPorts {
   IPeerMacros& macros;
   IPeerFileTransfer& transfer;
   IPeerClock& clock;
+  IPeerSwitches& switches;
+  IPeerSounds& sounds;
 };
 
 // The product as the handshake and footer lines name it.

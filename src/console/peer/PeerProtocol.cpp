@@ -121,7 +121,7 @@ void TPeerProtocol::DoDataChnRx(const QByteArray& data) {
 
 void TPeerProtocol::ShowRx(const QByteArray& display) {
   if (display.isEmpty()) return;
-  if (p_.views.DuplexOn())
+  if (p_.switches.DuplexOn())
     p_.views.AddDuplexText(display, rvsRx);
   else
     p_.views.AddKvxText(display, rvsRx);

@@ -97,7 +97,6 @@ void ApplyRunLook(const TRunWidgets& w, const TRunLook& look) {
   Visible(w.mbtnSetup, look.setupVisible);
   Visible(w.mbtnRemote, look.remoteVisible);
   Visible(w.mbtnScan, look.scanVisible);
-  if (look.duplexDown && w.mbtnDuplex != nullptr) w.mbtnDuplex->SetDown(*look.duplexDown);
   Visible(w.mbtnDuplex, look.duplexVisible);
   if (look.aleOnlyVisible) {
     Visible(w.mbtnAleOnly, *look.aleOnlyVisible);

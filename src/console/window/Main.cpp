@@ -356,7 +356,9 @@ void TfrmMain::FormCreate() {
   frmSharedSetupAle = new TfrmSharedSetupAle(Core().AleSetup(), this);
   TMyHint::SetHintHidePause(5000);
   SetApplicationCaption();
-  Core().bolSoundCard = !QMediaDevices::audioOutputs().isEmpty();
+  Core().SetSoundCard(!QMediaDevices::audioOutputs().isEmpty());
+  ShowDebugSwitches();
+  WireOperatorSwitches();
   ConnectSound();
   mhMain->SetActive(true);
   mbtnConKvx->setToolTip(mbtnConKvx->toolTip().replace(QLatin1String("%s"), GetPrgName()));
@@ -399,16 +401,20 @@ void TfrmMain::PlaceKvxInfo() {
 
 void TfrmMain::SetApplicationCaption() {
   const QString title = titleHtml();
-  if (frmSetup != nullptr) frmSetup->ApplyFixedChoices(title);
+  if (settingsWindow) settingsWindow->ApplyFixedChoices(title);
   if (frmSharedSetupAle != nullptr) frmSharedSetupAle->SetTitleHtml(title);
-  // Duplex view always on: DUPLEX down and hidden.
-  mbtnDuplex->setChecked(true);
+  // Duplex view always on: DUPLEX (down in the core) hidden.
   mbtnDuplex->setVisible(false);
   htmLblPrgName->setText(title +
                          QStringLiteral("<br><span style=\"font-family:Tahoma; font-size:10pt; "
                                         "color:#808080;\"> %1_RC3 </span>")
                              .arg(QStringLiteral(BREN_VERSION)));
   htmLblPrgName->update();
+}
+
+void TfrmMain::SetSettingsWindow(TfrmSetup* window) {
+  settingsWindow = window;
+  if (settingsWindow) settingsWindow->ApplyFixedChoices(titleHtml());
 }
 
 void TfrmMain::SetFontSize(int intSize) {

@@ -51,6 +51,7 @@ class TSpeedDisplay;
 struct TMacroContext;
 class TMyHint;
 class TfrmSharedSetupAle;
+class TfrmSetup;
 class TfrmCmd;
 class TfrmCmdAns;
 class TfrmInfo;
@@ -94,6 +95,10 @@ class TfrmMain : public QWidget, public ISettingsHost {
   void OpenAleSetup();
   void OpenAleSetup(const QString& myCall) override;
   void SetSmallWindows(const TMainSmallWindows& windows) { smallWindows = windows; }
+  // The settings window, handed over by the program entry once it stands
+  // (its first load has run): it takes the fixed choices and the title at
+  // once and again with every caption.
+  void SetSettingsWindow(TfrmSetup* window);
   const TMainSmallWindows& SmallWindows() const { return smallWindows; }
 
   // ---- logs, notices, sounds (MainLog.cpp) ----
@@ -166,6 +171,10 @@ class TfrmMain : public QWidget, public ISettingsHost {
 
   // ---- smaller operator commands (MainCommands.cpp) ----
   void BuildCommands();
+  // B, ERR BIN-RX, DUPLEX and ALE ONLY show the core's switches; a click
+  // goes to the core, which turns the switch over and shows it.
+  void WireOperatorSwitches();
+  void ShowSwitchDown(app::TOperatorSwitch sw, bool down);
   // Clipboard text pasted into the chat input.
   void ChatPaste(const QString& text);
   // Opens the chat popup menu for `control` (rvKvx, rvDuplex or mimMain).
@@ -238,6 +247,7 @@ class TfrmMain : public QWidget, public ISettingsHost {
 
   QStringList strlArgs;
   TMainSmallWindows smallWindows;
+  QPointer<TfrmSetup> settingsWindow;  // SETUP shows it; missing in a main window built alone
 
   // ---- settings (MainSetup.cpp) ----
   void BuildSetupControls();
@@ -246,7 +256,7 @@ class TfrmMain : public QWidget, public ISettingsHost {
   // Puts `w` on the debug panel: labels on its top row, which cuts them
   // where the window ends, buttons on the rows below, which wrap.
   void AddDebugControl(QWidget* w);
-  // The error-injection switches as the engine has left them.
+  // The debug switches as the core reads the engine's flags.
   void ShowDebugSwitches();
   // The controls that exist only for debugging.
   QList<QWidget*> DebugControls() const;
@@ -273,15 +283,10 @@ class TfrmMain : public QWidget, public ISettingsHost {
   TMyPanel* mpnlPcWd = nullptr;
   QPushButton* mbtnBin = nullptr;
   QPushButton* mbtnErrBinRx = nullptr;  // ERR BIN-RX: forces one CRC failure
-  // The host-mode engine's debug switches (toggles): POLL (down: the poll
-  // loop runs), V24 (down: received bytes are dropped), ERR -> KVX and
-  // ERR <- KVX (one spoilt frame or answer; the engine releases them),
-  // SSTOP (a scan-status answer reads as a scan stop).
-  QPushButton* mbtnPoll = nullptr;
-  QPushButton* mbtnV24 = nullptr;
-  QPushButton* mbtnErrToKvx = nullptr;
-  QPushButton* mbtnErrFromKvx = nullptr;
-  QPushButton* mbtnSimScanStop = nullptr;
+  // The host-mode engine's debug switches (toggles), in the order the core
+  // names them (core/DebugSwitches.h): POLL, V24, ERR -> KVX, ERR <- KVX,
+  // SSTOP.
+  QList<QPushButton*> debugSwitches;
   QLabel* lblStatus = nullptr;      // the raw status answer
   QLabel* lblLinkStatus = nullptr;  // the raw link status
   QPushButton* mbtnAleSetup = nullptr;
@@ -406,8 +411,3 @@ class TfrmMain : public QWidget, public ISettingsHost {
   // The console core, made once the controls stand.
   std::unique_ptr<app::TConsoleCore> core_;
 };
-
-// The main window while it stands (set and cleared by itself).
-extern TfrmMain* frmMain;
-// The ALE setup window, owned by the main window.
-extern TfrmSharedSetupAle* frmSharedSetupAle;

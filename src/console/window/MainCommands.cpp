@@ -15,6 +15,8 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <utility>
+
 
 #include "console/window/Main.h"
 #include "console/window/MainGuard.h"
@@ -195,3 +197,35 @@ void TfrmMain::lblKvxTypDblClick() {
     w->setVisible(true);
 }
 
+
+void TfrmMain::WireOperatorSwitches() {
+  using app::TOperatorSwitch;
+  // A button turns itself over on a click: it goes back to the core's
+  // state, and the core's turn shows the new one.
+  for (auto [button, sw] : {std::pair{mbtnDuplex, TOperatorSwitch::Duplex},
+                            std::pair{mbtnAleOnly, TOperatorSwitch::AleOnly}}) {
+    connect(button, &TMyButton::OnClick, this, [this, button, sw] {
+      button->SetDown(Core().switches.Down(sw));
+      Core().switches.Click(sw);
+    });
+  }
+  for (auto [button, sw] : {std::pair{mbtnBin, TOperatorSwitch::Bin},
+                            std::pair{mbtnErrBinRx, TOperatorSwitch::ErrBinRx}}) {
+    connect(button, &QPushButton::clicked, this, [this, button, sw] {
+      button->setChecked(Core().switches.Down(sw));
+      Core().switches.Click(sw);
+    });
+  }
+  for (TOperatorSwitch sw :
+       {TOperatorSwitch::Bin, TOperatorSwitch::ErrBinRx, TOperatorSwitch::Duplex, TOperatorSwitch::AleOnly})
+    ShowSwitchDown(sw, Core().switches.Down(sw));
+}
+
+void TfrmMain::ShowSwitchDown(app::TOperatorSwitch sw, bool down) {
+  switch (sw) {
+    case app::TOperatorSwitch::Bin: mbtnBin->setChecked(down); break;
+    case app::TOperatorSwitch::ErrBinRx: mbtnErrBinRx->setChecked(down); break;
+    case app::TOperatorSwitch::Duplex: mbtnDuplex->SetDown(down); break;
+    case app::TOperatorSwitch::AleOnly: mbtnAleOnly->SetDown(down); break;
+  }
+}

@@ -60,7 +60,7 @@ void TMainConsoleView::ShowSettings(const TSettings& settings, const app::TModem
 void TMainConsoleView::ShowWindow() { m_.show(); }
 
 void TMainConsoleView::SaveSetupExit() {
-  if (frmSetup != nullptr) Guarded(&m_, [] { frmSetup->SaveSetupExit(); });  // closing goes on
+  if (TfrmSetup* setup = m_.settingsWindow) Guarded(&m_, [setup] { setup->SaveSetupExit(); });  // closing goes on
 }
 
 void TMainConsoleView::CloseWindow() { m_.close(); }
@@ -72,5 +72,7 @@ void TMainConsoleView::CloseWindowLater() {
 void TMainConsoleView::ShowRemoteDown(bool down) { m_.mbtnRemote->SetDown(down); }
 
 void TMainConsoleView::ShowScanDown(bool down) { m_.mbtnScan->SetDown(down); }
+
+void TMainConsoleView::ShowSwitchDown(app::TOperatorSwitch sw, bool down) { m_.ShowSwitchDown(sw, down); }
 
 void TMainConsoleView::SetCallEnabled(bool on) { m_.mbtnCall->setEnabled(on); }

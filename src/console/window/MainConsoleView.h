@@ -28,6 +28,7 @@ class TMainConsoleView final : public app::IConsoleView {
   void CloseWindowLater() override;
   void ShowRemoteDown(bool down) override;
   void ShowScanDown(bool down) override;
+  void ShowSwitchDown(app::TOperatorSwitch sw, bool down) override;
   void SetCallEnabled(bool on) override;
 
  private:

@@ -23,15 +23,11 @@ void TMainPeerViews::AddDuplexText(const QByteArray& text, TRvTextStyleNo style)
   RvAddText(m_.rvDuplex, text, style, para);
 }
 
-bool TMainPeerViews::DuplexOn() const { return m_.mbtnDuplex->Down(); }
-
 // ---- notices ----
 
 void TMainPeerNotices::ShowSmartConMsg(const QString& message, const QString& call, const QString& qrg) {
   m_.ShowSmartConMsg(message, call, qrg);
 }
-
-void TMainPeerNotices::PlayWave(int event) { m_.Core().PlayWave(event); }
 
 void TMainPeerNotices::ShowUserInfo(const QString& text, THmGlow glow) {
   TMyPanel* p = m_.mpnlUserInfo;
@@ -65,5 +61,3 @@ QString TMainCallControls::HisCallText() const { return m_.aedtHisCall->text(); 
 void TMainCallControls::SetHisCallText(const QString& text) { m_.aedtHisCall->setText(text); }
 
 QString TMainCallControls::AmdMessage() const { return m_.aedtAmdMsg->text(); }
-
-bool TMainCallControls::AleOnlyDown() const { return m_.mbtnAleOnly->Down(); }

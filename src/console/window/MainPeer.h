@@ -13,7 +13,6 @@ class TMainPeerViews final : public peer::IPeerViews {
   explicit TMainPeerViews(TfrmMain& main) : m_(main) {}
   void AddKvxText(const QByteArray& text, TRvTextStyleNo style) override;
   void AddDuplexText(const QByteArray& text, TRvTextStyleNo style) override;
-  bool DuplexOn() const override;
 
  private:
   TfrmMain& m_;
@@ -23,7 +22,6 @@ class TMainPeerNotices final : public peer::IPeerNotices {
  public:
   explicit TMainPeerNotices(TfrmMain& main) : m_(main) {}
   void ShowSmartConMsg(const QString& message, const QString& call, const QString& qrg) override;
-  void PlayWave(int event) override;
   void ShowUserInfo(const QString& text, THmGlow glow) override;
   void HideUserInfo() override;
   bool MsgConfirm(const QString& text) override;
@@ -45,7 +43,6 @@ class TMainCallControls final : public peer::IPeerCallControls {
   QString HisCallText() const override;
   void SetHisCallText(const QString& text) override;
   QString AmdMessage() const override;
-  bool AleOnlyDown() const override;
 
  private:
   TfrmMain& m_;

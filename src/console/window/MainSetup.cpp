@@ -81,48 +81,41 @@ void TfrmMain::BuildSetupControls() {
 }
 
 void TfrmMain::BuildDebugSwitches() {
-  auto toggle = [this](const char* caption, const char* name, bool down) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), mpnlDesigner);
-    b->setObjectName(QString::fromLatin1(name));
+  // A toggle per switch the core names; a click hands the new state to the
+  // core, which sets the engine's flag.
+  for (const app::TDebugSwitch& sw : app::DebugSwitches()) {
+    auto* b = new QPushButton(sw.caption, mpnlDesigner);
+    b->setObjectName(QStringLiteral("mbtn") + sw.name);
     b->setCheckable(true);
-    b->setChecked(down);
-    return b;
-  };
-  mbtnPoll = toggle("POLL", "mbtnPoll", true);
-  mbtnV24 = toggle("V24", "mbtnV24", false);
-  mbtnErrToKvx = toggle("ERR -> KVX", "mbtnErrToKvx", false);
-  mbtnErrFromKvx = toggle("ERR <- KVX", "mbtnErrFromKvx", false);
-  mbtnSimScanStop = toggle("SSTOP", "mbtnSimScanStop", false);
+    connect(b, &QPushButton::clicked, this,
+            [this, name = sw.name](bool down) { Guarded(this, [&] { Core().SetDebugSwitch(name, down); }); });
+    debugSwitches << b;
+  }
   lblStatus = new QLabel(mpnlDesigner);
   lblStatus->setObjectName(QStringLiteral("lblStatus"));
   lblLinkStatus = new QLabel(mpnlDesigner);
   lblLinkStatus->setObjectName(QStringLiteral("lblLinkStatus"));
-  for (QWidget* w : std::initializer_list<QWidget*>{mbtnPoll, mbtnV24, mbtnErrToKvx, mbtnErrFromKvx,
-                                                    mbtnSimScanStop, lblStatus, lblLinkStatus})
-    AddDebugControl(w);
-  // Each switch is the engine's flag as the operator sets it.
-  connect(mbtnPoll, &QPushButton::toggled, this, [this](bool down) { Core().hm.poll.bolPollOn = down; });
-  connect(mbtnV24, &QPushButton::toggled, this, [this](bool down) { Core().hm.disp.bolV24Off = down; });
-  connect(mbtnErrToKvx, &QPushButton::toggled, this, [this](bool down) { Core().hm.proto.bolErrToKvx = down; });
-  connect(mbtnErrFromKvx, &QPushButton::toggled, this,
-          [this](bool down) { Core().hm.proto.bolErrFromKvx = down; });
-  connect(mbtnSimScanStop, &QPushButton::toggled, this,
-          [this](bool down) { Core().hm.disp.bolSimScanStop = down; });
+  for (QWidget* w : debugSwitches) AddDebugControl(w);
+  for (QWidget* w : std::initializer_list<QWidget*>{lblStatus, lblLinkStatus}) AddDebugControl(w);
 }
 
 void TfrmMain::ShowDebugSwitches() {
-  mbtnErrToKvx->setChecked(Core().hm.proto.bolErrToKvx);
-  mbtnErrFromKvx->setChecked(Core().hm.proto.bolErrFromKvx);
+  const QList<app::TDebugSwitch>& switches = app::DebugSwitches();
+  for (qsizetype i = 0; i < switches.size() && i < debugSwitches.size(); ++i)
+    debugSwitches[i]->setChecked(Core().DebugSwitchOn(switches[i].name));
 }
 
 QList<QWidget*> TfrmMain::DebugControls() const {
-  return {lblConStatus, lblCmdCount,    lblDataChnCount, lblSta,          lblPerformRx, mbtnBin,
-          mpnlKvxReq,   mpnlPcReq,      mpnlPcWd,        mbtnAleSetup,    mbtnChov,     mbtnPoll,
-          mbtnV24,      mbtnErrToKvx,   mbtnErrFromKvx,  mbtnSimScanStop, lblStatus,    lblLinkStatus};
+  QList<QWidget*> controls{lblConStatus, lblCmdCount, lblDataChnCount, lblSta,       lblPerformRx,
+                           mbtnBin,      mpnlKvxReq,  mpnlPcReq,       mpnlPcWd,     mbtnAleSetup,
+                           mbtnChov};
+  for (QWidget* w : debugSwitches) controls << w;
+  controls << lblStatus << lblLinkStatus;
+  return controls;
 }
 
 void TfrmMain::mbtnSetupClick() {
-  if (frmSetup == nullptr) return;
+  if (!settingsWindow) return;
   // The settings window as the core's SETUP round drives it.
   class TSettingsDialog final : public app::ISettingsDialog {
    public:
@@ -134,7 +127,7 @@ void TfrmMain::mbtnSetupClick() {
 
    private:
     TfrmSetup& w_;
-  } dialog(*frmSetup);
+  } dialog(*settingsWindow);
   Core().SetupClick(dialog);
 }
 
@@ -182,7 +175,7 @@ TExitSettings TfrmMain::ExitSettings() const {
   e.intMainW = width();
   e.intMainH = height();
   e.strHisCall = aedtHisCall->text();
-  e.bolDuplexOn = mbtnDuplex->Down();
+  e.bolDuplexOn = Core().switches.Down(app::TOperatorSwitch::Duplex);
   const QList<int> heights = QsoPanelHeights();
   e.intHQsoIn = heights.value(0);
   e.intHQsoData = heights.value(1);
@@ -218,7 +211,6 @@ void TfrmMain::ApplySettings(const TSettings& settings, const QString& readError
 
 void TfrmMain::ShowSettings(const TSettings& settings, const app::TModemChoice& modem) {
   ApplyMainGeometry(settings);
-  mbtnDuplex->SetDown(settings.bolDuplexOn);
   SetQsoPanelHeights(settings.intHQsoIn, settings.intHQsoData, settings.intHQsoDataD);
   SetApplicationCaption();
   SetFontSize(settings.intFontSize);

@@ -17,14 +17,6 @@
 
 // ---- window ----
 
-bool TMainTransferWindow::BinSwitchDown() const { return m_.mbtnBin->isChecked(); }
-
-bool TMainTransferWindow::TakeErrBinRx() {
-  if (!m_.mbtnErrBinRx->isChecked()) return false;
-  m_.mbtnErrBinRx->setChecked(false);
-  return true;
-}
-
 bool TMainTransferWindow::EditorLineTyped() const { return m_.mimMain->textCursor().positionInBlock() != 0; }
 
 void TMainTransferWindow::PressEnterInEditor() {

@@ -1,6 +1,6 @@
 #pragma once
 // The main window's side of the file transfer and of the transfer speed:
-// the switches and the editor the transfer asks about, and the progress
+// the editor the transfer asks about, and the progress
 // bar and speed panel the core's transfer display (core/TransferDisplay.*)
 // draws on.
 
@@ -12,8 +12,6 @@ class TfrmMain;
 class TMainTransferWindow final : public peer::ITransferWindow {
  public:
   explicit TMainTransferWindow(TfrmMain& main) : m_(main) {}
-  bool BinSwitchDown() const override;
-  bool TakeErrBinRx() override;
   bool EditorLineTyped() const override;
   void PressEnterInEditor() override;
   void SetSendFileEnabled(bool enabled) override;

@@ -21,7 +21,9 @@ void CreateForms(const QStringList& args, TTimerSource timers, TSessionClock clo
   // The settings window's modem test ticks on the main window's time.
   const TTimerSource setupTimers = timers;
   new TfrmMain(args, std::move(timers), std::move(clock), std::move(linkFactory));   // its creation makes the folders, lists and ALE setup window
-  new TfrmSetup(frmMain, nullptr, setupTimers);  // loads settings.ini and hands the settings to the main window
+  // Its creation loads settings.ini and hands the settings to the main
+  // window, which then gets the window itself.
+  frmMain->SetSettingsWindow(new TfrmSetup(frmMain, nullptr, setupTimers));
   frmCmd = new TfrmCmd();
   // Typed commands go to the core.
   frmCmd->OnQueueCommand = [](std::uint8_t channel, const QByteArray& command) {

@@ -696,7 +696,8 @@ TEST_F(Settings, LastUsedValuesAndPanelHeightsRoundTrip) {
   CreateForms();
   EXPECT_EQ(MainControl<QLineEdit>("aedtHisCall")->text(), "DL2XYZ");
   EXPECT_EQ(frmMain->QsoPanelHeights(), QList<int>({80, 120, 90}));
-  EXPECT_TRUE(MainButton("mbtnDuplex")->isChecked());  // duplex is always on
+  EXPECT_TRUE(Core().switches.DuplexOn());  // duplex is always on
+  EXPECT_TRUE(MainButton("mbtnDuplex")->isChecked());
   frmSetup->SaveSetupExit();
   EXPECT_EQ(Saved("PRG", "HisCall"), "DL2XYZ");
   EXPECT_EQ(Saved("PRG", "HQsoIn"), "80");

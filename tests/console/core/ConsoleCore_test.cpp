@@ -18,6 +18,7 @@
 #include "config/ale/AleSetup.h"
 #include "config/ale/AleTransfer.h"
 #include "console/core/ConsoleCore.h"
+#include "foundation/MyCrc.h"
 #include "platform/IniFile.h"
 #include "platform/Platform.h"
 #include "support/MemoryLink.h"
@@ -69,6 +70,8 @@ class RecordingViews final : public app::IConsoleView,
   int enters = 0;
   QString hisCall;  // the his-call edit
   QList<bool> remoteShown, scanShown;  // the hidden switches' states as shown
+  QList<std::pair<app::TOperatorSwitch, bool>> switchesShown;
+  QByteArray chatText, duplexText;  // what reached the chat and the duplex view  // B, ERR BIN-RX, DUPLEX, ALE ONLY as shown
   std::function<void()> onMainTick;
 
   QStringList Texts(int kind = -1) const {
@@ -122,11 +125,12 @@ class RecordingViews final : public app::IConsoleView,
   void CloseWindowLater() override { ++closeLater; }
   void ShowRemoteDown(bool down) override { remoteShown << down; }
   void ShowScanDown(bool down) override { scanShown << down; }
+  void ShowSwitchDown(app::TOperatorSwitch sw, bool down) override { switchesShown << std::pair{sw, down}; }
   void SetCallEnabled(bool) override {}
 
   // ---- IHmViews ----
   void ShowNewInfo(const QByteArray&) override {}
-  void AddKvxText(const QByteArray&, TRvTextStyleNo) override {}
+  void AddKvxText(const QByteArray& text, TRvTextStyleNo) override { chatText += text; }
   void SetStatusLabels(const QString&, const QString&) override {}
   void ShowMonitorText(const QString&) override {}
   void Beep() override {}
@@ -136,12 +140,10 @@ class RecordingViews final : public app::IConsoleView,
   void SetLinkStatusLabel(const QString&) override {}
 
   // ---- peer::IPeerViews ----
-  void AddDuplexText(const QByteArray&, TRvTextStyleNo) override {}
-  bool DuplexOn() const override { return false; }
+  void AddDuplexText(const QByteArray& text, TRvTextStyleNo) override { duplexText += text; }
 
   // ---- peer::IPeerNotices ----
   void ShowSmartConMsg(const QString&, const QString&, const QString&) override {}
-  void PlayWave(int) override {}
   void ShowUserInfo(const QString&, THmGlow) override {}
   void HideUserInfo() override {}
   bool MsgConfirm(const QString&) override { return false; }
@@ -157,15 +159,12 @@ class RecordingViews final : public app::IConsoleView,
   QString HisCallText() const override { return hisCall; }
   void SetHisCallText(const QString&) override {}
   QString AmdMessage() const override { return {}; }
-  bool AleOnlyDown() const override { return false; }
 
   // ---- peer::IAleLamps ----
   void ShowAleStates(const peer::TAleStates&) override {}
   void SetAleLinkedGlow(TGlowState) override {}
 
   // ---- peer::ITransferWindow ----
-  bool BinSwitchDown() const override { return false; }
-  bool TakeErrBinRx() override { return false; }
   bool EditorLineTyped() const override { return editorTyped; }
   void PressEnterInEditor() override {
     ++enters;
@@ -1166,6 +1165,155 @@ TEST_F(ConsoleCoreTest, SwitchClicksToggleTheCoresStateAndTheWindowShowsIt) {
   EXPECT_FALSE(core.remoteScan.RemoteDown());
   EXPECT_FALSE(core.remoteScan.Remote());
   EXPECT_EQ(views_.Texts(), QStringList{"Turned remote off..."});
+}
+
+// ---- the operator switches ----
+
+// B, ERR BIN-RX, DUPLEX and ALE ONLY live in the core: a click turns the
+// switch over and the window is told; the duplex view starts on.
+TEST_F(ConsoleCoreTest, OperatorSwitchClicksTurnTheCoresStateOverAndTheWindowShowsIt) {
+  using app::TOperatorSwitch;
+  const struct {
+    const char* name;
+    TOperatorSwitch sw;
+    bool downAtStart;
+  } cases[] = {
+      {"B", TOperatorSwitch::Bin, false},
+      {"ERR BIN-RX", TOperatorSwitch::ErrBinRx, false},
+      {"DUPLEX", TOperatorSwitch::Duplex, true},
+      {"ALE ONLY", TOperatorSwitch::AleOnly, false},
+  };
+  app::TConsoleCore& core = Make();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    views_.switchesShown.clear();
+    EXPECT_EQ(core.switches.Down(c.sw), c.downAtStart);
+    core.switches.Click(c.sw);
+    EXPECT_EQ(core.switches.Down(c.sw), !c.downAtStart);
+    core.switches.Click(c.sw);
+    EXPECT_EQ(core.switches.Down(c.sw), c.downAtStart);
+    EXPECT_EQ(views_.switchesShown, (QList<std::pair<TOperatorSwitch, bool>>{{c.sw, !c.downAtStart},
+                                                                             {c.sw, c.downAtStart}}));
+  }
+  // Only the switch clicked turned: each ended where it started.
+  for (const auto& c : cases) EXPECT_EQ(core.switches.Down(c.sw), c.downAtStart) << c.name;
+}
+
+// RUN's running look holds DUPLEX down in the core.
+TEST_F(ConsoleCoreTest, TheRunningLookHoldsDuplexDown) {
+  app::TConsoleCore& core = Make();
+  core.switches.Set(app::TOperatorSwitch::Duplex, false);
+  views_.switchesShown.clear();
+  core.SetRunState(true);
+  EXPECT_TRUE(core.switches.DuplexOn());
+  EXPECT_EQ(views_.switchesShown,
+            (QList<std::pair<app::TOperatorSwitch, bool>>{{app::TOperatorSwitch::Duplex, true}}));
+}
+
+// The peer layer reads the core's switches: DUPLEX chooses the view
+// received text goes to, B shows a received file as a hex dump, ERR
+// BIN-RX spoils one received file's check and is released by it.
+TEST_F(ConsoleCoreTest, ThePeerLayerReadsTheCoresSwitches) {
+  using app::TOperatorSwitch;
+  app::TConsoleCore& core = Make();
+  OpenLink(core);
+  TSettings advanced;
+  advanced.bolAdvLogOn = true;  // a good check is logged
+  core.ApplySettings(advanced, {});
+  ASSERT_TRUE(QDir(AppDir()).mkpath(QStringLiteral("receive")));
+  core.session.dmMain = dmNormal;
+
+  for (const bool duplex : {true, false}) {
+    SCOPED_TRACE(duplex ? "DUPLEX down" : "DUPLEX up");
+    core.switches.Set(TOperatorSwitch::Duplex, duplex);
+    views_.chatText.clear();
+    views_.duplexText.clear();
+    core.peerSession.proto.DoDataChnRx("hello\r");
+    EXPECT_EQ(views_.duplexText.contains("hello"), duplex);
+    EXPECT_EQ(views_.chatText.contains("hello"), !duplex);
+  }
+  core.switches.Set(TOperatorSwitch::Duplex, true);
+
+  const QByteArray content = "xyz";
+  const auto receive = [&](const char* name) {
+    views_.duplexText.clear();
+    views_.lines.clear();
+    core.peerSession.proto.DoDataChnRx("##bin##1|0|3|" + QByteArray::number(Crc16X25(content)) + '|' + name +
+                                       '\r' + content + "\r##end##\r");
+    return views_.Texts().join(QLatin1Char('\n'));
+  };
+  const QString good = receive("a.txt");
+  EXPECT_TRUE(good.contains(QStringLiteral("CRC Ok!"))) << good.toStdString();
+  EXPECT_FALSE(views_.duplexText.contains("0x000000:"));
+
+  core.switches.Click(TOperatorSwitch::Bin);
+  receive("b.txt");
+  EXPECT_TRUE(views_.duplexText.contains("0x000000: 78 79 7A")) << views_.duplexText.toStdString();
+  core.switches.Click(TOperatorSwitch::Bin);
+
+  core.switches.Click(TOperatorSwitch::ErrBinRx);
+  views_.switchesShown.clear();
+  const QString spoilt = receive("c.txt");
+  EXPECT_TRUE(spoilt.contains(QStringLiteral("BIN transfer CRC error"))) << spoilt.toStdString();
+  EXPECT_FALSE(core.switches.Down(TOperatorSwitch::ErrBinRx));
+  EXPECT_EQ(views_.switchesShown,
+            (QList<std::pair<TOperatorSwitch, bool>>{{TOperatorSwitch::ErrBinRx, false}}));
+  const QString again = receive("d.txt");
+  EXPECT_TRUE(again.contains(QStringLiteral("CRC Ok!"))) << again.toStdString();
+}
+
+// ALE ONLY, read at the call: with the ALE setup model in ALE mode, a call
+// links by ALE only while the switch is down.
+TEST_F(ConsoleCoreTest, AleOnlyDecidesTheKindOfAnAleCall) {
+  app::TConsoleCore& core = Make();
+  core.ApplySettings(TSettings{}, {});
+  TAleSetup model([](const QString& m) { ADD_FAILURE() << "ALE setup error: " << m.toStdString(); });
+  model.bolAleOn = true;
+  TAleSetupAccess access(model);
+  core.session.SetAleSetup(&access);
+  views_.hisCall = QStringLiteral("DL2XYZ");
+  for (const bool aleOnly : {true, false}) {
+    SCOPED_TRACE(aleOnly ? "ALE ONLY down" : "ALE ONLY up");
+    core.switches.Set(app::TOperatorSwitch::AleOnly, aleOnly);
+    core.con.ChangeStatePro(psIdle);
+    core.con.mbtnCallClick();
+    EXPECT_EQ(core.con.conData.ctDir, aleOnly ? ctOutAleOnly : ctOutAleMirbak);
+  }
+  core.session.SetAleSetup(nullptr);
+}
+
+// Each debug switch the core names sets its own engine flag and no other,
+// both ways; the panel's order is the table's; a name no switch has is
+// refused.
+TEST_F(ConsoleCoreTest, DebugSwitchesSetTheirOwnEngineFlagByName) {
+  app::TConsoleCore& core = Make();
+  struct Case {
+    const char* name;
+    bool* flag;
+  };
+  const Case cases[] = {
+      {"Poll", &core.hm.poll.bolPollOn},         {"V24", &core.hm.disp.bolV24Off},
+      {"ErrToKvx", &core.hm.proto.bolErrToKvx},  {"ErrFromKvx", &core.hm.proto.bolErrFromKvx},
+      {"SimScanStop", &core.hm.disp.bolSimScanStop},
+  };
+  QStringList names;
+  for (const app::TDebugSwitch& sw : app::DebugSwitches()) names << sw.name;
+  EXPECT_EQ(names, (QStringList{"Poll", "V24", "ErrToKvx", "ErrFromKvx", "SimScanStop"}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString name = QString::fromLatin1(c.name);
+    QList<bool> before;
+    for (const Case& o : cases) before << *o.flag;
+    EXPECT_EQ(core.DebugSwitchOn(name), *c.flag);
+    core.SetDebugSwitch(name, !*c.flag);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+      EXPECT_EQ(*cases[i].flag, &cases[i] == &c ? !before[i] : before[i]) << cases[i].name;
+    EXPECT_EQ(core.DebugSwitchOn(name), !before[&c - cases]);
+    core.SetDebugSwitch(name, before[&c - cases]);
+    EXPECT_EQ(*c.flag, before[&c - cases]);
+  }
+  EXPECT_THROW(core.SetDebugSwitch(QStringLiteral("Pol"), true), std::invalid_argument);
+  EXPECT_THROW(static_cast<void>(core.DebugSwitchOn(QStringLiteral("poll"))), std::invalid_argument);
 }
 
 // The scan timer ticks the scan sequence a second after it started, also

@@ -114,7 +114,7 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
   EngineModem modemPort;
   Device device;
   Macros macros;
-  peer::TPeerSession session{{modemPort, device, rec, rec, rec, rec, rec, macros, rec, rec}};
+  peer::TPeerSession session{{modemPort, device, rec, rec, rec, rec, rec, macros, rec, rec, rec, rec}};
   peer::TConState& con = session.con;
   THmEngine engine{THmRoles{*this, *this, *this, *this, *this, session.Receiver(), session.con}};
   Lamps lamps;

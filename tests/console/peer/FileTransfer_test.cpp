@@ -500,9 +500,9 @@ TEST_F(FileTransfer, CrcMismatchAnswersError9000AndChangesOver) {
 
 TEST_F(FileTransfer, ErrBinRxSwitchForcesOneFailure) {
   const QByteArray content = "xyz";
-  rx.errBinRx = true;
+  rx.rig.errBinRx = true;
   rx.Rx(Header(3, Crc(content), "e.txt") + content);
-  EXPECT_FALSE(rx.errBinRx);  // released
+  EXPECT_FALSE(rx.rig.errBinRx);  // released
   EXPECT_EQ(rx.rig.LogTexts(logfmt::lkError),
             QStringList{QStringLiteral("ERROR 9000: BIN transfer CRC error. Try again now... %1/%2")
                             .arg(Crc(content))
@@ -570,13 +570,13 @@ TEST_F(FileTransfer, HexDumpRowsBothWays) {
   const QByteArray dump =
       "0x000000: 00 0D 1A 27 34 41 4E 5B 68 75 82 8F 9C A9 B6 C3 \r"
       "0x000010: D0 DD EA F7 ";
-  rx.binSwitch = true;
+  rx.rig.binSwitch = true;
   const QByteArray header = Header(20, Crc(content), "h.bin");
   rx.Rx(header + content + "\r##end##\r");
   // With the dump on, the CR before the end line ends the last row.
   EXPECT_EQ(rx.rig.Duplex(), header + dump + "\r##end##\r");
 
-  tx.binSwitch = true;
+  tx.rig.binSwitch = true;
   tx.ft.mbtnSendFileClick(tx.MakeFile("h.bin", content));
   tx.Echo(tx.DataStream());
   EXPECT_EQ(tx.rig.Kvx(rvsTx), header + dump + "\r##end##\r");

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <new>
+#include <utility>
 
 #include "console/peer/PeerProtocol.h"
 #include "support/QtPrinters.h"
@@ -24,7 +25,9 @@ struct PeerRig : peer::IPeerModem,
                  peer::IPeerCallControls,
                  peer::IPeerMacros,
                  peer::IPeerFileTransfer,
-                 peer::IPeerClock {
+                 peer::IPeerClock,
+                 peer::IPeerSwitches,
+                 peer::IPeerSounds {
   struct Item {
     bool cmd;
     int port;
@@ -49,7 +52,7 @@ struct PeerRig : peer::IPeerModem,
   explicit PeerRig(peer::IPeerFileTransfer* transfer)
       : transferPort(transfer != nullptr ? transfer : this), now(QDateTime(QDate(2026, 5, 1), QTime(10, 0, 0))), session(Ports()) {}
 
-  peer::TPeerPorts Ports() { return {*this, *this, *this, *this, *this, *this, *this, *this, *transferPort, *this}; }
+  peer::TPeerPorts Ports() { return {*this, *this, *this, *this, *this, *this, *this, *this, *transferPort, *this, *this, *this}; }
 
   peer::IPeerFileTransfer* transferPort;
 
@@ -71,6 +74,8 @@ struct PeerRig : peer::IPeerModem,
   QString amdMessage;
   bool aleSwitch = false;
   bool aleOnly = false;
+  bool binSwitch = false;  // B
+  bool errBinRx = false;   // ERR BIN-RX, released when taken
   QMap<QString, QStringList> macroFiles;  // file name -> its lines
   // When set, commands and data go here (a real queue) instead of being
   // recorded.
@@ -221,7 +226,6 @@ struct PeerRig : peer::IPeerModem,
   // ---- IPeerViews ----
   void AddKvxText(const QByteArray& text, TRvTextStyleNo style) override { texts << Text{false, text, style}; }
   void AddDuplexText(const QByteArray& text, TRvTextStyleNo style) override { texts << Text{true, text, style}; }
-  bool DuplexOn() const override { return duplexOn; }
   // ---- IPeerTerminal ----
   bool RecKvxAns() const override { return recKvxAns; }
   void AddKvxAnswer(const QByteArray& line) override { kvxAnswers << line; }
@@ -230,7 +234,6 @@ struct PeerRig : peer::IPeerModem,
   void ShowSmartConMsg(const QString& message, const QString& call, const QString& qrg) override {
     notices << QStringLiteral("conmsg %1|%2|%3").arg(message, call, qrg);
   }
-  void PlayWave(int event) override { notices << QStringLiteral("wave %1").arg(event); }
   void ShowUserInfo(const QString& text, THmGlow) override { notices << QStringLiteral("userinfo ") + text; }
   void HideUserInfo() override { notices << QStringLiteral("hideuserinfo"); }
   bool MsgConfirm(const QString& text) override {
@@ -246,7 +249,13 @@ struct PeerRig : peer::IPeerModem,
   QString HisCallText() const override { return hisCallText; }
   void SetHisCallText(const QString& text) override { hisCallText = text; }
   QString AmdMessage() const override { return amdMessage; }
+  // ---- IPeerSwitches ----
+  bool DuplexOn() const override { return duplexOn; }
   bool AleOnlyDown() const override { return aleOnly; }
+  bool BinSwitchDown() const override { return binSwitch; }
+  bool TakeErrBinRx() override { return std::exchange(errBinRx, false); }
+  // ---- IPeerSounds ----
+  void PlayWave(int event) override { notices << QStringLiteral("wave %1").arg(event); }
   // ---- IPeerMacros ----
   bool MacroFileExists(const QString& fileName) const override { return macroFiles.contains(fileName); }
   void SendMacroFile(const QString& fileName) override {

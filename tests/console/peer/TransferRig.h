@@ -1,7 +1,7 @@
 #pragma once
 // One station with the real file transfer: the recording peer rig around
 // it, a temporary program folder with its receive folder, and a recording
-// window side (switches, editor, notices, progress bar, speed display).
+// window side (editor, notices, progress bar, speed display).
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +14,6 @@
 // The transfer's clock is this side's too: its waits and rounds of events
 // are written down with the window's answers, in one order.
 struct TransferWindowFake : peer::ITransferWindow, peer::ITransferProgress {
-  bool binSwitch = false;
-  bool errBinRx = false;
   bool editorTyped = false;
   bool sendFileEnabled = true;
   QStringList events;  // "enter", "sendfile on|off", "wait N", "smart ...", "errorbox ..."
@@ -27,12 +25,6 @@ struct TransferWindowFake : peer::ITransferWindow, peer::ITransferProgress {
   int messageRounds = 0;  // rounds of waiting events run (the clock's pump)
   std::function<void()> onMessages;
 
-  bool BinSwitchDown() const override { return binSwitch; }
-  bool TakeErrBinRx() override {
-    const bool down = errBinRx;
-    errBinRx = false;
-    return down;
-  }
   bool EditorLineTyped() const override { return editorTyped; }
   void PressEnterInEditor() override {
     events << QStringLiteral("enter");

@@ -223,7 +223,7 @@ TEST(StatusPanels, StoppedAndRunningLooks) {
   EXPECT_EQ(w.mbtnConKvx->Caption(), "STOP");
   EXPECT_TRUE(w.mbtnConKvx->Down());
   EXPECT_FALSE(Shown(w.mbtnSetup));
-  EXPECT_TRUE(w.mbtnDuplex->Down());
+  EXPECT_EQ(RunLook(in).duplexDown, true);  // the core holds its DUPLEX switch down
   EXPECT_FALSE(Shown(w.mbtnDuplex));
   EXPECT_TRUE(Shown(w.mpnlMirbakCon));
   EXPECT_EQ(w.mpnlMirbakCon->Color(), GlowColorsOf(gsRed).Upper);

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "console/window/Forms.h"
@@ -288,6 +289,46 @@ TEST_F(MainCommands, PasteGoesToThePeerAndIntoTheInputEditor) {
   frmMain->ChatMenuPaste();
   EXPECT_EQ(MainControl<TMyInputMemo>("mimMain")->toPlainText(), before);
   EXPECT_TRUE(Core().hm.queues.strlTxData.isEmpty());
+}
+
+// ---- the operator switches ----
+
+// B, ERR BIN-RX, DUPLEX and ALE ONLY hand their clicks to the core and
+// show its state, also when the core turns a switch itself.
+TEST_F(MainCommands, OperatorSwitchButtonsShowTheCoresStateAndHandOnClicks) {
+  using app::TOperatorSwitch;
+  CreateForms();
+  struct Case {
+    const char* name;
+    TOperatorSwitch sw;
+    std::function<void()> click;
+    std::function<bool()> shownDown;
+  };
+  const auto pushButton = [](const char* name) { return MainControl<QPushButton>(name); };
+  const Case cases[] = {
+      {"mbtnBin", TOperatorSwitch::Bin, [&] { pushButton("mbtnBin")->click(); },
+       [&] { return pushButton("mbtnBin")->isChecked(); }},
+      {"mbtnErrBinRx", TOperatorSwitch::ErrBinRx, [&] { pushButton("mbtnErrBinRx")->click(); },
+       [&] { return pushButton("mbtnErrBinRx")->isChecked(); }},
+      {"mbtnDuplex", TOperatorSwitch::Duplex, [] { MainButton("mbtnDuplex")->Click(); },
+       [] { return MainButton("mbtnDuplex")->Down(); }},
+      {"mbtnAleOnly", TOperatorSwitch::AleOnly, [] { MainButton("mbtnAleOnly")->Click(); },
+       [] { return MainButton("mbtnAleOnly")->Down(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool start = Core().switches.Down(c.sw);
+    EXPECT_EQ(c.shownDown(), start);
+    c.click();
+    EXPECT_EQ(Core().switches.Down(c.sw), !start);
+    EXPECT_EQ(c.shownDown(), !start);
+    Core().switches.Set(c.sw, start);
+    EXPECT_EQ(c.shownDown(), start);
+  }
+  // A received file takes ERR BIN-RX: the button pops up.
+  pushButton("mbtnErrBinRx")->click();
+  EXPECT_TRUE(Core().switches.TakeErrBinRx());
+  EXPECT_FALSE(pushButton("mbtnErrBinRx")->isChecked());
 }
 
 // ---- F11 and F12 ----

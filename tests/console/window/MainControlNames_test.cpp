@@ -6,6 +6,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "console/window/Forms.h"
 #include "console/window/Main.h"
 #include "support/AppFixture.h"
 #include "support/MainWindowControls.h"

@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QPushButton>
-#include <functional>
 #include <gtest/gtest.h>
 
 #include "config/window/Setup.h"
@@ -87,34 +86,36 @@ TEST_F(MainDebugPanel, DebugPanelFitsTheFirstStartWidth) {
   EXPECT_GE(placed.size(), 10);
 }
 
-// Each switch starts in its place and sets its engine flag both ways.
+// Each switch starts as the engine's flag stands and sets it both ways
+// through the core.
 TEST_F(MainDebugPanel, EachSwitchSetsItsEngineFlag) {
   CreateForms();
   struct Case {
-    const char* name;
+    const char* button;
+    const char* name;  // as the core names it
     const char* caption;
     bool downAtStart;
-    std::function<bool()> engineDown;  // the engine's flag as "switch down"
   };
   const Case cases[] = {
-      {"mbtnPoll", "POLL", true, [] { return Core().hm.poll.bolPollOn; }},
-      {"mbtnV24", "V24", false, [] { return Core().hm.disp.bolV24Off; }},
-      {"mbtnErrToKvx", "ERR -> KVX", false, [] { return Core().hm.proto.bolErrToKvx; }},
-      {"mbtnErrFromKvx", "ERR <- KVX", false, [] { return Core().hm.proto.bolErrFromKvx; }},
-      {"mbtnSimScanStop", "SSTOP", false, [] { return Core().hm.disp.bolSimScanStop; }},
+      {"mbtnPoll", "Poll", "POLL", true},
+      {"mbtnV24", "V24", "V24", false},
+      {"mbtnErrToKvx", "ErrToKvx", "ERR -> KVX", false},
+      {"mbtnErrFromKvx", "ErrFromKvx", "ERR <- KVX", false},
+      {"mbtnSimScanStop", "SimScanStop", "SSTOP", false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    QPushButton* b = Switch(c.name);
+    SCOPED_TRACE(c.button);
+    const QString name = QString::fromLatin1(c.name);
+    QPushButton* b = Switch(c.button);
     EXPECT_EQ(b->text(), QString::fromLatin1(c.caption));
     EXPECT_TRUE(b->isCheckable());
     EXPECT_EQ(b->isChecked(), c.downAtStart);
-    EXPECT_EQ(c.engineDown(), c.downAtStart);
+    EXPECT_EQ(Core().DebugSwitchOn(name), c.downAtStart);
     b->click();
     EXPECT_EQ(b->isChecked(), !c.downAtStart);
-    EXPECT_EQ(c.engineDown(), !c.downAtStart);
+    EXPECT_EQ(Core().DebugSwitchOn(name), !c.downAtStart);
     b->click();
-    EXPECT_EQ(c.engineDown(), c.downAtStart);
+    EXPECT_EQ(Core().DebugSwitchOn(name), c.downAtStart);
   }
 }
 
@@ -142,7 +143,7 @@ TEST_F(MainDebugPanel, ErrorInjectionSwitchesPopUpOnceUsed) {
 
   Switch("mbtnErrToKvx")->click();
   ASSERT_TRUE(WaitUntil([] { return !Switch("mbtnErrToKvx")->isChecked(); }, 5000));
-  EXPECT_FALSE(Core().hm.proto.bolErrToKvx);
+  EXPECT_FALSE(Core().DebugSwitchOn(QStringLiteral("ErrToKvx")));
   EXPECT_EQ(Core().hm.proto.intReqKvx, 1);
   EXPECT_TRUE(emu_->Host().Errors().join('\n').contains(QStringLiteral("CRC error in frame")))
       << emu_->Host().Errors().join('\n').toStdString();
@@ -150,7 +151,7 @@ TEST_F(MainDebugPanel, ErrorInjectionSwitchesPopUpOnceUsed) {
   const int pcRequests = Core().hm.proto.intReqPc;
   Switch("mbtnErrFromKvx")->click();
   ASSERT_TRUE(WaitUntil([] { return !Switch("mbtnErrFromKvx")->isChecked(); }, 5000));
-  EXPECT_FALSE(Core().hm.proto.bolErrFromKvx);
+  EXPECT_FALSE(Core().DebugSwitchOn(QStringLiteral("ErrFromKvx")));
   EXPECT_EQ(Core().hm.proto.intReqPc, pcRequests + 1);
 
   const int frames = FramesSeen(*emu_);

@@ -436,7 +436,7 @@ class MainSound : public MainLog {
     }
     player_ = new FakePlayer;
     frmMain->SetWavePlayer(player_);
-    Core().bolSoundCard = true;  // as if a sound device existed
+    Core().SetSoundCard(true);  // as if a sound device existed
   }
   FakePlayer* player_ = nullptr;
 };
@@ -471,7 +471,7 @@ TEST_F(MainSound, NothingIsQueuedWhenItCannotSound) {
       {"event 33", true, true, 33},
   };
   for (const Case& c : cases) {
-    Core().bolSoundCard = c.card;
+    Core().SetSoundCard(c.card);
     Core().Settings.bolSound = c.sound;
     Core().PlayWave(c.event);
     EXPECT_TRUE(Core().strlWaves().isEmpty()) << c.name;

@@ -59,6 +59,7 @@ TEST_F(MainWindow, TitleShowsProductAndVersionLine) {
   EXPECT_TRUE(html.contains(GetPrgName()));
   EXPECT_TRUE(html.contains("#808080"));
   EXPECT_TRUE(html.contains("_RC3"));
+  EXPECT_TRUE(Core().switches.DuplexOn());
   EXPECT_TRUE(MainButton("mbtnDuplex")->isChecked());
   EXPECT_FALSE(MainButton("mbtnDuplex")->isVisibleTo(frmMain));
   // The settings window gets the title without the version line.
