@@ -294,6 +294,30 @@ class ConsoleCoreTest : public ::testing::Test {
     return out;
   }
 
+  // The core on the test modem `emu` (started here on the virtual clock),
+  // with settings for its memory link loaded and the core started.  The
+  // session clock's time of day and steady time may be given.
+  app::TConsoleCore& MakeOnModem(ModemEmulator& emu, std::function<QDateTime()> utcNow = {},
+                                 std::function<qint64()> steadyMs = {}) {
+    emu.UseClock(vt_.Source(), [this] { return vt_.Now(); }, [this](int ms) { vt_.Advance(ms); });
+    EXPECT_TRUE(emu.Start());
+    if (!utcNow) utcNow = [this] { return kStartUtc.addMSecs(vt_.Now()); };
+    app::TConsoleTime time{vt_.Source(),
+                           TSessionClock{[this](int ms) { vt_.Advance(ms); }, std::move(utcNow), {}, {}, std::move(steadyMs)},
+                           [&emu](TLinkKind kind) { return emu.CreateLink(kind); }};
+    core_ = std::make_unique<app::TConsoleCore>(
+        QStringList{}, AppDir(), app::TConsoleViews{views_, views_, views_, views_, views_, views_, views_, views_},
+        std::move(time));
+    views_.core = core_.get();
+    TSettings settings;
+    settings.strMyCall = QStringLiteral("DL1ABC");
+    settings.intComLan = 0;
+    settings.strKvxDevice = QStringLiteral("/dev/ttyMEM0");
+    core_->ApplySettings(settings, {});
+    core_->Start();
+    return *core_;
+  }
+
   QString AppDir() const { return dir_.path() + QLatin1Char('/'); }
   QStringList LogFileLines() const {
     QFile f(AppDir() + QStringLiteral("log/Program.log"));
@@ -1671,23 +1695,7 @@ TEST_F(ConsoleCoreTest, TimeMacrosReadTheSessionClock) {
 // modem at the pacer's pace without any real waiting.
 TEST_F(ConsoleCoreTest, RunPollsOnTheCoresTimersAndStopLeavesHostMode) {
   ModemEmulator emu(ModemEmulator::Transport::Memory);
-  emu.UseClock(vt_.Source(), [this] { return vt_.Now(); }, [this](int ms) { vt_.Advance(ms); });
-  ASSERT_TRUE(emu.Start());
-  app::TConsoleTime time{vt_.Source(),
-                         TSessionClock{[this](int ms) { vt_.Advance(ms); },
-                                       [this] { return kStartUtc.addMSecs(vt_.Now()); }},
-                         [&emu](TLinkKind kind) { return emu.CreateLink(kind); }};
-  core_ = std::make_unique<app::TConsoleCore>(
-      QStringList{}, AppDir(), app::TConsoleViews{views_, views_, views_, views_, views_, views_, views_, views_},
-      std::move(time));
-  views_.core = core_.get();
-  app::TConsoleCore& core = *core_;
-  TSettings settings;
-  settings.strMyCall = QStringLiteral("DL1ABC");
-  settings.intComLan = 0;
-  settings.strKvxDevice = QStringLiteral("/dev/ttyMEM0");
-  core.ApplySettings(settings, {});
-  core.Start();
+  app::TConsoleCore& core = MakeOnModem(emu);
 
   core.RunClick();
   ASSERT_TRUE(core.hm.poll.PollLoopRunning());
@@ -1727,25 +1735,9 @@ TEST_F(ConsoleCoreTest, RunPollsOnTheCoresTimersAndStopLeavesHostMode) {
 // back hold the loss of a silent modem off.
 TEST_F(ConsoleCoreTest, TheLinkLossIsTimedOnTheSteadyClockNotTheTimeOfDay) {
   ModemEmulator emu(ModemEmulator::Transport::Memory);
-  emu.UseClock(vt_.Source(), [this] { return vt_.Now(); }, [this](int ms) { vt_.Advance(ms); });
-  ASSERT_TRUE(emu.Start());
   qint64 timeOfDayStep = 0;
-  app::TConsoleTime time{vt_.Source(),
-                         TSessionClock{[this](int ms) { vt_.Advance(ms); },
-                                       [&] { return kStartUtc.addMSecs(vt_.Now() + timeOfDayStep); }, {}, {},
-                                       [this] { return vt_.Now(); }},
-                         [&emu](TLinkKind kind) { return emu.CreateLink(kind); }};
-  core_ = std::make_unique<app::TConsoleCore>(
-      QStringList{}, AppDir(), app::TConsoleViews{views_, views_, views_, views_, views_, views_, views_, views_},
-      std::move(time));
-  views_.core = core_.get();
-  app::TConsoleCore& core = *core_;
-  TSettings settings;
-  settings.strMyCall = QStringLiteral("DL1ABC");
-  settings.intComLan = 0;
-  settings.strKvxDevice = QStringLiteral("/dev/ttyMEM0");
-  core.ApplySettings(settings, {});
-  core.Start();
+  app::TConsoleCore& core = MakeOnModem(
+      emu, [&] { return kStartUtc.addMSecs(vt_.Now() + timeOfDayStep); }, [this] { return vt_.Now(); });
   core.RunClick();
   ASSERT_TRUE(core.hm.poll.PollLoopRunning());
   vt_.Advance(5000);
