@@ -24,12 +24,6 @@ std::string WindowName(const QWidget* window) {
   throw WindowControlMissing(text);
 }
 
-std::string Demangled(const char* name) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
-  return status == 0 && plain ? std::string(plain.get()) : std::string(name);
-}
-
 void CollectNamed(const QObject* parent, const QString& name, QList<QObject*>& found) {
   for (QObject* child : parent->children()) {
     if (child->objectName() == name) found << child;
@@ -41,6 +35,12 @@ void CollectNamed(const QObject* parent, const QString& name, QList<QObject*>& f
 }
 
 }  // namespace
+
+std::string ReadableClassName(const char* mangled) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  return status == 0 && plain ? std::string(plain.get()) : std::string(mangled);
+}
 
 QList<QObject*> WindowObjectsNamed(const QWidget* window, const char* objectName) {
   QList<QObject*> found;
@@ -58,7 +58,7 @@ QObject* WindowControlObject(const QWidget* window, const char* objectName) {
 
 void WindowControlWrongClass(const QWidget* window, const char* objectName, const char* wanted,
                              const QObject* actual) {
-  Fail(window, objectName, "is a " + Demangled(typeid(*actual).name()) + ", not a " + Demangled(wanted));
+  Fail(window, objectName, "is a " + ReadableClassName(typeid(*actual).name()) + ", not a " + ReadableClassName(wanted));
 }
 
 const QWidget* SetupWindow() { return frmSetup; }

@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QWidget>
 #include <stdexcept>
+#include <string>
 #include <typeinfo>
 
 #include "foundation/controls/MyButton.h"
@@ -27,6 +28,9 @@ class WindowControlMissing : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// A class's name as the compiler reports it, readable (for failure texts).
+std::string ReadableClassName(const char* mangled);
 
 // The objects of `window` named `objectName`: its children and theirs, but
 // not what the windows it owns hold (they have names of their own).
