@@ -232,16 +232,18 @@ class ConsoleCoreTest : public ::testing::Test {
 
   // The core on the test modem's in-memory link (emu_), on the fixture's
   // virtual clock, its pacer on the core's own timers; own call DL1ABC,
-  // started, RUN not pressed.  `configure` sets the test modem up first.
-  app::TConsoleCore& MakeOnModem(const std::function<void(ModemEmulator&)>& configure = {}) {
+  // started, RUN not pressed.  `configure` sets the test modem up first;
+  // the session clock's time of day and steady time may be given.
+  app::TConsoleCore& MakeOnModem(const std::function<void(ModemEmulator&)>& configure = {},
+                                 std::function<QDateTime()> utcNow = {}, std::function<qint64()> steadyMs = {}) {
     emu_ = std::make_unique<ModemEmulator>(ModemEmulator::Transport::Memory);
     if (configure) configure(*emu_);
     emu_->UseClock(vt_.Source(), [this] { return vt_.Now(); }, [this](int ms) { vt_.Advance(ms); });
     EXPECT_TRUE(emu_->Start());
     ModemEmulator* emu = emu_.get();
+    if (!utcNow) utcNow = [this] { return kStartUtc.addMSecs(vt_.Now()); };
     app::TConsoleTime time{vt_.Source(),
-                           TSessionClock{[this](int ms) { vt_.Advance(ms); },
-                                         [this] { return kStartUtc.addMSecs(vt_.Now()); }},
+                           TSessionClock{[this](int ms) { vt_.Advance(ms); }, std::move(utcNow), {}, {}, std::move(steadyMs)},
                            [emu](TLinkKind kind) { return emu->CreateLink(kind); }};
     core_ = std::make_unique<app::TConsoleCore>(
         QStringList{}, AppDir(),
@@ -292,30 +294,6 @@ class ConsoleCoreTest : public ::testing::Test {
     for (qsizetype i = from; i < frames.size(); ++i)
       if (frames[i].channel == 4 && ((frames[i].code & 0x01) != 0) == commands) out << frames[i].data;
     return out;
-  }
-
-  // The core on the test modem `emu` (started here on the virtual clock),
-  // with settings for its memory link loaded and the core started.  The
-  // session clock's time of day and steady time may be given.
-  app::TConsoleCore& MakeOnModem(ModemEmulator& emu, std::function<QDateTime()> utcNow = {},
-                                 std::function<qint64()> steadyMs = {}) {
-    emu.UseClock(vt_.Source(), [this] { return vt_.Now(); }, [this](int ms) { vt_.Advance(ms); });
-    EXPECT_TRUE(emu.Start());
-    if (!utcNow) utcNow = [this] { return kStartUtc.addMSecs(vt_.Now()); };
-    app::TConsoleTime time{vt_.Source(),
-                           TSessionClock{[this](int ms) { vt_.Advance(ms); }, std::move(utcNow), {}, {}, std::move(steadyMs)},
-                           [&emu](TLinkKind kind) { return emu.CreateLink(kind); }};
-    core_ = std::make_unique<app::TConsoleCore>(
-        QStringList{}, AppDir(), app::TConsoleViews{views_, views_, views_, views_, views_, views_, views_, views_},
-        std::move(time));
-    views_.core = core_.get();
-    TSettings settings;
-    settings.strMyCall = QStringLiteral("DL1ABC");
-    settings.intComLan = 0;
-    settings.strKvxDevice = QStringLiteral("/dev/ttyMEM0");
-    core_->ApplySettings(settings, {});
-    core_->Start();
-    return *core_;
   }
 
   QString AppDir() const { return dir_.path() + QLatin1Char('/'); }
@@ -1694,8 +1672,8 @@ TEST_F(ConsoleCoreTest, TimeMacrosReadTheSessionClock) {
 // handed in names no pacer timers), so a run of virtual seconds polls the
 // modem at the pacer's pace without any real waiting.
 TEST_F(ConsoleCoreTest, RunPollsOnTheCoresTimersAndStopLeavesHostMode) {
-  ModemEmulator emu(ModemEmulator::Transport::Memory);
-  app::TConsoleCore& core = MakeOnModem(emu);
+  app::TConsoleCore& core = MakeOnModem();
+  ModemEmulator& emu = *emu_;
 
   core.RunClick();
   ASSERT_TRUE(core.hm.poll.PollLoopRunning());
@@ -1734,10 +1712,10 @@ TEST_F(ConsoleCoreTest, RunPollsOnTheCoresTimersAndStopLeavesHostMode) {
 // does not lose it at the first ten spoilt answers, nor does it stepping
 // back hold the loss of a silent modem off.
 TEST_F(ConsoleCoreTest, TheLinkLossIsTimedOnTheSteadyClockNotTheTimeOfDay) {
-  ModemEmulator emu(ModemEmulator::Transport::Memory);
   qint64 timeOfDayStep = 0;
-  app::TConsoleCore& core = MakeOnModem(
-      emu, [&] { return kStartUtc.addMSecs(vt_.Now() + timeOfDayStep); }, [this] { return vt_.Now(); });
+  app::TConsoleCore& core =
+      MakeOnModem({}, [&] { return kStartUtc.addMSecs(vt_.Now() + timeOfDayStep); }, [this] { return vt_.Now(); });
+  ModemEmulator& emu = *emu_;
   core.RunClick();
   ASSERT_TRUE(core.hm.poll.PollLoopRunning());
   vt_.Advance(5000);
