@@ -4,6 +4,8 @@
 
 #include "foundation/MyTools.h"
 
+namespace app {
+
 QString FrequencyToQrgText(const QString& mhz) {
   const double value = StrToFloatTolerant(mhz);
   if (!(value > 0.0) || !std::isfinite(value)) return {};
@@ -28,3 +30,5 @@ void ParseCommandLine(const QStringList& args, TCmdLineData& data, QStringList& 
     }
   }
 }
+
+}  // namespace app

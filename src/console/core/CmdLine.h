@@ -6,6 +6,8 @@
 
 #include "console/common/Types.h"
 
+namespace app {
+
 // Fills `data` from the arguments (without the program name).  Every
 // malformed frequency adds its Error line text to `errors`; the other
 // arguments are still read.
@@ -14,3 +16,5 @@ void ParseCommandLine(const QStringList& args, TCmdLineData& data, QStringList& 
 // A frequency in MHz ("," or "." as decimal separator) as whole Hz in eight
 // digits ("14,1" gives "14100000"); empty when not a number above 0.
 QString FrequencyToQrgText(const QString& mhz);
+
+}  // namespace app

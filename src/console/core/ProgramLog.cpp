@@ -5,6 +5,8 @@
 #include "foundation/LogFormat.h"
 #include "platform/Cp1252.h"
 
+namespace app {
+
 TProgramLog::TProgramLog(TClock clock) : clock_(std::move(clock)) {
   if (!clock_) clock_ = [] { return QDateTime::currentDateTime(); };
 }
@@ -46,3 +48,5 @@ bool TProgramLog::AddLine(const QString& text) {
   }
   return false;
 }
+
+}  // namespace app

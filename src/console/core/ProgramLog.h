@@ -11,6 +11,8 @@
 #include <QString>
 #include <functional>
 
+namespace app {
+
 class TProgramLog {
  public:
   using TClock = std::function<QDateTime()>;
@@ -46,3 +48,5 @@ class TProgramLog {
   QString fileName_;
   bool writeFailReported_ = false;
 };
+
+}  // namespace app

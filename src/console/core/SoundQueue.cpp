@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <exception>
 
+namespace app {
+
 TSoundQueue::TSoundQueue(ITimer& mainTimer, std::function<TSoundSetup()> setup)
     : timer_(mainTimer), setup_(std::move(setup)) {}
 
@@ -59,3 +61,5 @@ void TSoundQueue::PlayNextWave() {
   timer_.Start();
   if (failed && OnPlayerFailed) OnPlayerFailed(failure);
 }
+
+}  // namespace app

@@ -16,6 +16,8 @@
 #include "console/peer/PeerPorts.h"
 #include "foundation/ViewTimer.h"
 
+namespace app {
+
 // What the queue needs of a player of .wav files.
 class IWaveOut {
  public:
@@ -72,3 +74,5 @@ class TSoundQueue final : public peer::IPeerSounds {
   QStringList waves_;
   bool exists_ = false;
 };
+
+}  // namespace app

@@ -242,7 +242,7 @@ class TfrmMain : public QWidget, public ISettingsHost {
   void InitLogComponents();
   // The sound player behind the core's sound queue.
   void ConnectSound();
-  std::unique_ptr<IWaveOut> waveOut;
+  std::unique_ptr<app::IWaveOut> waveOut;
   void CenterSmartMsgBox();
 
   QStringList strlArgs;

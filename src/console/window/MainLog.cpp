@@ -22,7 +22,7 @@
 #include "platform/WavePlayer.h"
 
 // The queue's player: whatever sound player the window has at the moment.
-class TMainWaveOut final : public IWaveOut {
+class TMainWaveOut final : public app::IWaveOut {
  public:
   explicit TMainWaveOut(TfrmMain& m) : m_(m) {}
   void Open(const QString& fileName) override {

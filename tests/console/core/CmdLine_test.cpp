@@ -4,6 +4,8 @@
 
 namespace {
 
+using namespace app;
+
 struct CmdCase {
   QStringList args;
   bool run;

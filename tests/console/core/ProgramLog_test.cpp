@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace app;
+
 class ProgramLogFile : public ::testing::Test {
  protected:
   // A clock that moves one millisecond per line.

@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace app;
+
 // A player that records what it was given and ends when told.
 class TFakeWaveOut : public IWaveOut {
  public:

@@ -527,7 +527,7 @@ TEST_F(MainSound, PlayerOpensTheTablesFile) {
   for (int event : {1, 2, 15, 24}) {
     Core().PlayWave(event);
     ASSERT_FALSE(player_->opened.isEmpty()) << event;
-    EXPECT_EQ(player_->opened.last(), TSoundQueue::WaveFileName(event)) << event;
+    EXPECT_EQ(player_->opened.last(), app::TSoundQueue::WaveFileName(event)) << event;
     player_->End();
   }
   EXPECT_EQ(player_->opened.size(), 4);
