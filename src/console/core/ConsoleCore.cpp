@@ -64,6 +64,9 @@ TConsoleCore::TConsoleCore(const QStringList& args, const QString& appDir, const
   session.SetAleSetup(&aleSetup_.Access());
   // The call controls show the idle step from the start.
   ChangeStatePro(psIdle);
+  // No transfer runs yet: the transfer display shows none and its speed
+  // timer stands.
+  transferDisplay.EndAll();
 }
 
 TConsoleCore::~TConsoleCore() { bolViewsGone = true; }
@@ -342,6 +345,22 @@ TMacroContext TConsoleCore::MacroContext() const {
 }
 
 void TConsoleCore::ResetRxPerformance() { peer::ResetSpeedCalc(con.conData.scdRx, peerClock.Now()); }
+
+TStatusInput TConsoleCore::StatusInput() const {
+  TStatusInput in = StatusInputOf(hm, con, session.ComLanOpen());
+  in.binTxIst = ft.BinTxIst();
+  in.binTxMax = ft.BinTxMax();
+  in.binRxIst = ft.BinRxIst();
+  in.binRxMax = ft.BinRxMax();
+  in.trxQueued = TrxRecordsQueued();
+  in.running = bolRunning;
+  in.myCall = platform::FromCp1252(DeviceData.astrMyCall);
+  return in;
+}
+
+TStatusView TConsoleCore::CurrentStatus() {
+  return statusModel.ComputeStatus(StatusInput(), con.conData.scdRx, peerClock.Now());
+}
 
 peer::TPeerIdentity TConsoleCore::PeerIdentity() {
   peer::TPeerIdentity id;

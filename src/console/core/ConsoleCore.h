@@ -239,6 +239,16 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog {
   // The RX performance counter starts afresh.
   void ResetRxPerformance();
 
+  // ---- the status group ----
+  // The status record of the engine, the connection, the session's link,
+  // the file transfer and the device data as they stand now, for the
+  // window to put onto its controls.  The connection's receive speed is
+  // brought up to date on the way.
+  TStatusView CurrentStatus();
+  // A file moves: the received data mode is a binary transfer.  The window
+  // paces its status refreshes while this holds.
+  bool FileMoving() const { return con.dmMain == dmBinTx || con.dmMain == dmBinRx; }
+
   // The product as the handshake line names it.
   static peer::TPeerIdentity PeerIdentity();
 
@@ -340,6 +350,8 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog {
   friend class TCoreRemoteScanView;
   friend class TCoreModemTerminal;
   const TConsoleViews& Views() const { return views_; }
+  // What the status model computes the status record from.
+  TStatusInput StatusInput() const;
   // The stop goes ahead (confirmed, or no question was due): the poll loop
   // is asked to leave host mode, the rest of a file being sent leaves the
   // data queue (a typed line and the changeover still go out first), and

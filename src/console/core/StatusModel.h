@@ -8,9 +8,10 @@
 //
 // Who works out which record:
 //   ComputeStatus: a TStatusView from StatusInputOf(engine, con, ...) plus
-//     the transfer counts, the radio records, RUN and the own call; mpbMain
-//     and lblPercent change only when `transfer` is set, and the speed
-//     display's retry mark is switched on when `retryMarkOn`.
+//     the transfer counts, the radio records, RUN and the own call, as the
+//     console core's CurrentStatus gathers them; mpbMain and lblPercent
+//     change only when `transfer` is set, and the speed display's retry
+//     mark is switched on when `retryMarkOn`.
 //   GpsStatusLook: the three GPS lamps.
 //   RunLook: the console core's SetRunState, handed to the window through
 //     the view role's ShowRunState.

@@ -124,6 +124,11 @@ TTransferDisplayModel::TTransferDisplayModel(const ITransferDirections& directio
   display_.AttachSpeed(speed_);
 }
 
+void TTransferDisplayModel::EndAll() {
+  display_.SpeedEnd();
+  timSpeed.stop();
+}
+
 void TTransferDisplayModel::SpeedFinal(qint64 done) {
   display_.SpeedFinal(done);
   view_.FlushStatus();

@@ -160,6 +160,9 @@ class TTransferDisplayModel final : public peer::ITransferProgress,
   // before the display leaves the transfer.
   void SpeedFinal(qint64 done) override;
   void SpeedEnd() override { display_.SpeedEnd(); }
+  // No transfer is left to show: the display leaves the one it follows
+  // (nothing is logged) and the speed timer stops.
+  void EndAll();
 
  private:
   // ---- ITransferDisplayControls ----

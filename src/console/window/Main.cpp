@@ -367,8 +367,6 @@ void TfrmMain::FormCreate() {
   mpnlMainBottomEvents->setFixedHeight(4 * kEventItemHeight + m.top() + m.bottom() + 3 +
                                        2 * lbxEvents->frameWidth());
   CreateStatusViews();
-  Core().transferDisplay.SpeedEnd();  // no transfer runs yet: nothing to log
-  Core().transferDisplay.timSpeed.stop();
   lblTrxStatus->clear();
   // Modem information strip: model, own call and the clock side by side.
   // The bar's layout gives its back panel a new size whenever it wraps or

@@ -115,9 +115,9 @@ class TfrmMain : public QWidget, public ISettingsHost {
   // The window's view of the engine (the answer window, the chat view,
   // the status labels).
   IHmViews& HmViews() { return hmViews; }
-  // Asks for the whole status group to be refreshed from the engine, the
-  // connection and the transfer: at once, or while a file moves at the
-  // end of the refresh interval (at most four refreshes a second).
+  // Asks for the whole status group to be redrawn from the core's status
+  // record: at once, or while the core reports a file moving at the end of
+  // the refresh interval (at most four refreshes a second).
   void UpdateStatus();
   void UpdateGpsStatus();
   TStatusWidgets StatusWidgets() const;
@@ -402,10 +402,8 @@ class TfrmMain : public QWidget, public ISettingsHost {
   TMainTransferDisplayView transferDisplayView{*this};
 
   // Status refreshes are coalesced while a file moves.
-  TStatusRefresh statusRefresh{timerSource, [this] { RefreshStatus(); }, [this] {
-                                 return core_ != nullptr &&
-                                        (core_->con.dmMain == dmBinTx || core_->con.dmMain == dmBinRx);
-                               }};
+  TStatusRefresh statusRefresh{timerSource, [this] { RefreshStatus(); },
+                               [this] { return core_ != nullptr && core_->FileMoving(); }};
   std::unique_ptr<TAleLampsView> aleLampsView;
   std::function<QString()> OpenFileDialog;
   // The console core, made once the controls stand.

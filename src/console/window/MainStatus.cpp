@@ -1,8 +1,8 @@
 // The main window's status group: the modem lamps, the byte counters, the
 // transmit buffer and transfer bars, the GPS lamps, the ALE lamps and the
-// speed panel with its chart, refreshed from the engine, the connection
-// and the file transfer: the core's status model (core/StatusModel.*) put
-// onto the controls by views/StatusPanels.*.
+// speed panel with its chart: the status record the core hands over
+// (TConsoleCore::CurrentStatus, computed by core/StatusModel.*) put onto the
+// controls by views/StatusPanels.*.
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,7 +16,6 @@
 #include "foundation/controls/MyProgressBar.h"
 #include "foundation/controls/SpeedDisplay.h"
 #include "platform/Colors.h"
-#include "platform/Cp1252.h"
 
 namespace {
 
@@ -270,17 +269,7 @@ void TfrmMain::UpdateStatus() { statusRefresh.Request(); }
 void TfrmMain::RefreshStatus() {
   if (mpnlTraffic == nullptr) return;  // the controls are still being built
   if (core_ == nullptr) return;
-  const app::TConsoleCore& core = Core();
-  TStatusInput in = StatusInputOf(core.hm, core.con, core.session.ComLanOpen());
-  in.binTxIst = core.ft.BinTxIst();
-  in.binTxMax = core.ft.BinTxMax();
-  in.binRxIst = core.ft.BinRxIst();
-  in.binRxMax = core.ft.BinRxMax();
-  in.trxQueued = core.TrxRecordsQueued();
-  in.running = core.bolRunning;
-  in.myCall = platform::FromCp1252(core.DeviceData.astrMyCall);
-  ApplyStatusView(StatusWidgets(),
-                  Core().statusModel.ComputeStatus(in, core.con.conData.scdRx, core.peerClock.Now()));
+  ApplyStatusView(StatusWidgets(), Core().CurrentStatus());
 }
 
 void TfrmMain::UpdateGpsStatus() { ApplyGpsLook(mpnlGps, mpnlGpsSpeed, mpnlGpsDir, GpsStatusLook()); }

@@ -1917,6 +1917,94 @@ TEST_F(ConsoleCoreTest, AFileMovingWhenHostModeEndsIsReportedCutAndItsDisplayEnd
   }
 }
 
+// ---- the status record ----
+
+// The record the core hands the window is gathered from the engine's
+// queues and poll, the connection's counts, RUN with the own call and the
+// file transfer; "a file moves" follows the transfer.
+TEST_F(ConsoleCoreTest, TheStatusRecordAndTheMovingFlagFollowTheCoresState) {
+  const QByteArray header = "##bin##1|0|1000|4660|st.bin\r";
+  const struct {
+    const char* name;
+    std::function<void(app::TConsoleCore&)> state;
+    const char* cmdCount;
+    const char* dataChnCount;
+    const char* byteTxCount;
+    int txBufPosition;
+    const char* myCall;
+    TGlowState fastPoll;
+    bool moving;
+    const char* percentStart;  // the transfer's percentage begins so; none shown when null
+    int transferPosition;
+  } cases[] = {
+      {"idle", [](app::TConsoleCore&) {}, "0", "0 (TRX:0)", "TX: 0/0", 0, "", gsWhiteOn, false, nullptr, 0},
+      {"commands and data queued",
+       [](app::TConsoleCore& c) {
+         c.hm.queues.strlTxCmd << QStringLiteral("%V") << QStringLiteral("%I");
+         for (int i = 0; i < 3; ++i) c.hm.queues.strlTxData << THmDataItem(1, "abc");
+       },
+       "2", "3 (TRX:0)", "TX: 0/0", 0, "", gsWhiteOn, false, nullptr, 0},
+      {"bytes handed to the modem and some sent",
+       [](app::TConsoleCore& c) {
+         c.con.conData.intTxIst = 5;
+         c.con.conData.intTxMax = 12;
+       },
+       "0", "0 (TRX:0)", "TX: 5/12", 7, "", gsWhiteOn, false, nullptr, 0},
+      {"RUN down with fast polling shows the own call",
+       [](app::TConsoleCore& c) {
+         c.bolRunning = true;
+         c.DeviceData.astrMyCall = "DL1ABC";
+         c.hm.proto.HmData.bolPollFast = true;
+       },
+       "0", "0 (TRX:0)", "TX: 0/0", 0, "DL1ABC", gsGreen, false, nullptr, 0},
+      {"stopped keeps the own call off",
+       [](app::TConsoleCore& c) { c.DeviceData.astrMyCall = "DL1ABC"; },
+       "0", "0 (TRX:0)", "TX: 0/0", 0, "", gsWhiteOn, false, nullptr, 0},
+      {"a file arriving",
+       [&header](app::TConsoleCore& c) {
+         c.session.dmMain = dmNormal;
+         c.peerSession.proto.DoDataChnRx(header + QByteArray(300, 'x'));
+       },
+       "0", "0 (TRX:0)", "TX: 0/0", 0, "", gsWhiteOn, true, "RX: 300/1000 (30", 300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::TConsoleCore& core = Make();
+    OpenLink(core);
+    ASSERT_TRUE(QDir(AppDir()).mkpath(QStringLiteral("receive")));
+    c.state(core);
+
+    EXPECT_EQ(core.FileMoving(), c.moving);
+    const TStatusView v = core.CurrentStatus();
+    EXPECT_EQ(v.cmdCount, QString::fromLatin1(c.cmdCount));
+    EXPECT_EQ(v.dataChnCount, QString::fromLatin1(c.dataChnCount));
+    EXPECT_EQ(v.byteTxCount, QString::fromLatin1(c.byteTxCount));
+    EXPECT_EQ(v.txBufPosition, c.txBufPosition);
+    EXPECT_EQ(v.myCall, QString::fromLatin1(c.myCall));
+    EXPECT_EQ(v.fastPoll, c.fastPoll);
+    ASSERT_EQ(v.transfer.has_value(), c.percentStart != nullptr);
+    if (v.transfer) {
+      EXPECT_EQ(v.transfer->position, c.transferPosition);
+      EXPECT_TRUE(v.transfer->percent.startsWith(QString::fromLatin1(c.percentStart)))
+          << v.transfer->percent.toStdString();
+    }
+    core.hm.queues.strlTxCmd.clear();
+    core.hm.queues.strlTxData.clear();
+    core_.reset();
+    views_ = RecordingViews{};
+  }
+}
+
+// Made before any transfer, the core leaves the window's transfer display
+// empty and its speed timer standing.
+TEST_F(ConsoleCoreTest, CreationShowsNoTransferAndTheSpeedTimerStands) {
+  views_.speedPanelShown = true;  // as a window might have come up
+  app::TConsoleCore& core = Make();
+  EXPECT_FALSE(views_.speedPanelShown);
+  EXPECT_FALSE(core.transferDisplay.timSpeed.isActive());
+  EXPECT_EQ(core.transferDisplay.Display().Shown(), TTransferDisplay::TShown::None);
+}
+
 // ---- STOP while a file is being sent ----
 
 // STOP confirmed while a large file is being sent, with the changeover and
