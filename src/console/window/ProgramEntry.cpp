@@ -6,6 +6,7 @@
 
 #include "config/window/Setup.h"
 #include "config/window/SharedAleScriptEdit.h"
+#include "config/window/SharedSetupAle.h"
 #include "console/window/Forms.h"
 #include "console/window/Main.h"
 #include "console/views/Cmd.h"
@@ -17,6 +18,7 @@
 TfrmCmd* frmCmd = nullptr;
 TfrmCmdAns* frmCmdAns = nullptr;
 TfrmInfo* frmInfo = nullptr;
+TfrmSharedAleScriptEdit* frmSharedAleScriptEdit = nullptr;
 
 void CreateForms(const QStringList& args, TTimerSource timers, TSessionClock clock, TLinkFactory linkFactory) {
   // The settings window's modem test ticks on the main window's time.
@@ -32,6 +34,8 @@ void CreateForms(const QStringList& args, TTimerSource timers, TSessionClock clo
   };
   frmSharedAleScriptEdit = new TfrmSharedAleScriptEdit();
   frmSharedAleScriptEdit->SetAnchor(frmMain);
+  // The ALE setup window came with the main window; it opens this editor.
+  if (frmSharedSetupAle != nullptr) frmSharedSetupAle->SetScriptEditor(frmSharedAleScriptEdit);
   // The application title.  Only the name: a display name of its own would
   // be appended by the desktop to every window's caption.
   QApplication::setApplicationName(GetPrgName());
