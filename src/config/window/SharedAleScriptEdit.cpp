@@ -13,8 +13,6 @@
 #include "foundation/controls/MyPanel.h"
 #include "foundation/controls/ProgramLooks.h"
 
-TfrmSharedAleScriptEdit* frmSharedAleScriptEdit = nullptr;
-
 namespace {
 
 TMyButton* Button(QWidget* parent, const QString& caption, int result) {

@@ -46,6 +46,3 @@ class TfrmSharedAleScriptEdit : public QDialog {
   TMyButton* mbtnOk = nullptr;
   TMyButton* mbtnAbort = nullptr;
 };
-
-// The program's script editor, created once by the program entry.
-extern TfrmSharedAleScriptEdit* frmSharedAleScriptEdit;

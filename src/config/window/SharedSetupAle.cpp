@@ -732,8 +732,10 @@ void TfrmSharedSetupAle::done(int result) {
   QDialog::done(result);
 }
 
+void TfrmSharedSetupAle::SetScriptEditor(TfrmSharedAleScriptEdit* editor) { frmScriptEdit = editor; }
+
 TfrmSharedAleScriptEdit* TfrmSharedSetupAle::ScriptEditor() {
-  if (frmSharedAleScriptEdit != nullptr) return frmSharedAleScriptEdit;
+  if (frmScriptEdit != nullptr) return frmScriptEdit;
   if (frmOwnScriptEdit == nullptr) frmOwnScriptEdit = new TfrmSharedAleScriptEdit(this);
   return frmOwnScriptEdit;
 }

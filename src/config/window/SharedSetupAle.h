@@ -6,6 +6,7 @@
 // the model was loaded anew (by its owner or by the modem start).
 
 #include <QDialog>
+#include <QPointer>
 #include <QStringList>
 
 #include "config/ale/AleSetup.h"
@@ -42,9 +43,12 @@ class TfrmSharedSetupAle : public QDialog {
 
   TAleSetup& Setup() { return model; }
   const TAleSetup& Setup() const { return model; }
-  // The script editor the window opens: the program's one, or a window of
-  // its own when the program has none.
+  // The script editor the window opens: the one it was handed (the
+  // program's), or a window of its own when it has none.
   TfrmSharedAleScriptEdit* ScriptEditor();
+  // Hands the window the program's script editor; the window does not own
+  // it and forgets it when it goes.
+  void SetScriptEditor(TfrmSharedAleScriptEdit* editor);
 
   // SETUP/ID and SETUP/SAP as last loaded (the model's fields).
   quint16& worAleSetupId = model.worAleSetupId;
@@ -186,6 +190,7 @@ class TfrmSharedSetupAle : public QDialog {
 
   QStringList strlSetupScript;
   QFormLayout* frmTrx = nullptr;  // the rows of the Radio tab
+  QPointer<TfrmSharedAleScriptEdit> frmScriptEdit;  // handed in; not owned
   TfrmSharedAleScriptEdit* frmOwnScriptEdit = nullptr;
   bool bolShowing = false;  // controls are being set from the model
   // The Advanced tab's text the model last took, to go back to when an

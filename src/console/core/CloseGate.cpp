@@ -23,7 +23,9 @@ TCloseDecision TCloseGate::CloseRequested() {
       bolMainCanClose = true;  // never keep the operator from closing
     }
   }
-  return bolMainCanClose ? TCloseDecision::cdClose : TCloseDecision::cdWait;
+  if (!bolMainCanClose) return TCloseDecision::cdWait;
+  if (OnClosed) OnClosed();
+  return TCloseDecision::cdClose;
 }
 
 void TCloseGate::FormClose() {

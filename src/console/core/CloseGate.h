@@ -12,6 +12,7 @@
 // an injected timer source, so it runs on a virtual clock in tests.
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "foundation/ViewTimer.h"
@@ -76,8 +77,10 @@ class TCloseGate {
 
   // ---- closing ----
   // The window is asked to close (by the operator, the system or the gate
-  // itself).  The first request of a close runs FormClose.
+  // itself).  The first request of a close runs FormClose.  A close that
+  // goes through calls OnClosed: the window is gone for good.
   TCloseDecision CloseRequested();
+  std::function<void()> OnClosed;
   // One tick of the close timer.
   void timCloseTimer();
   // The system or the session asks the program to end: no more questions,

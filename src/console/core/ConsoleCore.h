@@ -28,6 +28,7 @@
 #include "console/core/OperatorSwitches.h"
 #include "console/core/RemoteScan.h"
 #include "console/core/CloseGate.h"
+#include "console/core/ShutdownOrder.h"
 #include "console/core/ProgramLog.h"
 #include "console/core/SetupSequence.h"
 #include "console/core/SoundQueue.h"
@@ -311,6 +312,8 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog {
 
  public:
   TCloseGate closeGate{roles_.close, views_.console, timerSource};
+  // The desktop's shutdown: the close without asking and the hard stop.
+  TShutdownOrder shutdown{closeGate, timerSource};
   // B, ERR BIN-RX, DUPLEX and ALE ONLY: their state, which the peer layer
   // reads and the window's buttons show.
   TOperatorSwitches switches{views_.console};

@@ -1,10 +1,12 @@
 #include "console/window/ProgramEntry.h"
 
 #include <QApplication>
-#include <QTimer>
+#include <functional>
+#include <utility>
 
 #include "config/window/Setup.h"
 #include "config/window/SharedAleScriptEdit.h"
+#include "config/window/SharedSetupAle.h"
 #include "console/window/Forms.h"
 #include "console/window/Main.h"
 #include "console/views/Cmd.h"
@@ -16,6 +18,7 @@
 TfrmCmd* frmCmd = nullptr;
 TfrmCmdAns* frmCmdAns = nullptr;
 TfrmInfo* frmInfo = nullptr;
+TfrmSharedAleScriptEdit* frmSharedAleScriptEdit = nullptr;
 
 void CreateForms(const QStringList& args, TTimerSource timers, TSessionClock clock, TLinkFactory linkFactory) {
   // The settings window's modem test ticks on the main window's time.
@@ -31,6 +34,8 @@ void CreateForms(const QStringList& args, TTimerSource timers, TSessionClock clo
   };
   frmSharedAleScriptEdit = new TfrmSharedAleScriptEdit();
   frmSharedAleScriptEdit->SetAnchor(frmMain);
+  // The ALE setup window came with the main window; it opens this editor.
+  if (frmSharedSetupAle != nullptr) frmSharedSetupAle->SetScriptEditor(frmSharedAleScriptEdit);
   // The application title.  Only the name: a display name of its own would
   // be appended by the desktop to every window's caption.
   QApplication::setApplicationName(GetPrgName());
@@ -62,31 +67,22 @@ void DestroyForms() {
 }
 
 TProgramShutdown::TProgramShutdown(QObject* parent) : QObject(parent) {
-  hardStop_.setSingleShot(true);
-  hardStop_.setInterval(11000);
-  connect(&hardStop_, &QTimer::timeout, qApp, &QCoreApplication::quit);
-  connect(&signals_, &platform::ShutdownSignals::shutdownRequested, this, [this] { Request(); });
+  TShutdownOrder& order = frmMain->Core().shutdown;
+  // The settings window's modem tools hold the link while they run: they
+  // end before the main window closes.
+  order.EndToolsFirst = [](std::function<void()> then) {
+    if (frmSetup != nullptr)
+      frmSetup->CloseForShutdown(std::move(then));
+    else
+      then();
+  };
+  order.OnEnd = [] { QCoreApplication::quit(); };
+  connect(&signals_, &platform::ShutdownSignals::shutdownRequested, this, [] {
+    if (frmMain != nullptr) frmMain->Core().shutdown.Request();
+  });
 }
 
 bool TProgramShutdown::Install() { return signals_.Install(); }
-
-void TProgramShutdown::Request() {
-  // Like the desktop's shutdown message: close without asking and
-  // de-initialise; the close gives the modem at most ten seconds, and the
-  // program ends at the latest a little after that.
-  if (!hardStop_.isActive()) hardStop_.start();
-  auto closeMain = [] {
-    if (frmMain != nullptr) frmMain->Core().QueryEndSession();
-  };
-  // The settings window's modem tools hold the link while they run: they
-  // end first, a test transmission at once with its "DD" and the
-  // de-initialisation (nothing of RUN's stop, which waits for a poll loop
-  // that does not run then).  The main window closes after them.
-  if (frmSetup != nullptr)
-    frmSetup->CloseForShutdown(closeMain);
-  else
-    closeMain();
-}
 
 int RunProgram(int argc, char** argv) {
   platform::PreferXcbOnWayland();
@@ -97,8 +93,8 @@ int RunProgram(int argc, char** argv) {
   platform::InstallFontSubstitutes();
 
   CreateForms(QApplication::arguments().mid(1));
-  QObject::connect(frmMain, &TfrmMain::closed, &app, &QCoreApplication::quit);
-
+  // The core says when the program ends: the main window has closed for
+  // good, or a shutdown's hard stop has come.
   TProgramShutdown shutdown;
   shutdown.Install();
 

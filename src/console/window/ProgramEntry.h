@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QStringList>
-#include <QTimer>
 
 #include "console/session/KvxSession.h"
 #include "foundation/ViewTimer.h"
@@ -27,20 +26,17 @@ void DestroyForms();
 void WireSmallWindows();
 
 // The desktop's shutdown or the user's logoff in its Linux form (SIGTERM,
-// SIGINT, SIGHUP, the session's end): the program closes without asking,
-// de-initialising the modem on the way, and ends at the latest a little
-// after the ten seconds the close gives the modem.
+// SIGINT, SIGHUP, the session's end) handed to the main window's core, whose
+// shutdown order closes the program and says when it ends; the end quits
+// the message loop.  The main window must stand when it is made.
 class TProgramShutdown : public QObject {
  public:
   explicit TProgramShutdown(QObject* parent = nullptr);
   // Installs the process signal handlers; false when another instance has.
   bool Install();
-  // What a shutdown request does.
-  void Request();
 
  private:
   platform::ShutdownSignals signals_;
-  QTimer hardStop_;  // ends the message loop whatever still waits
 };
 
 // The whole program: application object, windows, message loop.

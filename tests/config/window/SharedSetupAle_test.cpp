@@ -845,6 +845,19 @@ TEST_F(AleWindow, SizeAndHeaderIcon) {
   EXPECT_FALSE(WindowControl<QLabel>(&editor, "imgIcon")->pixmap().isNull());
 }
 
+// The window opens the script editor it was handed; without one, or once
+// the handed one has gone, a window of its own.
+TEST_F(AleWindow, OpensTheScriptEditorItIsHandedOrOneOfItsOwn) {
+  TfrmSharedAleScriptEdit* own = w->ScriptEditor();
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->parent(), w.get());
+  auto handed = std::make_unique<TfrmSharedAleScriptEdit>();
+  w->SetScriptEditor(handed.get());
+  EXPECT_EQ(w->ScriptEditor(), handed.get());
+  handed.reset();
+  EXPECT_EQ(w->ScriptEditor(), own);
+}
+
 TEST_F(AleWindow, DebugNetLines) {
   LoadReference();
   Click(Button("MyButton1"));

@@ -486,6 +486,90 @@ const CloseCase kCloseCases[] = {
 INSTANTIATE_TEST_SUITE_P(Deinitialisation, ConsoleCoreClose, ::testing::ValuesIn(kCloseCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- the desktop's shutdown ----
+
+struct ShutdownCase {
+  const char* name;
+  int deiniEndsAtMs;         // the stop is taken up and ends here (-1: never)
+  bool windowCloses;         // the window's close comes back when the gate asks
+  int secondRequestAtMs;     // the desktop asks once more here (-1: not)
+  qint64 expectedEndMs;
+};
+// Failure messages name the case.
+void PrintTo(const ShutdownCase& c, std::ostream* os) { *os << c.name; }
+
+class ConsoleCoreShutdown : public ConsoleCoreTest, public ::testing::WithParamInterface<ShutdownCase> {};
+
+TEST_P(ConsoleCoreShutdown, TheRequestDeinitialisesAndTheProgramEndsWhenTheWindowHasGoneOrAtTheHardStop) {
+  const ShutdownCase& c = GetParam();
+  app::TConsoleCore& core = Make();
+  OpenLink(core);
+  QList<qint64> ends;
+  core.shutdown.OnEnd = [&] { ends << vt_.Now(); };
+
+  core.shutdown.Request();
+  EXPECT_TRUE(core.shutdown.HardStopRunning());
+  EXPECT_EQ(views_.closeNow, 1);  // the window is asked to close at once
+  // Its close reaches the gate: the de-initialisation starts, nothing asks.
+  EXPECT_EQ(core.closeGate.CloseRequested(), TCloseDecision::cdWait);
+  EXPECT_TRUE(core.hm.StopPending());
+  EXPECT_EQ(views_.confirms + views_.closeQuestions, 0);
+  EXPECT_TRUE(ends.isEmpty());
+
+  int closesSeen = 0;
+  while (vt_.Now() < 30000) {
+    vt_.Advance(10);
+    if (vt_.Now() == c.deiniEndsAtMs) core.hm.WithdrawStop();  // what its end leaves
+    if (vt_.Now() == c.secondRequestAtMs) core.shutdown.Request();
+    if (views_.closeLater > closesSeen) {
+      closesSeen = views_.closeLater;
+      if (c.windowCloses) {
+        EXPECT_EQ(core.closeGate.CloseRequested(), TCloseDecision::cdClose);
+      }
+    }
+  }
+  EXPECT_EQ(ends, QList<qint64>{c.expectedEndMs});
+  EXPECT_FALSE(core.shutdown.HardStopRunning());
+}
+
+const ShutdownCase kShutdownCases[] = {
+    {"DeinitialisationEndsEarly", 2500, true, -1, 3000},
+    {"ModemNeverAnswers", -1, true, -1, 10000},
+    {"WindowNeverClosesHardStop", -1, false, -1, TShutdownOrder::kHardStopMs},
+    {"ASecondRequestKeepsTheHardStop", -1, false, 5000, TShutdownOrder::kHardStopMs},
+};
+INSTANTIATE_TEST_SUITE_P(Deinitialisation, ConsoleCoreShutdown, ::testing::ValuesIn(kShutdownCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The settings window's modem tools hold the link: the main window is asked
+// to close only once they have ended, and the hard stop runs meanwhile.
+TEST_F(ConsoleCoreTest, AShutdownEndsTheToolsBeforeTheMainWindowCloses) {
+  app::TConsoleCore& core = Make();
+  OpenLink(core);
+  std::function<void()> toolsEnded;
+  core.shutdown.EndToolsFirst = [&](std::function<void()> then) { toolsEnded = std::move(then); };
+  core.shutdown.Request();
+  ASSERT_TRUE(toolsEnded);
+  EXPECT_EQ(views_.closeNow, 0);
+  EXPECT_TRUE(core.shutdown.HardStopRunning());
+  toolsEnded();
+  EXPECT_EQ(views_.closeNow, 1);
+  EXPECT_TRUE(core.closeGate.ShutDown());  // the close asks nothing
+}
+
+// A close the operator makes ends the program too, once it goes through.
+TEST_F(ConsoleCoreTest, AnOrdinaryCloseEndsTheProgramWithoutAHardStop) {
+  app::TConsoleCore& core = Make();
+  core.ApplySettings(TSettings{}, {});
+  int ends = 0;
+  core.shutdown.OnEnd = [&] { ++ends; };
+  EXPECT_EQ(core.closeGate.CloseRequested(), TCloseDecision::cdClose);
+  EXPECT_EQ(ends, 1);
+  EXPECT_FALSE(core.shutdown.HardStopRunning());
+  vt_.Advance(20000);
+  EXPECT_EQ(ends, 1);
+}
+
 TEST_F(ConsoleCoreTest, CloseWithTheLinkClosedClosesAtOnceWithoutAStop) {
   app::TConsoleCore& core = Make();
   core.ApplySettings(TSettings{}, {});

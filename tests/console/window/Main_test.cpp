@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "config/window/Setup.h"
+#include "config/window/SharedSetupAle.h"
 #include "console/window/Forms.h"
 #include "console/window/ProgramEntry.h"
 #include "support/AppFixture.h"
@@ -31,7 +32,9 @@ TEST_F(MainWindow, CreationMakesFoldersWindowsAndOpensTheLog) {
   EXPECT_NE(frmCmdAns, nullptr);
   EXPECT_NE(frmInfo, nullptr);
   EXPECT_NE(frmSharedSetupAle, nullptr);
-  EXPECT_NE(frmSharedAleScriptEdit, nullptr);
+  ASSERT_NE(frmSharedAleScriptEdit, nullptr);
+  // The ALE setup window opens the program's script editor, not one of its own.
+  EXPECT_EQ(frmSharedSetupAle->ScriptEditor(), frmSharedAleScriptEdit);
   for (const char* sub : {"log", "receive", "sound"}) EXPECT_TRUE(QDir(AppDir() + sub).exists()) << sub;
   EXPECT_EQ(Core().strAppDir, AppDir());
   EXPECT_EQ(Core().strLogFileName(), QStringLiteral("Program.log"));
