@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace app {
+
 TShutdownOrder::TShutdownOrder(TCloseGate& gate, const TTimerSource& timers)
     : gate_(gate), hardStop_(timers()) {
   hardStop_->SetInterval(kHardStopMs);
@@ -36,3 +38,5 @@ void TShutdownOrder::End() {
   hardStop_->Stop();
   if (OnEnd) OnEnd();
 }
+
+}  // namespace app

@@ -16,6 +16,8 @@
 #include "console/core/CloseGate.h"
 #include "foundation/ViewTimer.h"
 
+namespace app {
+
 class TShutdownOrder {
  public:
   // After this the program ends whatever still waits: a little after the
@@ -47,3 +49,5 @@ class TShutdownOrder {
   std::unique_ptr<ITimer> hardStop_;
   bool ended_ = false;
 };
+
+}  // namespace app

@@ -67,7 +67,7 @@ void DestroyForms() {
 }
 
 TProgramShutdown::TProgramShutdown(QObject* parent) : QObject(parent) {
-  TShutdownOrder& order = frmMain->Core().shutdown;
+  app::TShutdownOrder& order = frmMain->Core().shutdown;
   // The settings window's modem tools hold the link while they run: they
   // end before the main window closes.
   order.EndToolsFirst = [](std::function<void()> then) {

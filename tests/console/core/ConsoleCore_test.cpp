@@ -535,8 +535,8 @@ TEST_P(ConsoleCoreShutdown, TheRequestDeinitialisesAndTheProgramEndsWhenTheWindo
 const ShutdownCase kShutdownCases[] = {
     {"DeinitialisationEndsEarly", 2500, true, -1, 3000},
     {"ModemNeverAnswers", -1, true, -1, 10000},
-    {"WindowNeverClosesHardStop", -1, false, -1, TShutdownOrder::kHardStopMs},
-    {"ASecondRequestKeepsTheHardStop", -1, false, 5000, TShutdownOrder::kHardStopMs},
+    {"WindowNeverClosesHardStop", -1, false, -1, app::TShutdownOrder::kHardStopMs},
+    {"ASecondRequestKeepsTheHardStop", -1, false, 5000, app::TShutdownOrder::kHardStopMs},
 };
 INSTANTIATE_TEST_SUITE_P(Deinitialisation, ConsoleCoreShutdown, ::testing::ValuesIn(kShutdownCases),
                          [](const auto& info) { return std::string(info.param.name); });
