@@ -13,7 +13,10 @@
 // A frame that went out more than once may be answered once per copy: once
 // its answer is taken, it settles (the answers to its other copies arrive,
 // or a copy's answer time passes) before the next frame goes out, so that
-// no answer is taken for a frame it does not answer.
+// no answer is taken for a frame it does not answer.  When answers to its
+// copies may still come after that, the next frame on their channel waits
+// for a general poll on another channel first: an answer that could be
+// either frame's is never taken on a guess.
 
 #include <QList>
 #include <QPointer>
