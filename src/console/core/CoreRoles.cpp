@@ -165,18 +165,6 @@ void TCorePeerMacros::SendMacroFile(const QString& fileName) {
   ::SendMacroFile(c_.strAppDir + fileName, c_.MacroContext(), out);
 }
 
-// ---- the close gate's host ----
-
-bool TCoreCloseHost::LinkOpen() const { return c_.session.ComLanOpen(); }
-
-bool TCoreCloseHost::DeiniPending() const { return c_.hm.StopPending(); }
-
-QString TCoreCloseHost::DeiniNotice() const { return c_.DeiniNotice(); }
-
-void TCoreCloseHost::PressRun() { c_.RunClick(); }
-
-void TCoreCloseHost::CloseError(const QString& text) { c_.AddLogError(text); }
-
 // ---- the REMOTE and SCAN sequences' view ----
 
 void TCoreRemoteScanView::ShowRemoteDown(bool down) { c_.Views().console.ShowRemoteDown(down); }
