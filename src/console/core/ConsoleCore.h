@@ -49,10 +49,12 @@ namespace app {
 // The window as the core sees it: what the core shows and what it asks the
 // operator; with it the window is the close gate's view (the pop-up notice,
 // the exit values saved, the close itself), handed to the gate as it is,
-// and the operator switches' view (their buttons show the core's state).
+// the operator switches' view (their buttons show the core's state) and
+// the REMOTE/SCAN sequences' view (the hidden REMOTE and SCAN switches show
+// the core's state; CONNECT STATION).
 // The peer-facing views (chat and duplex views, notices, call controls,
 // transfer display) are the peer layer's own roles.
-class IConsoleView : public ICloseView, public IOperatorSwitchView {
+class IConsoleView : public ICloseView, public IOperatorSwitchView, public IRemoteScanView {
  public:
   virtual ~IConsoleView() = default;
   // A log line for the event list (`toList`) and the log view (`toLogView`).
@@ -81,11 +83,6 @@ class IConsoleView : public ICloseView, public IOperatorSwitchView {
   virtual void ShowSettings(const TSettings& settings, const TModemChoice& modem) = 0;
   // The start-up shows the main window (not when it starts in the tray).
   virtual void ShowWindow() = 0;
-  // The hidden REMOTE and SCAN switches show the core's state; CONNECT
-  // STATION.
-  virtual void ShowRemoteDown(bool down) = 0;
-  virtual void ShowScanDown(bool down) = 0;
-  virtual void SetCallEnabled(bool on) = 0;
 };
 
 // Every role the window plays for the core.
@@ -351,7 +348,7 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   friend class TCorePeerDevice;
   friend class TCorePeerTerminal;
   friend class TCorePeerMacros;
-  friend class TCoreRemoteScanView;
+  friend class TCoreRemoteScanHost;
   friend class TCoreModemTerminal;
   const TConsoleViews& Views() const { return views_; }
   // ---- ICloseGateHost ----

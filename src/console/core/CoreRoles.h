@@ -1,7 +1,7 @@
 #pragma once
 // The roles the console core plays for its own parts: the session's host,
 // the engine's device state and receivers, the peer session's modem,
-// device, terminal and macros, the REMOTE/SCAN sequences' view and the
+// device, terminal and macros, the REMOTE/SCAN sequences' host and the
 // settings window's modem terminal.  Each answers from the core's state or
 // passes on to the window's view roles.  The log role and the close gate's
 // host are the core's own (ConsoleCore.h).
@@ -121,13 +121,10 @@ class TCorePeerMacros final : public peer::IPeerMacros {
   TConsoleCore& c_;
 };
 
-class TCoreRemoteScanView final : public IRemoteScanView {
+class TCoreRemoteScanHost final : public IRemoteScanHost {
  public:
-  explicit TCoreRemoteScanView(TConsoleCore& core) : c_(core) {}
-  void ShowRemoteDown(bool down) override;
-  void ShowScanDown(bool down) override;
+  explicit TCoreRemoteScanHost(TConsoleCore& core) : c_(core) {}
   void SetScanTimer(bool on) override;
-  void SetCallEnabled(bool on) override;
   void Info(const QString& text) override;
   void Advice(const QString& text) override;
   int RadioType() const override;
@@ -171,7 +168,7 @@ class TCoreRoles {
   TCorePeerDevice peerDevice;
   TCorePeerTerminal peerTerminal;
   TCorePeerMacros peerMacros;
-  TCoreRemoteScanView remoteScan;
+  TCoreRemoteScanHost remoteScan;
   TCoreModemTerminal modemTerminal;
 };
 
