@@ -42,7 +42,7 @@ TConsoleCore::TConsoleCore(const QStringList& args, const QString& appDir, const
       hm(THmRoles{session, *this, views.hm, roles_.hmDevice, roles_.hmReceiver, peerSession.Receiver(),
                   peerSession.con}),
       ale(peerSession.con, views.aleLamps),
-      remoteScan(roles_.remoteScan, sessionClock) {
+      remoteScan(views_.console, roles_.remoteScan, sessionClock) {
   // A coarse timer may shorten a tick by 5 %: the watchdog keeps exact time.
   timWatchdog.SetPrecise();
   timMain.SetHandler([this] { timMainTimer(); });

@@ -49,10 +49,12 @@ namespace app {
 // The window as the core sees it: what the core shows and what it asks the
 // operator; with it the window is the close gate's view (the pop-up notice,
 // the exit values saved, the close itself), handed to the gate as it is,
-// and the operator switches' view (their buttons show the core's state).
+// the operator switches' view (their buttons show the core's state) and
+// the REMOTE/SCAN sequences' view (the hidden REMOTE and SCAN switches show
+// the core's state; CONNECT STATION).
 // The peer-facing views (chat and duplex views, notices, call controls,
 // transfer display) are the peer layer's own roles.
-class IConsoleView : public ICloseView, public IOperatorSwitchView {
+class IConsoleView : public ICloseView, public IOperatorSwitchView, public IRemoteScanView {
  public:
   virtual ~IConsoleView() = default;
   // A log line for the event list (`toList`) and the log view (`toLogView`).
@@ -81,11 +83,6 @@ class IConsoleView : public ICloseView, public IOperatorSwitchView {
   virtual void ShowSettings(const TSettings& settings, const TModemChoice& modem) = 0;
   // The start-up shows the main window (not when it starts in the tray).
   virtual void ShowWindow() = 0;
-  // The hidden REMOTE and SCAN switches show the core's state; CONNECT
-  // STATION.
-  virtual void ShowRemoteDown(bool down) = 0;
-  virtual void ShowScanDown(bool down) = 0;
-  virtual void SetCallEnabled(bool on) = 0;
 };
 
 // Every role the window plays for the core.
@@ -109,8 +106,10 @@ struct TConsoleTime {
 };
 
 // The core keeps the program log and its switches: it is the log of the
-// host-mode engine, the session and the peer session itself.
-class TConsoleCore final : public IHmLog, public peer::IPeerLog {
+// host-mode engine, the session and the peer session itself.  It is the
+// close gate's host too: RUN, the link and the stop that a close waits for
+// are its own.
+class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseGateHost {
  public:
   // `args`: the command-line arguments without the program name;
   // `appDir`: the program folder with its trailing separator.
@@ -219,7 +218,7 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog {
   // Yes on RUN stops without asking.
   bool CloseClicked();
   // The notice text of a close that waits for the de-initialisation.
-  QString DeiniNotice() const;
+  QString DeiniNotice() const override;
   // Radio-control records waiting to go out.  Radio control is off in this
   // build: none are ever queued.
   int TrxRecordsQueued() const { return 0; }
@@ -311,7 +310,7 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog {
   TCoreRoles roles_{*this};
 
  public:
-  TCloseGate closeGate{roles_.close, views_.console, timerSource};
+  TCloseGate closeGate{*this, views_.console, timerSource};
   // The desktop's shutdown: the close without asking and the hard stop.
   TShutdownOrder shutdown{closeGate, timerSource};
   // B, ERR BIN-RX, DUPLEX and ALE ONLY: their state, which the peer layer
@@ -349,10 +348,14 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog {
   friend class TCorePeerDevice;
   friend class TCorePeerTerminal;
   friend class TCorePeerMacros;
-  friend class TCoreCloseHost;
-  friend class TCoreRemoteScanView;
+  friend class TCoreRemoteScanHost;
   friend class TCoreModemTerminal;
   const TConsoleViews& Views() const { return views_; }
+  // ---- ICloseGateHost ----
+  bool LinkOpen() const override { return session.ComLanOpen(); }
+  bool DeiniPending() const override { return hm.StopPending(); }
+  void PressRun() override { RunClick(); }
+  void CloseError(const QString& text) override { AddLogError(text); }
   // What the status model computes the status record from.
   TStatusInput StatusInput() const;
   // The stop goes ahead (confirmed, or no question was due): the poll loop

@@ -165,25 +165,9 @@ void TCorePeerMacros::SendMacroFile(const QString& fileName) {
   ::SendMacroFile(c_.strAppDir + fileName, c_.MacroContext(), out);
 }
 
-// ---- the close gate's host ----
+// ---- the REMOTE and SCAN sequences' host ----
 
-bool TCoreCloseHost::LinkOpen() const { return c_.session.ComLanOpen(); }
-
-bool TCoreCloseHost::DeiniPending() const { return c_.hm.StopPending(); }
-
-QString TCoreCloseHost::DeiniNotice() const { return c_.DeiniNotice(); }
-
-void TCoreCloseHost::PressRun() { c_.RunClick(); }
-
-void TCoreCloseHost::CloseError(const QString& text) { c_.AddLogError(text); }
-
-// ---- the REMOTE and SCAN sequences' view ----
-
-void TCoreRemoteScanView::ShowRemoteDown(bool down) { c_.Views().console.ShowRemoteDown(down); }
-
-void TCoreRemoteScanView::ShowScanDown(bool down) { c_.Views().console.ShowScanDown(down); }
-
-void TCoreRemoteScanView::SetScanTimer(bool on) {
+void TCoreRemoteScanHost::SetScanTimer(bool on) {
   if (on) {
     c_.timScan.start();
   } else {
@@ -191,15 +175,13 @@ void TCoreRemoteScanView::SetScanTimer(bool on) {
   }
 }
 
-void TCoreRemoteScanView::SetCallEnabled(bool on) { c_.Views().console.SetCallEnabled(on); }
+void TCoreRemoteScanHost::Info(const QString& text) { c_.AddLogInfo(text); }
 
-void TCoreRemoteScanView::Info(const QString& text) { c_.AddLogInfo(text); }
+void TCoreRemoteScanHost::Advice(const QString& text) { c_.AddLogAdvice(text); }
 
-void TCoreRemoteScanView::Advice(const QString& text) { c_.AddLogAdvice(text); }
+int TCoreRemoteScanHost::RadioType() const { return c_.Settings.intTrxTyp; }
 
-int TCoreRemoteScanView::RadioType() const { return c_.Settings.intTrxTyp; }
-
-QString TCoreRemoteScanView::ProgramDir() const { return c_.strAppDir; }
+QString TCoreRemoteScanHost::ProgramDir() const { return c_.strAppDir; }
 
 // ---- the settings window's modem terminal ----
 

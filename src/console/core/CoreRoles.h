@@ -1,17 +1,16 @@
 #pragma once
 // The roles the console core plays for its own parts: the session's host,
 // the engine's device state and receivers, the peer session's modem,
-// device, terminal and macros, the close gate's host, the REMOTE/SCAN
-// sequences' view and the settings window's modem terminal.  Each answers
-// from the core's state or passes on to the window's view roles.  The log
-// role is the core's own (ConsoleCore.h).
+// device, terminal and macros, the REMOTE/SCAN sequences' host and the
+// settings window's modem terminal.  Each answers from the core's state or
+// passes on to the window's view roles.  The log role and the close gate's
+// host are the core's own (ConsoleCore.h).
 
 #include <optional>
 
 #include "config/ModemTest.h"
 #include "config/Settings.h"
 #include "console/core/RemoteScan.h"
-#include "console/core/CloseGate.h"
 #include "console/hostmode/HmHost.h"
 #include "console/peer/PeerPorts.h"
 #include "console/session/KvxSession.h"
@@ -122,26 +121,10 @@ class TCorePeerMacros final : public peer::IPeerMacros {
   TConsoleCore& c_;
 };
 
-class TCoreCloseHost final : public ICloseGateHost {
+class TCoreRemoteScanHost final : public IRemoteScanHost {
  public:
-  explicit TCoreCloseHost(TConsoleCore& core) : c_(core) {}
-  bool LinkOpen() const override;
-  bool DeiniPending() const override;
-  QString DeiniNotice() const override;
-  void PressRun() override;
-  void CloseError(const QString& text) override;
-
- private:
-  TConsoleCore& c_;
-};
-
-class TCoreRemoteScanView final : public IRemoteScanView {
- public:
-  explicit TCoreRemoteScanView(TConsoleCore& core) : c_(core) {}
-  void ShowRemoteDown(bool down) override;
-  void ShowScanDown(bool down) override;
+  explicit TCoreRemoteScanHost(TConsoleCore& core) : c_(core) {}
   void SetScanTimer(bool on) override;
-  void SetCallEnabled(bool on) override;
   void Info(const QString& text) override;
   void Advice(const QString& text) override;
   int RadioType() const override;
@@ -177,7 +160,7 @@ class TCoreRoles {
  public:
   explicit TCoreRoles(TConsoleCore& core)
       : session(core), hmDevice(core), hmReceiver(core), peerModem(core), peerDevice(core),
-        peerTerminal(core), peerMacros(core), close(core), remoteScan(core), modemTerminal(core) {}
+        peerTerminal(core), peerMacros(core), remoteScan(core), modemTerminal(core) {}
   TCoreSessionHost session;
   TCoreHmDevice hmDevice;
   TCoreHmReceiver hmReceiver;
@@ -185,8 +168,7 @@ class TCoreRoles {
   TCorePeerDevice peerDevice;
   TCorePeerTerminal peerTerminal;
   TCorePeerMacros peerMacros;
-  TCoreCloseHost close;
-  TCoreRemoteScanView remoteScan;
+  TCoreRemoteScanHost remoteScan;
   TCoreModemTerminal modemTerminal;
 };
 

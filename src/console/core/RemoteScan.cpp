@@ -27,7 +27,8 @@ int CommandFileLines(const QString& path) {
   return lines;
 }
 
-TRemoteScan::TRemoteScan(IRemoteScanView& view, TSessionClock clock) : view_(view), clock_(std::move(clock)) {}
+TRemoteScan::TRemoteScan(IRemoteScanView& view, IRemoteScanHost& host, TSessionClock clock)
+    : view_(view), host_(host), clock_(std::move(clock)) {}
 
 void TRemoteScan::ClickRemote() {
   bolRemoteDown = !bolRemoteDown;
@@ -48,45 +49,45 @@ void TRemoteScan::HoldScanDown() {
 
 void TRemoteScan::RemoteClicked() {
   if (bolRemoteDown) {
-    view_.Info(QStringLiteral("Turned remote on..."));
+    host_.Info(QStringLiteral("Turned remote on..."));
     bolRemote = true;
-    if (IcomNmea(view_.RadioType())) {
+    if (IcomNmea(host_.RadioType())) {
       clock_.wait(kRemoteOnWaitMs);
       // The operator turned remote off meanwhile: that sequence has run.
       if (!bolRemoteDown) return;
     }
-    const int lines = CommandFileLines(view_.ProgramDir() + QStringLiteral("trxremgo.dat"));
-    if (lines > 0) view_.Info(QStringLiteral("Initialize %1 radio commands...").arg(lines));
+    const int lines = CommandFileLines(host_.ProgramDir() + QStringLiteral("trxremgo.dat"));
+    if (lines > 0) host_.Info(QStringLiteral("Initialize %1 radio commands...").arg(lines));
   } else {
     // The scanner needs the remote: it stops first.
     if (bolScanDown) ClickScan();
-    view_.Info(QStringLiteral("Turned remote off..."));
-    if (IcomNmea(view_.RadioType())) {
+    host_.Info(QStringLiteral("Turned remote off..."));
+    if (IcomNmea(host_.RadioType())) {
       clock_.wait(kRemoteOffWaitMs);
       // The operator turned remote on again meanwhile: the radio stays in
       // remote.
       if (bolRemoteDown) return;
     }
-    const int lines = CommandFileLines(view_.ProgramDir() + QStringLiteral("trxremend.dat"));
-    if (lines > 0) view_.Info(QStringLiteral("Deinitialize %1 radio commands...").arg(lines));
+    const int lines = CommandFileLines(host_.ProgramDir() + QStringLiteral("trxremend.dat"));
+    if (lines > 0) host_.Info(QStringLiteral("Deinitialize %1 radio commands...").arg(lines));
     bolRemote = false;
   }
 }
 
 void TRemoteScan::ScanClicked() {
   if (bolScanDown) {
-    view_.SetScanTimer(true);
+    host_.SetScanTimer(true);
     if (!bolRemoteDown) ClickRemote();
     // Turning remote on waits for the radio; the scanner may have been
     // turned off meanwhile (CONNECT STATION is enabled again then).
     if (!bolScanDown) return;
-    view_.Info(QStringLiteral("Turned scanner on..."));
+    host_.Info(QStringLiteral("Turned scanner on..."));
     intScanTimer = 0;
     view_.SetCallEnabled(false);
     ScanTick();
   } else {
-    view_.SetScanTimer(false);
-    view_.Info(QStringLiteral("Turned scanner off..."));
+    host_.SetScanTimer(false);
+    host_.Info(QStringLiteral("Turned scanner off..."));
     view_.SetCallEnabled(true);
   }
 }
@@ -100,7 +101,7 @@ void TRemoteScan::ScanTick() {
   if (!bolScanDown) return;
   ++intScanTimer;
   // Nothing fills a scan list in this build: the scanner stops at once.
-  view_.Advice(QStringLiteral("No scan frequency defined!"));
+  host_.Advice(QStringLiteral("No scan frequency defined!"));
   ClickScan();
 }
 

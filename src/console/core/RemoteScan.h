@@ -18,17 +18,23 @@
 
 namespace app {
 
-// The window around the sequences.
+// The window's switches and CONNECT STATION: the window draws them.
 class IRemoteScanView {
  public:
   virtual ~IRemoteScanView() = default;
   // Shows a switch's down state (it has changed already).
   virtual void ShowRemoteDown(bool down) = 0;
   virtual void ShowScanDown(bool down) = 0;
-  // Starts or stops the scan timer (its ticks come back as ScanTick).
-  virtual void SetScanTimer(bool on) = 0;
   // Enables or disables CONNECT STATION.
   virtual void SetCallEnabled(bool on) = 0;
+};
+
+// The program around the sequences.
+class IRemoteScanHost {
+ public:
+  virtual ~IRemoteScanHost() = default;
+  // Starts or stops the scan timer (its ticks come back as ScanTick).
+  virtual void SetScanTimer(bool on) = 0;
   // The log's Info and Advice lines.
   virtual void Info(const QString& text) = 0;
   virtual void Advice(const QString& text) = 0;
@@ -45,7 +51,7 @@ class TRemoteScan {
   static constexpr int kRemoteOnWaitMs = 1000;
   static constexpr int kRemoteOffWaitMs = 250;
 
-  TRemoteScan(IRemoteScanView& view, TSessionClock clock);
+  TRemoteScan(IRemoteScanView& view, IRemoteScanHost& host, TSessionClock clock);
   TRemoteScan(const TRemoteScan&) = delete;
   TRemoteScan& operator=(const TRemoteScan&) = delete;
 
@@ -79,6 +85,7 @@ class TRemoteScan {
   void ScanClicked();
 
   IRemoteScanView& view_;
+  IRemoteScanHost& host_;
   TSessionClock clock_;
   bool bolRemoteDown = false;
   bool bolScanDown = false;

@@ -53,23 +53,23 @@ void TTransferDisplay::ProgressStart(qint32 max, THmGlow glow) {
   if (Wanted() != which) return;
   shown_ = which;
   model_.ResetTransfer();
-  controls_.ShowProgress(max, 0, glow);
+  view_.ShowProgress(max, 0, glow);
 }
 
 void TTransferDisplay::ProgressPosition(qint32) {
   // The position of the transfer shown, whichever direction reported.
-  if (shown_ != TShown::None) controls_.ShowProgressPosition(ToPosition(Of(shown_).done));
+  if (shown_ != TShown::None) view_.ShowProgressPosition(ToPosition(Of(shown_).done));
 }
 
 // The speed panel and chart start afresh with a zero marker, scaled to the
-// top rate of the modem's current level.
+// top rate of the modem's current level (at least 1 b/s).
 void TTransferDisplay::SpeedStart(bool sending, qint64) {
   if (shown_ == (sending ? TShown::Sending : TShown::Receiving)) {
-    controls_.ResetSpeedPanel();
+    view_.ResetSpeedPanel(std::max(1, chartTop_ ? chartTop_() : 0));
     if (speed_ != nullptr) speed_->Start();
-    controls_.ShowSpeedPanel(true);
+    view_.ShowSpeedPanel(true);
   }
-  controls_.DropTrailingEmptyLines();
+  view_.DropTrailingEmptyLines();
 }
 
 // The speed reads the counts itself at every tick of its timer.
@@ -88,8 +88,8 @@ void TTransferDisplay::SpeedEnd() {
   const TShown next = Wanted();
   if (next == TShown::None) {
     shown_ = TShown::None;
-    controls_.ShowSpeedPanel(false);
-    controls_.DropTrailingEmptyLines();
+    view_.ShowSpeedPanel(false);
+    view_.DropTrailingEmptyLines();
     return;
   }
   if (next == shown_) {
@@ -102,11 +102,11 @@ void TTransferDisplay::SpeedEnd() {
   shown_ = next;
   const bool sending = next == TShown::Sending;
   const TTransferDirection d = Of(next);
-  controls_.ShowProgress(ToPosition(d.total), ToPosition(d.done), sending ? THmGlow::Red : THmGlow::Green);
+  view_.ShowProgress(ToPosition(d.total), ToPosition(d.done), sending ? THmGlow::Red : THmGlow::Green);
   model_.ResetTransfer();
-  controls_.ShowPercent(model_.TransferLook(sending, d.done, d.total).percent);
+  view_.ShowPercent(model_.TransferLook(sending, d.done, d.total).percent);
   if (speed_ != nullptr) speed_->Resume(sending ? sendingSince_ : receivingSince_, d.done);
-  controls_.ShowSpeedPanel(true);
+  view_.ShowSpeedPanel(true);
 }
 
 // ---- the model the core owns ----
@@ -117,7 +117,7 @@ TTransferDisplayModel::TTransferDisplayModel(const ITransferDirections& directio
     : timSpeed(timers, 1000),
       view_(view),
       rates_(std::move(rates)),
-      display_(directions, *this, model, clock),
+      display_(directions, view, model, clock, rates_.levelTop),
       speed_(*this, view, timSpeed, clock) {
   timSpeed.SetPrecise();
   timSpeed.SetHandler([this] { speed_.timSpeedTimer(); });
@@ -132,9 +132,4 @@ void TTransferDisplayModel::EndAll() {
 void TTransferDisplayModel::SpeedFinal(qint64 done) {
   display_.SpeedFinal(done);
   view_.FlushStatus();
-}
-
-// The chart is scaled to the top rate of the modem's current level.
-void TTransferDisplayModel::ResetSpeedPanel() {
-  view_.ResetSpeedPanel(std::max(1, rates_.levelTop ? rates_.levelTop() : 0));
 }

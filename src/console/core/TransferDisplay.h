@@ -44,32 +44,37 @@ class TFileTransferDirections final : public ITransferDirections {
   const peer::TFileTransfer& ft_;
 };
 
-// The controls the transfer display draws on.
-class ITransferDisplayControls {
+// The window's role for the transfer display: it draws, nothing more.  The
+// speed measurement draws on its speed panel directly.
+class ITransferDisplayView : public peer::ISpeedPanel {
  public:
-  virtual ~ITransferDisplayControls() = default;
   // mpbMain: range 0..max at `position`, in the direction's glow.
   virtual void ShowProgress(qint32 max, qint32 position, THmGlow glow) = 0;
+  // The bar's position changed: it moves with the next status refresh.
   virtual void ShowProgressPosition(qint32 position) = 0;
   // lblPercent.
   virtual void ShowPercent(const QString& text) = 0;
   // A transfer starts: the times read "00:00:00", the speeds and the
-  // percentage are emptied, the chart is scaled to the modem's level,
+  // percentage are emptied, the chart is scaled to `chartTop` bit/s,
   // cleared and given its zero marker.
-  virtual void ResetSpeedPanel() = 0;
+  virtual void ResetSpeedPanel(int chartTop) = 0;
   // The speed panel and the chart shown; hiding them first puts the
   // remaining time back to "00:00:00".
   virtual void ShowSpeedPanel(bool shown) = 0;
   virtual void DropTrailingEmptyLines() = 0;
+  // The status refresh still owed (StatusChanged) run now.
+  virtual void FlushStatus() = 0;
 };
 
 class TTransferDisplay final : public peer::ITransferProgress {
  public:
   enum class TShown { None, Sending, Receiving };
 
-  TTransferDisplay(const ITransferDirections& directions, ITransferDisplayControls& controls, TStatusModel& model,
-                   peer::IPeerClock& clock)
-      : dirs_(directions), controls_(controls), model_(model), clock_(clock) {}
+  // `chartTop`: the top rate of the modem's current level, the speed
+  // chart's scale.
+  TTransferDisplay(const ITransferDirections& directions, ITransferDisplayView& view, TStatusModel& model,
+                   peer::IPeerClock& clock, std::function<int()> chartTop)
+      : dirs_(directions), view_(view), model_(model), clock_(clock), chartTop_(std::move(chartTop)) {}
   // The speed measurement, once it exists.
   void AttachSpeed(peer::TTransferSpeed& speed) { speed_ = &speed; }
 
@@ -95,42 +100,19 @@ class TTransferDisplay final : public peer::ITransferProgress {
   TShown Ending(qint64 done) const;
 
   const ITransferDirections& dirs_;
-  ITransferDisplayControls& controls_;
+  ITransferDisplayView& view_;
   TStatusModel& model_;
   peer::IPeerClock& clock_;
+  std::function<int()> chartTop_;
   peer::TTransferSpeed* speed_ = nullptr;
   TShown shown_ = TShown::None;
   QDateTime sendingSince_;
   QDateTime receivingSince_;
 };
 
-// The window's role for the transfer display: it draws, nothing more.  The
-// speed measurement draws on its speed panel directly.
-class ITransferDisplayView : public peer::ISpeedPanel {
- public:
-  // mpbMain: range 0..max at `position`, in the direction's glow.
-  virtual void ShowProgress(qint32 max, qint32 position, THmGlow glow) = 0;
-  // The bar's position changed: it moves with the next status refresh.
-  virtual void ShowProgressPosition(qint32 position) = 0;
-  // lblPercent.
-  virtual void ShowPercent(const QString& text) = 0;
-  // A transfer starts: the times read "00:00:00", the speeds and the
-  // percentage are emptied, the chart is scaled to `chartTop` bit/s,
-  // cleared and given its zero marker.
-  virtual void ResetSpeedPanel(int chartTop) = 0;
-  // The speed panel and the chart shown; hiding them first puts the
-  // remaining time back to "00:00:00".
-  virtual void ShowSpeedPanel(bool shown) = 0;
-  virtual void DropTrailingEmptyLines() = 0;
-  // The status refresh still owed (StatusChanged) run now.
-  virtual void FlushStatus() = 0;
-};
-
 // The transfer display with its speed measurement and 1 s speed timer, as
 // the file transfer reports to it.
-class TTransferDisplayModel final : public peer::ITransferProgress,
-                                    private ITransferDisplayControls,
-                                    private peer::ISpeedSource {
+class TTransferDisplayModel final : public peer::ITransferProgress, private peer::ISpeedSource {
  public:
   struct TRates {
     // The nominal rate of the modem's current protocol and speed level.
@@ -165,13 +147,6 @@ class TTransferDisplayModel final : public peer::ITransferProgress,
   void EndAll();
 
  private:
-  // ---- ITransferDisplayControls ----
-  void ShowProgress(qint32 max, qint32 position, THmGlow glow) override { view_.ShowProgress(max, position, glow); }
-  void ShowProgressPosition(qint32 position) override { view_.ShowProgressPosition(position); }
-  void ShowPercent(const QString& text) override { view_.ShowPercent(text); }
-  void ResetSpeedPanel() override;
-  void ShowSpeedPanel(bool shown) override { view_.ShowSpeedPanel(shown); }
-  void DropTrailingEmptyLines() override { view_.DropTrailingEmptyLines(); }
   // ---- ISpeedSource ----
   peer::TTransferCounts TransferCounts() const override { return display_.Counts(); }
   int StatusRate() const override { return rates_.status ? rates_.status() : 0; }

@@ -11,11 +11,11 @@
 
 namespace {
 
-// The window around the sequences, on virtual time: the switches show the
-// state they are told, and every step is written down with the virtual
-// time it happened at ("t=<ms> <step>").  The operator's clicks go to the
-// sequences.
-class FakeRemoteScanWindow final : public app::IRemoteScanView {
+// The window and the program around the sequences, on virtual time: the
+// switches show the state they are told, and every step is written down
+// with the virtual time it happened at ("t=<ms> <step>").  The operator's
+// clicks go to the sequences.
+class FakeRemoteScanWindow final : public app::IRemoteScanView, public app::IRemoteScanHost {
  public:
   explicit FakeRemoteScanWindow(int radioType) : radioType_(radioType) {}
 
@@ -57,7 +57,7 @@ class FakeRemoteScanWindow final : public app::IRemoteScanView {
   bool callEnabled = true;
   QStringList steps;
   std::function<void()> duringWait;  // runs once, inside the next wait
-  app::TRemoteScan sequences{*this, TSessionClock{[this](int ms) {
+  app::TRemoteScan sequences{*this, *this, TSessionClock{[this](int ms) {
                                                     Step(QStringLiteral("wait %1").arg(ms));
                                                     nowMs += ms;
                                                     // Events run while the sequence waits.
@@ -120,7 +120,7 @@ TEST(RemoteScanRemote, OnAndOffForEachRadioTypeWritesTheLinesWithTheirWaits) {
 TEST(RemoteScanRemote, TheRemoteFlagCoversTheWaits) {
   FakeRemoteScanWindow w(4);
   QList<bool> during;
-  app::TRemoteScan sequences(w, TSessionClock{[&](int) { during << sequences.Remote(); }, [] { return QDateTime(); }});
+  app::TRemoteScan sequences(w, w, TSessionClock{[&](int) { during << sequences.Remote(); }, [] { return QDateTime(); }});
   sequences.ClickRemote();
   EXPECT_TRUE(sequences.RemoteDown());
   sequences.ClickRemote();

@@ -21,7 +21,7 @@ struct RigClock : peer::IPeerClock {
   QDateTime Now() const override { return rig->now; }
 };
 
-struct DisplayRig : ITransferDirections, ITransferDisplayControls, peer::ISpeedSource, peer::ISpeedPanel {
+struct DisplayRig : ITransferDirections, ITransferDisplayView, peer::ISpeedSource {
   // ---- what the controls show ----
   qint32 barMax = -1;
   qint32 barPosition = -1;
@@ -29,6 +29,7 @@ struct DisplayRig : ITransferDirections, ITransferDisplayControls, peer::ISpeedS
   QString percent;
   bool panelShown = false;
   int panelResets = 0;
+  int chartTop = 0;  // the chart's scale at the last reset
   // ---- the speed panel ----
   VirtualTimers timers;
   TWindowTimer timer{timers.Source(), 1000};
@@ -39,7 +40,7 @@ struct DisplayRig : ITransferDirections, ITransferDisplayControls, peer::ISpeedS
   TransferWindowFake window;
   TStatusModel model;
   RigClock clock;
-  TTransferDisplay display{*this, *this, model, clock};
+  TTransferDisplay display{*this, *this, model, clock, [] { return 2400; }};
   peer::TFileTransfer ft{window, display, window.Clock(), dir.path()};
   PeerRig rig{&ft};
   peer::TConState& con = rig.con;
@@ -59,7 +60,7 @@ struct DisplayRig : ITransferDirections, ITransferDisplayControls, peer::ISpeedS
   // ---- ITransferDirections ----
   TTransferDirection Sending() const override { return {ft.TxRunning(), ft.BinTxIst(), ft.BinTxMax()}; }
   TTransferDirection Receiving() const override { return {ft.RxRunning(), ft.BinRxIst(), ft.BinRxMax()}; }
-  // ---- ITransferDisplayControls ----
+  // ---- ITransferDisplayView ----
   void ShowProgress(qint32 max, qint32 position, THmGlow glow) override {
     barMax = max;
     barPosition = position;
@@ -67,8 +68,9 @@ struct DisplayRig : ITransferDirections, ITransferDisplayControls, peer::ISpeedS
   }
   void ShowProgressPosition(qint32 position) override { barPosition = position; }
   void ShowPercent(const QString& text) override { percent = text; }
-  void ResetSpeedPanel() override {
+  void ResetSpeedPanel(int top) override {
     ++panelResets;
+    chartTop = top;
     percent.clear();
   }
   void ShowSpeedPanel(bool shown) override { panelShown = shown; }
@@ -76,7 +78,7 @@ struct DisplayRig : ITransferDirections, ITransferDisplayControls, peer::ISpeedS
   // ---- ISpeedSource ----
   peer::TTransferCounts TransferCounts() const override { return display.Counts(); }
   int StatusRate() const override { return 1200; }
-  // ---- ISpeedPanel ----
+  // ---- ISpeedPanel (of ITransferDisplayView) ----
   void ShowElapsed(const QString& hms) override { elapsed = hms; }
   void ShowRemaining(const QString&, const QString&) override {}
   void ChartMarker(int, int speedA, int speedD, int pct) override {
@@ -86,6 +88,7 @@ struct DisplayRig : ITransferDirections, ITransferDisplayControls, peer::ISpeedS
   // The window's status refresh: the percentage label and the bar follow
   // the model as the refresh applies it.
   void StatusChanged() override { ApplyStatus(); }
+  void FlushStatus() override { ApplyStatus(); }
   void ApplyStatus() {
     TStatusInput in;
     in.dataMode = con.dmMain;
@@ -139,6 +142,7 @@ TEST(TransferDisplay, ASecondTransferStartsAtNoughtPercent) {
   d.Echo(second.left(headerEnd));
   ASSERT_TRUE(d.ft.TxRunning());
   EXPECT_TRUE(d.panelShown);
+  EXPECT_EQ(d.chartTop, 2400);  // the chart scaled to the level's top rate
   EXPECT_EQ(d.barMax, 5000);
   EXPECT_EQ(d.barPosition, 0);
   EXPECT_EQ(d.percent, QStringLiteral("TX: 0/5000 (0.00%)"));
