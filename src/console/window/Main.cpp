@@ -376,7 +376,7 @@ void TfrmMain::FormCreate() {
   lblKvxTyp->clear();
   lblMyCall->clear();
   lblTimeLoc->clear();
-  UpdateStatus();
+  RequestStatusRedraw();
   UpdateGpsStatus();
   FormResize();
 }

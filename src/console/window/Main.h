@@ -118,7 +118,7 @@ class TfrmMain : public QWidget, public ISettingsHost {
   // Asks for the whole status group to be redrawn from the core's status
   // record: at once, or while the core reports a file moving at the end of
   // the refresh interval (at most four refreshes a second).
-  void UpdateStatus();
+  void RequestStatusRedraw();
   void UpdateGpsStatus();
   TStatusWidgets StatusWidgets() const;
 

@@ -61,7 +61,7 @@ class TMainCommandFilter final : public QObject {
     // parent is not a click on the bar.
     if (event->type() == QEvent::MouseButtonPress && watched == m_.mpnlCommandBar &&
         m_.mpnlCommandBar->childAt(static_cast<QMouseEvent*>(event)->position().toPoint()) == nullptr)
-      m_.UpdateStatus();
+      m_.RequestStatusRedraw();
     return QObject::eventFilter(watched, event);
   }
 

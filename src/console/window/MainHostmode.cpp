@@ -37,7 +37,7 @@ void THmMainViews::SetStatusLabels(const QString& status, const QString& sta) {
   m_.lblSta->setToolTip(sta);
 }
 
-void THmMainViews::StatusChanged() { m_.UpdateStatus(); }
+void THmMainViews::StatusChanged() { m_.RequestStatusRedraw(); }
 
 void THmMainViews::DebugSwitchesChanged() { m_.ShowDebugSwitches(); }
 

@@ -54,7 +54,7 @@ void TMainCallControls::ResetProgress(bool position) {
   if (position) m_.mpbMain->SetPosition(0);
 }
 
-void TMainCallControls::StatusChanged() { m_.UpdateStatus(); }
+void TMainCallControls::StatusChanged() { m_.RequestStatusRedraw(); }
 
 QString TMainCallControls::HisCallText() const { return m_.aedtHisCall->text(); }
 

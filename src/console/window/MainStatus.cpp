@@ -219,7 +219,7 @@ void TfrmMain::CreateStatusViews() {
   SetUpStatusGroup(StatusWidgets(), mpnlGps, mpnlGpsSpeed, mpnlGpsDir);
   new TDoubleClickWatch(lblPerformRx, [this] {
     Core().ResetRxPerformance();
-    UpdateStatus();
+    RequestStatusRedraw();
   });
 }
 
@@ -264,7 +264,7 @@ void TfrmMain::ReleasePercentWidth() {
   lblPercent->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void TfrmMain::UpdateStatus() { statusRefresh.Request(); }
+void TfrmMain::RequestStatusRedraw() { statusRefresh.Request(); }
 
 void TfrmMain::RefreshStatus() {
   if (mpnlTraffic == nullptr) return;  // the controls are still being built

@@ -68,7 +68,7 @@ void TMainTransferDisplayView::ShowProgress(qint32 max, qint32 position, THmGlow
 // it to the same count (the transfer the data mode follows, as the display
 // does): while a file moves, at most a few times a second, and at once at
 // the transfer's end.
-void TMainTransferDisplayView::ShowProgressPosition(qint32) { m_.UpdateStatus(); }
+void TMainTransferDisplayView::ShowProgressPosition(qint32) { m_.RequestStatusRedraw(); }
 
 void TMainTransferDisplayView::ShowPercent(const QString& text) { m_.lblPercent->setText(text); }
 
@@ -120,4 +120,4 @@ void TMainTransferDisplayView::ShowSpeeds(const QString& speedA, const QString& 
   m_.lblSpeedD->setText(speedD);
 }
 
-void TMainTransferDisplayView::StatusChanged() { m_.UpdateStatus(); }
+void TMainTransferDisplayView::StatusChanged() { m_.RequestStatusRedraw(); }

@@ -54,7 +54,7 @@ TEST_F(MainStatusRow, ControlsAfterTheCountersStayAsTheCountsGrow) {
       Core().con.conData.intTxIst = c.txIst;
       Core().con.conData.intTxMax = c.txMax;
       Core().con.conData.intRxIst = c.rxIst;
-      frmMain->UpdateStatus();
+      frmMain->RequestStatusRedraw();
       Settle();
       const QList<QRect> now = {Geometry("lblByteTxCount"), Geometry("mpbKvxTxBuf"), Geometry("lblByteRxCount"),
                                 Geometry("mpbMain"), Geometry("lblPercent")};
