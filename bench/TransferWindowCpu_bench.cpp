@@ -41,6 +41,7 @@
 #include "console/window/ProgramEntry.h"
 #include "foundation/controls/MyMsgDialog.h"
 #include "platform/Platform.h"
+#include "support/CoreProbe.h"
 
 #ifndef BREN_MODEM_EMULATOR
 #define BREN_MODEM_EMULATOR ""  // built without the tests: no test modem
@@ -139,11 +140,13 @@ void BM_FileMovesCpu(benchmark::State& state) {
   frmMain->resize(size);
   if (!qEnvironmentVariableIsSet("BENCH_HIDDEN")) frmMain->show();
   app::TConsoleCore& core = frmMain->Core();
-  core.Settings.strMyCall = QStringLiteral("DL1ABC");
-  core.Settings.intComLan = 1;
-  core.Settings.strKvxIp = QStringLiteral("127.0.0.1");
-  core.Settings.intKvxIpPort = port;
-  core.DeviceData.ComLan = clLan;
+  // The test modem over loopback telnet, as a settings load gives it.
+  TSettings settings = core.Settings();
+  settings.strMyCall = QStringLiteral("DL1ABC");
+  settings.intComLan = 1;
+  settings.strKvxIp = QStringLiteral("127.0.0.1");
+  settings.intKvxIpPort = port;
+  core.ApplySettings(settings, {});
 
   // The byte counter's paints, and the event loop's sleeps.
   PaintCounter paints;
@@ -159,7 +162,7 @@ void BM_FileMovesCpu(benchmark::State& state) {
   } unwatch{sleepWatch};
 
   frmMain->mbtnConKvxClick();
-  if (!RunUntil([&] { return core.bolRunning && core.con.conData.bolConnected; }, 30000)) {
+  if (!RunUntil([&] { return Inside(core).bolRunning && Inside(core).con.conData.bolConnected; }, 30000)) {
     state.SkipWithError("no connection with the far station");
     DestroyForms();
     return;
@@ -176,8 +179,8 @@ void BM_FileMovesCpu(benchmark::State& state) {
   } else {
     modem.Type("/file " + QFile::encodeName(path));
   }
-  auto moved = [&] { return sending ? core.ft.BinTxIst() : core.ft.BinRxIst(); };
-  auto running = [&] { return sending ? core.ft.TxRunning() : core.ft.RxRunning(); };
+  auto moved = [&] { return sending ? Inside(core).ft.BinTxIst() : Inside(core).ft.BinRxIst(); };
+  auto running = [&] { return sending ? Inside(core).ft.TxRunning() : Inside(core).ft.RxRunning(); };
   if (!RunUntil([&] { return running() && moved() > 0; }, 20000)) {
     state.SkipWithError("the file does not move");
     DestroyForms();

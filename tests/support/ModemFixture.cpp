@@ -11,6 +11,7 @@
 #include "console/window/Forms.h"
 #include "console/window/Main.h"
 #include "platform/Platform.h"
+#include "support/CoreProbe.h"
 
 namespace {
 // The clock WaitUntil lets pass while a fixture runs on virtual time.
@@ -74,24 +75,24 @@ void ModemFormsFixture::StartWithEmulator(std::unique_ptr<ModemEmulator> emulato
 }
 
 void ModemFormsFixture::PointSettingsAtEmulator() {
-  Core().Settings.strMyCall = QStringLiteral("DL1ABC");
+  Drive(Core()).Settings.strMyCall = QStringLiteral("DL1ABC");
   if (emu_->transport() == ModemEmulator::Transport::Memory) {
     // The link factory hands out the emulator whatever the address says.
     const bool lan = memoryKind_ == TLinkKind::Lan;
-    Core().Settings.intComLan = lan ? 1 : 0;
-    Core().Settings.strKvxDevice = QStringLiteral("/dev/ttyMEM0");
-    Core().Settings.strKvxIp = QStringLiteral("127.0.0.1");
-    Core().Settings.intKvxIpPort = 3000;
-    Core().DeviceData.ComLan = lan ? clLan : clCom;
+    Drive(Core()).Settings.intComLan = lan ? 1 : 0;
+    Drive(Core()).Settings.strKvxDevice = QStringLiteral("/dev/ttyMEM0");
+    Drive(Core()).Settings.strKvxIp = QStringLiteral("127.0.0.1");
+    Drive(Core()).Settings.intKvxIpPort = 3000;
+    Drive(Core()).DeviceData.ComLan = lan ? clLan : clCom;
   } else if (emu_->transport() == ModemEmulator::Transport::Pty) {
-    Core().Settings.intComLan = 0;
-    Core().Settings.strKvxDevice = emu_->DevicePath();
-    Core().DeviceData.ComLan = clCom;
+    Drive(Core()).Settings.intComLan = 0;
+    Drive(Core()).Settings.strKvxDevice = emu_->DevicePath();
+    Drive(Core()).DeviceData.ComLan = clCom;
   } else {
-    Core().Settings.intComLan = 1;
-    Core().Settings.strKvxIp = QStringLiteral("127.0.0.1");
-    Core().Settings.intKvxIpPort = emu_->Port();
-    Core().DeviceData.ComLan = clLan;
+    Drive(Core()).Settings.intComLan = 1;
+    Drive(Core()).Settings.strKvxIp = QStringLiteral("127.0.0.1");
+    Drive(Core()).Settings.intKvxIpPort = emu_->Port();
+    Drive(Core()).DeviceData.ComLan = clLan;
   }
 }
 
@@ -125,7 +126,7 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
 }
 
 bool ModemFormsFixture::WaitStopped(int timeoutMs) {
-  return WaitUntil([] { return !Core().session.ComLanOpen() && !Core().bolRunning && !Core().RunBusy(); }, timeoutMs);
+  return WaitUntil([] { return !Inside(Core()).session.ComLanOpen() && !Inside(Core()).bolRunning && !Core().RunBusy(); }, timeoutMs);
 }
 
 std::string TransportName(const ::testing::TestParamInfo<ModemEmulator::Transport>& info) {

@@ -1,6 +1,7 @@
 #include "console/core/ConsoleCore.h"
 
 #include "console/common/ProgramName.h"
+#include "console/core/CoreRoles.h"
 #include "console/hostmode/MyQov.h"
 #include "console/peer/SpeedCalc.h"
 #include "foundation/MyTools.h"
@@ -27,22 +28,23 @@ TConsoleCore::TConsoleCore(const QStringList& args, const QString& appDir, const
       strlArgs(args),
       strAppDir(appDir),
       programLog([this] { return peerClock.Now(); }),
+      roles_(std::make_unique<TCoreRoles>(*this)),
       // The file transfer waits and runs events on the core's own clock.
       transferDisplay(transferDirections_, views.transferDisplay, statusModel, peerClock, timerSource,
                       TTransferDisplayModel::TRates{[this] { return StatusRate(hm.disp.KvxStatus); },
                                                     [this] { return LevelMaxRate(hm.disp.KvxStatus); }}),
       ft(views.transferWindow, transferDisplay, peer::TTransferClock{sessionClock.wait, sessionClock.pump},
          appDir),
-      peerSession(peer::TPeerPorts{roles_.peerModem, roles_.peerDevice, *this, views.peer,
-                                   roles_.peerTerminal, views.notices, views.calls, roles_.peerMacros, ft,
+      peerSession(peer::TPeerPorts{roles_->peerModem, roles_->peerDevice, *this, views.peer,
+                                   roles_->peerTerminal, views.notices, views.calls, roles_->peerMacros, ft,
                                    peerClock, switches, waveQueue},
                   PeerIdentity()),
-      session(roles_.session, *this, views.hm, hm, DeviceData, sessionClock, std::move(time.links),
+      session(roles_->session, *this, views.hm, hm, DeviceData, sessionClock, std::move(time.links),
               &peerSession.con.dmMain),
-      hm(THmRoles{session, *this, views.hm, roles_.hmDevice, roles_.hmReceiver, peerSession.Receiver(),
+      hm(THmRoles{session, *this, views.hm, roles_->hmDevice, roles_->hmReceiver, peerSession.Receiver(),
                   peerSession.con}),
       ale(peerSession.con, views.aleLamps),
-      remoteScan(views_.console, roles_.remoteScan, sessionClock) {
+      remoteScan(views_.console, roles_->remoteScan, sessionClock) {
   // A coarse timer may shorten a tick by 5 %: the watchdog keeps exact time.
   timWatchdog.SetPrecise();
   timMain.SetHandler([this] { timMainTimer(); });
@@ -80,7 +82,7 @@ void TConsoleCore::Start() {
 }
 
 void TConsoleCore::StartUp() {
-  if (!Settings.bolLoadInTray) views_.console.ShowWindow();
+  if (!settings_.bolLoadInTray) views_.console.ShowWindow();
   SetRunState(false);
   timStartup.start();
 }
@@ -88,7 +90,7 @@ void TConsoleCore::StartUp() {
 void TConsoleCore::WindowShown() {
   if (bolWindowShown) return;
   bolWindowShown = true;
-  lobOutHm = Settings.bolKvxHmLogOn;
+  lobOutHm = settings_.bolKvxHmLogOn;
   if (lobOutHm) AddLogInfo(QStringLiteral("Hostmode Log activated..."));
 }
 
@@ -104,6 +106,12 @@ void TConsoleCore::Shutdown() {
   bolViewsGone = true;
 }
 
+void TConsoleCore::WireShutdown(std::function<void(std::function<void()> then)> endToolsFirst,
+                                std::function<void()> onEnd) {
+  shutdown.EndToolsFirst = std::move(endToolsFirst);
+  shutdown.OnEnd = std::move(onEnd);
+}
+
 // ---- logs ----
 
 void TConsoleCore::AddLogLine(logfmt::TLogKind kind, const QString& text, bool noList) {
@@ -113,16 +121,16 @@ void TConsoleCore::AddLogLine(logfmt::TLogKind kind, const QString& text, bool n
 }
 
 void TConsoleCore::AddAdvLogInfo(const QString& text) {
-  if (Settings.bolAdvLogOn) AddLogInfo(text);
+  if (settings_.bolAdvLogOn) AddLogInfo(text);
 }
 void TConsoleCore::AddAdvLogError(const QString& text) {
-  if (Settings.bolAdvLogOn) AddLogError(text);
+  if (settings_.bolAdvLogOn) AddLogError(text);
 }
 void TConsoleCore::AddAdvLogAdvice(const QString& text) {
-  if (Settings.bolAdvLogOn) AddLogAdvice(text);
+  if (settings_.bolAdvLogOn) AddLogAdvice(text);
 }
 void TConsoleCore::AddAdvLogOk(const QString& text) {
-  if (Settings.bolAdvLogOn) AddLogOk(text);
+  if (settings_.bolAdvLogOn) AddLogOk(text);
 }
 
 void TConsoleCore::CreateProgramLogFile() {
@@ -133,7 +141,7 @@ void TConsoleCore::CreateProgramLogFile() {
 // ---- sounds ----
 
 TSoundSetup TConsoleCore::SoundSetup() const {
-  return TSoundSetup{strAppDir + QStringLiteral("sound/"), bolSoundCard, Settings.bolSound};
+  return TSoundSetup{strAppDir + QStringLiteral("sound/"), bolSoundCard, settings_.bolSound};
 }
 
 // ---- debug switches ----
@@ -156,18 +164,18 @@ void TConsoleCore::SetDebugSwitch(const QString& name, bool down) { DebugFlagNam
 // ---- settings ----
 
 TModemChoice TConsoleCore::ApplySettings(const TSettings& settings, const QString& readError) {
-  Settings = settings;
+  settings_ = settings;
   // Number of scan timer ticks in the dwell time.
-  DeviceData.intScanDWell = ScanDwellTicks(Settings.intTrxDwell, timScan.interval());
+  DeviceData.intScanDWell = ScanDwellTicks(settings_.intTrxDwell, timScan.interval());
   CreateProgramLogFile();
   if (!readError.isEmpty())
     AddLogError(QStringLiteral("Cannot read %1 (%2): default settings are used.")
                     .arg(strAppDir + QStringLiteral("settings.ini"), readError));
   // The modem choice: the KVX modem in CRC host mode on data channel 4.
-  const TModemChoice modem = ModemChoice(Settings);
+  const TModemChoice modem = ModemChoice(settings_);
   ApplyModemChoice(modem, DeviceData);
   // The link choice; an access outside the list leaves the kind as it was.
-  DeviceData.ComLan = ComLanOf(Settings, DeviceData.ComLan);
+  DeviceData.ComLan = ComLanOf(settings_, DeviceData.ComLan);
   return modem;
 }
 
@@ -185,7 +193,7 @@ void TConsoleCore::SettingsLoaded(const TSettings& settings, const QString& read
   NoteCommandLine();
 }
 
-IModemTerminal& TConsoleCore::ModemTerminal() { return roles_.modemTerminal; }
+IModemTerminal& TConsoleCore::ModemTerminal() { return roles_->modemTerminal; }
 
 // ---- SETUP and the ALE setup ----
 
@@ -252,7 +260,7 @@ void TConsoleCore::SetRunState(bool running) {
   bolRunning = running;
   TRunLookInput in;
   in.running = running;
-  in.debugOn = Settings.bolDebugOn;
+  in.debugOn = settings_.bolDebugOn;
   in.connected = con.conData.bolConnected;
   in.modemTypeText = ModemTypeText();
   in.modelName = platform::FromCp1252(DeviceData.astrKvxTyp);
@@ -287,7 +295,7 @@ void TConsoleCore::timStartupTimer() {
     QStringList errors;
     ParseCommandLine(strlArgs, CmdLineData, errors);
     for (const QString& e : errors) AddLogError(e);
-    const bool autoRun = Settings.bolKvxOn;
+    const bool autoRun = settings_.bolKvxOn;
     if (autoRun || CmdLineData.bolCmdRun) {
       if (CmdLineData.bolCmdRun) AddLogOk(QStringLiteral("CMD line: Run execute..."));
       RunClick();
@@ -331,13 +339,13 @@ void TConsoleCore::SendPastedText(const QString& text) {
 
 TMacroContext TConsoleCore::MacroContext() const {
   TMacroContext ctx;
-  ctx.strMyCall = Settings.strMyCall;
-  ctx.bolCallAdd = Settings.bolCallAdd;
-  ctx.strCallPrefix = Settings.strCallPrefix;
-  ctx.strCallSuffix = Settings.strCallSuffix;
-  ctx.strMyName = Settings.strMyName;
-  ctx.strMyQth = Settings.strMyLocation;
-  ctx.strMyLoc = Settings.strMyLocator;
+  ctx.strMyCall = settings_.strMyCall;
+  ctx.bolCallAdd = settings_.bolCallAdd;
+  ctx.strCallPrefix = settings_.strCallPrefix;
+  ctx.strCallSuffix = settings_.strCallSuffix;
+  ctx.strMyName = settings_.strMyName;
+  ctx.strMyQth = settings_.strMyLocation;
+  ctx.strMyLoc = settings_.strMyLocator;
   ctx.strHisCallOnly = platform::FromCp1252(con.conData.strHisCallOnly);
   // The time macros read the session's clock, as every other time stamp.
   ctx.Now = [clock = sessionClock.utcNow] { return clock().toLocalTime(); };

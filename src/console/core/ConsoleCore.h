@@ -21,7 +21,6 @@
 #include "config/ModemTest.h"
 #include "config/Settings.h"
 #include "console/core/CmdLine.h"
-#include "console/core/CoreRoles.h"
 #include "console/core/TransferDisplay.h"
 #include "console/core/DebugSwitches.h"
 #include "console/core/DevicePolicy.h"
@@ -45,6 +44,8 @@
 #include "foundation/ViewTimer.h"
 
 namespace app {
+
+class TCoreRoles;
 
 // The window as the core sees it: what the core shows and what it asks the
 // operator; with it the window is the close gate's view (the pop-up notice,
@@ -138,8 +139,8 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   void AddLogLine(logfmt::TLogKind kind, const QString& text, bool noList) override;
   void AddLogLine(logfmt::TLogKind kind, const QString& text) override { AddLogLine(kind, text, false); }
   bool HmLogOn() const override { return lobOutHm; }
-  bool AdvLogOn() const override { return Settings.bolAdvLogOn; }
-  bool PrgAnsOn() const override { return Settings.bolPrgAnsOn; }
+  bool AdvLogOn() const override { return settings_.bolAdvLogOn; }
+  bool PrgAnsOn() const override { return settings_.bolPrgAnsOn; }
   void SetLogWinOut(bool on) override { bolLogWinOut = on; }
   void AddLogInfo(const QString& text) { AddLogLine(logfmt::lkInfo, text, false); }
   void AddLogError(const QString& text) { AddLogLine(logfmt::lkError, text, false); }
@@ -266,19 +267,57 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
     }
   }
 
-  // ---- state ----
+  // ---- what the window shows and hands on ----
+  // The settings as last loaded.
+  const TSettings& Settings() const { return settings_; }
+  // The program folder, with its trailing separator.
+  const QString& AppDir() const { return strAppDir; }
+  // RUN is down: the modem session runs (or starts).
+  bool Running() const { return bolRunning; }
+  // B, ERR BIN-RX, DUPLEX and ALE ONLY: what their buttons show, and a
+  // click on one.
+  bool SwitchDown(TOperatorSwitch sw) const { return switches.Down(sw); }
+  void ClickSwitch(TOperatorSwitch sw) { switches.Click(sw); }
+  // The hidden REMOTE and SCAN switches.
+  bool RemoteDown() const { return remoteScan.RemoteDown(); }
+  bool ScanDown() const { return remoteScan.ScanDown(); }
+  void ClickRemote() { remoteScan.ClickRemote(); }
+  void ClickScan() { remoteScan.ClickScan(); }
+  // CALL, DISC and CHOV pressed, and Enter in the his-call edit.
+  void CallClick() { con.mbtnCallClick(); }
+  void DisconnectClick() { con.mbtnDiscClick(); }
+  void ChangeoverClick() { con.mbtnChovClick(); }
+  void HisCallEnter() { con.HisCallEnter(); }
+  // SEND FILE with the file the operator chose (empty: none chosen).
+  void SendFileClick(const QString& path) { ft.mbtnSendFileClick(path); }
+  // The window is asked to close: the close gate decides.
+  TCloseDecision CloseRequested() { return closeGate.CloseRequested(); }
+  // The sound output the queue plays on (null: none, the window is gone).
+  void SetSoundPlayer(IWaveOut* player) { waveQueue.SetPlayer(player); }
+  // The desktop's shutdown: what ends before the main window closes (the
+  // settings window's modem tools), and how the program ends.
+  void WireShutdown(std::function<void(std::function<void()> then)> endToolsFirst,
+                    std::function<void()> onEnd);
+  // The desktop asks the program to end.
+  void RequestShutdown() { shutdown.Request(); }
+
   const TTimerSource& Timers() const { return timerSource; }
   const TSessionClock& Clock() const { return sessionClock; }
 
  private:
+  // The one class that sees the inside for tests (tests/support).
+  friend class TCoreProbe;
+  // The roles the core plays for its parts (CoreRoles.h): they answer from
+  // the core's state.
+  friend class TCoreRoles;
+
   TTimerSource timerSource;
   TSessionClock sessionClock;
   TConsoleViews views_;
   QStringList strlArgs;
 
- public:
   // The settings as last loaded: every reader of a setting reads it here.
-  TSettings Settings;
+  TSettings settings_;
   TDeviceData DeviceData;
   QString strAppDir;          // the program folder, with its separator
   bool lobOutHm = false;      // host-mode log lines on
@@ -299,7 +338,6 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   // The scan timer; the scan dwell counts its ticks.
   TWindowTimer timScan{timerSource, 1000};
 
- private:
   // The ALE setup and its file; before the session that transfers it.
   // Its errors show in the error box.
   TAleSetupFile aleSetup_{strAppDir + QStringLiteral("settings_ale.ini"), [this](const QString& message) {
@@ -307,9 +345,8 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
                           }};
   // The roles the core plays itself (CoreRoles.h); before the parts that
   // take them.
-  TCoreRoles roles_{*this};
+  std::unique_ptr<TCoreRoles> roles_;
 
- public:
   TCloseGate closeGate{*this, views_.console, timerSource};
   // The desktop's shutdown: the close without asking and the hard stop.
   TShutdownOrder shutdown{closeGate, timerSource};
@@ -320,11 +357,7 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   // The status figures; the transfer display resets and reads its
   // transfer percentage.
   TStatusModel statusModel;
-
- private:
   TFileTransferDirections transferDirections_{ft};
-
- public:
   // Which transfer the progress bar and the speed panel follow, and the
   // transfer speed on its 1 s timer; the file transfer reports to it.
   TTransferDisplayModel transferDisplay;
@@ -339,17 +372,6 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   peer::TAleStatus ale;  // reads the modem's ALE status objects
   TRemoteScan remoteScan;
 
- private:
-  friend class TCoreRoles;
-  friend class TCoreSessionHost;
-  friend class TCoreHmDevice;
-  friend class TCoreHmReceiver;
-  friend class TCorePeerModem;
-  friend class TCorePeerDevice;
-  friend class TCorePeerTerminal;
-  friend class TCorePeerMacros;
-  friend class TCoreRemoteScanHost;
-  friend class TCoreModemTerminal;
   const TConsoleViews& Views() const { return views_; }
   // ---- ICloseGateHost ----
   bool LinkOpen() const override { return session.ComLanOpen(); }

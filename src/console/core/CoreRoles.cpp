@@ -12,6 +12,16 @@
 
 namespace app {
 
+using TCoreSessionHost = TCoreRoles::TCoreSessionHost;
+using TCoreHmDevice = TCoreRoles::TCoreHmDevice;
+using TCoreHmReceiver = TCoreRoles::TCoreHmReceiver;
+using TCorePeerModem = TCoreRoles::TCorePeerModem;
+using TCorePeerDevice = TCoreRoles::TCorePeerDevice;
+using TCorePeerTerminal = TCoreRoles::TCorePeerTerminal;
+using TCorePeerMacros = TCoreRoles::TCorePeerMacros;
+using TCoreRemoteScanHost = TCoreRoles::TCoreRemoteScanHost;
+using TCoreModemTerminal = TCoreRoles::TCoreModemTerminal;
+
 namespace {
 // What a terminal start sends of `set`.
 TSessionSettings SessionSettingsOf(const TSettings& set, const QString& appDir) {
@@ -32,11 +42,11 @@ TSessionSettings SessionSettingsOf(const TSettings& set, const QString& appDir) 
 // ---- the modem session's host ----
 
 std::optional<TLinkConfig> TCoreSessionHost::LinkConfig() const {
-  return app::LinkConfig(c_.Settings, c_.DeviceData.ComLan);
+  return app::LinkConfig(c_.settings_, c_.DeviceData.ComLan);
 }
 
 TSessionSettings TCoreSessionHost::SessionSettings() const {
-  return SessionSettingsOf(c_.Settings, c_.strAppDir);
+  return SessionSettingsOf(c_.settings_, c_.strAppDir);
 }
 
 void TCoreSessionHost::RunSequence(const std::function<void()>& body) {
@@ -161,7 +171,7 @@ void TCorePeerMacros::SendMacroFile(const QString& fileName) {
     c_.peerSession.proto.AddKvxAnsErr(9050, QFileInfo(fileName).fileName(), true);
     return;
   }
-  TMacroQueueOut out(c_.hm, c_.roles_.hmDevice);
+  TMacroQueueOut out(c_.hm, c_.roles_->hmDevice);
   ::SendMacroFile(c_.strAppDir + fileName, c_.MacroContext(), out);
 }
 
@@ -179,7 +189,7 @@ void TCoreRemoteScanHost::Info(const QString& text) { c_.AddLogInfo(text); }
 
 void TCoreRemoteScanHost::Advice(const QString& text) { c_.AddLogAdvice(text); }
 
-int TCoreRemoteScanHost::RadioType() const { return c_.Settings.intTrxTyp; }
+int TCoreRemoteScanHost::RadioType() const { return c_.settings_.intTrxTyp; }
 
 QString TCoreRemoteScanHost::ProgramDir() const { return c_.strAppDir; }
 

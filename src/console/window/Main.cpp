@@ -240,7 +240,7 @@ void TfrmMain::BuildCommandBar(QVBoxLayout* root) {
   root->addWidget(mpnlCommandBar);
   connect(mbtnConKvx, &TMyButton::OnClick, this, [this] {
     // The button's own toggle is not the run state: SetRunState decides.
-    mbtnConKvx->SetDown(Core().bolRunning);
+    mbtnConKvx->SetDown(Core().Running());
     mbtnConKvxClick();
   });
 }
@@ -427,7 +427,7 @@ void TfrmMain::SetFontSize(int intSize) {
   RvScrollToEnd(rvDuplex);
 }
 
-void TfrmMain::OpenAleSetup() { OpenAleSetup(Core().Settings.strMyCall); }
+void TfrmMain::OpenAleSetup() { OpenAleSetup(Core().Settings().strMyCall); }
 
 void TfrmMain::OpenAleSetup(const QString& myCall) {
   if (frmSharedSetupAle == nullptr) return;
@@ -469,7 +469,7 @@ void TfrmMain::MainTick(bool pollLoopRunning, const QDateTime& localNow) {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
-  if (Core().closeGate.CloseRequested() != TCloseDecision::cdClose) {
+  if (Core().CloseRequested() != TCloseDecision::cdClose) {
     event->ignore();
     return;
   }
@@ -494,5 +494,5 @@ void TfrmMain::FormDestroy() {
   delete frmSharedSetupAle;
   frmSharedSetupAle = nullptr;
   Core().Shutdown();
-  Core().waveQueue.SetPlayer(nullptr);
+  Core().SetSoundPlayer(nullptr);
 }

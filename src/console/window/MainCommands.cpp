@@ -104,12 +104,12 @@ void TfrmMain::BuildCommands() {
   mbtnScan->setToolTip(QStringLiteral("Turn scanner on/off [F12]"));
   mbtnScan->setVisible(false);
   connect(mbtnRemote, &TMyButton::OnClick, this, [this] {
-    mbtnRemote->SetDown(Core().remoteScan.RemoteDown());
-    Core().remoteScan.ClickRemote();
+    mbtnRemote->SetDown(Core().RemoteDown());
+    Core().ClickRemote();
   });
   connect(mbtnScan, &TMyButton::OnClick, this, [this] {
-    mbtnScan->SetDown(Core().remoteScan.ScanDown());
-    Core().remoteScan.ClickScan();
+    mbtnScan->SetDown(Core().ScanDown());
+    Core().ClickScan();
   });
 
   // Debug panel buttons.
@@ -205,20 +205,20 @@ void TfrmMain::WireOperatorSwitches() {
   for (auto [button, sw] : {std::pair{mbtnDuplex, TOperatorSwitch::Duplex},
                             std::pair{mbtnAleOnly, TOperatorSwitch::AleOnly}}) {
     connect(button, &TMyButton::OnClick, this, [this, button, sw] {
-      button->SetDown(Core().switches.Down(sw));
-      Core().switches.Click(sw);
+      button->SetDown(Core().SwitchDown(sw));
+      Core().ClickSwitch(sw);
     });
   }
   for (auto [button, sw] : {std::pair{mbtnBin, TOperatorSwitch::Bin},
                             std::pair{mbtnErrBinRx, TOperatorSwitch::ErrBinRx}}) {
     connect(button, &QPushButton::clicked, this, [this, button, sw] {
-      button->setChecked(Core().switches.Down(sw));
-      Core().switches.Click(sw);
+      button->setChecked(Core().SwitchDown(sw));
+      Core().ClickSwitch(sw);
     });
   }
   for (TOperatorSwitch sw :
        {TOperatorSwitch::Bin, TOperatorSwitch::ErrBinRx, TOperatorSwitch::Duplex, TOperatorSwitch::AleOnly})
-    ShowSwitchDown(sw, Core().switches.Down(sw));
+    ShowSwitchDown(sw, Core().SwitchDown(sw));
 }
 
 void TfrmMain::ShowSwitchDown(app::TOperatorSwitch sw, bool down) {

@@ -132,13 +132,13 @@ void TfrmMain::BuildCallControls() {
   auto* root = static_cast<QBoxLayout*>(layout());
   root->insertWidget(root->indexOf(apctrlMain), mpnlUserInfo);
 
-  connect(mbtnCall, &TMyButton::OnClick, this, [this] { Guarded(this, [this] { Core().con.mbtnCallClick(); }); });
+  connect(mbtnCall, &TMyButton::OnClick, this, [this] { Guarded(this, [this] { Core().CallClick(); }); });
   connect(mbtnDisc, &TMyButton::OnClick, this,
-          [this] { Guarded(this, [this] { Core().con.mbtnDiscClick(); }); });
-  connect(mbtnChov, &TMyButton::OnClick, this, [this] { Guarded(this, [this] { Core().con.mbtnChovClick(); }); });
+          [this] { Guarded(this, [this] { Core().DisconnectClick(); }); });
+  connect(mbtnChov, &TMyButton::OnClick, this, [this] { Guarded(this, [this] { Core().ChangeoverClick(); }); });
   connect(mbtnSendFile, &TMyButton::OnClick, this, [this] { Guarded(this, [this] { mbtnSendFileClick(); }); });
   for (QLineEdit* e : {aedtHisCall, aedtAmdMsg})
-    e->installEventFilter(new TCallEnterFilter(e, [this] { Guarded(this, [this] { Core().con.HisCallEnter(); }); }));
+    e->installEventFilter(new TCallEnterFilter(e, [this] { Guarded(this, [this] { Core().HisCallEnter(); }); }));
 
   // The input editor: what it hands over goes to the peer.
   QFont f(QStringLiteral("Courier New"));
@@ -176,8 +176,8 @@ void TfrmMain::ChatPaste(const QString& text) {
 
 void TfrmMain::mbtnSendFileClick() {
   const QString path = OpenFileDialog ? OpenFileDialog()
-                                      : QFileDialog::getOpenFileName(this, QString(), Core().strAppDir,
+                                      : QFileDialog::getOpenFileName(this, QString(), Core().AppDir(),
                                                                      QStringLiteral("all files (*.*)"));
-  Core().ft.mbtnSendFileClick(path);
+  Core().SendFileClick(path);
 }
 

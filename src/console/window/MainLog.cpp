@@ -46,7 +46,7 @@ void TfrmMain::InitLogComponents() {
 
 void TfrmMain::ConnectSound() {
   waveOut = std::make_unique<TMainWaveOut>(*this);
-  Core().waveQueue.SetPlayer(waveOut.get());
+  Core().SetSoundPlayer(waveOut.get());
   SetWavePlayer(new TWavePlayer(this));
 }
 
@@ -85,7 +85,7 @@ QString TfrmMain::SmartConMsgHtml(const QString& message, const QString& call, c
 void TfrmMain::CenterSmartMsgBox() {
   if (asmbMain == nullptr) return;
   QRect area = frameGeometry();
-  if (Core().Settings.bolLoadInTray) {
+  if (Core().Settings().bolLoadInTray) {
     // Started hidden: the main window is not on screen; use the work area.
     if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
   }

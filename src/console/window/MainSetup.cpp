@@ -164,7 +164,7 @@ void TfrmMain::SetDebugControlsVisible(bool bolOn) {
 
 QString TfrmMain::SettingsProgramName() const { return GetPrgName(); }
 
-QString TfrmMain::SettingsProgramDir() const { return Core().strAppDir; }
+QString TfrmMain::SettingsProgramDir() const { return Core().AppDir(); }
 
 void TfrmMain::SettingsError(const QString& text) { Core().AddLogError(text); }
 
@@ -175,7 +175,7 @@ TExitSettings TfrmMain::ExitSettings() const {
   e.intMainW = width();
   e.intMainH = height();
   e.strHisCall = aedtHisCall->text();
-  e.bolDuplexOn = Core().switches.Down(app::TOperatorSwitch::Duplex);
+  e.bolDuplexOn = Core().SwitchDown(app::TOperatorSwitch::Duplex);
   const QList<int> heights = QsoPanelHeights();
   e.intHQsoIn = heights.value(0);
   e.intHQsoData = heights.value(1);

@@ -67,18 +67,18 @@ void DestroyForms() {
 }
 
 TProgramShutdown::TProgramShutdown(QObject* parent) : QObject(parent) {
-  app::TShutdownOrder& order = frmMain->Core().shutdown;
-  // The settings window's modem tools hold the link while they run: they
-  // end before the main window closes.
-  order.EndToolsFirst = [](std::function<void()> then) {
-    if (frmSetup != nullptr)
-      frmSetup->CloseForShutdown(std::move(then));
-    else
-      then();
-  };
-  order.OnEnd = [] { QCoreApplication::quit(); };
+  frmMain->Core().WireShutdown(
+      // The settings window's modem tools hold the link while they run:
+      // they end before the main window closes.
+      [](std::function<void()> then) {
+        if (frmSetup != nullptr)
+          frmSetup->CloseForShutdown(std::move(then));
+        else
+          then();
+      },
+      [] { QCoreApplication::quit(); });
   connect(&signals_, &platform::ShutdownSignals::shutdownRequested, this, [] {
-    if (frmMain != nullptr) frmMain->Core().shutdown.Request();
+    if (frmMain != nullptr) frmMain->Core().RequestShutdown();
   });
 }
 

@@ -19,6 +19,7 @@
 #include "support/ModemFixture.h"
 #include "support/MainWindowControls.h"
 #include "support/WindowControls.h"
+#include "support/CoreProbe.h"
 
 namespace {
 
@@ -31,11 +32,11 @@ class ModemTab : public ModemLinkTest {
     const bool real = emu_->transport() != ModemEmulator::Transport::Memory;
     if (IsSerial(GetParam())) {
       SetupCombo("mfcbxComLan")->setCurrentIndex(0);
-      SetupCombo("aedtKvxDevice")->setEditText(real ? emu_->DevicePath() : Core().Settings.strKvxDevice);
+      SetupCombo("aedtKvxDevice")->setEditText(real ? emu_->DevicePath() : Inside(Core()).Settings.strKvxDevice);
     } else {
       SetupCombo("mfcbxComLan")->setCurrentIndex(1);
       SetupEdit("aedtKvxIp")->setText(QStringLiteral("127.0.0.1"));
-      SetupSpin("asedtKvxIpPort")->setValue(real ? emu_->Port() : Core().Settings.intKvxIpPort);
+      SetupSpin("asedtKvxIpPort")->setValue(real ? emu_->Port() : Inside(Core()).Settings.intKvxIpPort);
     }
   }
   int CommandIndex(const QByteArray& command, int from = 0) const {
@@ -73,7 +74,7 @@ TEST_P(ModemTab, FskaTestKeysTheModemAndClosingTheWindowEndsItWithDD) {
   EXPECT_EQ(emu_->txMode, 0);
   EXPECT_GT(CommandIndex("DD", CommandIndex("U 1")), 0);
   EXPECT_FALSE(frmSetup->isVisible());
-  EXPECT_FALSE(Core().session.ComLanOpen());
+  EXPECT_FALSE(Inside(Core()).session.ComLanOpen());
   EXPECT_FALSE(SetupButton("mbtnFskaTx")->Down());
   EXPECT_TRUE(SetupButton("mbtnPskaTx")->isEnabled());
   EXPECT_TRUE(LogLines().contains(QStringLiteral("-     Ok > KVX deinitialization OK!")));
@@ -99,7 +100,7 @@ TEST_P(ModemTab, ACloseDuringTheStartWaitsForItThenEndsTheTest) {
   EXPECT_GT(CommandIndex("DD", u3), u3);
   // The start ran whole: nothing of a de-initialisation before "U 3".
   EXPECT_LT(CommandIndex("ST 2"), u3);
-  EXPECT_FALSE(Core().session.ComLanOpen());
+  EXPECT_FALSE(Inside(Core()).session.ComLanOpen());
 }
 
 // A shutdown signal while a test transmission keys the transmitter: the
@@ -115,8 +116,8 @@ TEST_P(ModemTab, AShutdownSignalDuringATestEndsItAtOnceThenTheProgramCloses) {
     bool linkOpen = true, setupVisible = true;
   } atClose;
   QObject::connect(frmMain, &TfrmMain::closed, frmMain, [&] {
-    atClose = {CommandIndex("DD", CommandIndex("U 1")), emu_->txMode, Core().closeGate.CanCloseTicks(),
-               Core().session.ComLanOpen(), frmSetup->isVisible()};
+    atClose = {CommandIndex("DD", CommandIndex("U 1")), emu_->txMode, Inside(Core()).closeGate.CanCloseTicks(),
+               Inside(Core()).session.ComLanOpen(), frmSetup->isVisible()};
   });
   bool keyed = false;
   QElapsedTimer sinceSignal;
@@ -168,7 +169,7 @@ TEST_P(ModemTab, ModemInformationGoesToFileAndClipboard) {
   EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
   ASSERT_FALSE(msgDialogs_.isEmpty());
   EXPECT_EQ(msgDialogs_.last().text, QStringLiteral("Modem information copied to a file and clipboard."));
-  EXPECT_FALSE(Core().session.ComLanOpen());
+  EXPECT_FALSE(Inside(Core()).session.ComLanOpen());
   EXPECT_TRUE(SetupButton("mbtnCopyModemInfo")->isEnabled());
   EXPECT_TRUE(SetupButton("mbtnShowAle")->isEnabled());
   const QStringList log = LogLines();

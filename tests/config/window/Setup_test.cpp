@@ -28,6 +28,7 @@
 #include "support/ReadOnlyDir.h"
 #include "support/MainWindowControls.h"
 #include "support/WindowControls.h"
+#include "support/CoreProbe.h"
 
 namespace {
 
@@ -87,8 +88,8 @@ TEST_F(Settings, WithoutAFileTheWindowShowsTheDefaultsAndOkWritesEveryKeyInOrder
   EXPECT_EQ(SetupSpin("asedtKvxTxd")->value(), 4);
   EXPECT_EQ(SetupSpin("asedtCsd")->value(), 5);
   EXPECT_EQ(SetupSpin("kvxPr.asedtTxd")->value(), 127);  // the default 250 lies outside 0..127
-  EXPECT_EQ(Core().DeviceData.ComLan, clCom);
-  EXPECT_EQ(Core().DeviceData.intScanDWell, 5);
+  EXPECT_EQ(Inside(Core()).DeviceData.ComLan, clCom);
+  EXPECT_EQ(Inside(Core()).DeviceData.intScanDWell, 5);
   EXPECT_TRUE(errorBoxes_.isEmpty());
   EXPECT_TRUE(msgDialogs_.isEmpty());
   EXPECT_FALSE(QFile::exists(IniPath()));  // loading creates nothing
@@ -263,8 +264,8 @@ TEST_F(Settings, LongTextsFromTheFileAreKeptUsedAndWrittenBack) {
                 "[PRG]\r\nHisCall=DL2XYZ/MM1\r\n");
   CreateForms();
   EXPECT_EQ(SetupEdit("aedtKvxMyCall")->text(), "DL1ABC/MM");
-  EXPECT_EQ(Core().Settings.strMyCall, "DL1ABC/MM");  // used at once, whole
-  EXPECT_EQ(Core().Settings.MyCallBytes(), "DL1ABC/MM");
+  EXPECT_EQ(Inside(Core()).Settings.strMyCall, "DL1ABC/MM");  // used at once, whole
+  EXPECT_EQ(Inside(Core()).Settings.MyCallBytes(), "DL1ABC/MM");
   EXPECT_EQ(MainControl<QLineEdit>("aedtHisCall")->text(), "DL2XYZ/MM1");
   frmSetup->SaveSetup();
   frmSetup->SaveSetupExit();
@@ -444,7 +445,7 @@ TEST_F(Settings, CancelAndTheCloseCrossDiscardTheEditsAndOkKeepsThem) {
     EXPECT_EQ(SetupSpin("asedtFontSize")->value(), c.ok ? 20 : 12);
     EXPECT_EQ(SetupEdit("aedtKvxMyCall")->text(), c.ok ? "XX1XX" : "DL1ABC");
     EXPECT_EQ(SetupSpin("asedtKvxIpPort")->value(), c.ok ? 4000 : 3001);
-    EXPECT_EQ(Core().DeviceData.ComLan, c.ok ? clLan : clCom);
+    EXPECT_EQ(Inside(Core()).DeviceData.ComLan, c.ok ? clLan : clCom);
     EXPECT_EQ(MainControl<TMyInputMemo>("mimMain")->font().pointSize(), c.ok ? 20 : 12);
     EXPECT_TRUE(errorBoxes_.isEmpty());
   }
@@ -696,7 +697,7 @@ TEST_F(Settings, LastUsedValuesAndPanelHeightsRoundTrip) {
   CreateForms();
   EXPECT_EQ(MainControl<QLineEdit>("aedtHisCall")->text(), "DL2XYZ");
   EXPECT_EQ(frmMain->QsoPanelHeights(), QList<int>({80, 120, 90}));
-  EXPECT_TRUE(Core().switches.DuplexOn());  // duplex is always on
+  EXPECT_TRUE(Inside(Core()).switches.DuplexOn());  // duplex is always on
   EXPECT_TRUE(MainButton("mbtnDuplex")->isChecked());
   frmSetup->SaveSetupExit();
   EXPECT_EQ(Saved("PRG", "HisCall"), "DL2XYZ");
@@ -846,9 +847,9 @@ TEST_F(Settings, FixedChoicesShowTwoTabsAndMoveTheOwnCall) {
   frmSetup->LoadSetup();  // a second load does not move it again
   rows->getWidgetPosition(SetupEdit("aedtKvxMyCall"), &callRow, &role);
   EXPECT_EQ(callRow + 1, pskaRow);
-  EXPECT_EQ(Core().DeviceData.ModemTyp, mtKvx);
-  EXPECT_TRUE(Core().DeviceData.bolCrcHost);
-  EXPECT_EQ(Core().DeviceData.bytDatChn, 4);
+  EXPECT_EQ(Inside(Core()).DeviceData.ModemTyp, mtKvx);
+  EXPECT_TRUE(Inside(Core()).DeviceData.bolCrcHost);
+  EXPECT_EQ(Inside(Core()).DeviceData.bytDatChn, 4);
   EXPECT_EQ(MainPanel("mpnlPL")->toolTip(), "MIRBAK level");
   EXPECT_EQ(MainControl<QLineEdit>("aedtHisCall")->maxLength(), 8);
   EXPECT_EQ(SetupButton("mbtnAutorun")->text(), "Run Brenmoravik at Windows startup");
@@ -861,11 +862,11 @@ TEST_F(Settings, LinkChoiceAndSerialDeviceComeFromTheFile) {
   WriteSettings("[PRG]\r\nAceess=1\r\n[KVX]\r\nIP=127.0.0.1\r\nIPPort=4000\r\nKvxDevice=/dev/pts/7\r\n"
                 "KvxPort=3\r\n[TRX]\r\nDWELL=7\r\n");
   CreateForms();
-  EXPECT_EQ(Core().DeviceData.ComLan, clLan);
+  EXPECT_EQ(Inside(Core()).DeviceData.ComLan, clLan);
   EXPECT_EQ(SetupEdit("aedtKvxIp")->text(), "127.0.0.1");
   EXPECT_EQ(SetupSpin("asedtKvxIpPort")->value(), 4000);
   EXPECT_EQ(SetupCombo("aedtKvxDevice")->currentText(), "/dev/pts/7");
-  EXPECT_EQ(Core().DeviceData.intScanDWell, 7);
+  EXPECT_EQ(Inside(Core()).DeviceData.intScanDWell, 7);
   frmSetup->show();
   EXPECT_FALSE(SetupEdit("aedtKvxIp")->isHidden());
   EXPECT_FALSE(SetupSpin("asedtKvxIpPort")->isHidden());
@@ -880,14 +881,14 @@ TEST_F(Settings, LinkChoiceAndSerialDeviceComeFromTheFile) {
   // An access outside the list leaves the link kind as it was.
   WriteSettings("[PRG]\r\nAceess=9\r\n");
   frmSetup->LoadSetup();
-  EXPECT_EQ(Core().DeviceData.ComLan, clLan);
+  EXPECT_EQ(Inside(Core()).DeviceData.ComLan, clLan);
   EXPECT_EQ(SetupCombo("mfcbxComLan")->currentIndex(), -1);
 }
 
 TEST_F(Settings, AnInvalidAccessAtStartLeavesNoLinkKind) {
   WriteSettings("[PRG]\r\nAceess=9\r\n");
   CreateForms();
-  EXPECT_EQ(Core().DeviceData.ComLan, clNil);
+  EXPECT_EQ(Inside(Core()).DeviceData.ComLan, clNil);
 }
 
 TEST_F(Settings, TheWindowOpensWithItsCornerOnTheMainWindowsCorner) {

@@ -26,6 +26,7 @@
 #include "support/QtPrinters.h"
 #include "support/ScopedTimeZone.h"
 #include "support/VirtualTimers.h"
+#include "support/CoreProbe.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ class ConsoleCoreTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
   void TearDown() override {
-    if (core_) core_->hm.poll.HaltPollLoop();
+    if (core_) Drive(*core_).hm.poll.HaltPollLoop();
   }
 
   // The core with the program folder in a temporary folder; every session
@@ -218,16 +219,16 @@ class ConsoleCoreTest : public ::testing::Test {
         app::TConsoleViews{views_, views_, views_, views_, views_, views_, views_, views_}, std::move(time));
     views_.core = core_.get();
     // The poll loop is stepped by no pacer: nothing here needs its frames.
-    core_->session.bolCreatePacer = false;
+    Drive(*core_).session.bolCreatePacer = false;
     return *core_;
   }
 
   // Settings loaded and the link opened as a start leaves them.
   void OpenLink(app::TConsoleCore& core) {
     core.ApplySettings(TSettings{}, {});
-    core.session.OpenComLan();
-    ASSERT_TRUE(core.session.ComLanOpen());
-    core.DeviceData.astrModemTyp = "KVX";
+    Drive(core).session.OpenComLan();
+    ASSERT_TRUE(Inside(core).session.ComLanOpen());
+    Drive(core).DeviceData.astrModemTyp = "KVX";
   }
 
   // The core on the test modem's in-memory link (emu_), on the fixture's
@@ -270,12 +271,12 @@ class ConsoleCoreTest : public ::testing::Test {
   // RUN pressed on the test modem, and a station connected to us.
   void RunAndConnect(app::TConsoleCore& core) {
     core.RunClick();
-    ASSERT_TRUE(core.hm.poll.PollLoopRunning());
+    ASSERT_TRUE(Inside(core).hm.poll.PollLoopRunning());
     emu_->Host().QueueLinkStatusText(4, "*** CONNECTED to DK2XY");
-    ASSERT_TRUE(AdvanceUntil([&core] { return core.con.conData.bolConnected; }, 10000));
+    ASSERT_TRUE(AdvanceUntil([&core] { return Inside(core).con.conData.bolConnected; }, 10000));
     ASSERT_TRUE(core.KvxHfConnected());
     // The handshake line has gone out and reached the modem.
-    ASSERT_TRUE(AdvanceUntil([&core] { return core.hm.queues.strlTxData.isEmpty(); }, 10000));
+    ASSERT_TRUE(AdvanceUntil([&core] { return Inside(core).hm.queues.strlTxData.isEmpty(); }, 10000));
     ASSERT_TRUE(AdvanceUntil([this] { return DataFramesFrom(0).size() == 1; }, 2000));
   }
   // A file of `size` bytes in the program folder.
@@ -338,7 +339,7 @@ TEST_P(ConsoleCoreLogLines, ReachTheFileAndTheViewWithTheirFlags) {
   app::TConsoleCore& core = Make();
   core.ApplySettings(TSettings{}, {});
   vt_.Advance(1234);
-  core.con.SetLogWinOut(c.logWindowSwitch);
+  Drive(core).con.SetLogWinOut(c.logWindowSwitch);
   core.AddLogLine(c.kind, QStringLiteral("line under test"), c.noList);
 
   ASSERT_EQ(views_.lines.size(), 1);
@@ -384,7 +385,7 @@ TEST_F(ConsoleCoreTest, AdvancedLinesAreWrittenOnlyWithAdvancedLoggingOn) {
   for (const Case& c : cases) {
     for (const bool on : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (on ? " on" : " off"));
-      core.Settings.bolAdvLogOn = on;
+      Drive(core).Settings.bolAdvLogOn = on;
       views_.lines.clear();
       const int fileLines = LogFileLines().size();
       (core.*c.add)(QStringLiteral("advanced line"));
@@ -405,9 +406,9 @@ TEST_F(ConsoleCoreTest, AdvancedLinesAreWrittenOnlyWithAdvancedLoggingOn) {
 
 TEST_F(ConsoleCoreTest, ADisconnectShowsItsResultInTheLogViewAndNothingAfterIt) {
   app::TConsoleCore& core = Make();
-  core.con.conData.strHisCallPath = "DL2XYZ";
-  core.con.conData.strHisCallOnly = "DL2XYZ";
-  core.con.SetDiscDataMirbak();
+  Drive(core).con.conData.strHisCallPath = "DL2XYZ";
+  Drive(core).con.conData.strHisCallOnly = "DL2XYZ";
+  Drive(core).con.SetDiscDataMirbak();
   core.AddLogInfo(QStringLiteral("after the disconnect"));
 
   int result = -1, after = -1;
@@ -435,7 +436,7 @@ TEST_F(ConsoleCoreTest, AfterShutdownNothingReachesTheViewAndTheFileEndsWithTheS
   vt_.Advance(5000);    // and the timers are stopped
   EXPECT_EQ(views_.lines.size(), shownBefore);
   EXPECT_EQ(views_.mainTicks.size(), ticksBefore);
-  EXPECT_FALSE(core.timMain.isActive());
+  EXPECT_FALSE(Inside(core).timMain.isActive());
   const QStringList file = LogFileLines();
   ASSERT_FALSE(file.isEmpty());
   EXPECT_TRUE(file.last().endsWith("--- programm shutdown " + QString(41, '-'))) << file.last().toStdString();
@@ -458,15 +459,15 @@ TEST_P(ConsoleCoreClose, WithTheLinkOpenTheStopReachesTheEngineAndTheWindowClose
   app::TConsoleCore& core = Make();
   OpenLink(core);
 
-  EXPECT_EQ(core.closeGate.CloseRequested(), TCloseDecision::cdWait);
-  EXPECT_TRUE(core.hm.StopPending());
+  EXPECT_EQ(Drive(core).closeGate.CloseRequested(), TCloseDecision::cdWait);
+  EXPECT_TRUE(Inside(core).hm.StopPending());
   EXPECT_EQ(views_.smartMsgs, QStringList{"KVX deinitialization..."});
   EXPECT_EQ(views_.saves, 1);
   EXPECT_EQ(views_.confirms, 0);
 
   if (c.deiniEndsAtMs >= 0) {
     vt_.Advance(c.deiniEndsAtMs);
-    core.hm.WithdrawStop();  // what the end of the de-initialisation leaves
+    Drive(core).hm.WithdrawStop();  // what the end of the de-initialisation leaves
   }
   vt_.Advance(c.closesAtMs - 1 - vt_.Now());
   EXPECT_EQ(views_.closeLater, 0);
@@ -474,7 +475,7 @@ TEST_P(ConsoleCoreClose, WithTheLinkOpenTheStopReachesTheEngineAndTheWindowClose
   EXPECT_EQ(views_.closeLater, 1);
   EXPECT_TRUE(core.MainCanClose());
   // The window's close comes back: it goes through now.
-  EXPECT_EQ(core.closeGate.CloseRequested(), TCloseDecision::cdClose);
+  EXPECT_EQ(Drive(core).closeGate.CloseRequested(), TCloseDecision::cdClose);
   vt_.Advance(20000);
   EXPECT_EQ(views_.closeLater, 1);
 }
@@ -505,31 +506,31 @@ TEST_P(ConsoleCoreShutdown, TheRequestDeinitialisesAndTheProgramEndsWhenTheWindo
   app::TConsoleCore& core = Make();
   OpenLink(core);
   QList<qint64> ends;
-  core.shutdown.OnEnd = [&] { ends << vt_.Now(); };
+  Drive(core).shutdown.OnEnd = [&] { ends << vt_.Now(); };
 
-  core.shutdown.Request();
-  EXPECT_TRUE(core.shutdown.HardStopRunning());
+  Drive(core).shutdown.Request();
+  EXPECT_TRUE(Inside(core).shutdown.HardStopRunning());
   EXPECT_EQ(views_.closeNow, 1);  // the window is asked to close at once
   // Its close reaches the gate: the de-initialisation starts, nothing asks.
-  EXPECT_EQ(core.closeGate.CloseRequested(), TCloseDecision::cdWait);
-  EXPECT_TRUE(core.hm.StopPending());
+  EXPECT_EQ(Drive(core).closeGate.CloseRequested(), TCloseDecision::cdWait);
+  EXPECT_TRUE(Inside(core).hm.StopPending());
   EXPECT_EQ(views_.confirms + views_.closeQuestions, 0);
   EXPECT_TRUE(ends.isEmpty());
 
   int closesSeen = 0;
   while (vt_.Now() < 30000) {
     vt_.Advance(10);
-    if (vt_.Now() == c.deiniEndsAtMs) core.hm.WithdrawStop();  // what its end leaves
-    if (vt_.Now() == c.secondRequestAtMs) core.shutdown.Request();
+    if (vt_.Now() == c.deiniEndsAtMs) Drive(core).hm.WithdrawStop();  // what its end leaves
+    if (vt_.Now() == c.secondRequestAtMs) Drive(core).shutdown.Request();
     if (views_.closeLater > closesSeen) {
       closesSeen = views_.closeLater;
       if (c.windowCloses) {
-        EXPECT_EQ(core.closeGate.CloseRequested(), TCloseDecision::cdClose);
+        EXPECT_EQ(Drive(core).closeGate.CloseRequested(), TCloseDecision::cdClose);
       }
     }
   }
   EXPECT_EQ(ends, QList<qint64>{c.expectedEndMs});
-  EXPECT_FALSE(core.shutdown.HardStopRunning());
+  EXPECT_FALSE(Inside(core).shutdown.HardStopRunning());
 }
 
 const ShutdownCase kShutdownCases[] = {
@@ -547,14 +548,14 @@ TEST_F(ConsoleCoreTest, AShutdownEndsTheToolsBeforeTheMainWindowCloses) {
   app::TConsoleCore& core = Make();
   OpenLink(core);
   std::function<void()> toolsEnded;
-  core.shutdown.EndToolsFirst = [&](std::function<void()> then) { toolsEnded = std::move(then); };
-  core.shutdown.Request();
+  Drive(core).shutdown.EndToolsFirst = [&](std::function<void()> then) { toolsEnded = std::move(then); };
+  Drive(core).shutdown.Request();
   ASSERT_TRUE(toolsEnded);
   EXPECT_EQ(views_.closeNow, 0);
-  EXPECT_TRUE(core.shutdown.HardStopRunning());
+  EXPECT_TRUE(Inside(core).shutdown.HardStopRunning());
   toolsEnded();
   EXPECT_EQ(views_.closeNow, 1);
-  EXPECT_TRUE(core.closeGate.ShutDown());  // the close asks nothing
+  EXPECT_TRUE(Inside(core).closeGate.ShutDown());  // the close asks nothing
 }
 
 // A close the operator makes ends the program too, once it goes through.
@@ -562,10 +563,10 @@ TEST_F(ConsoleCoreTest, AnOrdinaryCloseEndsTheProgramWithoutAHardStop) {
   app::TConsoleCore& core = Make();
   core.ApplySettings(TSettings{}, {});
   int ends = 0;
-  core.shutdown.OnEnd = [&] { ++ends; };
-  EXPECT_EQ(core.closeGate.CloseRequested(), TCloseDecision::cdClose);
+  Drive(core).shutdown.OnEnd = [&] { ++ends; };
+  EXPECT_EQ(Drive(core).closeGate.CloseRequested(), TCloseDecision::cdClose);
   EXPECT_EQ(ends, 1);
-  EXPECT_FALSE(core.shutdown.HardStopRunning());
+  EXPECT_FALSE(Inside(core).shutdown.HardStopRunning());
   vt_.Advance(20000);
   EXPECT_EQ(ends, 1);
 }
@@ -573,8 +574,8 @@ TEST_F(ConsoleCoreTest, AnOrdinaryCloseEndsTheProgramWithoutAHardStop) {
 TEST_F(ConsoleCoreTest, CloseWithTheLinkClosedClosesAtOnceWithoutAStop) {
   app::TConsoleCore& core = Make();
   core.ApplySettings(TSettings{}, {});
-  EXPECT_EQ(core.closeGate.CloseRequested(), TCloseDecision::cdClose);
-  EXPECT_FALSE(core.hm.StopPending());
+  EXPECT_EQ(Drive(core).closeGate.CloseRequested(), TCloseDecision::cdClose);
+  EXPECT_FALSE(Inside(core).hm.StopPending());
   EXPECT_TRUE(linkKinds_.isEmpty());  // RUN was not pressed
   EXPECT_EQ(views_.saves, 1);
   EXPECT_TRUE(views_.smartMsgs.isEmpty());
@@ -588,7 +589,7 @@ TEST_F(ConsoleCoreTest, ACloseDuringARunSequenceIsHeldBackUntilItEnds) {
   int triesDuring = -1;
   duringWait_ = [&] {
     EXPECT_TRUE(core.RunBusy());
-    during = core.closeGate.CloseRequested();
+    during = Drive(core).closeGate.CloseRequested();
     triesDuring = link_->openTries;
     core.RunClick();  // a second press while the sequence waits
   };
@@ -598,7 +599,7 @@ TEST_F(ConsoleCoreTest, ACloseDuringARunSequenceIsHeldBackUntilItEnds) {
   EXPECT_EQ(views_.saves, 0);  // the close itself had not started
   EXPECT_EQ(views_.closeLater, 1);
   EXPECT_FALSE(core.RunBusy());
-  EXPECT_FALSE(core.bolRunning);
+  EXPECT_FALSE(Inside(core).bolRunning);
   // The second press started nothing of its own: the only open tries after
   // it are the retry's own second initialisation.
   EXPECT_EQ(linkKinds_.size(), 1);
@@ -607,7 +608,7 @@ TEST_F(ConsoleCoreTest, ACloseDuringARunSequenceIsHeldBackUntilItEnds) {
   EXPECT_EQ(views_.runControls.front(), false);
   EXPECT_EQ(views_.runControls.back(), true);
   // The close that follows goes through.
-  EXPECT_EQ(core.closeGate.CloseRequested(), TCloseDecision::cdClose);
+  EXPECT_EQ(Drive(core).closeGate.CloseRequested(), TCloseDecision::cdClose);
 }
 
 // The stop's de-initialisation waits inside its sequence: a close that
@@ -622,26 +623,26 @@ TEST_F(ConsoleCoreTest, ACloseDuringTheDeinitialisationIsHeldBackUntilItEnds) {
   bool busyDuring = false;
   duringWait_ = [&] {
     busyDuring = core.RunBusy();
-    during = core.closeGate.CloseRequested();
+    during = Drive(core).closeGate.CloseRequested();
   };
   const qint64 start = vt_.Now();
   // What the poll loop's stop step calls once host mode is left.
-  core.session.DeinitialKvxTerminal();
+  Drive(core).session.DeinitialKvxTerminal();
 
   EXPECT_TRUE(busyDuring);
   EXPECT_EQ(during, TCloseDecision::cdHeldBack);
-  EXPECT_FALSE(core.session.ComLanOpen());
+  EXPECT_FALSE(Inside(core).session.ComLanOpen());
   EXPECT_FALSE(core.RunBusy());
-  EXPECT_FALSE(core.hm.StopPending());
+  EXPECT_FALSE(Inside(core).hm.StopPending());
   EXPECT_TRUE(views_.smartMsgs.isEmpty());  // no deinitialisation notice of a close
   EXPECT_EQ(views_.saves, 0);
   EXPECT_EQ(views_.runControls, QList<bool>{true});  // only the sequence's own end
   // The window is asked to close at the sequence's end, within two seconds.
   EXPECT_EQ(views_.closeLater, 1);
   EXPECT_LT(vt_.Now() - start, 2000);
-  EXPECT_FALSE(core.closeGate.CloseTimer().IsActive());
+  EXPECT_FALSE(Inside(core).closeGate.CloseTimer().IsActive());
   // The close that follows goes through.
-  EXPECT_EQ(core.closeGate.CloseRequested(), TCloseDecision::cdClose);
+  EXPECT_EQ(Drive(core).closeGate.CloseRequested(), TCloseDecision::cdClose);
   EXPECT_EQ(views_.saves, 1);
 }
 
@@ -677,10 +678,10 @@ TEST_F(ConsoleCoreTest, AFailedStartLeavesRunAndSetupUsable) {
     EXPECT_EQ(views_.runControls.front(), false);
     EXPECT_EQ(views_.runControls.back(), true);
     EXPECT_FALSE(core.RunBusy());
-    EXPECT_FALSE(core.bolRunning);
-    EXPECT_FALSE(core.session.ComLanOpen());
-    EXPECT_FALSE(core.session.bolIniTerm);
-    EXPECT_FALSE(core.session.bolDeIniTerm);
+    EXPECT_FALSE(Inside(core).bolRunning);
+    EXPECT_FALSE(Inside(core).session.ComLanOpen());
+    EXPECT_FALSE(Inside(core).session.bolIniTerm);
+    EXPECT_FALSE(Inside(core).session.bolDeIniTerm);
     EXPECT_EQ(views_.Texts(logfmt::lkError).count("link gone wrong"), c.expectedErrors)
         << views_.Texts().join('\n').toStdString();
 
@@ -690,7 +691,7 @@ TEST_F(ConsoleCoreTest, AFailedStartLeavesRunAndSetupUsable) {
     core.RunClick();
     EXPECT_GT(link_->openTries, tries);
     EXPECT_FALSE(core.RunBusy());
-    core.hm.poll.HaltPollLoop();
+    Drive(core).hm.poll.HaltPollLoop();
     core_.reset();
   }
 }
@@ -715,15 +716,15 @@ TEST_P(ConsoleCoreRun, StopsAsksOrWithdraws) {
   const RunCase& c = GetParam();
   app::TConsoleCore& core = Make();
   OpenLink(core);
-  core.con.conData.ctDir = c.connection;
+  Drive(core).con.conData.ctDir = c.connection;
   if (c.endOfSession) core.QueryEndSession();
-  if (c.earlierRequest) core.hm.RequestStop();
+  if (c.earlierRequest) Drive(core).hm.RequestStop();
   views_.confirmAnswer = c.answer;
   views_.runControls.clear();
 
   core.RunClick();
   EXPECT_EQ(views_.confirms, c.expectedQuestions);
-  EXPECT_EQ(core.hm.StopPending(), c.expectedStop);
+  EXPECT_EQ(Inside(core).hm.StopPending(), c.expectedStop);
   EXPECT_EQ(views_.runControls, (QList<bool>{false, true}));
   EXPECT_FALSE(core.RunBusy());
   EXPECT_EQ(linkKinds_.size(), 1);  // no new start
@@ -759,14 +760,14 @@ TEST_F(ConsoleCoreTest, CloseClickAsksOnceWhileAStationIsConnected) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     app::TConsoleCore& core = Make();
-    core.con.conData.ctDir = c.connection;
+    Drive(core).con.conData.ctDir = c.connection;
     views_.closeQuestions = 0;
     views_.confirmAnswer = c.answer;
     EXPECT_EQ(core.CloseClicked(), c.expectedClose);
     EXPECT_EQ(views_.closeQuestions, c.expectedQuestions);
-    EXPECT_EQ(core.closeGate.ShutDown(), c.expectedQuestions == 1 && c.answer);
+    EXPECT_EQ(Inside(core).closeGate.ShutDown(), c.expectedQuestions == 1 && c.answer);
     // After a Yes the next click closes without a question.
-    if (core.closeGate.ShutDown()) {
+    if (Inside(core).closeGate.ShutDown()) {
       EXPECT_TRUE(core.CloseClicked());
       EXPECT_EQ(views_.closeQuestions, 1);
     }
@@ -797,7 +798,7 @@ TEST_P(ConsoleCoreStartup, AfterFiveSecondsEnablesRunLogsErrorsAndRunsWhenAsked)
   settings.bolKvxOn = c.kvxOn;
   core.ApplySettings(settings, {});
   views_.runControls.clear();
-  core.timStartup.start();
+  Drive(core).timStartup.start();
 
   vt_.Advance(4999);
   EXPECT_TRUE(views_.runControls.isEmpty());
@@ -805,7 +806,7 @@ TEST_P(ConsoleCoreStartup, AfterFiveSecondsEnablesRunLogsErrorsAndRunsWhenAsked)
   vt_.Advance(1);
   ASSERT_FALSE(views_.runControls.isEmpty());
   EXPECT_TRUE(views_.runControls.front());
-  EXPECT_FALSE(core.timStartup.isActive());
+  EXPECT_FALSE(Inside(core).timStartup.isActive());
   EXPECT_EQ(!linkKinds_.isEmpty(), c.expectedRun);
   const QStringList errors = views_.Texts(logfmt::lkError);
   for (const QString& e : c.expectedErrors) EXPECT_TRUE(errors.contains(e)) << e.toStdString();
@@ -856,7 +857,7 @@ TEST_F(ConsoleCoreTest, WithoutArgumentsNothingIsNoted) {
 // and the start-up.
 TEST_F(ConsoleCoreTest, CreationShowsTheCallControlsAtTheIdleStep) {
   app::TConsoleCore& core = Make();
-  EXPECT_EQ(core.con.mainProStep, psIdle);
+  EXPECT_EQ(Inside(core).con.mainProStep, psIdle);
   EXPECT_EQ(views_.order, QStringList{"call controls"});
   EXPECT_TRUE(views_.controls.hisCallEditVisible);
   EXPECT_FALSE(views_.controls.callVisible);  // no link yet
@@ -886,16 +887,16 @@ TEST_F(ConsoleCoreTest, ASettingsLoadRunsItsStepsInOrder) {
     app::TConsoleCore& core = Make(c.args);
     views_.order.clear();
     views_.settingsShown.clear();
-    core.con.mainProStep = psDiscMsg;
+    Drive(core).con.mainProStep = psDiscMsg;
     TSettings settings;
     settings.strMyCall = QStringLiteral("DL1ABC");
     settings.strHisCall = QStringLiteral("DL2XYZ/MM1");
     settings.intTrxDwell = 7;
     core.SettingsLoaded(settings, c.readError);
     EXPECT_EQ(views_.order, c.expected);
-    EXPECT_EQ(core.con.mainProStep, psIdle);
-    EXPECT_EQ(core.Settings.strMyCall, "DL1ABC");
-    EXPECT_EQ(core.DeviceData.intScanDWell, 7);
+    EXPECT_EQ(Inside(core).con.mainProStep, psIdle);
+    EXPECT_EQ(Inside(core).Settings.strMyCall, "DL1ABC");
+    EXPECT_EQ(Inside(core).DeviceData.intScanDWell, 7);
     ASSERT_EQ(views_.settingsShown.size(), 1);
     EXPECT_EQ(views_.settingsShown[0].first.strMyCall, "DL1ABC");
     // The his-call edit takes the longer of 8 and the loaded call's 10
@@ -938,14 +939,14 @@ TEST_F(ConsoleCoreTest, StartUpShowsTheWindowThenTheStoppedLookAndRunsTheStartup
     views_.order.clear();
     core.StartUp();
     EXPECT_EQ(views_.order, c.expected);
-    EXPECT_FALSE(core.bolRunning);
+    EXPECT_FALSE(Inside(core).bolRunning);
     // Started in the tray the window has not shown: no host-mode log yet.
-    EXPECT_EQ(core.lobOutHm, c.hmLog && !c.inTray);
-    EXPECT_TRUE(core.timStartup.isActive());
+    EXPECT_EQ(Inside(core).lobOutHm, c.hmLog && !c.inTray);
+    EXPECT_TRUE(Inside(core).timStartup.isActive());
     views_.order.clear();
     vt_.Advance(5000);
     EXPECT_EQ(views_.order.filter("run controls"), QStringList{"run controls on"});
-    EXPECT_FALSE(core.timStartup.isActive());
+    EXPECT_FALSE(Inside(core).timStartup.isActive());
     core_.reset();
   }
 }
@@ -959,12 +960,12 @@ TEST_F(ConsoleCoreTest, OnlyTheFirstWindowShowSwitchesTheHostModeLog) {
   core.SettingsLoaded(settings, {});
   views_.order.clear();
   core.WindowShown();
-  EXPECT_TRUE(core.lobOutHm);
-  core.lobOutHm = false;  // the debug panel's switch turned it off
+  EXPECT_TRUE(Inside(core).lobOutHm);
+  Drive(core).lobOutHm = false;  // the debug panel's switch turned it off
   settings.bolKvxHmLogOn = true;
   core.SettingsLoaded(settings, {});
   core.WindowShown();
-  EXPECT_FALSE(core.lobOutHm);
+  EXPECT_FALSE(Inside(core).lobOutHm);
   EXPECT_EQ(views_.order.filter("log "), QStringList{"log Hostmode Log activated..."});
 }
 
@@ -972,10 +973,10 @@ TEST_F(ConsoleCoreTest, OnlyTheFirstWindowShowSwitchesTheHostModeLog) {
 // echo and with its answer to the answer window, on the channel given.
 TEST_F(ConsoleCoreTest, TypedCommandsQueueWithoutEchoForTheAnswerWindow) {
   app::TConsoleCore& core = Make();
-  core.hm.queues.strlTxCmd.clear();
+  Drive(core).hm.queues.strlTxCmd.clear();
   core.QueueTypedCommand(4, "%V");
   core.QueueTypedCommand(14, "@B");
-  EXPECT_EQ(core.hm.queues.strlTxCmd, (QStringList{"0204%V", "020E@B"}));
+  EXPECT_EQ(Inside(core).hm.queues.strlTxCmd, (QStringList{"0204%V", "020E@B"}));
 }
 
 // ---- the ALE setup ----
@@ -1001,17 +1002,17 @@ TEST_F(ConsoleCoreTest, CallsFollowTheAleSetupModelsStartSwitch) {
     core.ApplySettings(TSettings{}, {});
     TAleSetup& model = core.AleSetup();
     model.bolAleOn = c.aleOn;
-    if (!c.attached) core.session.SetAleSetup(nullptr);
+    if (!c.attached) Drive(core).session.SetAleSetup(nullptr);
     views_.hisCall = QStringLiteral("DL2XYZ");
-    core.con.mbtnCallClick();
-    EXPECT_EQ(core.con.conData.ctDir, c.expected);
+    Drive(core).con.mbtnCallClick();
+    EXPECT_EQ(Inside(core).con.conData.ctDir, c.expected);
 
     // The operator turns the switch over in the ALE window: the next call
     // follows the model.
     model.bolAleOn = !c.aleOn;
-    core.con.ChangeStatePro(psIdle);
-    core.con.mbtnCallClick();
-    EXPECT_EQ(core.con.conData.ctDir, c.attached && !c.aleOn ? ctOutAleMirbak : ctOutMirbak);
+    Drive(core).con.ChangeStatePro(psIdle);
+    Drive(core).con.mbtnCallClick();
+    EXPECT_EQ(Inside(core).con.conData.ctDir, c.attached && !c.aleOn ? ctOutAleMirbak : ctOutMirbak);
     core_.reset();
   }
 }
@@ -1048,7 +1049,7 @@ TEST_F(ConsoleCoreTest, AnAleSetupSavedWithOkIsWhatTheNextRunTransfers) {
   // The model is changed behind the file's back: RUN reads the file again.
   core.AleSetup().SetAleChannel(5, 9000000, 1);
   core.RunClick();
-  ASSERT_TRUE(core.hm.poll.PollLoopRunning());
+  ASSERT_TRUE(Inside(core).hm.poll.PollLoopRunning());
   QList<QByteArray> lines;
   for (const ModemEmulator::Event& e : emu_->AleLines()) lines << e.data;
   EXPECT_TRUE(lines.contains("ale ch 1 3500000")) << lines.join('|').toStdString();
@@ -1206,24 +1207,24 @@ TEST_F(ConsoleCoreTest, RunStateShowsItsLookAndOnlyTheStoppedOneDropsTheCommandL
   app::TConsoleCore& core = Make();
   for (const bool running : {true, false}) {
     SCOPED_TRACE(running ? "running" : "stopped");
-    core.CmdLineData.bolCmdRun = true;
-    core.CmdLineData.strCmdCall = QStringLiteral("DL1ABC");
-    core.CmdLineData.strCmdQrg = QStringLiteral("14100000");
+    Drive(core).CmdLineData.bolCmdRun = true;
+    Drive(core).CmdLineData.strCmdCall = QStringLiteral("DL1ABC");
+    Drive(core).CmdLineData.strCmdQrg = QStringLiteral("14100000");
     views_.looks.clear();
     views_.mainTicks.clear();
     const int updates = views_.statusUpdates;
 
     core.SetRunState(running);
-    EXPECT_EQ(core.bolRunning, running);
+    EXPECT_EQ(Inside(core).bolRunning, running);
     ASSERT_EQ(views_.looks.size(), 1);
     EXPECT_EQ(views_.looks[0].runCaption, running ? "STOP" : "RUN");
     EXPECT_EQ(views_.looks[0].runDown, running);
     EXPECT_EQ(views_.statusUpdates, updates + 1);
     // The clock shows at once when RUN starts.
     EXPECT_EQ(views_.mainTicks.size(), running ? 1 : 0);
-    EXPECT_EQ(core.CmdLineData.strCmdCall.isEmpty(), !running);
-    EXPECT_EQ(core.CmdLineData.strCmdQrg.isEmpty(), !running);
-    EXPECT_EQ(core.CmdLineData.bolCmdRun, running);
+    EXPECT_EQ(Inside(core).CmdLineData.strCmdCall.isEmpty(), !running);
+    EXPECT_EQ(Inside(core).CmdLineData.strCmdQrg.isEmpty(), !running);
+    EXPECT_EQ(Inside(core).CmdLineData.bolCmdRun, running);
   }
 }
 
@@ -1235,21 +1236,21 @@ TEST_F(ConsoleCoreTest, RunStateShowsItsLookAndOnlyTheStoppedOneDropsTheCommandL
 TEST_F(ConsoleCoreTest, SwitchClicksToggleTheCoresStateAndTheWindowShowsIt) {
   app::TConsoleCore& core = Make();
   core.ApplySettings(TSettings{}, {});
-  core.remoteScan.ClickScan();
+  Drive(core).remoteScan.ClickScan();
   EXPECT_EQ(views_.remoteShown, QList<bool>{true});
   EXPECT_EQ(views_.scanShown, (QList<bool>{true, false}));
-  EXPECT_TRUE(core.remoteScan.RemoteDown());
-  EXPECT_TRUE(core.remoteScan.Remote());
-  EXPECT_FALSE(core.remoteScan.ScanDown());
-  EXPECT_FALSE(core.timScan.isActive());
+  EXPECT_TRUE(Inside(core).remoteScan.RemoteDown());
+  EXPECT_TRUE(Inside(core).remoteScan.Remote());
+  EXPECT_FALSE(Inside(core).remoteScan.ScanDown());
+  EXPECT_FALSE(Inside(core).timScan.isActive());
   EXPECT_EQ(views_.Texts(), (QStringList{"Turned remote on...", "Turned scanner on...", "No scan frequency defined!",
                                          "Turned scanner off..."}));
 
   views_.lines.clear();
-  core.remoteScan.ClickRemote();
+  Drive(core).remoteScan.ClickRemote();
   EXPECT_EQ(views_.remoteShown, (QList<bool>{true, false}));
-  EXPECT_FALSE(core.remoteScan.RemoteDown());
-  EXPECT_FALSE(core.remoteScan.Remote());
+  EXPECT_FALSE(Inside(core).remoteScan.RemoteDown());
+  EXPECT_FALSE(Inside(core).remoteScan.Remote());
   EXPECT_EQ(views_.Texts(), QStringList{"Turned remote off..."});
 }
 
@@ -1273,25 +1274,25 @@ TEST_F(ConsoleCoreTest, OperatorSwitchClicksTurnTheCoresStateOverAndTheWindowSho
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     views_.switchesShown.clear();
-    EXPECT_EQ(core.switches.Down(c.sw), c.downAtStart);
-    core.switches.Click(c.sw);
-    EXPECT_EQ(core.switches.Down(c.sw), !c.downAtStart);
-    core.switches.Click(c.sw);
-    EXPECT_EQ(core.switches.Down(c.sw), c.downAtStart);
+    EXPECT_EQ(Inside(core).switches.Down(c.sw), c.downAtStart);
+    Drive(core).switches.Click(c.sw);
+    EXPECT_EQ(Inside(core).switches.Down(c.sw), !c.downAtStart);
+    Drive(core).switches.Click(c.sw);
+    EXPECT_EQ(Inside(core).switches.Down(c.sw), c.downAtStart);
     EXPECT_EQ(views_.switchesShown, (QList<std::pair<TOperatorSwitch, bool>>{{c.sw, !c.downAtStart},
                                                                              {c.sw, c.downAtStart}}));
   }
   // Only the switch clicked turned: each ended where it started.
-  for (const auto& c : cases) EXPECT_EQ(core.switches.Down(c.sw), c.downAtStart) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(Inside(core).switches.Down(c.sw), c.downAtStart) << c.name;
 }
 
 // RUN's running look holds DUPLEX down in the core.
 TEST_F(ConsoleCoreTest, TheRunningLookHoldsDuplexDown) {
   app::TConsoleCore& core = Make();
-  core.switches.Set(app::TOperatorSwitch::Duplex, false);
+  Drive(core).switches.Set(app::TOperatorSwitch::Duplex, false);
   views_.switchesShown.clear();
   core.SetRunState(true);
-  EXPECT_TRUE(core.switches.DuplexOn());
+  EXPECT_TRUE(Inside(core).switches.DuplexOn());
   EXPECT_EQ(views_.switchesShown,
             (QList<std::pair<app::TOperatorSwitch, bool>>{{app::TOperatorSwitch::Duplex, true}}));
 }
@@ -1307,24 +1308,24 @@ TEST_F(ConsoleCoreTest, ThePeerLayerReadsTheCoresSwitches) {
   advanced.bolAdvLogOn = true;  // a good check is logged
   core.ApplySettings(advanced, {});
   ASSERT_TRUE(QDir(AppDir()).mkpath(QStringLiteral("receive")));
-  core.session.dmMain = dmNormal;
+  Inside(core).session.dmMain = dmNormal;
 
   for (const bool duplex : {true, false}) {
     SCOPED_TRACE(duplex ? "DUPLEX down" : "DUPLEX up");
-    core.switches.Set(TOperatorSwitch::Duplex, duplex);
+    Drive(core).switches.Set(TOperatorSwitch::Duplex, duplex);
     views_.chatText.clear();
     views_.duplexText.clear();
-    core.peerSession.proto.DoDataChnRx("hello\r");
+    Drive(core).peerSession.proto.DoDataChnRx("hello\r");
     EXPECT_EQ(views_.duplexText.contains("hello"), duplex);
     EXPECT_EQ(views_.chatText.contains("hello"), !duplex);
   }
-  core.switches.Set(TOperatorSwitch::Duplex, true);
+  Drive(core).switches.Set(TOperatorSwitch::Duplex, true);
 
   const QByteArray content = "xyz";
   const auto receive = [&](const char* name) {
     views_.duplexText.clear();
     views_.lines.clear();
-    core.peerSession.proto.DoDataChnRx("##bin##1|0|3|" + QByteArray::number(Crc16X25(content)) + '|' + name +
+    Drive(core).peerSession.proto.DoDataChnRx("##bin##1|0|3|" + QByteArray::number(Crc16X25(content)) + '|' + name +
                                        '\r' + content + "\r##end##\r");
     return views_.Texts().join(QLatin1Char('\n'));
   };
@@ -1332,16 +1333,16 @@ TEST_F(ConsoleCoreTest, ThePeerLayerReadsTheCoresSwitches) {
   EXPECT_TRUE(good.contains(QStringLiteral("CRC Ok!"))) << good.toStdString();
   EXPECT_FALSE(views_.duplexText.contains("0x000000:"));
 
-  core.switches.Click(TOperatorSwitch::Bin);
+  Drive(core).switches.Click(TOperatorSwitch::Bin);
   receive("b.txt");
   EXPECT_TRUE(views_.duplexText.contains("0x000000: 78 79 7A")) << views_.duplexText.toStdString();
-  core.switches.Click(TOperatorSwitch::Bin);
+  Drive(core).switches.Click(TOperatorSwitch::Bin);
 
-  core.switches.Click(TOperatorSwitch::ErrBinRx);
+  Drive(core).switches.Click(TOperatorSwitch::ErrBinRx);
   views_.switchesShown.clear();
   const QString spoilt = receive("c.txt");
   EXPECT_TRUE(spoilt.contains(QStringLiteral("BIN transfer CRC error"))) << spoilt.toStdString();
-  EXPECT_FALSE(core.switches.Down(TOperatorSwitch::ErrBinRx));
+  EXPECT_FALSE(Inside(core).switches.Down(TOperatorSwitch::ErrBinRx));
   EXPECT_EQ(views_.switchesShown,
             (QList<std::pair<TOperatorSwitch, bool>>{{TOperatorSwitch::ErrBinRx, false}}));
   const QString again = receive("d.txt");
@@ -1356,16 +1357,16 @@ TEST_F(ConsoleCoreTest, AleOnlyDecidesTheKindOfAnAleCall) {
   TAleSetup model([](const QString& m) { ADD_FAILURE() << "ALE setup error: " << m.toStdString(); });
   model.bolAleOn = true;
   TAleSetupAccess access(model);
-  core.session.SetAleSetup(&access);
+  Drive(core).session.SetAleSetup(&access);
   views_.hisCall = QStringLiteral("DL2XYZ");
   for (const bool aleOnly : {true, false}) {
     SCOPED_TRACE(aleOnly ? "ALE ONLY down" : "ALE ONLY up");
-    core.switches.Set(app::TOperatorSwitch::AleOnly, aleOnly);
-    core.con.ChangeStatePro(psIdle);
-    core.con.mbtnCallClick();
-    EXPECT_EQ(core.con.conData.ctDir, aleOnly ? ctOutAleOnly : ctOutAleMirbak);
+    Drive(core).switches.Set(app::TOperatorSwitch::AleOnly, aleOnly);
+    Drive(core).con.ChangeStatePro(psIdle);
+    Drive(core).con.mbtnCallClick();
+    EXPECT_EQ(Inside(core).con.conData.ctDir, aleOnly ? ctOutAleOnly : ctOutAleMirbak);
   }
-  core.session.SetAleSetup(nullptr);
+  Drive(core).session.SetAleSetup(nullptr);
 }
 
 // Each debug switch the core names sets its own engine flag and no other,
@@ -1378,9 +1379,9 @@ TEST_F(ConsoleCoreTest, DebugSwitchesSetTheirOwnEngineFlagByName) {
     bool* flag;
   };
   const Case cases[] = {
-      {"Poll", &core.hm.poll.bolPollOn},         {"V24", &core.hm.disp.bolV24Off},
-      {"ErrToKvx", &core.hm.proto.bolErrToKvx},  {"ErrFromKvx", &core.hm.proto.bolErrFromKvx},
-      {"SimScanStop", &core.hm.disp.bolSimScanStop},
+      {"Poll", &Drive(core).hm.poll.bolPollOn},         {"V24", &Drive(core).hm.disp.bolV24Off},
+      {"ErrToKvx", &Drive(core).hm.proto.bolErrToKvx},  {"ErrFromKvx", &Drive(core).hm.proto.bolErrFromKvx},
+      {"SimScanStop", &Drive(core).hm.disp.bolSimScanStop},
   };
   QStringList names;
   for (const app::TDebugSwitch& sw : app::DebugSwitches()) names << sw.name;
@@ -1412,27 +1413,27 @@ TEST_F(ConsoleCoreTest, ScanTimerTicksTheScanSequenceOnceASecond) {
   core.ApplySettings(settings, {});
   const QString advice = QStringLiteral("No scan frequency defined!");
 
-  core.remoteScan.ClickScan();
+  Drive(core).remoteScan.ClickScan();
   EXPECT_EQ(vt_.Now(), app::TRemoteScan::kRemoteOnWaitMs);
   EXPECT_EQ(views_.Texts(), (QStringList{"Turned remote on...", advice, "Turned scanner off..."}));
-  EXPECT_EQ(core.remoteScan.ScanTicks(), 1);
-  EXPECT_FALSE(core.remoteScan.ScanDown());
-  EXPECT_TRUE(core.remoteScan.RemoteDown());
-  EXPECT_FALSE(core.timScan.isActive());
+  EXPECT_EQ(Inside(core).remoteScan.ScanTicks(), 1);
+  EXPECT_FALSE(Inside(core).remoteScan.ScanDown());
+  EXPECT_TRUE(Inside(core).remoteScan.RemoteDown());
+  EXPECT_FALSE(Inside(core).timScan.isActive());
 
   // A scanner kept running with its timer on: the next tick a second on.
   views_.lines.clear();
-  core.remoteScan.HoldScanDown();
-  core.timScan.start();
+  Drive(core).remoteScan.HoldScanDown();
+  Drive(core).timScan.start();
   vt_.Advance(999);
   EXPECT_TRUE(views_.lines.isEmpty());
   vt_.Advance(1);
   EXPECT_EQ(views_.Texts(), (QStringList{advice, "Turned scanner off..."}));
-  EXPECT_EQ(core.remoteScan.ScanTicks(), 2);
-  EXPECT_FALSE(core.timScan.isActive());
+  EXPECT_EQ(Inside(core).remoteScan.ScanTicks(), 2);
+  EXPECT_FALSE(Inside(core).timScan.isActive());
   EXPECT_EQ(views_.scanShown.last(), false);
   vt_.Advance(5000);
-  EXPECT_EQ(core.remoteScan.ScanTicks(), 2);
+  EXPECT_EQ(Inside(core).remoteScan.ScanTicks(), 2);
 }
 
 // ---- a settings load ----
@@ -1454,10 +1455,10 @@ class ConsoleCoreSettings : public ConsoleCoreTest, public ::testing::WithParamI
 TEST_P(ConsoleCoreSettings, SetTheModemTheLinkKindAndTheScanDwell) {
   const SettingsCase& c = GetParam();
   app::TConsoleCore& core = Make();
-  core.DeviceData.ComLan = c.before;
-  core.DeviceData.ModemTyp = mtTnc;
-  core.DeviceData.bytDatChn = 0;
-  core.DeviceData.bolCrcHost = false;
+  Drive(core).DeviceData.ComLan = c.before;
+  Drive(core).DeviceData.ModemTyp = mtTnc;
+  Drive(core).DeviceData.bytDatChn = 0;
+  Drive(core).DeviceData.bolCrcHost = false;
   TSettings settings;
   settings.intComLan = c.comLan;
   settings.intTrxDwell = c.dwellSeconds;
@@ -1465,17 +1466,17 @@ TEST_P(ConsoleCoreSettings, SetTheModemTheLinkKindAndTheScanDwell) {
   settings.intKvxIpPort = 4001;
   const app::TModemChoice modem = core.ApplySettings(settings, {});
 
-  EXPECT_EQ(core.DeviceData.ComLan, c.expectedComLan);
-  EXPECT_EQ(core.DeviceData.intScanDWell, c.expectedDwellTicks);
+  EXPECT_EQ(Inside(core).DeviceData.ComLan, c.expectedComLan);
+  EXPECT_EQ(Inside(core).DeviceData.intScanDWell, c.expectedDwellTicks);
   // The console drives a KVX only, over CRC host mode on data channel 4.
   EXPECT_EQ(modem.modemTyp, mtKvx);
-  EXPECT_EQ(core.DeviceData.ModemTyp, mtKvx);
-  EXPECT_EQ(core.DeviceData.bytDatChn, 4);
-  EXPECT_TRUE(core.DeviceData.bolCrcHost);
+  EXPECT_EQ(Inside(core).DeviceData.ModemTyp, mtKvx);
+  EXPECT_EQ(Inside(core).DeviceData.bytDatChn, 4);
+  EXPECT_TRUE(Inside(core).DeviceData.bolCrcHost);
   EXPECT_EQ(core.strLogFileName(), "Program.log");
   EXPECT_TRUE(views_.Texts(logfmt::lkError).isEmpty());
   // A start opens the link of that kind with the loaded settings.
-  core.session.OpenComLan();
+  Drive(core).session.OpenComLan();
   ASSERT_EQ(linkKinds_.size(), 1);
   EXPECT_EQ(linkKinds_[0], c.expectedLink);
   ASSERT_EQ(link_->opens.size(), 1);
@@ -1527,13 +1528,13 @@ TEST_F(ConsoleCoreTest, MainTimerTicksTheViewEverySecondWithTheSessionClocksLoca
   core.Start();
   vt_.Advance(999);
   EXPECT_TRUE(views_.mainTicks.isEmpty());
-  EXPECT_TRUE(core.hm.queues.strlTxCmd.isEmpty());
+  EXPECT_TRUE(Inside(core).hm.queues.strlTxCmd.isEmpty());
   vt_.Advance(2001);
   ASSERT_EQ(views_.mainTicks.size(), 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(views_.mainTicks[i], kStartUtc.addSecs(i + 1).toLocalTime());
   // A second after the start the scan accept is released on the data
   // channel, once.
-  EXPECT_EQ(core.hm.queues.strlTxCmd, QStringList{"0004%W1"});
+  EXPECT_EQ(Inside(core).hm.queues.strlTxCmd, QStringList{"0004%W1"});
 }
 
 // The main timer counts a connection's idle seconds: after 300 of them
@@ -1541,23 +1542,23 @@ TEST_F(ConsoleCoreTest, MainTimerTicksTheViewEverySecondWithTheSessionClocksLoca
 TEST_F(ConsoleCoreTest, MainTimerEndsAnIdleConnectionAfter300Seconds) {
   app::TConsoleCore& core = Make();
   core.ApplySettings(TSettings{}, {});
-  core.con.SetConnectionKind(ctInMirbak);
-  core.con.SetPeer("DL2XYZ", "DL2XYZ");
-  core.con.ConnectionEstablished();
-  ASSERT_TRUE(core.con.conData.bolConnected);
-  const TProStep connected = core.con.mainProStep;
+  Drive(core).con.SetConnectionKind(ctInMirbak);
+  Drive(core).con.SetPeer("DL2XYZ", "DL2XYZ");
+  Drive(core).con.ConnectionEstablished();
+  ASSERT_TRUE(Inside(core).con.conData.bolConnected);
+  const TProStep connected = Inside(core).con.mainProStep;
   core.Start();
 
   vt_.Advance(299 * 1000);
-  EXPECT_EQ(core.con.intCntConTimeOutTimer, 299);
+  EXPECT_EQ(Inside(core).con.intCntConTimeOutTimer, 299);
   EXPECT_FALSE(views_.Texts(logfmt::lkError).contains("No operation time out..."));
-  EXPECT_EQ(core.con.mainProStep, connected);
+  EXPECT_EQ(Inside(core).con.mainProStep, connected);
   vt_.Advance(1000);
   EXPECT_TRUE(views_.Texts(logfmt::lkError).contains("No operation time out..."))
       << views_.Texts().join('\n').toStdString();
-  EXPECT_EQ(core.con.mainProStep, psDiscMsg);
+  EXPECT_EQ(Inside(core).con.mainProStep, psDiscMsg);
   QByteArray data;
-  for (const THmDataItem& item : core.hm.queues.strlTxData) data += item.data;
+  for (const THmDataItem& item : Inside(core).hm.queues.strlTxData) data += item.data;
   EXPECT_TRUE(data.contains("No operation time out...\r")) << data.toStdString();
 }
 
@@ -1590,23 +1591,23 @@ TEST_F(ConsoleCoreTest, SendFileIsOfferedAndQueuedOnlyWhileHostModeRuns) {
   const char* const kNotRunning = "File \"note.txt\" not sent: host mode is not running.";
   const Case cases[] = {
       {"RUN not pressed", [](app::TConsoleCore&) {}, false, kNotRunning},
-      {"host mode runs", [](app::TConsoleCore& c) { c.hm.StartPollLoop(false); }, true, nullptr},
+      {"host mode runs", [](app::TConsoleCore& c) { Drive(c).hm.StartPollLoop(false); }, true, nullptr},
       {"a stop is asked for",
        [](app::TConsoleCore& c) {
-         c.hm.StartPollLoop(false);
-         c.hm.RequestStop();
+         Drive(c).hm.StartPollLoop(false);
+         Drive(c).hm.RequestStop();
        },
        false, "File \"note.txt\" not sent: host mode is stopping."},
       {"the link was lost",
        [](app::TConsoleCore& c) {
-         c.hm.StartPollLoop(false);
-         c.hm.poll.bolKvxConLost = true;
+         Drive(c).hm.StartPollLoop(false);
+         Drive(c).hm.poll.bolKvxConLost = true;
        },
        false, kNotRunning},
       {"after STOP",
        [](app::TConsoleCore& c) {
-         c.hm.StartPollLoop(false);
-         c.session.DeinitialKvxTerminal();  // where a stop ends
+         Drive(c).hm.StartPollLoop(false);
+         Drive(c).session.DeinitialKvxTerminal();  // where a stop ends
        },
        false, kNotRunning},
   };
@@ -1614,16 +1615,16 @@ TEST_F(ConsoleCoreTest, SendFileIsOfferedAndQueuedOnlyWhileHostModeRuns) {
     SCOPED_TRACE(c.name);
     app::TConsoleCore& core = Make();
     OpenLink(core);
-    core.con.SetConnectionKind(ctInMirbak);
-    core.con.SetPeer("DL2XYZ", "DL2XYZ");
-    core.con.ConnectionEstablished();
+    Drive(core).con.SetConnectionKind(ctInMirbak);
+    Drive(core).con.SetPeer("DL2XYZ", "DL2XYZ");
+    Drive(core).con.ConnectionEstablished();
     c.state(core);
-    ASSERT_TRUE(core.con.conData.bolConnected);
-    core.con.RefreshProState();
+    ASSERT_TRUE(Inside(core).con.conData.bolConnected);
+    Drive(core).con.RefreshProState();
     EXPECT_EQ(core.HostModeRunning(), c.running);
     EXPECT_EQ(views_.controls.sendFileVisible, c.running);
 
-    core.hm.queues.strlTxData.clear();
+    Drive(core).hm.queues.strlTxData.clear();
     views_.lines.clear();
     const QString path = AppDir() + QStringLiteral("note.txt");
     {
@@ -1631,9 +1632,9 @@ TEST_F(ConsoleCoreTest, SendFileIsOfferedAndQueuedOnlyWhileHostModeRuns) {
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
       f.write("ABC");
     }
-    core.ft.mbtnSendFileClick(path);
+    Drive(core).ft.mbtnSendFileClick(path);
     QList<QByteArray> items;
-    for (const THmDataItem& item : core.hm.queues.strlTxData) items << item.data;
+    for (const THmDataItem& item : Inside(core).hm.queues.strlTxData) items << item.data;
     const QStringList errors = views_.Texts(logfmt::lkError);
     if (c.running) {
       ASSERT_FALSE(items.isEmpty());
@@ -1644,7 +1645,7 @@ TEST_F(ConsoleCoreTest, SendFileIsOfferedAndQueuedOnlyWhileHostModeRuns) {
       EXPECT_EQ(errors, QStringList{QString::fromLatin1(c.refusal)});
       EXPECT_TRUE(views_.Texts(logfmt::lkInfo).filter("Transmit").isEmpty());
     }
-    core.hm.poll.HaltPollLoop();
+    Drive(core).hm.poll.HaltPollLoop();
     core_.reset();
   }
 }
@@ -1656,10 +1657,10 @@ TEST_F(ConsoleCoreTest, TheWaitBeforeAFileRunsOnTheCoresClock) {
   app::TConsoleCore& core = Make();
   OpenLink(core);
   core.Start();
-  core.con.SetConnectionKind(ctInMirbak);
-  core.con.SetPeer("DL2XYZ", "DL2XYZ");
-  core.con.ConnectionEstablished();
-  core.hm.StartPollLoop(false);
+  Drive(core).con.SetConnectionKind(ctInMirbak);
+  Drive(core).con.SetPeer("DL2XYZ", "DL2XYZ");
+  Drive(core).con.ConnectionEstablished();
+  Drive(core).hm.StartPollLoop(false);
   const QString path = AppDir() + QStringLiteral("note.txt");
   {
     QFile f(path);
@@ -1667,7 +1668,7 @@ TEST_F(ConsoleCoreTest, TheWaitBeforeAFileRunsOnTheCoresClock) {
     f.write("ABC");
   }
   const auto fileQueued = [&core] {
-    for (const THmDataItem& item : core.hm.queues.strlTxData)
+    for (const THmDataItem& item : Inside(core).hm.queues.strlTxData)
       if (item.data.startsWith("##bin##")) return true;
     return false;
   };
@@ -1682,7 +1683,7 @@ TEST_F(ConsoleCoreTest, TheWaitBeforeAFileRunsOnTheCoresClock) {
     EXPECT_FALSE(views_.sendFileEnabled);
     EXPECT_FALSE(fileQueued());
   };
-  core.ft.mbtnSendFileClick(path);
+  Drive(core).ft.mbtnSendFileClick(path);
 
   ASSERT_TRUE(waited);
   EXPECT_EQ(vt_.Now() - start, 2000);
@@ -1692,7 +1693,7 @@ TEST_F(ConsoleCoreTest, TheWaitBeforeAFileRunsOnTheCoresClock) {
   EXPECT_TRUE(views_.sendFileEnabled);
   EXPECT_TRUE(fileQueued());
   EXPECT_EQ(pumps_, 0);  // a small file is read in one go
-  core.hm.poll.HaltPollLoop();
+  Drive(core).hm.poll.HaltPollLoop();
 }
 
 // A file of more than kItemsPerPump items runs the waiting events of the
@@ -1700,10 +1701,10 @@ TEST_F(ConsoleCoreTest, TheWaitBeforeAFileRunsOnTheCoresClock) {
 TEST_F(ConsoleCoreTest, ALargeFileRunsTheCoresEventsWhileItIsRead) {
   app::TConsoleCore& core = Make();
   OpenLink(core);
-  core.con.SetConnectionKind(ctInMirbak);
-  core.con.SetPeer("DL2XYZ", "DL2XYZ");
-  core.con.ConnectionEstablished();
-  core.hm.StartPollLoop(false);
+  Drive(core).con.SetConnectionKind(ctInMirbak);
+  Drive(core).con.SetPeer("DL2XYZ", "DL2XYZ");
+  Drive(core).con.ConnectionEstablished();
+  Drive(core).hm.StartPollLoop(false);
   constexpr int kBlock = peer::TFileTransfer::kItemSize * peer::TFileTransfer::kItemsPerPump;
   const QString path = AppDir() + QStringLiteral("large.bin");
   {
@@ -1711,15 +1712,15 @@ TEST_F(ConsoleCoreTest, ALargeFileRunsTheCoresEventsWhileItIsRead) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(2 * kBlock + 1, 'x'));
   }
-  core.hm.queues.strlTxData.clear();
+  Drive(core).hm.queues.strlTxData.clear();
   const qint64 start = vt_.Now();
-  core.ft.mbtnSendFileClick(path);
+  Drive(core).ft.mbtnSendFileClick(path);
   EXPECT_EQ(pumps_, 2);
   EXPECT_EQ(vt_.Now(), start);
-  ASSERT_FALSE(core.hm.queues.strlTxData.isEmpty());
-  const QByteArray header = core.hm.queues.strlTxData.first().data;
+  ASSERT_FALSE(Inside(core).hm.queues.strlTxData.isEmpty());
+  const QByteArray header = Inside(core).hm.queues.strlTxData.first().data;
   EXPECT_TRUE(header.startsWith("##bin##1|0|" + QByteArray::number(2 * kBlock + 1) + '|')) << header.toStdString();
-  core.hm.poll.HaltPollLoop();
+  Drive(core).hm.poll.HaltPollLoop();
 }
 
 // ---- text macros ----
@@ -1737,12 +1738,12 @@ TEST_F(ConsoleCoreTest, TimeMacrosReadTheSessionClock) {
   app::TConsoleCore& core = Make();
   core.ApplySettings(TSettings{}, {});
   vt_.Advance((3 * 3600 + 25 * 60) * 1000);  // 10:33:09 UTC on the session clock
-  core.con.SetConnectionKind(ctInMirbak);
-  core.con.SetPeer("DL2XYZ", "DL2XYZ");
-  core.con.ConnectionEstablished();
+  Drive(core).con.SetConnectionKind(ctInMirbak);
+  Drive(core).con.SetPeer("DL2XYZ", "DL2XYZ");
+  Drive(core).con.ConnectionEstablished();
 
   QList<QByteArray> items;
-  for (const THmDataItem& item : core.hm.queues.strlTxData) items << item.data;
+  for (const THmDataItem& item : Inside(core).hm.queues.strlTxData) items << item.data;
   // 07:08:09 + 3:25 = 10:33 UTC on 6 May; central European summer time
   // is two hours ahead: 12:33 local.
   const QByteArray expected = "10:33 06.05.2026|12:33 06.05.2026\r";
@@ -1760,8 +1761,8 @@ TEST_F(ConsoleCoreTest, RunPollsOnTheCoresTimersAndStopLeavesHostMode) {
   ModemEmulator& emu = *emu_;
 
   core.RunClick();
-  ASSERT_TRUE(core.hm.poll.PollLoopRunning());
-  ASSERT_TRUE(core.bolRunning);
+  ASSERT_TRUE(Inside(core).hm.poll.PollLoopRunning());
+  ASSERT_TRUE(Inside(core).bolRunning);
   const auto frames = [&emu] {
     int n = 0;
     for (const ModemEmulator::Event& e : emu.Events()) n += e.kind == ModemEmulator::EventKind::Frame ? 1 : 0;
@@ -1778,11 +1779,11 @@ TEST_F(ConsoleCoreTest, RunPollsOnTheCoresTimersAndStopLeavesHostMode) {
   // RUN again stops: host mode is left and the link closed, on the same
   // virtual time.
   core.RunClick();
-  for (int i = 0; i < 200 && core.hm.poll.PollLoopRunning(); ++i) vt_.Advance(50);
-  EXPECT_FALSE(core.hm.poll.PollLoopRunning());
-  for (int i = 0; i < 200 && core.session.ComLanOpen(); ++i) vt_.Advance(50);
-  EXPECT_FALSE(core.session.ComLanOpen());
-  EXPECT_FALSE(core.bolRunning);
+  for (int i = 0; i < 200 && Inside(core).hm.poll.PollLoopRunning(); ++i) vt_.Advance(50);
+  EXPECT_FALSE(Inside(core).hm.poll.PollLoopRunning());
+  for (int i = 0; i < 200 && Inside(core).session.ComLanOpen(); ++i) vt_.Advance(50);
+  EXPECT_FALSE(Inside(core).session.ComLanOpen());
+  EXPECT_FALSE(Inside(core).bolRunning);
   bool leftHostMode = false;
   for (const ModemEmulator::Event& e : emu.Events())
     leftHostMode = leftHostMode || e.kind == ModemEmulator::EventKind::TerminalModeEntered;
@@ -1801,7 +1802,7 @@ TEST_F(ConsoleCoreTest, TheLinkLossIsTimedOnTheSteadyClockNotTheTimeOfDay) {
       MakeOnModem({}, [&] { return kStartUtc.addMSecs(vt_.Now() + timeOfDayStep); }, [this] { return vt_.Now(); });
   ModemEmulator& emu = *emu_;
   core.RunClick();
-  ASSERT_TRUE(core.hm.poll.PollLoopRunning());
+  ASSERT_TRUE(Inside(core).hm.poll.PollLoopRunning());
   vt_.Advance(5000);
   const auto lost = [&] {
     for (const RecordingViews::Shown& l : views_.lines)
@@ -1816,7 +1817,7 @@ TEST_F(ConsoleCoreTest, TheLinkLossIsTimedOnTheSteadyClockNotTheTimeOfDay) {
   emu.Host().CorruptAllAnswers(false);
   vt_.Advance(3000);
   EXPECT_FALSE(lost());
-  ASSERT_TRUE(core.hm.poll.PollLoopRunning());
+  ASSERT_TRUE(Inside(core).hm.poll.PollLoopRunning());
 
   // Two hours back, and the modem falls silent.
   timeOfDayStep -= 2 * 3600 * 1000;
@@ -1875,7 +1876,7 @@ TEST_P(ConsoleCoreModemTool, RunsOnTheShownLinkAndLeavesTheLoadedSettingsAlone) 
       std::move(time));
   views_.core = core_.get();
   app::TConsoleCore& core = *core_;
-  core.session.bolCreatePacer = false;
+  Drive(core).session.bolCreatePacer = false;
   TSettings loaded;
   loaded.strMyCall = QStringLiteral("DL1ABC");
   loaded.intComLan = c.loadedComLan;
@@ -1884,7 +1885,7 @@ TEST_P(ConsoleCoreModemTool, RunsOnTheShownLinkAndLeavesTheLoadedSettingsAlone) 
   loaded.intKvxIpPort = 3000;
   loaded.intFska = 60;
   core.ApplySettings(loaded, {});
-  const TComLan loadedComLan = core.DeviceData.ComLan;
+  const TComLan loadedComLan = Inside(core).DeviceData.ComLan;
 
   ShownSettings shown;
   shown.settings = loaded;
@@ -1899,22 +1900,22 @@ TEST_P(ConsoleCoreModemTool, RunsOnTheShownLinkAndLeavesTheLoadedSettingsAlone) 
   // The loaded record as it must stay, field by field.
   const auto expectLoaded = [&](const char* when) {
     SCOPED_TRACE(when);
-    EXPECT_EQ(core.Settings.intComLan, loaded.intComLan);
-    EXPECT_EQ(core.Settings.strMyCall, loaded.strMyCall);
-    EXPECT_EQ(core.Settings.strKvxDevice, loaded.strKvxDevice);
-    EXPECT_EQ(core.Settings.strKvxIp, loaded.strKvxIp);
-    EXPECT_EQ(core.Settings.intKvxIpPort, loaded.intKvxIpPort);
-    EXPECT_EQ(core.Settings.intFska, loaded.intFska);
-    EXPECT_EQ(core.DeviceData.ComLan, loadedComLan);
+    EXPECT_EQ(Inside(core).Settings.intComLan, loaded.intComLan);
+    EXPECT_EQ(Inside(core).Settings.strMyCall, loaded.strMyCall);
+    EXPECT_EQ(Inside(core).Settings.strKvxDevice, loaded.strKvxDevice);
+    EXPECT_EQ(Inside(core).Settings.strKvxIp, loaded.strKvxIp);
+    EXPECT_EQ(Inside(core).Settings.intKvxIpPort, loaded.intKvxIpPort);
+    EXPECT_EQ(Inside(core).Settings.intFska, loaded.intFska);
+    EXPECT_EQ(Inside(core).DeviceData.ComLan, loadedComLan);
   };
 
   tool.SwitchClick(TTestMode::Fska, true);
   ASSERT_TRUE(tool.On(TTestMode::Fska));
-  ASSERT_TRUE(core.session.ComLanOpen());
-  EXPECT_EQ(core.session.LinkConfigInUse().kind, c.shownKind);
-  EXPECT_EQ(core.session.LinkName(), c.shownKind == TLinkKind::Lan ? QStringLiteral("127.0.0.1:4000")
+  ASSERT_TRUE(Inside(core).session.ComLanOpen());
+  EXPECT_EQ(Inside(core).session.LinkConfigInUse().kind, c.shownKind);
+  EXPECT_EQ(Inside(core).session.LinkName(), c.shownKind == TLinkKind::Lan ? QStringLiteral("127.0.0.1:4000")
                                                                    : QStringLiteral("/dev/ttyMEM1"));
-  EXPECT_EQ(core.DeviceData.astrMyCall, QByteArray("DL2XYZ"));
+  EXPECT_EQ(Inside(core).DeviceData.astrMyCall, QByteArray("DL2XYZ"));
   EXPECT_TRUE(emu.Commands().contains("FSKA 75"));
   EXPECT_FALSE(emu.Commands().contains("FSKA 60"));
   expectLoaded("while the test transmission runs");
@@ -1925,20 +1926,20 @@ TEST_P(ConsoleCoreModemTool, RunsOnTheShownLinkAndLeavesTheLoadedSettingsAlone) 
   EXPECT_EQ(emu.txMode, 1);
 
   tool.SwitchClick(TTestMode::Fska, false);
-  EXPECT_FALSE(core.session.ComLanOpen());
+  EXPECT_FALSE(Inside(core).session.ComLanOpen());
   EXPECT_EQ(emu.txMode, 0);
   expectLoaded("after the test transmission");
 
   // The next RUN opens the loaded link with the loaded values again.
   core.RunClick();
-  ASSERT_TRUE(core.session.ComLanOpen());
-  EXPECT_EQ(core.session.LinkConfigInUse().kind, c.loadedKind);
-  EXPECT_EQ(core.DeviceData.astrMyCall, QByteArray("DL1ABC"));
+  ASSERT_TRUE(Inside(core).session.ComLanOpen());
+  EXPECT_EQ(Inside(core).session.LinkConfigInUse().kind, c.loadedKind);
+  EXPECT_EQ(Inside(core).DeviceData.astrMyCall, QByteArray("DL1ABC"));
   ASSERT_FALSE(created.isEmpty());
   EXPECT_EQ(created.first(), c.shownKind);
   EXPECT_EQ(created.last(), c.loadedKind);
   expectLoaded("after RUN");
-  core.hm.poll.HaltPollLoop();
+  Drive(core).hm.poll.HaltPollLoop();
   core.Shutdown();
   core_.reset();
 }
@@ -1967,23 +1968,23 @@ TEST_F(ConsoleCoreTest, AFileMovingWhenHostModeEndsIsReportedCutAndItsDisplayEnd
     app::TConsoleCore& core = Make();
     OpenLink(core);
     ASSERT_TRUE(QDir(AppDir()).mkpath(QStringLiteral("receive")));
-    core.session.dmMain = dmNormal;
+    Inside(core).session.dmMain = dmNormal;
     const QByteArray header = "##bin##1|0|1000|4660|cut.bin\r";
     const QByteArray part(300, 'x');
     if (c.sending)
-      core.peerSession.proto.OnDataEcho(header + part);
+      Drive(core).peerSession.proto.OnDataEcho(header + part);
     else
-      core.peerSession.proto.DoDataChnRx(header + part);
-    ASSERT_TRUE(c.sending ? core.ft.TxRunning() : core.ft.RxRunning());
+      Drive(core).peerSession.proto.DoDataChnRx(header + part);
+    ASSERT_TRUE(c.sending ? Inside(core).ft.TxRunning() : Inside(core).ft.RxRunning());
     ASSERT_TRUE(views_.speedPanelShown);
-    ASSERT_TRUE(core.transferDisplay.timSpeed.isActive());
+    ASSERT_TRUE(Inside(core).transferDisplay.timSpeed.isActive());
 
-    core.session.DeinitialKvxTerminal();
+    Drive(core).session.DeinitialKvxTerminal();
 
-    EXPECT_FALSE(core.ft.TxRunning());
-    EXPECT_FALSE(core.ft.RxRunning());
+    EXPECT_FALSE(Inside(core).ft.TxRunning());
+    EXPECT_FALSE(Inside(core).ft.RxRunning());
     EXPECT_FALSE(views_.speedPanelShown);
-    EXPECT_FALSE(core.transferDisplay.timSpeed.isActive());
+    EXPECT_FALSE(Inside(core).transferDisplay.timSpeed.isActive());
     const QStringList cut = LogFileLines().filter(QString::fromLatin1(c.line));
     ASSERT_EQ(cut.size(), 1) << LogFileLines().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(cut.first().contains(QStringLiteral("(300 of 1000 bytes in"))) << cut.first().toStdString();
@@ -1993,8 +1994,8 @@ TEST_F(ConsoleCoreTest, AFileMovingWhenHostModeEndsIsReportedCutAndItsDisplayEnd
       EXPECT_EQ(kept.readAll(), part);
     }
     // Bytes that still come are not taken for the file.
-    core.peerSession.proto.DoDataChnRx(QByteArray(50, 'y'));
-    EXPECT_FALSE(core.ft.RxRunning());
+    Drive(core).peerSession.proto.DoDataChnRx(QByteArray(50, 'y'));
+    EXPECT_FALSE(Inside(core).ft.RxRunning());
     core_.reset();
     views_ = RecordingViews{};
     ASSERT_TRUE(QDir(AppDir() + QStringLiteral("log")).removeRecursively());
@@ -2024,30 +2025,30 @@ TEST_F(ConsoleCoreTest, TheStatusRecordAndTheMovingFlagFollowTheCoresState) {
       {"idle", [](app::TConsoleCore&) {}, "0", "0 (TRX:0)", "TX: 0/0", 0, "", gsWhiteOn, false, nullptr, 0},
       {"commands and data queued",
        [](app::TConsoleCore& c) {
-         c.hm.queues.strlTxCmd << QStringLiteral("%V") << QStringLiteral("%I");
-         for (int i = 0; i < 3; ++i) c.hm.queues.strlTxData << THmDataItem(1, "abc");
+         Drive(c).hm.queues.strlTxCmd << QStringLiteral("%V") << QStringLiteral("%I");
+         for (int i = 0; i < 3; ++i) Drive(c).hm.queues.strlTxData << THmDataItem(1, "abc");
        },
        "2", "3 (TRX:0)", "TX: 0/0", 0, "", gsWhiteOn, false, nullptr, 0},
       {"bytes handed to the modem and some sent",
        [](app::TConsoleCore& c) {
-         c.con.conData.intTxIst = 5;
-         c.con.conData.intTxMax = 12;
+         Drive(c).con.conData.intTxIst = 5;
+         Drive(c).con.conData.intTxMax = 12;
        },
        "0", "0 (TRX:0)", "TX: 5/12", 7, "", gsWhiteOn, false, nullptr, 0},
       {"RUN down with fast polling shows the own call",
        [](app::TConsoleCore& c) {
-         c.bolRunning = true;
-         c.DeviceData.astrMyCall = "DL1ABC";
-         c.hm.proto.HmData.bolPollFast = true;
+         Drive(c).bolRunning = true;
+         Drive(c).DeviceData.astrMyCall = "DL1ABC";
+         Drive(c).hm.proto.HmData.bolPollFast = true;
        },
        "0", "0 (TRX:0)", "TX: 0/0", 0, "DL1ABC", gsGreen, false, nullptr, 0},
       {"stopped keeps the own call off",
-       [](app::TConsoleCore& c) { c.DeviceData.astrMyCall = "DL1ABC"; },
+       [](app::TConsoleCore& c) { Drive(c).DeviceData.astrMyCall = "DL1ABC"; },
        "0", "0 (TRX:0)", "TX: 0/0", 0, "", gsWhiteOn, false, nullptr, 0},
       {"a file arriving",
        [&header](app::TConsoleCore& c) {
-         c.session.dmMain = dmNormal;
-         c.peerSession.proto.DoDataChnRx(header + QByteArray(300, 'x'));
+         Inside(c).session.dmMain = dmNormal;
+         Drive(c).peerSession.proto.DoDataChnRx(header + QByteArray(300, 'x'));
        },
        "0", "0 (TRX:0)", "TX: 0/0", 0, "", gsWhiteOn, true, "RX: 300/1000 (30", 300},
   };
@@ -2072,8 +2073,8 @@ TEST_F(ConsoleCoreTest, TheStatusRecordAndTheMovingFlagFollowTheCoresState) {
       EXPECT_TRUE(v.transfer->percent.startsWith(QString::fromLatin1(c.percentStart)))
           << v.transfer->percent.toStdString();
     }
-    core.hm.queues.strlTxCmd.clear();
-    core.hm.queues.strlTxData.clear();
+    Drive(core).hm.queues.strlTxCmd.clear();
+    Drive(core).hm.queues.strlTxData.clear();
     core_.reset();
     views_ = RecordingViews{};
   }
@@ -2085,8 +2086,8 @@ TEST_F(ConsoleCoreTest, CreationShowsNoTransferAndTheSpeedTimerStands) {
   views_.speedPanelShown = true;  // as a window might have come up
   app::TConsoleCore& core = Make();
   EXPECT_FALSE(views_.speedPanelShown);
-  EXPECT_FALSE(core.transferDisplay.timSpeed.isActive());
-  EXPECT_EQ(core.transferDisplay.Display().Shown(), TTransferDisplay::TShown::None);
+  EXPECT_FALSE(Inside(core).transferDisplay.timSpeed.isActive());
+  EXPECT_EQ(Inside(core).transferDisplay.Display().Shown(), TTransferDisplay::TShown::None);
 }
 
 // ---- STOP while a file is being sent ----
@@ -2103,15 +2104,15 @@ TEST_F(ConsoleCoreTest, AStopConfirmedDuringASendLeavesHostModeWithinSecondsAfte
   // The modem is the sending station: the changeover is queued behind the
   // file at once.
   emu_->Host().SetStatus(QByteArray("\xAA\x03\x02\x00", 4));
-  ASSERT_TRUE(AdvanceUntil([&core] { return core.hm.disp.KvxStatus.Dir == sdISS; }, 5000));
+  ASSERT_TRUE(AdvanceUntil([&core] { return Inside(core).hm.disp.KvxStatus.Dir == sdISS; }, 5000));
   constexpr qint64 kSize = 512 * 1024;
   core.SendTypedText(QStringLiteral("before the file\r"));
-  core.ft.mbtnSendFileClick(WriteFile(QStringLiteral("large.bin"), kSize));
+  Drive(core).ft.mbtnSendFileClick(WriteFile(QStringLiteral("large.bin"), kSize));
   core.SendTypedText(QStringLiteral("behind the file\r"));
-  ASSERT_TRUE(AdvanceUntil([&core] { return core.ft.BinTxIst() > 0; }, 10000));
+  ASSERT_TRUE(AdvanceUntil([&core] { return Inside(core).ft.BinTxIst() > 0; }, 10000));
   vt_.Advance(2000);
-  ASSERT_TRUE(core.ft.TxRunning());
-  ASSERT_LT(core.ft.BinTxIst(), kSize / 4) << "the file is far from sent";
+  ASSERT_TRUE(Inside(core).ft.TxRunning());
+  ASSERT_LT(Inside(core).ft.BinTxIst(), kSize / 4) << "the file is far from sent";
   ASSERT_TRUE(views_.speedPanelShown);
   ASSERT_TRUE(views_.controls.sendFileVisible);
   const qsizetype framesBefore = emu_->EventsOf(ModemEmulator::EventKind::Frame).size();
@@ -2121,12 +2122,12 @@ TEST_F(ConsoleCoreTest, AStopConfirmedDuringASendLeavesHostModeWithinSecondsAfte
   EXPECT_EQ(views_.confirms, 1);
   EXPECT_TRUE(core.HostModeStopping());
   EXPECT_FALSE(views_.controls.sendFileVisible);
-  ASSERT_EQ(core.hm.queues.strlTxData.size(), 2);
-  EXPECT_EQ(core.hm.queues.strlTxData[0], (THmDataItem{THmQueues::kChnDataCmd, "%O"}));
-  EXPECT_EQ(core.hm.queues.strlTxData[1], (THmDataItem{4, "behind the file\r"}));
+  ASSERT_EQ(Inside(core).hm.queues.strlTxData.size(), 2);
+  EXPECT_EQ(Inside(core).hm.queues.strlTxData[0], (THmDataItem{THmQueues::kChnDataCmd, "%O"}));
+  EXPECT_EQ(Inside(core).hm.queues.strlTxData[1], (THmDataItem{4, "behind the file\r"}));
 
   const qint64 stoppedAt = vt_.Now();  // the test modem's events run on the same clock
-  ASSERT_TRUE(AdvanceUntil([&core] { return !core.session.ComLanOpen() && !core.bolRunning; }, 10000));
+  ASSERT_TRUE(AdvanceUntil([&core] { return !Inside(core).session.ComLanOpen() && !Inside(core).bolRunning; }, 10000));
   // Host mode is left within seconds (at the normal poll pace once the
   // file's echoes are in), and the whole stop ends well inside the ten
   // seconds a close allows.
@@ -2134,7 +2135,7 @@ TEST_F(ConsoleCoreTest, AStopConfirmedDuringASendLeavesHostModeWithinSecondsAfte
   ASSERT_EQ(left.size(), 1);
   EXPECT_LT(left.first().ms - stoppedAt, 5000);
   EXPECT_LT(vt_.Now() - stoppedAt, 8000);
-  EXPECT_FALSE(core.hm.poll.PollLoopRunning());
+  EXPECT_FALSE(Inside(core).hm.poll.PollLoopRunning());
   // After the stop the modem took the changeover and the line and no byte
   // of the file, and then left host mode.
   const QList<QByteArray> after = DataFramesFrom(framesBefore);
@@ -2150,9 +2151,9 @@ TEST_F(ConsoleCoreTest, AStopConfirmedDuringASendLeavesHostModeWithinSecondsAfte
   EXPECT_TRUE(cut.first().contains(QStringLiteral(" of %1 bytes in ").arg(kSize))) << cut.first().toStdString();
   EXPECT_TRUE(log.filter(QStringLiteral("BIN TX complete")).isEmpty());
   EXPECT_TRUE(log.filter(QStringLiteral("not sent")).isEmpty());
-  EXPECT_FALSE(core.ft.TxRunning());
+  EXPECT_FALSE(Inside(core).ft.TxRunning());
   EXPECT_FALSE(views_.speedPanelShown);
-  EXPECT_FALSE(core.transferDisplay.timSpeed.isActive());
+  EXPECT_FALSE(Inside(core).transferDisplay.timSpeed.isActive());
 }
 
 // STOP declined: nothing is taken out, the file goes on to its end and
@@ -2161,30 +2162,30 @@ TEST_F(ConsoleCoreTest, AStopDeclinedDuringASendKeepsTheFileGoing) {
   app::TConsoleCore& core = MakeOnModem();
   ASSERT_NO_FATAL_FAILURE(RunAndConnect(core));
   constexpr qint64 kSize = 40 * 1024;
-  core.ft.mbtnSendFileClick(WriteFile(QStringLiteral("keep.bin"), kSize));
+  Drive(core).ft.mbtnSendFileClick(WriteFile(QStringLiteral("keep.bin"), kSize));
   core.SendTypedText(QStringLiteral("behind the file\r"));
-  ASSERT_TRUE(AdvanceUntil([&core] { return core.ft.BinTxIst() > 0; }, 10000));
-  ASSERT_TRUE(core.ft.TxRunning());
-  const qsizetype queued = core.hm.queues.strlTxData.size();
+  ASSERT_TRUE(AdvanceUntil([&core] { return Inside(core).ft.BinTxIst() > 0; }, 10000));
+  ASSERT_TRUE(Inside(core).ft.TxRunning());
+  const qsizetype queued = Inside(core).hm.queues.strlTxData.size();
   ASSERT_GT(queued, 10);
 
   views_.confirmAnswer = false;
   core.RunClick();
   EXPECT_EQ(views_.confirms, 1);
-  EXPECT_FALSE(core.hm.StopPending());
+  EXPECT_FALSE(Inside(core).hm.StopPending());
   EXPECT_TRUE(core.HostModeRunning());
-  EXPECT_EQ(core.hm.queues.strlTxData.size(), queued);
+  EXPECT_EQ(Inside(core).hm.queues.strlTxData.size(), queued);
   EXPECT_TRUE(views_.controls.sendFileVisible);
 
-  ASSERT_TRUE(AdvanceUntil([&core] { return !core.ft.TxRunning(); }, 120000));
-  EXPECT_EQ(core.ft.BinTxIst(), kSize);
+  ASSERT_TRUE(AdvanceUntil([&core] { return !Inside(core).ft.TxRunning(); }, 120000));
+  EXPECT_EQ(Inside(core).ft.BinTxIst(), kSize);
   const QStringList log = LogFileLines();
   EXPECT_EQ(log.filter(QStringLiteral("BIN TX complete... ")).size(), 1) << log.join('\n').toStdString();
   EXPECT_TRUE(log.filter(QStringLiteral("unexpected interruption")).isEmpty());
-  ASSERT_TRUE(AdvanceUntil([&core] { return core.hm.queues.strlTxData.isEmpty(); }, 10000));
+  ASSERT_TRUE(AdvanceUntil([&core] { return Inside(core).hm.queues.strlTxData.isEmpty(); }, 10000));
   EXPECT_TRUE(DataFramesFrom(0).contains("behind the file\r"));
-  EXPECT_TRUE(core.hm.poll.PollLoopRunning());
-  EXPECT_TRUE(core.session.ComLanOpen());
+  EXPECT_TRUE(Inside(core).hm.poll.PollLoopRunning());
+  EXPECT_TRUE(Inside(core).session.ComLanOpen());
 }
 
 // STOP confirmed before anything of the file has left: the file never
@@ -2193,12 +2194,12 @@ TEST_F(ConsoleCoreTest, AStopBeforeAQueuedFileLeftSaysItIsNotSent) {
   app::TConsoleCore& core = MakeOnModem();
   ASSERT_NO_FATAL_FAILURE(RunAndConnect(core));
   const qsizetype framesBefore = emu_->EventsOf(ModemEmulator::EventKind::Frame).size();
-  core.ft.mbtnSendFileClick(WriteFile(QStringLiteral("late.bin"), 20000));
+  Drive(core).ft.mbtnSendFileClick(WriteFile(QStringLiteral("late.bin"), 20000));
   core.RunClick();  // the operator's Yes
-  EXPECT_EQ(core.hm.queues.strlTxData.size(), 0);
+  EXPECT_EQ(Inside(core).hm.queues.strlTxData.size(), 0);
   EXPECT_EQ(views_.Texts(logfmt::lkError), QStringList{"File \"late.bin\" not sent: host mode is stopping."});
 
-  ASSERT_TRUE(AdvanceUntil([&core] { return !core.session.ComLanOpen() && !core.bolRunning; }, 5000));
+  ASSERT_TRUE(AdvanceUntil([&core] { return !Inside(core).session.ComLanOpen() && !Inside(core).bolRunning; }, 5000));
   EXPECT_EQ(DataFramesFrom(framesBefore).size(), 0);
   EXPECT_TRUE(LogFileLines().filter(QStringLiteral("BIN-TX")).isEmpty());
 }
@@ -2210,29 +2211,29 @@ TEST_F(ConsoleCoreTest, AStopBeforeAQueuedFileLeftSaysItIsNotSent) {
 TEST_F(ConsoleCoreTest, AStopCalledOffAfterTheFileWasTakenOutReportsTheCutAtOnce) {
   app::TConsoleCore& core = MakeOnModem();
   ASSERT_NO_FATAL_FAILURE(RunAndConnect(core));
-  core.ft.mbtnSendFileClick(WriteFile(QStringLiteral("large.bin"), 512 * 1024));
+  Drive(core).ft.mbtnSendFileClick(WriteFile(QStringLiteral("large.bin"), 512 * 1024));
   core.SendTypedText(QStringLiteral("behind the file\r"));
-  ASSERT_TRUE(AdvanceUntil([&core] { return core.ft.BinTxIst() > 0; }, 10000));
+  ASSERT_TRUE(AdvanceUntil([&core] { return Inside(core).ft.BinTxIst() > 0; }, 10000));
   views_.confirmAnswer = true;
   core.RunClick();
   ASSERT_TRUE(core.HostModeStopping());
-  ASSERT_TRUE(core.ft.TxRunning());
+  ASSERT_TRUE(Inside(core).ft.TxRunning());
   views_.confirmAnswer = false;
   core.RunClick();  // at once: the loop has not taken the stop up
 
   EXPECT_EQ(views_.confirms, 2);
   EXPECT_TRUE(core.HostModeRunning());
   EXPECT_TRUE(views_.controls.sendFileVisible);
-  EXPECT_FALSE(core.ft.TxRunning());
+  EXPECT_FALSE(Inside(core).ft.TxRunning());
   EXPECT_FALSE(views_.speedPanelShown);
   const QStringList cut = views_.Texts(logfmt::lkError).filter(QStringLiteral("BIN-TX unexpected interruption... "));
   ASSERT_EQ(cut.size(), 1);
   EXPECT_TRUE(cut.first().contains(QStringLiteral(" of %1 bytes in ").arg(512 * 1024))) << cut.first().toStdString();
 
-  ASSERT_TRUE(AdvanceUntil([&core] { return core.hm.queues.strlTxData.isEmpty(); }, 10000));
+  ASSERT_TRUE(AdvanceUntil([&core] { return Inside(core).hm.queues.strlTxData.isEmpty(); }, 10000));
   vt_.Advance(3000);
-  EXPECT_TRUE(core.session.ComLanOpen());
-  EXPECT_TRUE(core.hm.poll.PollLoopRunning());
+  EXPECT_TRUE(Inside(core).session.ComLanOpen());
+  EXPECT_TRUE(Inside(core).hm.poll.PollLoopRunning());
   EXPECT_TRUE(DataFramesFrom(0).contains("behind the file\r"));
   EXPECT_EQ(views_.Texts(logfmt::lkError).filter(QStringLiteral("BIN-TX")).size(), 1);
 }

@@ -19,6 +19,7 @@
 #include "support/AppFixture.h"
 #include "support/HmLoop.h"
 #include "support/VirtualTimers.h"
+#include "support/CoreProbe.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST_F(ProgramCommandWindow, EscOnTheMainWindowOpensItAndEnterQueuesForTheAnswer
   QTimer::singleShot(0, frmCmd, [&] {
     QTest::keyClicks(frmCmd->edtCmd, QStringLiteral("%V"));
     QTest::keyClick(frmCmd->edtCmd, Qt::Key_Return);
-    queued = Core().hm.queues.strlTxCmd;
+    queued = Inside(Core()).hm.queues.strlTxCmd;
     QTest::keyClick(frmCmd->edtCmd, Qt::Key_Escape);
   });
   QTest::keyClick(frmMain, Qt::Key_Escape);

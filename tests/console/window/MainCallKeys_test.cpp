@@ -11,6 +11,7 @@
 #include "console/window/Main.h"
 #include "support/ModemFixture.h"
 #include "support/MainWindowControls.h"
+#include "support/CoreProbe.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ class MainCallKeys : public ModemFormsFixture {
     StartOnMemoryLink(TLinkKind::Lan, std::move(modem));
     frmMain->show();
     frmMain->mbtnConKvxClick();
-    ASSERT_TRUE(Core().bolRunning);
+    ASSERT_TRUE(Inside(Core()).bolRunning);
     // The modem reports its ALE controller on: the AMD message edit shows.
     emu_->Remote().LinkStatusText(R"({"TYPE":"STATUS","STATUS":"STATES","MODE":1,"SCAN":0,"SOUND":0})");
     ASSERT_TRUE(WaitUntil([] { return MainControl<QLineEdit>("aedtAmdMsg")->isVisible(); }, 10000));
@@ -74,7 +75,7 @@ TEST_F(MainCallKeys, EnterInTheCallEditsPlacesTheCall) {
   RemoteStation& far = emu_->Remote();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(Core().con.mainProStep, psIdle);
+    ASSERT_EQ(Inside(Core()).con.mainProStep, psIdle);
     MainControl<QLineEdit>("aedtHisCall")->setText(c.call);
     MainControl<QLineEdit>("aedtAmdMsg")->setText(c.amd);
     MainButton("mbtnCall")->setEnabled(c.buttonEnabled);
@@ -84,7 +85,7 @@ TEST_F(MainCallKeys, EnterInTheCallEditsPlacesTheCall) {
     EXPECT_EQ(spy_.seen, 0) << "the key went on to the window";
     ASSERT_TRUE(WaitUntil([&] { return far.Commands().contains(c.command); }, 10000))
         << far.SendTexts().join(' ').toStdString();
-    ASSERT_TRUE(WaitUntil([] { return Core().con.mainProStep == psIdle; }, 10000));
+    ASSERT_TRUE(WaitUntil([] { return Inside(Core()).con.mainProStep == psIdle; }, 10000));
   }
   MainButton("mbtnCall")->setEnabled(true);
   EXPECT_TRUE(msgDialogs_.isEmpty());
@@ -95,9 +96,9 @@ TEST_F(MainCallKeys, EnterWithAnEmptyCallAsksForOne) {
   QTest::keyClick(MainControl<QLineEdit>("aedtHisCall"), Qt::Key_Return);
   ASSERT_EQ(msgDialogs_.size(), 1);
   EXPECT_EQ(msgDialogs_[0].text, QStringLiteral("Please enter a callsign first!"));
-  EXPECT_EQ(Core().con.mainProStep, psIdle);
+  EXPECT_EQ(Inside(Core()).con.mainProStep, psIdle);
   EXPECT_EQ(spy_.seen, 0);
-  EXPECT_FALSE(Core().hm.queues.strlTxCmd.join(' ').contains(QStringLiteral("c %")));
+  EXPECT_FALSE(Inside(Core()).hm.queues.strlTxCmd.join(' ').contains(QStringLiteral("c %")));
 }
 
 }  // namespace

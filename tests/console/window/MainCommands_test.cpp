@@ -23,6 +23,7 @@
 #include "support/AppFixture.h"
 #include "support/VirtualTimers.h"
 #include "support/MainWindowControls.h"
+#include "support/CoreProbe.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ TEST_F(MainCommands, ProgramIconShowsTheSplashAgainUntilItIsClicked) {
 TEST_F(MainCommands, DoubleClickOnTheProgramIconClosesLikeTheCloseButton) {
   CreateForms();
   frmMain->show();
-  Core().con.conData.ctDir = ctOutMirbak;
+  Drive(Core()).con.conData.ctDir = ctOutMirbak;
   msgAnswer_ = mrNo;
   QTest::mouseDClick(MainLabel("imgMainIcon"), Qt::RightButton);
   EXPECT_TRUE(msgDialogs_.isEmpty());
@@ -172,7 +173,7 @@ TEST_F(MainCommands, CloseAsksOnlyWhileAStationIsConnected) {
     SCOPED_TRACE(::testing::Message() << "connected " << c.connected << " answer " << c.answer);
     CreateForms();
     frmMain->show();
-    Core().con.conData.ctDir = c.connected ? ctOutMirbak : ctNil;
+    Drive(Core()).con.conData.ctDir = c.connected ? ctOutMirbak : ctNil;
     msgAnswer_ = c.answer;
     msgDialogs_.clear();
     QSignalSpy closed(frmMain, &TfrmMain::closed);
@@ -184,7 +185,7 @@ TEST_F(MainCommands, CloseAsksOnlyWhileAStationIsConnected) {
       EXPECT_TRUE(msgDialogs_[0].yesNo);
     }
     EXPECT_EQ(closed.count(), c.closes ? 1 : 0);
-    EXPECT_EQ(Core().closeGate.ShutDown(), c.connected && c.answer == mrYes);
+    EXPECT_EQ(Inside(Core()).closeGate.ShutDown(), c.connected && c.answer == mrYes);
     DestroyForms();
   }
 }
@@ -192,8 +193,8 @@ TEST_F(MainCommands, CloseAsksOnlyWhileAStationIsConnected) {
 TEST_F(MainCommands, CloseDuringAShutdownDoesNotAskAgain) {
   CreateForms();
   frmMain->show();
-  Core().con.conData.ctDir = ctOutMirbak;
-  Core().closeGate.SetShutDown(true);
+  Drive(Core()).con.conData.ctDir = ctOutMirbak;
+  Drive(Core()).closeGate.SetShutDown(true);
   QSignalSpy closed(frmMain, &TfrmMain::closed);
   MainButton("mbtnClose")->Click();
   EXPECT_TRUE(msgDialogs_.isEmpty());
@@ -273,22 +274,22 @@ TEST_F(MainCommands, CopyTakesTheSelectionOfTheControlTheMenuWasOpenedOn) {
 TEST_F(MainCommands, PasteGoesToThePeerAndIntoTheInputEditor) {
   CreateForms();
   QGuiApplication::clipboard()->setText(QStringLiteral("pasted text"));
-  Core().con.conData.ctDir = ctOutMirbak;
-  Core().hm.queues.strlTxData.clear();
+  Drive(Core()).con.conData.ctDir = ctOutMirbak;
+  Drive(Core()).hm.queues.strlTxData.clear();
   frmMain->PrepareChatMenu(MainControl<TMyInputMemo>("mimMain"));
   MainControl<QAction>("mnuPaste")->trigger();
   EXPECT_TRUE(MainControl<TMyInputMemo>("mimMain")->toPlainText().endsWith(QStringLiteral("pasted text")));
-  ASSERT_EQ(Core().hm.queues.strlTxData.size(), 1);
-  const QByteArray item = Core().hm.queues.DataItemsText().first().toLatin1();
+  ASSERT_EQ(Inside(Core()).hm.queues.strlTxData.size(), 1);
+  const QByteArray item = Inside(Core()).hm.queues.DataItemsText().first().toLatin1();
   EXPECT_EQ(item.left(2), QByteArray("04"));
   EXPECT_EQ(HexToAnsi(item.mid(2)), QByteArray("pasted text\r"));
 
-  Core().hm.queues.strlTxData.clear();
+  Drive(Core()).hm.queues.strlTxData.clear();
   const QString before = MainControl<TMyInputMemo>("mimMain")->toPlainText();
   frmMain->PrepareChatMenu(MainRichView("rvKvx"));
   frmMain->ChatMenuPaste();
   EXPECT_EQ(MainControl<TMyInputMemo>("mimMain")->toPlainText(), before);
-  EXPECT_TRUE(Core().hm.queues.strlTxData.isEmpty());
+  EXPECT_TRUE(Inside(Core()).hm.queues.strlTxData.isEmpty());
 }
 
 // ---- the operator switches ----
@@ -317,17 +318,17 @@ TEST_F(MainCommands, OperatorSwitchButtonsShowTheCoresStateAndHandOnClicks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const bool start = Core().switches.Down(c.sw);
+    const bool start = Inside(Core()).switches.Down(c.sw);
     EXPECT_EQ(c.shownDown(), start);
     c.click();
-    EXPECT_EQ(Core().switches.Down(c.sw), !start);
+    EXPECT_EQ(Inside(Core()).switches.Down(c.sw), !start);
     EXPECT_EQ(c.shownDown(), !start);
-    Core().switches.Set(c.sw, start);
+    Drive(Core()).switches.Set(c.sw, start);
     EXPECT_EQ(c.shownDown(), start);
   }
   // A received file takes ERR BIN-RX: the button pops up.
   pushButton("mbtnErrBinRx")->click();
-  EXPECT_TRUE(Core().switches.TakeErrBinRx());
+  EXPECT_TRUE(Drive(Core()).switches.TakeErrBinRx());
   EXPECT_FALSE(pushButton("mbtnErrBinRx")->isChecked());
 }
 
@@ -344,7 +345,7 @@ TEST_F(MainCommands, F12TurnsRemoteOnAndTheScannerOnAndOffForLackOfFrequencies) 
                          "No scan frequency defined!", "Turned scanner off..."}));
   EXPECT_TRUE(MainButton("mbtnRemote")->Down());
   EXPECT_FALSE(MainButton("mbtnScan")->Down());
-  EXPECT_FALSE(Core().timScan.isActive());
+  EXPECT_FALSE(Inside(Core()).timScan.isActive());
   EXPECT_TRUE(MainButton("mbtnCall")->isEnabled());
   EXPECT_FALSE(MainButton("mbtnRemote")->isVisibleTo(frmMain));
   EXPECT_FALSE(MainButton("mbtnScan")->isVisibleTo(frmMain));
@@ -368,7 +369,7 @@ TEST_F(MainCommands, F12TurnsRemoteOnAndTheScannerOnAndOffForLackOfFrequencies) 
 TEST_F(MainCommands, EscInTheInputEditorOpensTheCommandWindowAndTypesNothing) {
   CreateForms();
   frmMain->show();
-  Core().hm.queues.strlTxData.clear();
+  Drive(Core()).hm.queues.strlTxData.clear();
   QList<char16_t> ctrlKeys;
   QStringList handedOver;
   QObject::connect(MainControl<TMyInputMemo>("mimMain"), &TMyInputMemo::OnCtrlKeyPress, frmMain,
@@ -392,7 +393,7 @@ TEST_F(MainCommands, EscInTheInputEditorOpensTheCommandWindowAndTypesNothing) {
   EXPECT_FALSE(frmCmd->isVisible());
   EXPECT_TRUE(ctrlKeys.isEmpty());
   EXPECT_TRUE(handedOver.isEmpty());
-  EXPECT_TRUE(Core().hm.queues.strlTxData.isEmpty());
+  EXPECT_TRUE(Inside(Core()).hm.queues.strlTxData.isEmpty());
   EXPECT_EQ(MainControl<TMyInputMemo>("mimMain")->toPlainText(), QStringLiteral("ab"));
   EXPECT_TRUE(MainControl<TMyInputMemo>("mimMain")->BufferAktive());
 

@@ -12,6 +12,7 @@
 #include "console/window/Main.h"
 #include "support/AppFixture.h"
 #include "support/MainWindowControls.h"
+#include "support/CoreProbe.h"
 
 namespace {
 
@@ -287,8 +288,8 @@ TEST_F(MainControls, CommandBarBackgroundRefreshesTheStatusAndDoesNotMoveTheWind
   const QPoint background(MainPanel("mpnlCommandBar")->width() - 3, 3);
   ASSERT_EQ(MainPanel("mpnlCommandBar")->childAt(background), nullptr);
   // A command queued behind the display's back shows only after a refresh.
-  Core().hm.queues.strlTxCmd.append(QStringLiteral("0204%V"));
-  const QString count = QString::number(Core().hm.queues.strlTxCmd.size());
+  Drive(Core()).hm.queues.strlTxCmd.append(QStringLiteral("0204%V"));
+  const QString count = QString::number(Inside(Core()).hm.queues.strlTxCmd.size());
   ASSERT_NE(MainLabel("lblCmdCount")->text(), count);
   EXPECT_EQ(PressMoveRelease(MainPanel("mpnlCommandBar"), background, Qt::LeftButton), QPoint(0, 0));
   EXPECT_EQ(MainLabel("lblCmdCount")->text(), count);

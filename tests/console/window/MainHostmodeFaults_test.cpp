@@ -7,6 +7,7 @@
 #include "console/window/Main.h"
 #include "support/ModemFixture.h"
 #include "support/MainWindowControls.h"
+#include "support/CoreProbe.h"
 
 namespace {
 
@@ -17,11 +18,11 @@ class HostModeRefused : public ModemLinkTest {};
 
 TEST_P(HostModeRefused, EveryFrameRefusedLosesTheLinkAndStops) {
   StartOnLink();
-  Core().Settings.bolAdvLogOn = true;
+  Drive(Core()).Settings.bolAdvLogOn = true;
   emu_->Host().RequestRepeatForNextFrames(1 << 30);
   const qint64 start = virtualTime_.Now();
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(Core().bolRunning);
+  ASSERT_TRUE(Inside(Core()).bolRunning);
   ASSERT_TRUE(WaitStopped(30000)) << "frames refused so far: " << emu_->Host().Frames().size();
   // Given up once ten refusals have come and no good answer for 20 s (the
   // terminal start before host mode takes a few seconds more).
@@ -29,9 +30,9 @@ TEST_P(HostModeRefused, EveryFrameRefusedLosesTheLinkAndStops) {
   EXPECT_LE(virtualTime_.Now() - start, 30000);
 
   EXPECT_EQ(MainButton("mbtnConKvx")->text(), QStringLiteral("RUN"));
-  EXPECT_FALSE(Core().session.ComLanOpen());
-  EXPECT_EQ(Core().session.dmMain, dmTerminal);
-  EXPECT_EQ(Core().hm.poll.Pacer(), nullptr);
+  EXPECT_FALSE(Inside(Core()).session.ComLanOpen());
+  EXPECT_EQ(Inside(Core()).session.dmMain, dmTerminal);
+  EXPECT_EQ(Inside(Core()).hm.poll.Pacer(), nullptr);
 
   // The first frame after "JHOST4" and its repetitions, all refused.
   const QList<HostModeModemCore::Frame> frames = emu_->Host().Frames();

@@ -15,6 +15,7 @@
 #include "platform/RichView.h"
 #include "support/ModemFixture.h"
 #include "support/MainWindowControls.h"
+#include "support/CoreProbe.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ class HostModeRunSerial : public ModemFormsFixture {};
 TEST_F(HostModeRunLan, StartTraceThenIdleCycles) {
   StartOnMemoryLink(TLinkKind::Lan);
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(Core().bolRunning);
+  ASSERT_TRUE(Inside(Core()).bolRunning);
   ASSERT_TRUE(WaitUntil(
       [&] {
         const QStringList t = Executed(*emu_);
@@ -88,11 +89,11 @@ TEST_F(HostModeRunLan, StartTraceThenIdleCycles) {
   EXPECT_TRUE(modem.Frames().first().first);
   EXPECT_EQ(modem.Frames().size(), t.size()) << "nothing was repeated";
 
-  EXPECT_FALSE(Core().hm.queues.bolIniHost);
-  EXPECT_EQ(Core().hm.queues.intCntIniCmd, 0);
-  EXPECT_EQ(Core().hm.poll.intHfIdleSta, 0);
+  EXPECT_FALSE(Inside(Core()).hm.queues.bolIniHost);
+  EXPECT_EQ(Inside(Core()).hm.queues.intCntIniCmd, 0);
+  EXPECT_EQ(Inside(Core()).hm.poll.intHfIdleSta, 0);
   EXPECT_EQ(LogLines().count(QStringLiteral("-   Info > Initialization completed.")), 1);
-  EXPECT_TRUE(Core().session.ComLanOpen());
+  EXPECT_TRUE(Inside(Core()).session.ComLanOpen());
 
   // Idle: a general poll every seven poll steps of 200 ms.
   const QList<qint64> polls = FrameTimes(*emu_, 255, "G");
@@ -110,12 +111,12 @@ TEST_F(HostModeRunSerial, AnnouncedOutputIsFetchedFastAndShown) {
   StartOnMemoryLink(TLinkKind::Serial);
   emu_->Host().SetSplitPattern({1});
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(Core().bolRunning);
+  ASSERT_TRUE(Inside(Core()).bolRunning);
   ASSERT_TRUE(WaitExecuted(*emu_, "255:G", 1, 10000));
   emu_->Host().QueueLinkStatusText(4, "*** LINK TEST");
   emu_->Host().QueueMonitor(4, "monitor line");
   ASSERT_TRUE(WaitUntil([&] { return emu_->Host().PendingCount(4) == 0 && emu_->Host().PendingCount(0) == 0; }, 10000));
-  ASSERT_TRUE(WaitUntil([] { return !Core().hm.proto.HmData.bolPollFast; }, 10000));
+  ASSERT_TRUE(WaitUntil([] { return !Inside(Core()).hm.proto.HmData.bolPollFast; }, 10000));
 
   EXPECT_TRUE(ViewItems(MainRichView("rvKvx"), rvsLinkStatus).contains(QStringLiteral("*** LINK TEST")));
   EXPECT_TRUE(ViewItems(MainRichView("rvMon"), rvsNormal).contains(QStringLiteral("00 04 ---: monitor line")));
@@ -146,7 +147,7 @@ TEST_F(HostModeRunSerial, CloseWhileRunningDeinitialisesFirst) {
   StartOnMemoryLink(TLinkKind::Serial);
   frmMain->show();
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(Core().bolRunning);
+  ASSERT_TRUE(Inside(Core()).bolRunning);
   ASSERT_TRUE(WaitExecuted(*emu_, "255:G", 1, 10000));
   emu_->ClearRecords();
   QSignalSpy closed(frmMain, &TfrmMain::closed);
@@ -155,7 +156,7 @@ TEST_F(HostModeRunSerial, CloseWhileRunningDeinitialisesFirst) {
   ASSERT_TRUE(WaitUntil([&] { return closed.count() > 0; }, 12000));
   EXPECT_LT(virtualTime_.Now() - start, 10000);
 
-  EXPECT_FALSE(Core().session.ComLanOpen());
+  EXPECT_FALSE(Inside(Core()).session.ComLanOpen());
   QList<QByteArray> frames;
   for (const auto& e : emu_->EventsOf(Kind::Frame)) frames << e.data;
   ASSERT_GE(frames.size(), 3);
@@ -177,14 +178,14 @@ TEST_F(HostModeRunLan, SessionEndWhileConnectedDeinitialisesWithoutAsking) {
   StartOnMemoryLink(TLinkKind::Lan);
   frmMain->show();
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(Core().bolRunning);
-  Core().con.conData.ctDir = ctInMirbak;  // a station is connected
-  Core().con.conData.bolConnected = true;
+  ASSERT_TRUE(Inside(Core()).bolRunning);
+  Drive(Core()).con.conData.ctDir = ctInMirbak;  // a station is connected
+  Drive(Core()).con.conData.bolConnected = true;
   QSignalSpy closed(frmMain, &TfrmMain::closed);
   Core().QueryEndSession();
   ASSERT_TRUE(WaitUntil([&] { return closed.count() > 0; }, 12000));
   EXPECT_TRUE(msgDialogs_.isEmpty());
-  EXPECT_FALSE(Core().session.ComLanOpen());
+  EXPECT_FALSE(Inside(Core()).session.ComLanOpen());
   EXPECT_TRUE(Executed(*emu_).contains("0:JHOST0"));
 }
 
@@ -192,14 +193,14 @@ TEST_F(HostModeRunLan, SessionEndWhileConnectedDeinitialisesWithoutAsking) {
 TEST_F(HostModeRunLan, StopWhileConnectedYesDeinitialises) {
   StartOnMemoryLink(TLinkKind::Lan);
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(Core().bolRunning);
-  Core().con.conData.ctDir = ctInMirbak;  // a station is connected
-  Core().con.conData.bolConnected = true;
+  ASSERT_TRUE(Inside(Core()).bolRunning);
+  Drive(Core()).con.conData.ctDir = ctInMirbak;  // a station is connected
+  Drive(Core()).con.conData.bolConnected = true;
   msgAnswer_ = mrYes;
   frmMain->mbtnConKvxClick();
   ASSERT_EQ(msgDialogs_.size(), 1);
   EXPECT_EQ(msgDialogs_[0].type, mmWarning);
-  EXPECT_TRUE(Core().hm.poll.bolForceDeini);
+  EXPECT_TRUE(Inside(Core()).hm.poll.bolForceDeini);
   ASSERT_TRUE(WaitStopped());
   const QStringList t = Executed(*emu_);
   EXPECT_EQ(t.mid(t.size() - 1), QStringList{"0:JHOST0"});
@@ -212,14 +213,14 @@ TEST_F(HostModeRunLan, StopWhileConnectedYesDeinitialises) {
 TEST_F(HostModeRunLan, StopReleasesTheScanSwitch) {
   StartOnMemoryLink(TLinkKind::Lan);
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(Core().bolRunning);
+  ASSERT_TRUE(Inside(Core()).bolRunning);
   ASSERT_TRUE(WaitExecuted(*emu_, "255:G", 1, 10000));
-  Core().remoteScan.HoldScanDown();  // the scanner as a scan list would keep it running
+  Drive(Core()).remoteScan.HoldScanDown();  // the scanner as a scan list would keep it running
   ASSERT_TRUE(MainButton("mbtnScan")->Down());
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(WaitStopped());
   EXPECT_FALSE(MainButton("mbtnScan")->Down());
-  EXPECT_FALSE(Core().remoteScan.ScanDown());
+  EXPECT_FALSE(Inside(Core()).remoteScan.ScanDown());
   const QStringList log = LogLines();
   const qsizetype off = log.indexOf(QStringLiteral("-   Info > Turned scanner off..."));
   ASSERT_GE(off, 0);
@@ -233,12 +234,12 @@ TEST_F(HostModeRunLan, StopReleasesTheScanSwitch) {
 TEST_F(HostModeRunLan, RunAfterTheLinkDroppedStopsInsteadOfStartingAgain) {
   StartOnMemoryLink(TLinkKind::Lan);
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(Core().bolRunning);
+  ASSERT_TRUE(Inside(Core()).bolRunning);
   ASSERT_TRUE(WaitExecuted(*emu_, "255:G", 1, 10000));
   emu_->DropClient();
-  ASSERT_TRUE(WaitUntil([] { return !Core().session.ComLanOpen(); }, 3000));
+  ASSERT_TRUE(WaitUntil([] { return !Inside(Core()).session.ComLanOpen(); }, 3000));
   frmMain->mbtnConKvxClick();
-  EXPECT_TRUE(Core().hm.poll.bolForceDeini);
+  EXPECT_TRUE(Inside(Core()).hm.poll.bolForceDeini);
   ASSERT_TRUE(WaitStopped(40000));
   EXPECT_EQ(emu_->Commands().count("VER ##"), 1);
   EXPECT_EQ(emu_->EventsOf(Kind::Connected).size(), 1) << "no second start";
@@ -250,11 +251,11 @@ TEST_F(HostModeRunLan, RunAfterTheLinkDroppedStopsInsteadOfStartingAgain) {
 // bytes.
 TEST_F(HostModeRunLan, HostModeLogShowsTheFrames) {
   StartOnMemoryLink(TLinkKind::Lan);
-  Core().Settings.bolKvxHmLogOn = true;
+  Drive(Core()).Settings.bolKvxHmLogOn = true;
   frmMain->show();
-  ASSERT_TRUE(Core().lobOutHm);
+  ASSERT_TRUE(Inside(Core()).lobOutHm);
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(Core().bolRunning);
+  ASSERT_TRUE(Inside(Core()).bolRunning);
   ASSERT_TRUE(WaitExecuted(*emu_, "4:L", 1, 15000));
   ASSERT_TRUE(WaitUntil([&] { return LogLines().join('\n').contains(QStringLiteral("chn=  4 typ=  1")); }, 3000));
 
@@ -286,9 +287,9 @@ class ModemAnswers : public ModemFormsFixture, public ::testing::WithParamInterf
 TEST_P(ModemAnswers, ShowOnlyWhenSwitchedOn) {
   const bool on = GetParam();
   StartOnMemoryLink(TLinkKind::Lan);
-  Core().Settings.bolKvxAnsOn = on;
+  Drive(Core()).Settings.bolKvxAnsOn = on;
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(Core().bolRunning);
+  ASSERT_TRUE(Inside(Core()).bolRunning);
   ASSERT_TRUE(WaitExecuted(*emu_, "0:MN", 1, 10000));
   const QStringList lines = ViewItems(MainRichView("rvKvx"), rvsNormal);
   EXPECT_EQ(lines.contains(QStringLiteral("Serial number: 0012345")), on) << lines.join('|').toStdString();

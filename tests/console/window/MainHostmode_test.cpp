@@ -4,6 +4,7 @@
 #include "console/window/Forms.h"
 #include "console/window/Main.h"
 #include "support/AppFixture.h"
+#include "support/CoreProbe.h"
 
 namespace {
 
@@ -11,53 +12,53 @@ class Queues : public FormsFixture {};
 
 TEST_F(Queues, ItemFormats) {
   CreateForms();
-  Core().hm.queues.strlTxCmd.clear();  // the settings load queued the duplex command
-  Core().hm.AddKvxCmd(0, "JHOST4", true, false);
-  Core().hm.AddKvxCmd(0x0E, "%O", false, true);
-  Core().hm.AddKvxCmd(4, "", true, true);  // empty: ignored
-  EXPECT_EQ(Core().hm.queues.strlTxCmd, (QStringList{"0100JHOST4", "020E%O"}));
-  Core().hm.AddKvxData(4, QByteArray("\xAA\x01", 2));
-  Core().hm.AddKvxData(4, QByteArray());  // empty: ignored
-  Core().hm.AddKvxStr("hi");
-  EXPECT_EQ(Core().hm.queues.DataItemsText(), (QStringList{"04AA01", "0468690D"}));
+  Drive(Core()).hm.queues.strlTxCmd.clear();  // the settings load queued the duplex command
+  Drive(Core()).hm.AddKvxCmd(0, "JHOST4", true, false);
+  Drive(Core()).hm.AddKvxCmd(0x0E, "%O", false, true);
+  Drive(Core()).hm.AddKvxCmd(4, "", true, true);  // empty: ignored
+  EXPECT_EQ(Inside(Core()).hm.queues.strlTxCmd, (QStringList{"0100JHOST4", "020E%O"}));
+  Drive(Core()).hm.AddKvxData(4, QByteArray("\xAA\x01", 2));
+  Drive(Core()).hm.AddKvxData(4, QByteArray());  // empty: ignored
+  Drive(Core()).hm.AddKvxStr("hi");
+  EXPECT_EQ(Inside(Core()).hm.queues.DataItemsText(), (QStringList{"04AA01", "0468690D"}));
 }
 
 TEST_F(Queues, LongDataIsSplitNeverLost) {
   CreateForms();
   const QByteArray data(600, 'x');
-  Core().hm.AddKvxData(4, data);
-  ASSERT_EQ(Core().hm.queues.strlTxData.size(), 3);
-  EXPECT_EQ(Core().hm.queues.strlTxData[0].data.size(), 256);
-  EXPECT_EQ(Core().hm.queues.strlTxData[2].data.size(), 88);
+  Drive(Core()).hm.AddKvxData(4, data);
+  ASSERT_EQ(Inside(Core()).hm.queues.strlTxData.size(), 3);
+  EXPECT_EQ(Inside(Core()).hm.queues.strlTxData[0].data.size(), 256);
+  EXPECT_EQ(Inside(Core()).hm.queues.strlTxData[2].data.size(), 88);
 }
 
 TEST_F(Queues, FrameSequenceBitsAndOverlongData) {
   CreateForms();
-  Core().hm.proto.bolProtocolGo = true;
-  Core().hm.SendHmFrame(255, true, "G");
-  EXPECT_EQ(Core().hm.proto.astrLastTx, QByteArray("\xAA\xAA\xFF\x41\x00\x47\x1D\x53", 8));
-  Core().hm.SendHmFrame(255, true, "G");
-  ASSERT_GE(Core().hm.proto.astrLastTx.size(), 4);
-  EXPECT_EQ(static_cast<unsigned char>(Core().hm.proto.astrLastTx[3]), 0x81);
-  Core().hm.SendHmFrame(255, true, "G");
-  ASSERT_GE(Core().hm.proto.astrLastTx.size(), 4);
-  EXPECT_EQ(static_cast<unsigned char>(Core().hm.proto.astrLastTx[3]), 0x01);
-  const QByteArray before = Core().hm.proto.astrLastTx;
-  Core().hm.SendHmFrame(4, false, QByteArray(257, 'x'));
+  Drive(Core()).hm.proto.bolProtocolGo = true;
+  Drive(Core()).hm.SendHmFrame(255, true, "G");
+  EXPECT_EQ(Inside(Core()).hm.proto.astrLastTx, QByteArray("\xAA\xAA\xFF\x41\x00\x47\x1D\x53", 8));
+  Drive(Core()).hm.SendHmFrame(255, true, "G");
+  ASSERT_GE(Inside(Core()).hm.proto.astrLastTx.size(), 4);
+  EXPECT_EQ(static_cast<unsigned char>(Inside(Core()).hm.proto.astrLastTx[3]), 0x81);
+  Drive(Core()).hm.SendHmFrame(255, true, "G");
+  ASSERT_GE(Inside(Core()).hm.proto.astrLastTx.size(), 4);
+  EXPECT_EQ(static_cast<unsigned char>(Inside(Core()).hm.proto.astrLastTx[3]), 0x01);
+  const QByteArray before = Inside(Core()).hm.proto.astrLastTx;
+  Drive(Core()).hm.SendHmFrame(4, false, QByteArray(257, 'x'));
   EXPECT_EQ(errorBoxes_, QStringList{"Hostmode data packade error, data segment too long!"});
-  EXPECT_EQ(Core().hm.proto.astrLastTx, before);  // nothing built, previous frame kept
+  EXPECT_EQ(Inside(Core()).hm.proto.astrLastTx, before);  // nothing built, previous frame kept
 }
 
 // With the host-mode log on, the program log shows the frames and answers
 // in their columns; the window's watchdog timer follows the exchange.
 TEST_F(Queues, HostModeLogReachesTheProgramLog) {
   CreateForms();
-  Core().lobOutHm = true;
-  Core().session.dmMain = dmNormal;
-  Core().hm.SendHmFrame(255, true, "G");
-  EXPECT_TRUE(Core().timWatchdog.isActive());
-  Core().hm.DoModemRx(QByteArray("\xAA\xAA\xFF\x01\x00\xE7\x19", 7));
-  EXPECT_FALSE(Core().timWatchdog.isActive());
+  Drive(Core()).lobOutHm = true;
+  Inside(Core()).session.dmMain = dmNormal;
+  Drive(Core()).hm.SendHmFrame(255, true, "G");
+  EXPECT_TRUE(Inside(Core()).timWatchdog.isActive());
+  Drive(Core()).hm.DoModemRx(QByteArray("\xAA\xAA\xFF\x01\x00\xE7\x19", 7));
+  EXPECT_FALSE(Inside(Core()).timWatchdog.isActive());
   const QString log = ReadFile("log/Program.log");
   EXPECT_TRUE(log.contains("- Hm-out > chn=255 cmd=  1 len=  1 dat=\"47\"\r\n")) << log.toStdString();
   EXPECT_TRUE(log.contains("- Hm-out >                         dat=\"G \"\r\n"));

@@ -4,6 +4,7 @@
 #include "console/window/Main.h"
 #include "support/IdentCases.h"
 #include "support/ModemFixture.h"
+#include "support/CoreProbe.h"
 
 namespace {
 
@@ -16,24 +17,24 @@ class Identification : public ModemLinkTest {};
 TEST_P(Identification, AnswerVariants) {
   StartOnLink();
   const QList<IdentAnswerCase> cases = IdentAnswerCases();
-  Core().session.OpenComLan();
-  ASSERT_TRUE(Core().session.ComLanOpen());
-  Core().session.dmMain = dmTerminal;
+  Drive(Core()).session.OpenComLan();
+  ASSERT_TRUE(Inside(Core()).session.ComLanOpen());
+  Inside(Core()).session.dmMain = dmTerminal;
   for (const IdentAnswerCase& c : cases) {
     SCOPED_TRACE(c.name);
     emu_->verAnswer = c.ver;
     emu_->sernAnswer = c.sern;
-    Core().session.astrSavRxLine.clear();
-    Core().session.ReadKvxInfo();
-    EXPECT_EQ(Core().DeviceData.bytKvxTyp, c.typ);
-    EXPECT_EQ(Core().DeviceData.astrKvxTyp, c.typName);
-    EXPECT_EQ(Core().DeviceData.astrKvxFirmVer, c.firm);
-    EXPECT_EQ(Core().DeviceData.astrKvxSerNr, c.serial);
-    EXPECT_EQ(Core().DeviceData.bolAleSupport, c.ale);
-    EXPECT_EQ(Core().DeviceData.worAleSetupId, c.aleId);
-    EXPECT_EQ(Core().session.IsHalvikFamily(), c.typ == 7 || c.typ == 8);
-    EXPECT_FALSE(Core().session.bolRecKvxAns);
-    for (const QString& line : Core().session.strlKvxAnswer) EXPECT_LE(line.size(), 80);
+    Drive(Core()).session.astrSavRxLine.clear();
+    Drive(Core()).session.ReadKvxInfo();
+    EXPECT_EQ(Inside(Core()).DeviceData.bytKvxTyp, c.typ);
+    EXPECT_EQ(Inside(Core()).DeviceData.astrKvxTyp, c.typName);
+    EXPECT_EQ(Inside(Core()).DeviceData.astrKvxFirmVer, c.firm);
+    EXPECT_EQ(Inside(Core()).DeviceData.astrKvxSerNr, c.serial);
+    EXPECT_EQ(Inside(Core()).DeviceData.bolAleSupport, c.ale);
+    EXPECT_EQ(Inside(Core()).DeviceData.worAleSetupId, c.aleId);
+    EXPECT_EQ(Inside(Core()).session.IsHalvikFamily(), c.typ == 7 || c.typ == 8);
+    EXPECT_FALSE(Inside(Core()).session.bolRecKvxAns);
+    for (const QString& line : Inside(Core()).session.strlKvxAnswer) EXPECT_LE(line.size(), 80);
   }
 }
 

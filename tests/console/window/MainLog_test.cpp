@@ -29,6 +29,7 @@
 #include "platform/WavePlayer.h"
 #include "support/AppFixture.h"
 #include "support/MainWindowControls.h"
+#include "support/CoreProbe.h"
 
 namespace {
 
@@ -81,33 +82,33 @@ TEST_F(MainLog, LineFormatsAndGating) {
       {"adv error on", true, false, [m] { m->AddAdvLogError("ae"); }, "-  Error > ae", "1ae"},
       {"adv advice on", true, false, [m] { m->AddAdvLogAdvice("aa"); }, "- Advice > aa", "2aa"},
       {"adv ok on", true, false, [m] { m->AddAdvLogOk("ao"); }, "-     Ok > ao", "3ao"},
-      {"hm out off", false, false, [m] { m->hm.proto.log.AddHmLogMainInfoOut("x"); }, nullptr, nullptr},
-      {"hm prg2 off", false, false, [m] { m->hm.proto.log.AddHmLogMainInfoPrg("V24-HEX to modem", "AA"); },
+      {"hm out off", false, false, [m] { Drive(*m).hm.proto.log.AddHmLogMainInfoOut("x"); }, nullptr, nullptr},
+      {"hm prg2 off", false, false, [m] { Drive(*m).hm.proto.log.AddHmLogMainInfoPrg("V24-HEX to modem", "AA"); },
        nullptr, nullptr},
-      {"hm sub out", false, true, [m] { m->hm.proto.log.AddHmLogSubInfoOut("so"); },
+      {"hm sub out", false, true, [m] { Drive(*m).hm.proto.log.AddHmLogSubInfoOut("so"); },
        "- Hm-out >                         so", nullptr},
-      {"hm sub in", false, true, [m] { m->hm.proto.log.AddHmLogSubInfoIn("si"); },
+      {"hm sub in", false, true, [m] { Drive(*m).hm.proto.log.AddHmLogSubInfoIn("si"); },
        "-  Hm-in >                         si", nullptr},
-      {"hm prg1", false, true, [m] { m->hm.proto.log.AddHmLogMainInfoPrg("p"); },
+      {"hm prg1", false, true, [m] { Drive(*m).hm.proto.log.AddHmLogMainInfoPrg("p"); },
        "- Hm-prg >                         p", nullptr},
-      {"hm prg2", false, true, [m] { m->hm.proto.log.AddHmLogMainInfoPrg("V24-HEX to modem", "C0 01"); },
+      {"hm prg2", false, true, [m] { Drive(*m).hm.proto.log.AddHmLogMainInfoPrg("V24-HEX to modem", "C0 01"); },
        "- Hm-prg > V24-HEX to modem        C0 01", "2V24-HEX to modem        C0 01"},
-      {"hm sub prg", false, true, [m] { m->hm.proto.log.AddHmLogSubInfoPrg("sp"); },
+      {"hm sub prg", false, true, [m] { Drive(*m).hm.proto.log.AddHmLogSubInfoPrg("sp"); },
        "- Hm-prg >                         |-->  (3) sp", nullptr},
-      {"hm main in", false, true, [m] { m->hm.proto.log.AddHmLogMainInfoIn("in"); },
+      {"hm main in", false, true, [m] { Drive(*m).hm.proto.log.AddHmLogMainInfoIn("in"); },
        "-  Hm-in > chn=  3 typ= 65 len=  2 in", nullptr},
-      {"hm main out", false, true, [m] { m->hm.proto.log.AddHmLogMainInfoOut("out"); },
+      {"hm main out", false, true, [m] { Drive(*m).hm.proto.log.AddHmLogMainInfoOut("out"); },
        "- Hm-out > chn=  4 cmd=  0 len=  5 out", nullptr},
   };
-  Core().hm.proto.HmData.bytAnsChn = 3;
-  Core().hm.proto.HmData.bytAnsCodeRaw = 65;
-  Core().hm.proto.astrAns = "ab";
-  Core().hm.proto.HmData.bytLoChn = 4;
-  Core().hm.proto.HmData.bolLoCmd = false;
-  Core().hm.proto.HmData.astrLoData = "hello";
+  Drive(Core()).hm.proto.HmData.bytAnsChn = 3;
+  Drive(Core()).hm.proto.HmData.bytAnsCodeRaw = 65;
+  Drive(Core()).hm.proto.astrAns = "ab";
+  Drive(Core()).hm.proto.HmData.bytLoChn = 4;
+  Drive(Core()).hm.proto.HmData.bolLoCmd = false;
+  Drive(Core()).hm.proto.HmData.astrLoData = "hello";
   for (const Case& c : cases) {
-    Core().Settings.bolAdvLogOn = c.advLog;
-    Core().lobOutHm = c.hmLog;
+    Drive(Core()).Settings.bolAdvLogOn = c.advLog;
+    Drive(Core()).lobOutHm = c.hmLog;
     const int fileBefore = LogLines().size();
     const int listBefore = MainControl<QListWidget>("lbxEvents")->count();
     c.log();
@@ -136,29 +137,29 @@ TEST_F(MainLog, LineFormatsAndGating) {
 }
 
 TEST_F(MainLog, CommandRedirectedFromDataComesFirstOnce) {
-  Core().lobOutHm = true;
-  Core().hm.proto.HmData.bolLoCmdFromData = true;
-  Core().hm.proto.HmData.bytLoChn = 4;
-  Core().hm.proto.HmData.bolLoCmd = true;
-  Core().hm.proto.HmData.astrLoData = "%I";
-  Core().hm.proto.log.AddHmLogMainInfoOut("cmd");
-  Core().hm.proto.log.AddHmLogMainInfoOut("again");
+  Drive(Core()).lobOutHm = true;
+  Drive(Core()).hm.proto.HmData.bolLoCmdFromData = true;
+  Drive(Core()).hm.proto.HmData.bytLoChn = 4;
+  Drive(Core()).hm.proto.HmData.bolLoCmd = true;
+  Drive(Core()).hm.proto.HmData.astrLoData = "%I";
+  Drive(Core()).hm.proto.log.AddHmLogMainInfoOut("cmd");
+  Drive(Core()).hm.proto.log.AddHmLogMainInfoOut("again");
   const QStringList lines = LogLines();
   ASSERT_GE(lines.size(), 3);
   EXPECT_TRUE(lines[lines.size() - 3].endsWith(
       "- Hm-out > chn= 14 cmd=  1         Next command redirected from data buffer..."));
   EXPECT_TRUE(lines[lines.size() - 2].endsWith("- Hm-out > chn=  4 cmd=  1 len=  2 cmd"));
   EXPECT_TRUE(lines.last().endsWith("- Hm-out > chn=  4 cmd=  1 len=  2 again"));
-  EXPECT_FALSE(Core().hm.proto.HmData.bolLoCmdFromData);
+  EXPECT_FALSE(Inside(Core()).hm.proto.HmData.bolLoCmdFromData);
 }
 
 TEST_F(MainLog, LogViewOnlyWhileAskedFor) {
   Core().AddLogInfo("not in the view");
   EXPECT_LE(MainRichView("rvLog")->Doc().ItemCount(), 0);
-  Core().bolLogWinOut = true;
+  Drive(Core()).bolLogWinOut = true;
   Core().AddLogOk("linked with DL1ABC");
   Core().AddLogError("second");
-  Core().bolLogWinOut = false;
+  Drive(Core()).bolLogWinOut = false;
   Core().AddLogInfo("after");
   const QStringList lines = ViewLines(MainRichView("rvLog"));
   ASSERT_EQ(lines.size(), 3);
@@ -373,13 +374,13 @@ TEST_F(MainLog, NoticeIsCentredOnTheMainWindowOrTheScreen) {
   TSmartMsg* m = MainControl<TSmartMsgBox>("asmbMain")->Messages().last();
   const QRect box(m->pos(), m->size() - QSize(TSmartMsg::kShadow, TSmartMsg::kShadow));
   EXPECT_LE((box.center() - frmMain->frameGeometry().center()).manhattanLength(), 2);
-  Core().Settings.bolLoadInTray = true;
+  Drive(Core()).Settings.bolLoadInTray = true;
   frmMain->ShowSmartConMsg("no response from", "DL1ABC", "");
   m = MainControl<TSmartMsgBox>("asmbMain")->Messages().last();
   const QRect box2(m->pos(), m->size() - QSize(TSmartMsg::kShadow, TSmartMsg::kShadow));
   const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_LE((box2.center() - work.center()).manhattanLength(), 2);
-  Core().Settings.bolLoadInTray = false;
+  Drive(Core()).Settings.bolLoadInTray = false;
 }
 
 TEST_F(MainLog, NoticeRendersTheHtml) {
@@ -453,7 +454,7 @@ TEST_F(MainSound, QueueOrderOnePerTrigger) {
   player_->End();  // the end of a playback takes the next one
   EXPECT_EQ(player_->opened, (QStringList{"AleLinked.wav", "success.wav", "TimeOut.wav"}));
   EXPECT_TRUE(Core().strlWaves().isEmpty());
-  EXPECT_TRUE(Core().timMain.isActive());
+  EXPECT_TRUE(Inside(Core()).timMain.isActive());
   Core().timMainTimer();  // nothing left
   EXPECT_EQ(player_->opened.size(), 3);
 }
@@ -472,7 +473,7 @@ TEST_F(MainSound, NothingIsQueuedWhenItCannotSound) {
   };
   for (const Case& c : cases) {
     Core().SetSoundCard(c.card);
-    Core().Settings.bolSound = c.sound;
+    Drive(Core()).Settings.bolSound = c.sound;
     Core().PlayWave(c.event);
     EXPECT_TRUE(Core().strlWaves().isEmpty()) << c.name;
     EXPECT_TRUE(player_->opened.isEmpty()) << c.name;
@@ -483,21 +484,21 @@ TEST_F(MainSound, StoppedMainTimerHoldsTheQueue) {
   player_->playing = true;  // busy: PlayWave only queues
   Core().PlayWave(2);
   ASSERT_EQ(Core().strlWaves().size(), 1);
-  Core().timMain.stop();
+  Drive(Core()).timMain.stop();
   Core().PlayNextWave();
   EXPECT_EQ(Core().strlWaves().size(), 1);
-  EXPECT_FALSE(Core().timMain.isActive());
-  Core().timMain.start();
+  EXPECT_FALSE(Inside(Core()).timMain.isActive());
+  Drive(Core()).timMain.start();
   Core().PlayNextWave();
   EXPECT_EQ(player_->opened, QStringList{"AleCleared.wav"});
-  EXPECT_TRUE(Core().timMain.isActive());
+  EXPECT_TRUE(Inside(Core()).timMain.isActive());
 }
 
 TEST_F(MainSound, SoundSwitchedOffDropsQueuedEntriesUnplayed) {
   player_->playing = true;
   Core().PlayWave(1);
   Core().PlayWave(15);
-  Core().Settings.bolSound = false;
+  Drive(Core()).Settings.bolSound = false;
   Core().timMainTimer();
   EXPECT_EQ(Core().strlWaves().size(), 1);
   Core().timMainTimer();
@@ -516,7 +517,7 @@ TEST_F(MainSound, FailingPlayerNeverFailsTheOneWhoAskedForTheSound) {
   lbx->clear();
   EXPECT_NO_THROW(Core().PlayWave(1));
   EXPECT_TRUE(Core().strlWaves().isEmpty());
-  EXPECT_TRUE(Core().timMain.isActive());
+  EXPECT_TRUE(Inside(Core()).timMain.isActive());
   ASSERT_EQ(lbx->count(), 1);
   EXPECT_TRUE(lbx->item(0)->text().startsWith("1"));
   EXPECT_TRUE(lbx->item(0)->text().endsWith("sound device lost"));

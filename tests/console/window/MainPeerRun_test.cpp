@@ -15,6 +15,7 @@
 #include "platform/RichView.h"
 #include "support/ModemFixture.h"
 #include "support/MainWindowControls.h"
+#include "support/CoreProbe.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ QString ViewText(const TRichView* view) {
 TEST_F(MainPeerRun, LampsConnectionChatAndDisconnect) {
   StartOnMemoryLink(TLinkKind::Lan);
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(Core().bolRunning);
+  ASSERT_TRUE(Inside(Core()).bolRunning);
   // Running and idle: the call controls and the connection panel show.
   EXPECT_TRUE(MainButton("mbtnCall")->isVisibleTo(frmMain));
   EXPECT_TRUE(MainPanel("mpnlHisCall")->isVisibleTo(frmMain));
@@ -51,7 +52,7 @@ TEST_F(MainPeerRun, LampsConnectionChatAndDisconnect) {
   EXPECT_EQ(MainPanel("mpnlTraffic")->Color(), GlowColorsOf(gsRed).Upper);
 
   emu_->Host().QueueLinkStatusText(4, "*** CONNECTED to DK2XY");
-  ASSERT_TRUE(WaitUntil([] { return Core().con.conData.bolConnected; }, 10000));
+  ASSERT_TRUE(WaitUntil([] { return Inside(Core()).con.conData.bolConnected; }, 10000));
   EXPECT_EQ(MainPanel("mpnlMirbakCon")->Color(), GlowColorsOf(gsRed).Upper);
   EXPECT_EQ(MainPanel("mpnlHisCall")->Caption(), QStringLiteral("DK2XY"));
   EXPECT_FALSE(MainControl<QLineEdit>("aedtHisCall")->isVisibleTo(frmMain));
@@ -69,8 +70,8 @@ TEST_F(MainPeerRun, LampsConnectionChatAndDisconnect) {
   ASSERT_TRUE(WaitUntil([&] { return emu_->Host().ExecutedTexts().contains(QStringLiteral("4:D")); }, 10000))
       << emu_->Host().ExecutedTexts().join(' ').toStdString();
   emu_->Host().QueueLinkStatusText(4, "*** DISCONNECTED from DK2XY ");
-  ASSERT_TRUE(WaitUntil([] { return !Core().con.conData.bolConnected; }, 10000));
-  EXPECT_EQ(Core().con.mainProStep, psIdle);
+  ASSERT_TRUE(WaitUntil([] { return !Inside(Core()).con.conData.bolConnected; }, 10000));
+  EXPECT_EQ(Inside(Core()).con.mainProStep, psIdle);
   EXPECT_TRUE(MainButton("mbtnCall")->isVisibleTo(frmMain));
   EXPECT_EQ(MainPanel("mpnlMirbakCon")->Color(), GlowColorsOf(gsWhiteOn).Upper);
 
@@ -98,24 +99,24 @@ TEST_F(MainPeerRun, AfterStopWithAStationConnectedSendFileIsNotOfferedAndRunAndS
   const QPoint run = PlaceOf("mbtnConKvx");
   const QPoint setup = PlaceOf("mbtnSetup");
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(Core().bolRunning);
+  ASSERT_TRUE(Inside(Core()).bolRunning);
   EXPECT_EQ(PlaceOf("mbtnConKvx"), run);
 
   emu_->Host().QueueLinkStatusText(4, "*** CONNECTED to DK2XY");
-  ASSERT_TRUE(WaitUntil([] { return Core().con.conData.bolConnected; }, 10000));
+  ASSERT_TRUE(WaitUntil([] { return Inside(Core()).con.conData.bolConnected; }, 10000));
   EXPECT_TRUE(MainButton("mbtnSendFile")->isVisibleTo(frmMain));
   EXPECT_EQ(PlaceOf("mbtnConKvx"), run);
 
   msgAnswer_ = mrYes;  // "Really sure to switch RUN mode off?"
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(WaitStopped());
-  ASSERT_TRUE(Core().con.conData.bolConnected);  // the station still counts as connected
+  ASSERT_TRUE(Inside(Core()).con.conData.bolConnected);  // the station still counts as connected
   EXPECT_FALSE(MainButton("mbtnSendFile")->isVisibleTo(frmMain));
   EXPECT_EQ(PlaceOf("mbtnConKvx"), run);
   EXPECT_TRUE(MainButton("mbtnSetup")->isVisibleTo(frmMain));
   EXPECT_EQ(PlaceOf("mbtnSetup"), setup);
 
-  const QString path = Core().strAppDir + QStringLiteral("note.txt");
+  const QString path = Inside(Core()).strAppDir + QStringLiteral("note.txt");
   {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -123,7 +124,7 @@ TEST_F(MainPeerRun, AfterStopWithAStationConnectedSendFileIsNotOfferedAndRunAndS
   }
   frmMain->SetOpenFileDialog([path] { return path; });
   Q_EMIT MainButton("mbtnSendFile")->OnClick();
-  EXPECT_TRUE(Core().hm.queues.strlTxData.isEmpty());
+  EXPECT_TRUE(Inside(Core()).hm.queues.strlTxData.isEmpty());
   EXPECT_EQ(LogLines().filter(QStringLiteral("File \"note.txt\" not sent: host mode is not running.")).size(), 1)
       << LogLines().join('\n').toStdString();
   EXPECT_TRUE(LogLines().filter(QStringLiteral("Transmit bin")).isEmpty());
@@ -137,11 +138,11 @@ class MainPeerStopDuringSend : public ModemFormsFixture {
   // its header has been echoed, so the file visibly moves.
   void StartSendingAFile(qint64 size) {
     frmMain->mbtnConKvxClick();
-    ASSERT_TRUE(Core().bolRunning);
+    ASSERT_TRUE(Inside(Core()).bolRunning);
     emu_->Host().QueueLinkStatusText(4, "*** CONNECTED to DK2XY");
-    ASSERT_TRUE(WaitUntil([] { return Core().con.conData.bolConnected; }, 10000));
+    ASSERT_TRUE(WaitUntil([] { return Inside(Core()).con.conData.bolConnected; }, 10000));
     ASSERT_TRUE(MainButton("mbtnSendFile")->isVisibleTo(frmMain));
-    const QString path = Core().strAppDir + QStringLiteral("large.bin");
+    const QString path = Inside(Core()).strAppDir + QStringLiteral("large.bin");
     {
       QFile file(path);
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -149,9 +150,9 @@ class MainPeerStopDuringSend : public ModemFormsFixture {
     }
     frmMain->SetOpenFileDialog([path] { return path; });
     Q_EMIT MainButton("mbtnSendFile")->OnClick();
-    ASSERT_TRUE(WaitUntil([] { return Core().ft.BinTxIst() > 0; }, 10000));
-    ASSERT_TRUE(Core().ft.TxRunning());
-    ASSERT_LT(Core().ft.BinTxIst(), size / 4) << "the file is far from sent";
+    ASSERT_TRUE(WaitUntil([] { return Inside(Core()).ft.BinTxIst() > 0; }, 10000));
+    ASSERT_TRUE(Inside(Core()).ft.TxRunning());
+    ASSERT_LT(Inside(Core()).ft.BinTxIst(), size / 4) << "the file is far from sent";
     ASSERT_TRUE(MainPanel("pnlSpeed")->isVisibleTo(frmMain));
   }
   QStringList LinesWith(const QString& text) const { return LogLines().filter(text); }
@@ -176,7 +177,7 @@ TEST_F(MainPeerStopDuringSend, StopConfirmedHidesSendFileAtOnceAndHostModeEndsWi
   EXPECT_EQ(LinesWith(QStringLiteral("File \"large.bin\" not sent: host mode is stopping.")).size(), 1)
       << LogLines().join('\n').toStdString();
   EXPECT_TRUE(LinesWith(QStringLiteral("host mode is not running")).isEmpty());
-  for (const THmDataItem& item : Core().hm.queues.strlTxData) EXPECT_FALSE(item.data.startsWith("##bin##"));
+  for (const THmDataItem& item : Inside(Core()).hm.queues.strlTxData) EXPECT_FALSE(item.data.startsWith("##bin##"));
 
   const qint64 stoppedAt = virtualTime_.Now();
   ASSERT_TRUE(WaitStopped(10000));
@@ -186,7 +187,7 @@ TEST_F(MainPeerStopDuringSend, StopConfirmedHidesSendFileAtOnceAndHostModeEndsWi
       << LogLines().join('\n').toStdString();
   EXPECT_TRUE(LinesWith(QStringLiteral("BIN TX complete")).isEmpty());
   EXPECT_FALSE(MainPanel("pnlSpeed")->isVisibleTo(frmMain));
-  EXPECT_FALSE(Core().transferDisplay.timSpeed.isActive());
+  EXPECT_FALSE(Inside(Core()).transferDisplay.timSpeed.isActive());
   EXPECT_EQ(MainButton("mbtnConKvx")->text(), QStringLiteral("RUN"));
 }
 
@@ -209,7 +210,7 @@ TEST_F(MainPeerStopDuringSend, ClosingDuringALargeSendLeavesHostModeWithinTheClo
   EXPECT_LT(virtualTime_.Now() - start, 5000);
 
   EXPECT_FALSE(emu_->Host().InHostMode());
-  EXPECT_FALSE(Core().session.ComLanOpen());
+  EXPECT_FALSE(Inside(Core()).session.ComLanOpen());
   EXPECT_EQ(emu_->Commands().mid(emu_->Commands().size() - 2), (QList<QByteArray>{"TERM 0", "ST 0"}));
   EXPECT_EQ(LinesWith(QStringLiteral("-     Ok > KVX deinitialization OK!")).size(), 1);
   EXPECT_EQ(LinesWith(QStringLiteral("BIN-TX unexpected interruption... ")).size(), 1)

@@ -19,6 +19,7 @@
 #include "platform/RichView.h"
 #include "support/HostModeModemCore.h"
 #include "support/MainWindowControls.h"
+#include "support/CoreProbe.h"
 
 namespace {
 
@@ -29,24 +30,24 @@ class MainPeer : public FormsFixture {
     CreateForms();
     // Host mode runs: its poll loop without a pacer, so that the test
     // hands the modem's answers in itself.
-    Core().session.dmMain = dmNormal;
-    Core().hm.proto.bolProtocolGo = true;
-    Core().hm.StartPollLoop(false);
+    Inside(Core()).session.dmMain = dmNormal;
+    Drive(Core()).hm.proto.bolProtocolGo = true;
+    Drive(Core()).hm.StartPollLoop(false);
     Forget();
   }
   void Forget() {
-    Core().hm.queues.strlTxCmd.clear();
-    Core().hm.queues.strlTxData.clear();
+    Drive(Core()).hm.queues.strlTxCmd.clear();
+    Drive(Core()).hm.queues.strlTxData.clear();
   }
   // One answer of the modem on a channel, after a poll frame.
   void Answer(std::uint8_t chn, std::uint8_t code, const QByteArray& payload, const QByteArray& cmd = "G") {
-    Core().hm.SendHmFrame(chn, true, cmd);
-    Core().hm.DoModemRx(HostModeModemCore::EncodeAnswer(chn, code, payload));
+    Drive(Core()).hm.SendHmFrame(chn, true, cmd);
+    Drive(Core()).hm.DoModemRx(HostModeModemCore::EncodeAnswer(chn, code, payload));
   }
   // The data queue's items on channel 4, decoded and joined.
   QByteArray QueuedData() const {
     QByteArray out;
-    for (const THmDataItem& item : Core().hm.queues.strlTxData)
+    for (const THmDataItem& item : Inside(Core()).hm.queues.strlTxData)
       if (item.chn == 4) out += item.data;
     return out;
   }
@@ -68,8 +69,8 @@ class MainPeer : public FormsFixture {
 
 TEST_F(MainPeer, ConnectStationQueuesTheCallAndShowsThePeer) {
   Call(QStringLiteral("  dl1abc "));
-  EXPECT_EQ(Core().hm.queues.strlTxCmd, QStringList{"0104c %dl1abc"});
-  EXPECT_EQ(Core().con.mainProStep, psCalling);
+  EXPECT_EQ(Inside(Core()).hm.queues.strlTxCmd, QStringList{"0104c %dl1abc"});
+  EXPECT_EQ(Inside(Core()).con.mainProStep, psCalling);
   EXPECT_EQ(MainPanel("mpnlHisCall")->Caption(), QStringLiteral("dl1abc"));
   EXPECT_FALSE(MainControl<QLineEdit>("aedtHisCall")->isVisibleTo(frmMain));
   EXPECT_TRUE(MainButton("mbtnDisc")->isVisibleTo(frmMain));
@@ -79,8 +80,8 @@ TEST_F(MainPeer, ConnectStationQueuesTheCallAndShowsThePeer) {
 // The hint is an information message with OK alone: nothing to answer.
 TEST_F(MainPeer, ConnectStationWithoutACallAsksForOne) {
   Call(QStringLiteral("   "));
-  EXPECT_TRUE(Core().hm.queues.strlTxCmd.isEmpty());
-  EXPECT_EQ(Core().con.mainProStep, psIdle);
+  EXPECT_TRUE(Inside(Core()).hm.queues.strlTxCmd.isEmpty());
+  EXPECT_EQ(Inside(Core()).con.mainProStep, psIdle);
   ASSERT_EQ(msgDialogs_.size(), 1);
   EXPECT_EQ(msgDialogs_[0].text, QStringLiteral("Please enter a callsign first!"));
   EXPECT_EQ(msgDialogs_[0].type, mmInfo);
@@ -93,9 +94,9 @@ TEST_F(MainPeer, ConnectedReportShowsTheConnectionAndSendsTheHandshake) {
   Call(QStringLiteral("DL1ABC"));
   Forget();
   Answer(4, 3, "*** CONNECTED to DL1ABC ");
-  EXPECT_TRUE(Core().con.conData.bolConnected);
-  EXPECT_EQ(Core().con.conData.ctDir, ctOutMirbak);
-  EXPECT_EQ(Core().con.mainProStep, psConnect);
+  EXPECT_TRUE(Inside(Core()).con.conData.bolConnected);
+  EXPECT_EQ(Inside(Core()).con.conData.ctDir, ctOutMirbak);
+  EXPECT_EQ(Inside(Core()).con.mainProStep, psConnect);
   EXPECT_TRUE(MainButton("mbtnSendFile")->isVisibleTo(frmMain));
   EXPECT_TRUE(MainButton("mbtnDisc")->isVisibleTo(frmMain));
   EXPECT_TRUE(MainButton("mbtnChov")->isEnabled());
@@ -108,11 +109,11 @@ TEST_F(MainPeer, ConnectedReportShowsTheConnectionAndSendsTheHandshake) {
 // filled from the settings and the connection.
 TEST_F(MainPeer, WelcomeTextFollowsTheHandshake) {
   {
-    QFile f(Core().strAppDir + QStringLiteral("welcome.txt"));
+    QFile f(Inside(Core()).strAppDir + QStringLiteral("welcome.txt"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("%mycallonly% welcomes %hiscall%\r\n");
   }
-  Core().Settings.strMyCall = QStringLiteral("DL1ABC");
+  Drive(Core()).Settings.strMyCall = QStringLiteral("DL1ABC");
   Answer(4, 3, "*** CONNECTED to DK2XY");
   const QByteArray data = QueuedData();
   EXPECT_TRUE(data.startsWith("---[Brenmoravik ")) << data.toStdString();
@@ -121,8 +122,8 @@ TEST_F(MainPeer, WelcomeTextFollowsTheHandshake) {
 
 TEST_F(MainPeer, IncomingConnectionWithoutACall) {
   Answer(4, 3, "*** CONNECTED to DK2XY");
-  EXPECT_EQ(Core().con.conData.ctDir, ctInMirbak);
-  EXPECT_EQ(Core().con.conData.strHisCallOnly, QByteArray("DK2XY"));
+  EXPECT_EQ(Inside(Core()).con.conData.ctDir, ctInMirbak);
+  EXPECT_EQ(Inside(Core()).con.conData.strHisCallOnly, QByteArray("DK2XY"));
   EXPECT_EQ(MainPanel("mpnlHisCall")->Caption(), QStringLiteral("DK2XY"));
   EXPECT_TRUE(QueuedData().startsWith("---[Brenmoravik "));
 }
@@ -137,13 +138,13 @@ TEST_F(MainPeer, BroadcastShowsTheUserInfo) {
 
 // A double click on the receive performance label restarts the measurement.
 TEST_F(MainPeer, DoubleClickOnPerformRxRestartsTheReceiveSpeed) {
-  Core().con.conData.scdRx.intBytes = 5000;
-  Core().con.conData.scdRx.intSpeed = 1200;
+  Drive(Core()).con.conData.scdRx.intBytes = 5000;
+  Drive(Core()).con.conData.scdRx.intSpeed = 1200;
   QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
   QApplication::sendEvent(MainLabel("lblPerformRx"), &click);
-  EXPECT_EQ(Core().con.conData.scdRx.intBytes, 0);
-  EXPECT_EQ(Core().con.conData.scdRx.intSpeed, 0);
+  EXPECT_EQ(Inside(Core()).con.conData.scdRx.intBytes, 0);
+  EXPECT_EQ(Inside(Core()).con.conData.scdRx.intSpeed, 0);
 }
 
 // Typed text reaches the data queue in Windows-1252; received text shows in
@@ -154,7 +155,7 @@ TEST_F(MainPeer, ChatBothWays) {
   EXPECT_EQ(QueuedData(), QByteArray("hi \xE4\n\r"));  // the editor ends a line with LF CR
   Answer(4, 7, "hello from DL1ABC\r");
   EXPECT_TRUE(ViewText(MainRichView("rvDuplex")).contains(QStringLiteral("hello from DL1ABC")));
-  EXPECT_EQ(Core().con.conData.intRxIst, 18);
+  EXPECT_EQ(Inside(Core()).con.conData.intRxIst, 18);
 }
 
 // DISCONNECT escalates: the first press sends the goodbye and the
@@ -163,15 +164,15 @@ TEST_F(MainPeer, DisconnectFourTimes) {
   CallAndConnect();
   for (int press = 1; press <= 3; ++press) {
     Q_EMIT MainButton("mbtnDisc")->OnClick();
-    EXPECT_TRUE(Core().con.conData.bolConnected) << press;
+    EXPECT_TRUE(Inside(Core()).con.conData.bolConnected) << press;
   }
-  EXPECT_TRUE(Core().hm.queues.strlTxCmd.contains("0104D"));
-  EXPECT_FALSE(Core().hm.queues.strlTxCmd.contains("0004#DD"));
+  EXPECT_TRUE(Inside(Core()).hm.queues.strlTxCmd.contains("0104D"));
+  EXPECT_FALSE(Inside(Core()).hm.queues.strlTxCmd.contains("0004#DD"));
   Q_EMIT MainButton("mbtnDisc")->OnClick();
-  EXPECT_TRUE(Core().hm.queues.strlTxCmd.contains("0004#DD"));
-  EXPECT_FALSE(Core().con.conData.bolConnected);
-  EXPECT_EQ(Core().con.conData.ctDir, ctNil);
-  EXPECT_EQ(Core().con.mainProStep, psIdle);
+  EXPECT_TRUE(Inside(Core()).hm.queues.strlTxCmd.contains("0004#DD"));
+  EXPECT_FALSE(Inside(Core()).con.conData.bolConnected);
+  EXPECT_EQ(Inside(Core()).con.conData.ctDir, ctNil);
+  EXPECT_EQ(Inside(Core()).con.mainProStep, psIdle);
   EXPECT_TRUE(ViewText(MainRichView("rvKvx")).contains(QStringLiteral("DISCONNECTED fm DL1ABC")));
   EXPECT_FALSE(MainButton("mbtnSendFile")->isVisibleTo(frmMain));
   EXPECT_FALSE(MainButton("mbtnDisc")->isVisibleTo(frmMain));
@@ -184,7 +185,7 @@ TEST_F(MainPeer, DisconnectFourTimes) {
 // the transfer.
 TEST_F(MainPeer, SendFileQueuesTheFile) {
   CallAndConnect();
-  const QString path = Core().strAppDir + QStringLiteral("note.txt");
+  const QString path = Inside(Core()).strAppDir + QStringLiteral("note.txt");
   {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -203,8 +204,8 @@ TEST_F(MainPeer, SendFileQueuesTheFile) {
   EXPECT_EQ(MainControl<TMyProgressBar>("mpbMain")->ColorFillBar(), GlowColorsOf(gsRed).Upper);
   EXPECT_TRUE(MainPanel("pnlSpeed")->isVisibleTo(frmMain));
   EXPECT_TRUE(MainControl<TSpeedDisplay>("spdTransfer")->isVisibleTo(frmMain));
-  EXPECT_TRUE(Core().transferDisplay.timSpeed.isActive());
-  EXPECT_TRUE(Core().ft.TxRunning());
+  EXPECT_TRUE(Inside(Core()).transferDisplay.timSpeed.isActive());
+  EXPECT_TRUE(Inside(Core()).ft.TxRunning());
   // The empty lines under the last text went before the file's lines
   // were shown, all but the current line.
   const TRvDocument& doc = MainRichView("rvKvx")->Doc();
@@ -215,11 +216,11 @@ TEST_F(MainPeer, SendFileQueuesTheFile) {
   while (at + 1 + empty < doc.ItemCount() && doc.GetItemText(at + 1 + empty).isEmpty()) ++empty;
   EXPECT_EQ(empty, 1);
   Answer(4, 8, data.mid(headerEnd));
-  EXPECT_FALSE(Core().ft.TxRunning());
+  EXPECT_FALSE(Inside(Core()).ft.TxRunning());
   EXPECT_EQ(MainControl<TMyProgressBar>("mpbMain")->Position(), 11);
   EXPECT_FALSE(MainPanel("pnlSpeed")->isVisibleTo(frmMain));
   EXPECT_FALSE(MainControl<TSpeedDisplay>("spdTransfer")->isVisibleTo(frmMain));
-  EXPECT_FALSE(Core().transferDisplay.timSpeed.isActive());
+  EXPECT_FALSE(Inside(Core()).transferDisplay.timSpeed.isActive());
 }
 
 TEST_F(MainPeer, SendFileCancelledSendsNothing) {

@@ -20,6 +20,7 @@
 #include "console/core/DevicePolicy.h"
 #include "support/ModemFixture.h"
 #include "support/MainWindowControls.h"
+#include "support/CoreProbe.h"
 
 namespace {
 
@@ -70,9 +71,9 @@ void Run::StartSendsTheTerminalCommandsInOrderWithTheirGaps() {
   const bool onMemory = GetParam() == TestLink::MemorySerial || GetParam() == TestLink::MemoryLan;
   frmMain->mbtnConKvxClick();
 
-  ASSERT_TRUE(Core().bolRunning);
-  EXPECT_TRUE(Core().session.ComLanOpen());
-  EXPECT_EQ(Core().session.dmMain, dmNormal);
+  ASSERT_TRUE(Inside(Core()).bolRunning);
+  EXPECT_TRUE(Inside(Core()).session.ComLanOpen());
+  EXPECT_EQ(Inside(Core()).session.dmMain, dmNormal);
   EXPECT_EQ(MainButton("mbtnConKvx")->text(), QStringLiteral("STOP"));
   EXPECT_TRUE(MainButton("mbtnConKvx")->isChecked());
   EXPECT_TRUE(MainButton("mbtnConKvx")->isEnabled());
@@ -134,20 +135,20 @@ void Run::StartSendsTheTerminalCommandsInOrderWithTheirGaps() {
 
   // Serial: software handshake in terminal mode, none in host mode.
   if (serial) {
-    EXPECT_FALSE(Core().session.LinkConfigInUse().softwareHandshake);
+    EXPECT_FALSE(Inside(Core()).session.LinkConfigInUse().softwareHandshake);
   }
-  EXPECT_EQ(Core().hm.queues.strlTxCmd,
+  EXPECT_EQ(Inside(Core()).hm.queues.strlTxCmd,
             (QStringList{"0104IDL1ABC", "0104BM", "0100MN", "0100%M1", "00FEG3", "00FEG3", "0100Y4", "0104@d 1"}));
-  EXPECT_EQ(Core().hm.queues.intCntIniCmd, 8);
-  EXPECT_EQ(Core().hm.poll.intHfIdleSta, 10);
-  EXPECT_EQ(Core().hm.poll.bytPollActState, 3);
-  EXPECT_EQ(Core().con.conData.strMyCall, QByteArray("DL1ABC"));
+  EXPECT_EQ(Inside(Core()).hm.queues.intCntIniCmd, 8);
+  EXPECT_EQ(Inside(Core()).hm.poll.intHfIdleSta, 10);
+  EXPECT_EQ(Inside(Core()).hm.poll.bytPollActState, 3);
+  EXPECT_EQ(Inside(Core()).con.conData.strMyCall, QByteArray("DL1ABC"));
 
   const QStringList log = LogLines();
-  const QString link = Core().session.LinkName();
+  const QString link = Inside(Core()).session.LinkName();
   EXPECT_TRUE(LogHas(log, serial ? QStringLiteral("-   Info > Open  control COM port... (%1 / 38400)").arg(link)
                                  : QStringLiteral("-   Info > Open  control LAN port... (127.0.0.1 / %1)")
-                                       .arg(Core().Settings.intKvxIpPort)))
+                                       .arg(Inside(Core()).Settings.intKvxIpPort)))
       << log.join('\n').toStdString();
   for (const char* line : {"-   Info > Initialize KVX Terminal parameters...", "-   Info > Try to read KVX Information...",
                            "-   Info > KVX-Mk2 found (bios:1.05 / firmware:3.21)", "-   Info > KVX serial number: 0012345",
@@ -168,18 +169,18 @@ TEST_P(RunRealLink, StartSendsTheTerminalCommandsInOrderWithTheirGaps) {
 TEST_P(Run, StopLeavesHostModeResetsTheTerminalAndClosesTheLink) {
   StartOnLink();
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(Core().bolRunning);
+  ASSERT_TRUE(Inside(Core()).bolRunning);
   emu_->ClearRecords();
   frmMain->mbtnConKvxClick();  // STOP
-  EXPECT_TRUE(Core().hm.poll.bolForceDeini);
-  EXPECT_TRUE(Core().session.ComLanOpen());  // the poll loop does the work
+  EXPECT_TRUE(Inside(Core()).hm.poll.bolForceDeini);
+  EXPECT_TRUE(Inside(Core()).session.ComLanOpen());  // the poll loop does the work
   ASSERT_TRUE(WaitStopped());
   EXPECT_EQ(MainButton("mbtnConKvx")->text(), QStringLiteral("RUN"));
   EXPECT_FALSE(MainButton("mbtnConKvx")->isChecked());
   EXPECT_TRUE(MainButton("mbtnConKvx")->isEnabled());
   EXPECT_TRUE(MainButton("mbtnSetup")->isVisibleTo(frmMain));
-  EXPECT_EQ(Core().session.dmMain, dmTerminal);
-  EXPECT_EQ(Core().hm.poll.Pacer(), nullptr);
+  EXPECT_EQ(Inside(Core()).session.dmMain, dmTerminal);
+  EXPECT_EQ(Inside(Core()).hm.poll.Pacer(), nullptr);
 
   // The commands already queued go out first and their cycle ends (general
   // poll, link status); then the de-initialisation's commands and their
@@ -221,9 +222,9 @@ TEST_F(RunWindow, CloseDuringStartIsDeferredUntilItUnwinds) {
   EXPECT_FALSE(closeAccepted);
   EXPECT_EQ(closed.count(), 0);
   EXPECT_EQ(emu_->Commands().count("VER ##"), 1);
-  ASSERT_TRUE(Core().bolRunning);  // the start completed
+  ASSERT_TRUE(Inside(Core()).bolRunning);  // the start completed
   ASSERT_TRUE(WaitUntil([&] { return closed.count() > 0; }, 15000));
-  EXPECT_FALSE(Core().session.ComLanOpen());
+  EXPECT_FALSE(Inside(Core()).session.ComLanOpen());
   const QList<QByteArray> cmds = emu_->Commands();
   EXPECT_EQ(cmds.mid(cmds.size() - 2), (QList<QByteArray>{"TERM 0", "ST 0"}));
 }
@@ -233,25 +234,25 @@ TEST_F(RunWindow, CloseDuringStartIsDeferredUntilItUnwinds) {
 TEST_F(RunWindow, StopWhileConnectedAsksAndNoKeepsRunning) {
   StartOnMemoryLink(TLinkKind::Lan);
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(Core().bolRunning);
+  ASSERT_TRUE(Inside(Core()).bolRunning);
   msgAnswer_ = mrNo;
-  Core().con.conData.ctDir = ctInMirbak;  // a station is connected
-  Core().con.conData.bolConnected = true;
+  Drive(Core()).con.conData.ctDir = ctInMirbak;  // a station is connected
+  Drive(Core()).con.conData.bolConnected = true;
   frmMain->mbtnConKvxClick();
   ASSERT_EQ(msgDialogs_.size(), 1);
   EXPECT_EQ(msgDialogs_[0].text, QStringLiteral("You are already connected now!\n\rReally sure to switch RUN mode off?"));
   EXPECT_EQ(msgDialogs_[0].type, mmWarning);
   EXPECT_TRUE(msgDialogs_[0].yesNo);
-  EXPECT_FALSE(Core().hm.poll.bolForceDeini);
+  EXPECT_FALSE(Inside(Core()).hm.poll.bolForceDeini);
   EXPECT_TRUE(MainButton("mbtnConKvx")->isEnabled());
   WaitUntil([] { return false; }, 600);  // a few poll steps
-  EXPECT_TRUE(Core().session.ComLanOpen());
-  EXPECT_TRUE(Core().bolRunning);
+  EXPECT_TRUE(Inside(Core()).session.ComLanOpen());
+  EXPECT_TRUE(Inside(Core()).bolRunning);
   // On shutdown it does not ask.
-  Core().closeGate.SetShutDown(true);
+  Drive(Core()).closeGate.SetShutDown(true);
   frmMain->mbtnConKvxClick();
   EXPECT_EQ(msgDialogs_.size(), 1);
-  EXPECT_TRUE(Core().hm.poll.bolForceDeini);
+  EXPECT_TRUE(Inside(Core()).hm.poll.bolForceDeini);
   EXPECT_TRUE(WaitStopped());
 }
 
@@ -277,9 +278,9 @@ TEST_F(RunWindow, StopReadsWhileItsQuestionIsOpen) {
   StartOnMemoryLink(TLinkKind::Lan);
   frmMain->show();
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(Core().bolRunning);
-  Core().con.conData.ctDir = ctInMirbak;  // a station is connected
-  Core().con.conData.bolConnected = true;
+  ASSERT_TRUE(Inside(Core()).bolRunning);
+  Drive(Core()).con.conData.ctDir = ctInMirbak;  // a station is connected
+  Drive(Core()).con.conData.bolConnected = true;
   TMyButton* run = MainButton("mbtnConKvx");
   QImage shot;
   bool enabledWhileAsked = true;
@@ -313,13 +314,13 @@ class RunLink : public ModemFormsFixture {};
 
 TEST_F(RunLink, SerialDeviceFromTheSettings) {
   StartWithEmulator(Transport::Pty);
-  Core().Settings.strKvxDevice = QStringLiteral("  /dev/ttyUSB3 ");
-  EXPECT_EQ(app::LinkConfig(Core().Settings, Core().DeviceData.ComLan)->devicePath, QStringLiteral("/dev/ttyUSB3"));
-  Core().Settings.strKvxDevice.clear();
-  Core().Settings.intKvxPort = 1;
-  EXPECT_EQ(app::LinkConfig(Core().Settings, Core().DeviceData.ComLan)->devicePath, QStringLiteral("/dev/ttyS0"));
-  Core().Settings.intKvxPort = 3;
-  EXPECT_EQ(app::LinkConfig(Core().Settings, Core().DeviceData.ComLan)->devicePath, QStringLiteral("/dev/ttyS2"));
+  Drive(Core()).Settings.strKvxDevice = QStringLiteral("  /dev/ttyUSB3 ");
+  EXPECT_EQ(app::LinkConfig(Inside(Core()).Settings, Inside(Core()).DeviceData.ComLan)->devicePath, QStringLiteral("/dev/ttyUSB3"));
+  Drive(Core()).Settings.strKvxDevice.clear();
+  Drive(Core()).Settings.intKvxPort = 1;
+  EXPECT_EQ(app::LinkConfig(Inside(Core()).Settings, Inside(Core()).DeviceData.ComLan)->devicePath, QStringLiteral("/dev/ttyS0"));
+  Drive(Core()).Settings.intKvxPort = 3;
+  EXPECT_EQ(app::LinkConfig(Inside(Core()).Settings, Inside(Core()).DeviceData.ComLan)->devicePath, QStringLiteral("/dev/ttyS2"));
 }
 
 // 0xFF doubling on the wire: two bytes per 0xFF over telnet, one over the
@@ -329,19 +330,19 @@ class LinkSend : public ModemTransportTest {};
 TEST_P(LinkSend, SendComLanDoublesFFOnlyOnTelnet) {
   const Transport t = GetParam();
   StartWithEmulator(t);
-  Core().Settings.bolAdvLogOn = true;
-  Core().session.OpenComLan();
-  ASSERT_TRUE(Core().session.ComLanOpen());
+  Drive(Core()).Settings.bolAdvLogOn = true;
+  Drive(Core()).session.OpenComLan();
+  ASSERT_TRUE(Inside(Core()).session.ComLanOpen());
   if (t == Transport::Tcp) {
     ASSERT_TRUE(WaitUntil([&] { return !emu_->TerminalType().isEmpty(); }, 3000));
   }
   emu_->ClearRecords();
-  const qint64 before = Core().DeviceData.intTxBytes;
-  Core().lobOutHm = true;  // host-mode log on: raw dumps of both directions
-  Core().session.SendComLan(QByteArray("\xAA\xFF\x00\xFF", 4));
+  const qint64 before = Inside(Core()).DeviceData.intTxBytes;
+  Drive(Core()).lobOutHm = true;  // host-mode log on: raw dumps of both directions
+  Drive(Core()).session.SendComLan(QByteArray("\xAA\xFF\x00\xFF", 4));
   emu_->SendData(QByteArray("\x01\xFF", 2));
   ASSERT_TRUE(emu_->WaitForReceived(4, 3000));
-  EXPECT_EQ(Core().DeviceData.intTxBytes - before, 4);
+  EXPECT_EQ(Inside(Core()).DeviceData.intTxBytes - before, 4);
   EXPECT_EQ(emu_->Received(), QByteArray("\xAA\xFF\x00\xFF", 4));
   EXPECT_EQ(emu_->Wire(), t == Transport::Tcp ? QByteArray("\xAA\xFF\xFF\x00\xFF\xFF", 6) : QByteArray("\xAA\xFF\x00\xFF", 4));
   // The bytes from the modem are dumped as they arrive, in one chunk or
@@ -360,15 +361,15 @@ TEST_P(LinkSend, SendComLanDoublesFFOnlyOnTelnet) {
   if (t == Transport::Tcp) {
     EXPECT_TRUE(log.contains(QStringLiteral("-     Ok > LAN Connected...")));
   }
-  Core().lobOutHm = false;
+  Drive(Core()).lobOutHm = false;
   // Opening an open link closes and opens it again.
-  Core().session.OpenComLan();
-  EXPECT_TRUE(Core().session.ComLanOpen());
-  Core().session.CloseComLan();
-  EXPECT_FALSE(Core().session.ComLanOpen());
+  Drive(Core()).session.OpenComLan();
+  EXPECT_TRUE(Inside(Core()).session.ComLanOpen());
+  Drive(Core()).session.CloseComLan();
+  EXPECT_FALSE(Inside(Core()).session.ComLanOpen());
   // Sending while closed: counted, dropped.
-  Core().session.SendComLan("xy");
-  EXPECT_EQ(Core().DeviceData.intTxBytes - before, 6);
+  Drive(Core()).session.SendComLan("xy");
+  EXPECT_EQ(Inside(Core()).DeviceData.intTxBytes - before, 6);
   if (t == Transport::Tcp) {
     EXPECT_TRUE(WaitUntil([this] { return LogLines().contains(QStringLiteral("-     Ok > LAN Disonnected...")); }, 2000));
   }
@@ -382,22 +383,22 @@ TEST_F(RunLink, TelnetNoiseNeverReachesTheAnswerLines) {
   StartWithEmulator(Transport::Tcp);
   emu_->noisyTelnet = true;
   emu_->identity.firmware = QByteArray("3.\xFF" "1");
-  Core().session.OpenComLan();
-  ASSERT_TRUE(Core().session.ComLanOpen());
-  Core().session.dmMain = dmTerminal;
-  Core().session.ReadKvxInfo();
-  EXPECT_EQ(Core().session.strlKvxAnswer,
+  Drive(Core()).session.OpenComLan();
+  ASSERT_TRUE(Inside(Core()).session.ComLanOpen());
+  Inside(Core()).session.dmMain = dmTerminal;
+  Drive(Core()).session.ReadKvxInfo();
+  EXPECT_EQ(Inside(Core()).session.strlKvxAnswer,
             (QStringList{QString::fromLatin1("cmd: #0:B#1:3.\xFF" "1#2:1.05#3:AP"), "cmd: ", "Serial number: 0012345"}));
-  EXPECT_EQ(Core().DeviceData.bytKvxTyp, 2);
-  EXPECT_EQ(Core().DeviceData.astrKvxFirmVer, QByteArray("3.\xFF" "1"));
+  EXPECT_EQ(Inside(Core()).DeviceData.bytKvxTyp, 2);
+  EXPECT_EQ(Inside(Core()).DeviceData.astrKvxFirmVer, QByteArray("3.\xFF" "1"));
 
-  Core().DeviceData.ComLan = clCom;
-  Core().session.bolRecKvxAns = true;
-  Core().session.strlKvxAnswer.clear();
+  Drive(Core()).DeviceData.ComLan = clCom;
+  Drive(Core()).session.bolRecKvxAns = true;
+  Drive(Core()).session.strlKvxAnswer.clear();
   emu_->SendData("left over\r");
   WaitUntil([] { return false; }, 300);
-  EXPECT_TRUE(Core().session.strlKvxAnswer.isEmpty());
-  Core().DeviceData.ComLan = clLan;
+  EXPECT_TRUE(Inside(Core()).session.strlKvxAnswer.isEmpty());
+  Drive(Core()).DeviceData.ComLan = clLan;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/RichView.h"
 #include "support/AppFixture.h"
 #include "support/MainWindowControls.h"
+#include "support/CoreProbe.h"
 
 namespace {
 
@@ -23,15 +24,15 @@ TEST_F(MainScanDuplex, ScanAcceptTimerQueuesTheReleaseOnceAfterOneSecond) {
   CreateFormsOnVirtualTime();
   ASSERT_NE(frmMain, nullptr);
   const QString item = QStringLiteral("0004%W1");
-  EXPECT_TRUE(Core().timScanAcceptRelease.isSingleShot());
-  EXPECT_EQ(Core().timScanAcceptRelease.interval(), 1000);
+  EXPECT_TRUE(Inside(Core()).timScanAcceptRelease.isSingleShot());
+  EXPECT_EQ(Inside(Core()).timScanAcceptRelease.interval(), 1000);
   Advance(999);
-  EXPECT_EQ(CountItems(Core().hm.queues.strlTxCmd, item), 0) << "queued before its second";
+  EXPECT_EQ(CountItems(Inside(Core()).hm.queues.strlTxCmd, item), 0) << "queued before its second";
   Advance(1);
-  ASSERT_EQ(CountItems(Core().hm.queues.strlTxCmd, item), 1) << Core().hm.queues.strlTxCmd.join(' ').toStdString();
-  EXPECT_FALSE(Core().timScanAcceptRelease.isActive());
+  ASSERT_EQ(CountItems(Inside(Core()).hm.queues.strlTxCmd, item), 1) << Inside(Core()).hm.queues.strlTxCmd.join(' ').toStdString();
+  EXPECT_FALSE(Inside(Core()).timScanAcceptRelease.isActive());
   Advance(1500);
-  EXPECT_EQ(CountItems(Core().hm.queues.strlTxCmd, item), 1);
+  EXPECT_EQ(CountItems(Inside(Core()).hm.queues.strlTxCmd, item), 1);
 }
 
 // The duplex layout scrolls both chat views to their ends, wherever the

@@ -14,6 +14,7 @@
 #include "support/AppFixture.h"
 #include "support/MainWindowControls.h"
 #include "support/WindowControls.h"
+#include "support/CoreProbe.h"
 
 namespace {
 
@@ -45,9 +46,9 @@ TEST_F(MainSetup, TheProgramsHintStyleIsActiveFromCreationUntilTheEnd) {
 // duplex command belongs to the host-mode start.
 TEST_F(MainSetup, LoadingTheSettingsQueuesNoModemCommand) {
   CreateForms();
-  EXPECT_TRUE(Core().hm.queues.strlTxCmd.isEmpty()) << Core().hm.queues.strlTxCmd.join(' ').toStdString();
+  EXPECT_TRUE(Inside(Core()).hm.queues.strlTxCmd.isEmpty()) << Inside(Core()).hm.queues.strlTxCmd.join(' ').toStdString();
   frmSetup->LoadSetup();
-  EXPECT_TRUE(Core().hm.queues.strlTxCmd.isEmpty());
+  EXPECT_TRUE(Inside(Core()).hm.queues.strlTxCmd.isEmpty());
   EXPECT_EQ(MainControl<QSplitter>("asplQso")->indexOf(MainPanel("mpnlQsoInput")), 0);
   EXPECT_EQ(MainControl<QSplitter>("asplQso")->indexOf(MainPanel("mpnlQsoData")), 1);
   EXPECT_EQ(MainControl<QSplitter>("asplQso")->indexOf(MainPanel("mpnlQsoDataDuplex")), 2);
@@ -60,22 +61,22 @@ TEST_F(MainSetup, TheMainWindowReadsTheRecordNotTheSettingsWindow) {
   WriteSettings("[PRG]\r\nAceess=1\r\nSound=0\r\nKvxOn=1\r\n[KVX]\r\nIP= 10.1.2.3 \r\nIPPort=4001\r\n"
                 "MyCall=dl1abc\r\nMyBc=12\r\nBaud=4\r\nKvxDevice=/dev/ttyUSB7\r\n");
   CreateForms();
-  EXPECT_EQ(Core().Settings.strMyCall, "DL1ABC");
-  EXPECT_EQ(Core().Settings.BroadcastIdBytes(), "12");
-  EXPECT_EQ(Core().Settings.KvxBaudRate(), 115200);
-  EXPECT_TRUE(Core().Settings.bolKvxOn);
-  EXPECT_FALSE(Core().Settings.bolSound);
-  EXPECT_EQ(Core().DeviceData.ComLan, clLan);
-  EXPECT_EQ(app::LinkConfig(Core().Settings, Core().DeviceData.ComLan)->Name(), "10.1.2.3:4001");
-  EXPECT_EQ(app::LinkConfig(Core().Settings, Core().DeviceData.ComLan)->devicePath, "/dev/ttyUSB7");
+  EXPECT_EQ(Inside(Core()).Settings.strMyCall, "DL1ABC");
+  EXPECT_EQ(Inside(Core()).Settings.BroadcastIdBytes(), "12");
+  EXPECT_EQ(Inside(Core()).Settings.KvxBaudRate(), 115200);
+  EXPECT_TRUE(Inside(Core()).Settings.bolKvxOn);
+  EXPECT_FALSE(Inside(Core()).Settings.bolSound);
+  EXPECT_EQ(Inside(Core()).DeviceData.ComLan, clLan);
+  EXPECT_EQ(app::LinkConfig(Inside(Core()).Settings, Inside(Core()).DeviceData.ComLan)->Name(), "10.1.2.3:4001");
+  EXPECT_EQ(app::LinkConfig(Inside(Core()).Settings, Inside(Core()).DeviceData.ComLan)->devicePath, "/dev/ttyUSB7");
   // Edits in the settings window change nothing until they are saved and
   // loaded.
   SetupEdit("aedtKvxIp")->setText(QStringLiteral("192.168.0.9"));
   SetupSpin("asedtKvxIpPort")->setValue(9);
-  EXPECT_EQ(app::LinkConfig(Core().Settings, Core().DeviceData.ComLan)->Name(), "10.1.2.3:4001");
+  EXPECT_EQ(app::LinkConfig(Inside(Core()).Settings, Inside(Core()).DeviceData.ComLan)->Name(), "10.1.2.3:4001");
   frmSetup->SaveSetup();
   frmSetup->LoadSetup();
-  EXPECT_EQ(app::LinkConfig(Core().Settings, Core().DeviceData.ComLan)->Name(), "192.168.0.9:9");
+  EXPECT_EQ(app::LinkConfig(Inside(Core()).Settings, Inside(Core()).DeviceData.ComLan)->Name(), "192.168.0.9:9");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "support/HostModeModemCore.h"
 #include "support/MainWindowControls.h"
 #include "support/QtPrinters.h"
+#include "support/CoreProbe.h"
 
 namespace {
 
@@ -25,30 +26,30 @@ class MainStatusRefresh : public FormsFixture {
   void SetUp() override {
     FormsFixture::SetUp();
     CreateFormsOnVirtualTime();
-    Core().session.dmMain = dmNormal;  // host mode runs
-    Core().hm.StartPollLoop(false);   // (stepped by hand, not paced)
-    Core().hm.proto.bolProtocolGo = true;
+    Inside(Core()).session.dmMain = dmNormal;  // host mode runs
+    Drive(Core()).hm.StartPollLoop(false);   // (stepped by hand, not paced)
+    Drive(Core()).hm.proto.bolProtocolGo = true;
     MainControl<QLineEdit>("aedtHisCall")->setText(QStringLiteral("DL1ABC"));
     Q_EMIT MainButton("mbtnCall")->OnClick();
     Answer(3, "*** CONNECTED to DL1ABC ");
   }
   // One answer of the modem on the data channel, after a poll frame.
   static void Answer(std::uint8_t code, const QByteArray& payload) {
-    Core().hm.SendHmFrame(4, true, "G");
-    Core().hm.DoModemRx(HostModeModemCore::EncodeAnswer(4, code, payload));
+    Drive(Core()).hm.SendHmFrame(4, true, "G");
+    Drive(Core()).hm.DoModemRx(HostModeModemCore::EncodeAnswer(4, code, payload));
   }
   // SEND FILE with `size` bytes; the data it queued, joined.
   QByteArray SendFile(qsizetype size) {
-    const QString path = Core().strAppDir + QStringLiteral("file.bin");
+    const QString path = Inside(Core()).strAppDir + QStringLiteral("file.bin");
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(size, 'x'));
     f.close();
-    Core().hm.queues.strlTxData.clear();
+    Drive(Core()).hm.queues.strlTxData.clear();
     frmMain->SetOpenFileDialog([path] { return path; });
     Q_EMIT MainButton("mbtnSendFile")->OnClick();
     QByteArray out;
-    for (const THmDataItem& item : Core().hm.queues.strlTxData)
+    for (const THmDataItem& item : Inside(Core()).hm.queues.strlTxData)
       if (item.chn == 4) out += item.data;
     return out;
   }
@@ -60,8 +61,8 @@ TEST_F(MainStatusRefresh, FileMovingRedrawsAtMostFourTimesASecondAndEndsAtOnce) 
   const qsizetype headerEnd = data.indexOf('\r') + 1;
   ASSERT_GT(headerEnd, 0);
   Answer(8, data.left(headerEnd));
-  ASSERT_TRUE(Core().ft.TxRunning());
-  const int zoneLookups = Core().peerClock.ZoneLookups();
+  ASSERT_TRUE(Inside(Core()).ft.TxRunning());
+  const int zoneLookups = Inside(Core()).peerClock.ZoneLookups();
 
   // The echoes come 100 bytes every 10 ms, for five seconds.
   QList<qint64> changedAt;          // virtual times the percentage changed
@@ -75,7 +76,7 @@ TEST_F(MainStatusRefresh, FileMovingRedrawsAtMostFourTimesASecondAndEndsAtOnce) 
   while (virtualTime_.Now() - start < 5000) {
     Answer(8, data.mid(pos, 100));
     pos += 100;
-    sent.append({virtualTime_.Now(), Core().ft.BinTxIst()});
+    sent.append({virtualTime_.Now(), Inside(Core()).ft.BinTxIst()});
     Core().AddLogInfo(QStringLiteral("a line while the file moves"));
     if (MainControl<TMyProgressBar>("mpbMain")->Position() != barAt) {
       movedAt << virtualTime_.Now();
@@ -96,7 +97,7 @@ TEST_F(MainStatusRefresh, FileMovingRedrawsAtMostFourTimesASecondAndEndsAtOnce) 
       }
     Advance(10);
   }
-  ASSERT_TRUE(Core().ft.TxRunning());
+  ASSERT_TRUE(Inside(Core()).ft.TxRunning());
   EXPECT_GE(changedAt.size(), 5 * 3) << "the figures hardly moved";
   EXPECT_GE(movedAt.size(), 5 * 3) << "the bar hardly moved";
   for (qint64 end = start + 1000; end <= virtualTime_.Now(); end += 10) {
@@ -109,11 +110,11 @@ TEST_F(MainStatusRefresh, FileMovingRedrawsAtMostFourTimesASecondAndEndsAtOnce) 
   EXPECT_LE(worstLagMs, TStatusRefresh::kIntervalMs);
   // 500 refreshes asked for and as many log lines: the zone is asked once
   // a minute at most.
-  EXPECT_LE(Core().peerClock.ZoneLookups() - zoneLookups, 1);
+  EXPECT_LE(Inside(Core()).peerClock.ZoneLookups() - zoneLookups, 1);
 
   // The last echoes: the final figures show at once, not an interval later.
   for (; pos < data.size(); pos += 100) Answer(8, data.mid(pos, 100));
-  ASSERT_FALSE(Core().ft.TxRunning());
+  ASSERT_FALSE(Inside(Core()).ft.TxRunning());
   EXPECT_EQ(Percent(), QStringLiteral("TX: 60000/60000 (100.00%)"));
   EXPECT_EQ(MainControl<TMyProgressBar>("mpbMain")->Position(), 60000);
 }

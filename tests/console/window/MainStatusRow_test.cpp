@@ -12,6 +12,7 @@
 #include "console/window/Main.h"
 #include "support/AppFixture.h"
 #include "support/MainWindowControls.h"
+#include "support/CoreProbe.h"
 
 namespace {
 
@@ -51,9 +52,9 @@ TEST_F(MainStatusRow, ControlsAfterTheCountersStayAsTheCountsGrow) {
     QList<QRect> first;
     for (const auto& c : counts) {
       SCOPED_TRACE(c.txMax);
-      Core().con.conData.intTxIst = c.txIst;
-      Core().con.conData.intTxMax = c.txMax;
-      Core().con.conData.intRxIst = c.rxIst;
+      Drive(Core()).con.conData.intTxIst = c.txIst;
+      Drive(Core()).con.conData.intTxMax = c.txMax;
+      Drive(Core()).con.conData.intRxIst = c.rxIst;
       frmMain->RequestStatusRedraw();
       Settle();
       const QList<QRect> now = {Geometry("lblByteTxCount"), Geometry("mpbKvxTxBuf"), Geometry("lblByteRxCount"),

@@ -26,6 +26,7 @@
 #include "support/HostModeModemCore.h"
 #include "support/MainWindowControls.h"
 #include "support/QtPrinters.h"
+#include "support/CoreProbe.h"
 
 namespace {
 
@@ -37,31 +38,31 @@ class MainTransferView : public FormsFixture {
     frmMain->show();
     // Host mode runs: its poll loop without a pacer, so that the test
     // hands the modem's answers in itself.
-    Core().session.dmMain = dmNormal;
-    Core().hm.proto.bolProtocolGo = true;
-    Core().hm.StartPollLoop(false);
+    Inside(Core()).session.dmMain = dmNormal;
+    Drive(Core()).hm.proto.bolProtocolGo = true;
+    Drive(Core()).hm.StartPollLoop(false);
     MainControl<QLineEdit>("aedtHisCall")->setText(QStringLiteral("DL1ABC"));
     Q_EMIT MainButton("mbtnCall")->OnClick();
-    Core().hm.SendHmFrame(4, true, "G");
-    Core().hm.DoModemRx(HostModeModemCore::EncodeAnswer(4, 3, "*** CONNECTED to DL1ABC "));
-    path_ = Core().strAppDir + QStringLiteral("fifty.bin");
+    Drive(Core()).hm.SendHmFrame(4, true, "G");
+    Drive(Core()).hm.DoModemRx(HostModeModemCore::EncodeAnswer(4, 3, "*** CONNECTED to DL1ABC "));
+    path_ = Inside(Core()).strAppDir + QStringLiteral("fifty.bin");
     QFile f(path_);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(50000, 'x'));
   }
   // SEND FILE; the data items it queued, joined.
   QByteArray SendFile() {
-    Core().hm.queues.strlTxData.clear();
+    Drive(Core()).hm.queues.strlTxData.clear();
     const QString path = path_;
     frmMain->SetOpenFileDialog([path] { return path; });
     Q_EMIT MainButton("mbtnSendFile")->OnClick();
     QByteArray out;
-    for (const THmDataItem& item : Core().hm.queues.strlTxData)
+    for (const THmDataItem& item : Inside(Core()).hm.queues.strlTxData)
       if (item.chn == 4) out += item.data;
     return out;
   }
   // The modem's echo of transmitted data.
-  static void Echo(const QByteArray& data) { Core().peerSession.Receiver().OnDataEcho(data); }
+  static void Echo(const QByteArray& data) { Drive(Core()).peerSession.Receiver().OnDataEcho(data); }
   // Pending layout requests carried out, as the event loop would.
   static void Settle() {
     for (int i = 0; i < 3; ++i) {
@@ -156,7 +157,7 @@ TEST_F(MainTransferView, TransferDisplayHasItsOwnPlaceAtEveryAllowedSize) {
       ASSERT_GT(headerEnd, 0);
       Echo(data.left(headerEnd + 28305));
       Settle();
-      ASSERT_TRUE(Core().ft.TxRunning());
+      ASSERT_TRUE(Inside(Core()).ft.TxRunning());
       EXPECT_EQ(MainLabel("lblPercent")->text(), QStringLiteral("TX: 28305/50000 (56.61%)"));
 
       const std::pair<QWidget*, const char*> parts[] = {
@@ -182,7 +183,7 @@ TEST_F(MainTransferView, TransferDisplayHasItsOwnPlaceAtEveryAllowedSize) {
 
       Echo(data.mid(headerEnd + 28305));
       Settle();
-      ASSERT_FALSE(Core().ft.TxRunning());
+      ASSERT_FALSE(Inside(Core()).ft.TxRunning());
       EXPECT_FALSE(MainPanel("pnlSpeed")->isVisible());
       EXPECT_FALSE(MainControl<TSpeedDisplay>("spdTransfer")->isVisible());
       EXPECT_EQ(Frame(), before) << "the transfer end moved the bars or the views";
@@ -219,7 +220,7 @@ TEST_F(MainTransferView, EventListFollowsItsNewestLineDuringAndAfterATransfer) {
 
     Echo(data.mid(headerEnd + 20000));
     Settle();
-    ASSERT_FALSE(Core().ft.TxRunning());
+    ASSERT_FALSE(Inside(Core()).ft.TxRunning());
     QListWidget* lbx = MainControl<QListWidget>("lbxEvents");
     EXPECT_TRUE(lbx->item(lbx->count() - 1)->text().contains(QStringLiteral("BIN TX complete... ")))
         << lbx->item(lbx->count() - 1)->text().toStdString();
@@ -302,7 +303,7 @@ TEST_F(MainTransferView, TransferBarAndPercentageHoldStillAsTheFiguresGrow) {
     ExpectApart(MainPanel("mpnlKvxStatus"));
     Echo(data.mid(echoed));
     Settle();
-    ASSERT_FALSE(Core().ft.TxRunning());
+    ASSERT_FALSE(Inside(Core()).ft.TxRunning());
     EXPECT_TRUE(percent->text().startsWith(QStringLiteral("TX: 50000/50000 ("))) << percent->text().toStdString();
     EXPECT_TRUE(textFits()) << percent->text().toStdString();
     EXPECT_TRUE(noRoomBeyondText()) << "after the transfer: " << percent->width();

@@ -18,6 +18,7 @@
 #include "support/ModemFixture.h"
 #include "support/MainWindowControls.h"
 #include "support/WindowControls.h"
+#include "support/CoreProbe.h"
 
 namespace {
 
@@ -36,16 +37,16 @@ TEST_F(MainWindow, CreationMakesFoldersWindowsAndOpensTheLog) {
   // The ALE setup window opens the program's script editor, not one of its own.
   EXPECT_EQ(frmSharedSetupAle->ScriptEditor(), frmSharedAleScriptEdit);
   for (const char* sub : {"log", "receive", "sound"}) EXPECT_TRUE(QDir(AppDir() + sub).exists()) << sub;
-  EXPECT_EQ(Core().strAppDir, AppDir());
+  EXPECT_EQ(Inside(Core()).strAppDir, AppDir());
   EXPECT_EQ(Core().strLogFileName(), QStringLiteral("Program.log"));
   EXPECT_TRUE(frmMain->windowFlags() & Qt::FramelessWindowHint);
   EXPECT_EQ(frmMain->minimumSize(), QSize(640, 480));
-  EXPECT_EQ(Core().timMain.interval(), 1000);
-  EXPECT_TRUE(Core().timMain.isActive());
-  EXPECT_EQ(Core().timStartup.interval(), 5000);
-  EXPECT_EQ(Core().closeGate.CloseTimer().Interval(), 1000);
-  EXPECT_EQ(Core().timWatchdog.interval(), 500);
-  EXPECT_EQ(Core().transferDisplay.timSpeed.interval(), 1000);
+  EXPECT_EQ(Inside(Core()).timMain.interval(), 1000);
+  EXPECT_TRUE(Inside(Core()).timMain.isActive());
+  EXPECT_EQ(Inside(Core()).timStartup.interval(), 5000);
+  EXPECT_EQ(Inside(Core()).closeGate.CloseTimer().Interval(), 1000);
+  EXPECT_EQ(Inside(Core()).timWatchdog.interval(), 500);
+  EXPECT_EQ(Inside(Core()).transferDisplay.timSpeed.interval(), 1000);
   EXPECT_EQ(MainControl<QTabWidget>("apctrlMain")->tabText(0), QStringLiteral(" QSO Screen "));
   EXPECT_EQ(MainControl<QTabWidget>("apctrlMain")->tabText(1), QStringLiteral(" RAW Monitor "));
   EXPECT_EQ(MainControl<QTabWidget>("apctrlMain")->tabText(2), QStringLiteral(" Log "));
@@ -62,7 +63,7 @@ TEST_F(MainWindow, TitleShowsProductAndVersionLine) {
   EXPECT_TRUE(html.contains(GetPrgName()));
   EXPECT_TRUE(html.contains("#808080"));
   EXPECT_TRUE(html.contains("_RC3"));
-  EXPECT_TRUE(Core().switches.DuplexOn());
+  EXPECT_TRUE(Inside(Core()).switches.DuplexOn());
   EXPECT_TRUE(MainButton("mbtnDuplex")->isChecked());
   EXPECT_FALSE(MainButton("mbtnDuplex")->isVisibleTo(frmMain));
   // The settings window gets the title without the version line.
@@ -75,7 +76,7 @@ TEST_F(MainWindow, NoArgumentsLeaveRunUsableAndDoNotPressIt) {
   EXPECT_TRUE(MainButton("mbtnConKvx")->isEnabled());
   Core().timStartupTimer();
   EXPECT_FALSE(ReadFile("log/Program.log").contains("Run execute"));
-  EXPECT_FALSE(Core().CmdLineData.bolCmdRun);
+  EXPECT_FALSE(Inside(Core()).CmdLineData.bolCmdRun);
 }
 
 // The window keeps no time of its own: its timers come from the source the
@@ -85,15 +86,15 @@ TEST_F(MainWindow, RunsOnTheTimersAndClockHandedIn) {
   // The startup timer as the program entry starts it: RUN waits for its
   // five seconds.
   EXPECT_FALSE(MainButton("mbtnConKvx")->isEnabled());
-  Core().timStartup.start();
+  Drive(Core()).timStartup.start();
   Advance(4999);
   EXPECT_FALSE(MainButton("mbtnConKvx")->isEnabled());
   Advance(1);
   EXPECT_TRUE(MainButton("mbtnConKvx")->isEnabled());
-  EXPECT_FALSE(Core().timStartup.isActive());
+  EXPECT_FALSE(Inside(Core()).timStartup.isActive());
   // The answer watchdog, the scan timer and the speed timer tick on the
   // same clock.
-  for (TWindowTimer* timer : {&Core().timWatchdog, &Core().timScan, &Core().transferDisplay.timSpeed}) {
+  for (TWindowTimer* timer : {&Drive(Core()).timWatchdog, &Drive(Core()).timScan, &Drive(Core()).transferDisplay.timSpeed}) {
     int ticks = 0;
     timer->SetHandler([&ticks] { ++ticks; });
     timer->setInterval(500);
@@ -107,10 +108,10 @@ TEST_F(MainWindow, RunsOnTheTimersAndClockHandedIn) {
   const qint64 before = virtualTime_.Now();
   frmMain->mbtnConKvxClick();
   EXPECT_GE(virtualTime_.Now() - before, 3400);
-  EXPECT_FALSE(Core().bolRunning);
+  EXPECT_FALSE(Inside(Core()).bolRunning);
   // The connection (its no-operation time-out, the transfer speed) reads
   // the same clock.
-  EXPECT_EQ(Core().peerClock.Now(), virtualUtcStart_.addMSecs(virtualTime_.Now()));
+  EXPECT_EQ(Inside(Core()).peerClock.Now(), virtualUtcStart_.addMSecs(virtualTime_.Now()));
 }
 
 TEST_F(MainWindow, CloseWithLinkClosedEndsAtOnceWithoutNotice) {
@@ -122,35 +123,35 @@ TEST_F(MainWindow, CloseWithLinkClosedEndsAtOnceWithoutNotice) {
   EXPECT_EQ(closed.count(), 1);
   EXPECT_EQ(notices.count(), 0);
   EXPECT_TRUE(Core().MainCanClose());
-  EXPECT_FALSE(Core().closeGate.CloseTimer().IsActive());
+  EXPECT_FALSE(Inside(Core()).closeGate.CloseTimer().IsActive());
 }
 
 TEST_F(MainWindow, ShutdownRequestClosesWithoutAsking) {
   CreateForms();
   QSignalSpy closed(frmMain, &TfrmMain::closed);
   Core().QueryEndSession();
-  EXPECT_TRUE(Core().closeGate.ShutDown());
+  EXPECT_TRUE(Inside(Core()).closeGate.ShutDown());
   EXPECT_EQ(closed.count(), 1);
 }
 
 TEST_F(MainWindow, CloseTimerGivesUpAfterTenTicks) {
   CreateForms();
-  Core().hm.poll.bolForceDeini = true;  // a de-initialisation that never ends
+  Drive(Core()).hm.poll.bolForceDeini = true;  // a de-initialisation that never ends
   for (int i = 0; i < 9; ++i) {
-    Core().closeGate.timCloseTimer();
+    Drive(Core()).closeGate.timCloseTimer();
     EXPECT_FALSE(Core().MainCanClose()) << i;
   }
-  Core().closeGate.timCloseTimer();
+  Drive(Core()).closeGate.timCloseTimer();
   EXPECT_TRUE(Core().MainCanClose());
 }
 
 TEST_F(MainWindow, CloseTimerEndsAsSoonAsDeinitialisationIsOver) {
   CreateForms();
-  Core().hm.poll.bolDeiniRun = true;
-  Core().closeGate.timCloseTimer();
+  Drive(Core()).hm.poll.bolDeiniRun = true;
+  Drive(Core()).closeGate.timCloseTimer();
   EXPECT_FALSE(Core().MainCanClose());
-  Core().hm.poll.bolDeiniRun = false;
-  Core().closeGate.timCloseTimer();
+  Drive(Core()).hm.poll.bolDeiniRun = false;
+  Drive(Core()).closeGate.timCloseTimer();
   EXPECT_TRUE(Core().MainCanClose());
 }
 
@@ -191,23 +192,23 @@ TEST_F(MainWindowWithModem, ArgumentsDisableRunUntilTheStartupTimer) {
   Core().timStartupTimer();
   EXPECT_TRUE(MainButton("mbtnConKvx")->isEnabled());
   EXPECT_TRUE(MainButton("mbtnSetup")->isEnabled());
-  EXPECT_FALSE(Core().timStartup.isActive());
-  EXPECT_EQ(Core().CmdLineData.strCmdCall, QStringLiteral("DL1ABC"));
+  EXPECT_FALSE(Inside(Core()).timStartup.isActive());
+  EXPECT_EQ(Inside(Core()).CmdLineData.strCmdCall, QStringLiteral("DL1ABC"));
   const QString log = ReadFile("log/Program.log");
   EXPECT_TRUE(log.contains("-     Ok > CMD line: 3 arguments found.\r\n")) << log.toStdString();
   EXPECT_TRUE(log.contains("-  Error > CMD line: set frequency format error! \"abc\"\r\n"));
   EXPECT_TRUE(log.contains("-     Ok > CMD line: Run execute...\r\n"));
-  EXPECT_TRUE(Core().bolRunning);
+  EXPECT_TRUE(Inside(Core()).bolRunning);
 }
 
 TEST_F(MainWindowWithModem, StoppedRunStateClearsCommandLineData) {
   StartOnMemoryLink(TLinkKind::Lan, {"-r", "-c:abc", "-f:7,1"});
   Core().timStartupTimer();
-  EXPECT_TRUE(Core().CmdLineData.bolCmdRun);
+  EXPECT_TRUE(Inside(Core()).CmdLineData.bolCmdRun);
   Core().SetRunState(false);
-  EXPECT_FALSE(Core().CmdLineData.bolCmdRun);
-  EXPECT_TRUE(Core().CmdLineData.strCmdCall.isEmpty());
-  EXPECT_TRUE(Core().CmdLineData.strCmdQrg.isEmpty());
+  EXPECT_FALSE(Inside(Core()).CmdLineData.bolCmdRun);
+  EXPECT_TRUE(Inside(Core()).CmdLineData.strCmdCall.isEmpty());
+  EXPECT_TRUE(Inside(Core()).CmdLineData.strCmdQrg.isEmpty());
   EXPECT_EQ(MainButton("mbtnConKvx")->text(), QStringLiteral("RUN"));
   EXPECT_TRUE(MainButton("mbtnSetup")->isVisibleTo(frmMain));
 }

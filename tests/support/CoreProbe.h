@@ -1,0 +1,67 @@
+#pragma once
+// The one look into the console core that tests have: its parts and flags
+// as references, for what a test cannot see or stage through the core's
+// own calls, the test modem or the role fakes.
+
+#include <type_traits>
+
+#include "console/core/ConsoleCore.h"
+
+namespace app {
+
+template <bool Const>
+struct TCoreParts {
+  template <class T>
+  using Ref = std::conditional_t<Const, const T&, T&>;
+  Ref<TSettings> Settings;
+  Ref<TDeviceData> DeviceData;
+  Ref<QString> strAppDir;
+  Ref<bool> lobOutHm;
+  Ref<bool> bolLogWinOut;
+  Ref<bool> bolRunning;
+  Ref<bool> bolSoundCard;
+  Ref<TCmdLineData> CmdLineData;
+  Ref<TProgramLog> programLog;
+  Ref<TWindowTimer> timMain;
+  Ref<TSoundQueue> waveQueue;
+  Ref<TWindowTimer> timStartup;
+  Ref<TWindowTimer> timWatchdog;
+  Ref<TWindowTimer> timScanAcceptRelease;
+  Ref<TWindowTimer> timScan;
+  Ref<TCloseGate> closeGate;
+  Ref<TShutdownOrder> shutdown;
+  Ref<TOperatorSwitches> switches;
+  Ref<peer::TPeerUtcClock> peerClock;
+  Ref<TStatusModel> statusModel;
+  Ref<TTransferDisplayModel> transferDisplay;
+  Ref<peer::TFileTransfer> ft;
+  Ref<peer::TPeerSession> peerSession;
+  Ref<peer::TConState> con;
+  Ref<TKvxSession> session;
+  Ref<THmEngine> hm;
+  Ref<peer::TAleStatus> ale;
+  Ref<TRemoteScan> remoteScan;
+};
+
+class TCoreProbe {
+ public:
+  template <class Core>
+  static TCoreParts<std::is_const_v<Core>> Parts(Core& c) {
+    return {c.settings_,   c.DeviceData,  c.strAppDir,  c.lobOutHm,        c.bolLogWinOut,
+            c.bolRunning,  c.bolSoundCard, c.CmdLineData, c.programLog,     c.timMain,
+            c.waveQueue,   c.timStartup,  c.timWatchdog, c.timScanAcceptRelease, c.timScan,
+            c.closeGate,   c.shutdown,    c.switches,   c.peerClock,       c.statusModel,
+            c.transferDisplay, c.ft,      c.peerSession, c.con,            c.session,
+            c.hm,          c.ale,         c.remoteScan};
+  }
+};
+
+}  // namespace app
+
+// The core's parts, read-only.
+inline app::TCoreParts<true> Inside(const app::TConsoleCore& core) { return app::TCoreProbe::Parts(core); }
+// The core's parts, to call their methods where the core has no call for
+// what a test stages (a frame from the modem, a peer line, a timer's
+// start).  Never a write into a field: a test that needs a state sets it
+// through the core's calls or the modem.
+inline app::TCoreParts<false> Drive(app::TConsoleCore& core) { return app::TCoreProbe::Parts(core); }
