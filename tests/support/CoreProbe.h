@@ -3,6 +3,7 @@
 // as references, for what a test cannot see or stage through the core's
 // own calls, the test modem or the role fakes.
 
+#include <functional>
 #include <type_traits>
 
 #include "console/core/ConsoleCore.h"
@@ -65,3 +66,12 @@ inline app::TCoreParts<true> Inside(const app::TConsoleCore& core) { return app:
 // start).  Never a write into a field: a test that needs a state sets it
 // through the core's calls or the modem.
 inline app::TCoreParts<false> Drive(app::TConsoleCore& core) { return app::TCoreProbe::Parts(core); }
+
+// A settings load of the core's settings as `edit` changes them: what a
+// test sets of the settings goes in the way the settings window hands a
+// load over (the record, the scan dwell, the modem and link choice).
+inline void ChangeSettings(app::TConsoleCore& core, const std::function<void(TSettings&)>& edit) {
+  TSettings settings = core.Settings();
+  edit(settings);
+  core.ApplySettings(settings, {});
+}
