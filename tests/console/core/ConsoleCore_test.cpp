@@ -197,7 +197,9 @@ class ConsoleCoreTest : public ::testing::Test {
   }
 
   // The core with the program folder in a temporary folder; every session
-  // wait advances the virtual timers (and runs `duringWait_` once).
+  // wait advances the virtual timers (and runs `duringWait_` once).  The
+  // link answers nothing, so no start reaches host mode; the poll loop a
+  // test starts itself has no pacer.
   app::TConsoleCore& Make(const QStringList& args = {}) {
     app::TConsoleTime time{
         vt_.Source(),
@@ -218,25 +220,25 @@ class ConsoleCoreTest : public ::testing::Test {
         args, AppDir(),
         app::TConsoleViews{views_, views_, views_, views_, views_, views_, views_, views_}, std::move(time));
     views_.core = core_.get();
-    // The poll loop is stepped by no pacer: nothing here needs its frames.
-    Drive(*core_).session.bolCreatePacer = false;
     return *core_;
   }
 
-  // Settings loaded and the link opened as a start leaves them.
+  // Settings loaded and the link opened as a start leaves them (no modem
+  // answers on it: the modem type is not known yet).
   void OpenLink(app::TConsoleCore& core) {
     core.ApplySettings(TSettings{}, {});
     Drive(core).session.OpenComLan();
     ASSERT_TRUE(Inside(core).session.ComLanOpen());
-    Drive(core).DeviceData.astrModemTyp = "KVX";
   }
 
   // The core on the test modem's in-memory link (emu_), on the fixture's
   // virtual clock, its pacer on the core's own timers; own call DL1ABC,
   // started, RUN not pressed.  `configure` sets the test modem up first;
-  // the session clock's time of day and steady time may be given.
+  // the session clock's time of day and steady time and the command line
+  // may be given.
   app::TConsoleCore& MakeOnModem(const std::function<void(ModemEmulator&)>& configure = {},
-                                 std::function<QDateTime()> utcNow = {}, std::function<qint64()> steadyMs = {}) {
+                                 std::function<QDateTime()> utcNow = {}, std::function<qint64()> steadyMs = {},
+                                 const QStringList& args = {}) {
     emu_ = std::make_unique<ModemEmulator>(ModemEmulator::Transport::Memory);
     if (configure) configure(*emu_);
     emu_->UseClock(vt_.Source(), [this] { return vt_.Now(); }, [this](int ms) { vt_.Advance(ms); });
@@ -247,7 +249,7 @@ class ConsoleCoreTest : public ::testing::Test {
                            TSessionClock{[this](int ms) { vt_.Advance(ms); }, std::move(utcNow), {}, {}, std::move(steadyMs)},
                            [emu](TLinkKind kind) { return emu->CreateLink(kind); }};
     core_ = std::make_unique<app::TConsoleCore>(
-        QStringList{}, AppDir(),
+        args, AppDir(),
         app::TConsoleViews{views_, views_, views_, views_, views_, views_, views_, views_}, std::move(time));
     views_.core = core_.get();
     TSettings settings;
@@ -339,7 +341,7 @@ TEST_P(ConsoleCoreLogLines, ReachTheFileAndTheViewWithTheirFlags) {
   app::TConsoleCore& core = Make();
   core.ApplySettings(TSettings{}, {});
   vt_.Advance(1234);
-  Drive(core).con.SetLogWinOut(c.logWindowSwitch);
+  core.SetLogWinOut(c.logWindowSwitch);
   core.AddLogLine(c.kind, QStringLiteral("line under test"), c.noList);
 
   ASSERT_EQ(views_.lines.size(), 1);
@@ -385,7 +387,7 @@ TEST_F(ConsoleCoreTest, AdvancedLinesAreWrittenOnlyWithAdvancedLoggingOn) {
   for (const Case& c : cases) {
     for (const bool on : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (on ? " on" : " off"));
-      Drive(core).Settings.bolAdvLogOn = on;
+      ChangeSettings(core, [on](TSettings& s) { s.bolAdvLogOn = on; });
       views_.lines.clear();
       const int fileLines = LogFileLines().size();
       (core.*c.add)(QStringLiteral("advanced line"));
@@ -406,8 +408,7 @@ TEST_F(ConsoleCoreTest, AdvancedLinesAreWrittenOnlyWithAdvancedLoggingOn) {
 
 TEST_F(ConsoleCoreTest, ADisconnectShowsItsResultInTheLogViewAndNothingAfterIt) {
   app::TConsoleCore& core = Make();
-  Drive(core).con.conData.strHisCallPath = "DL2XYZ";
-  Drive(core).con.conData.strHisCallOnly = "DL2XYZ";
+  Drive(core).con.SetPeer("DL2XYZ", "DL2XYZ");
   Drive(core).con.SetDiscDataMirbak();
   core.AddLogInfo(QStringLiteral("after the disconnect"));
 
@@ -456,10 +457,14 @@ class ConsoleCoreClose : public ConsoleCoreTest, public ::testing::WithParamInte
 
 TEST_P(ConsoleCoreClose, WithTheLinkOpenTheStopReachesTheEngineAndTheWindowClosesByTheTenthTick) {
   const CloseCase& c = GetParam();
-  app::TConsoleCore& core = Make();
-  OpenLink(core);
+  app::TConsoleCore& core = MakeOnModem();
+  // The link open and the modem identified, as a start's terminal
+  // initialisation leaves them: the notice names the modem type.
+  Drive(core).session.InitialKvxTerminal();
+  ASSERT_TRUE(Inside(core).session.ComLanOpen());
+  const qint64 closeAt = vt_.Now();  // the times of the case count from the close
 
-  EXPECT_EQ(Drive(core).closeGate.CloseRequested(), TCloseDecision::cdWait);
+  EXPECT_EQ(core.CloseRequested(), TCloseDecision::cdWait);
   EXPECT_TRUE(Inside(core).hm.StopPending());
   EXPECT_EQ(views_.smartMsgs, QStringList{"KVX deinitialization..."});
   EXPECT_EQ(views_.saves, 1);
@@ -469,13 +474,13 @@ TEST_P(ConsoleCoreClose, WithTheLinkOpenTheStopReachesTheEngineAndTheWindowClose
     vt_.Advance(c.deiniEndsAtMs);
     Drive(core).hm.WithdrawStop();  // what the end of the de-initialisation leaves
   }
-  vt_.Advance(c.closesAtMs - 1 - vt_.Now());
+  vt_.Advance(closeAt + c.closesAtMs - 1 - vt_.Now());
   EXPECT_EQ(views_.closeLater, 0);
   vt_.Advance(1);
   EXPECT_EQ(views_.closeLater, 1);
   EXPECT_TRUE(core.MainCanClose());
   // The window's close comes back: it goes through now.
-  EXPECT_EQ(Drive(core).closeGate.CloseRequested(), TCloseDecision::cdClose);
+  EXPECT_EQ(core.CloseRequested(), TCloseDecision::cdClose);
   vt_.Advance(20000);
   EXPECT_EQ(views_.closeLater, 1);
 }
@@ -506,13 +511,13 @@ TEST_P(ConsoleCoreShutdown, TheRequestDeinitialisesAndTheProgramEndsWhenTheWindo
   app::TConsoleCore& core = Make();
   OpenLink(core);
   QList<qint64> ends;
-  Drive(core).shutdown.OnEnd = [&] { ends << vt_.Now(); };
+  core.WireShutdown({}, [&] { ends << vt_.Now(); });
 
-  Drive(core).shutdown.Request();
+  core.RequestShutdown();
   EXPECT_TRUE(Inside(core).shutdown.HardStopRunning());
   EXPECT_EQ(views_.closeNow, 1);  // the window is asked to close at once
   // Its close reaches the gate: the de-initialisation starts, nothing asks.
-  EXPECT_EQ(Drive(core).closeGate.CloseRequested(), TCloseDecision::cdWait);
+  EXPECT_EQ(core.CloseRequested(), TCloseDecision::cdWait);
   EXPECT_TRUE(Inside(core).hm.StopPending());
   EXPECT_EQ(views_.confirms + views_.closeQuestions, 0);
   EXPECT_TRUE(ends.isEmpty());
@@ -521,11 +526,11 @@ TEST_P(ConsoleCoreShutdown, TheRequestDeinitialisesAndTheProgramEndsWhenTheWindo
   while (vt_.Now() < 30000) {
     vt_.Advance(10);
     if (vt_.Now() == c.deiniEndsAtMs) Drive(core).hm.WithdrawStop();  // what its end leaves
-    if (vt_.Now() == c.secondRequestAtMs) Drive(core).shutdown.Request();
+    if (vt_.Now() == c.secondRequestAtMs) core.RequestShutdown();
     if (views_.closeLater > closesSeen) {
       closesSeen = views_.closeLater;
       if (c.windowCloses) {
-        EXPECT_EQ(Drive(core).closeGate.CloseRequested(), TCloseDecision::cdClose);
+        EXPECT_EQ(core.CloseRequested(), TCloseDecision::cdClose);
       }
     }
   }
@@ -548,8 +553,8 @@ TEST_F(ConsoleCoreTest, AShutdownEndsTheToolsBeforeTheMainWindowCloses) {
   app::TConsoleCore& core = Make();
   OpenLink(core);
   std::function<void()> toolsEnded;
-  Drive(core).shutdown.EndToolsFirst = [&](std::function<void()> then) { toolsEnded = std::move(then); };
-  Drive(core).shutdown.Request();
+  core.WireShutdown([&](std::function<void()> then) { toolsEnded = std::move(then); }, {});
+  core.RequestShutdown();
   ASSERT_TRUE(toolsEnded);
   EXPECT_EQ(views_.closeNow, 0);
   EXPECT_TRUE(Inside(core).shutdown.HardStopRunning());
@@ -563,8 +568,8 @@ TEST_F(ConsoleCoreTest, AnOrdinaryCloseEndsTheProgramWithoutAHardStop) {
   app::TConsoleCore& core = Make();
   core.ApplySettings(TSettings{}, {});
   int ends = 0;
-  Drive(core).shutdown.OnEnd = [&] { ++ends; };
-  EXPECT_EQ(Drive(core).closeGate.CloseRequested(), TCloseDecision::cdClose);
+  core.WireShutdown({}, [&] { ++ends; });
+  EXPECT_EQ(core.CloseRequested(), TCloseDecision::cdClose);
   EXPECT_EQ(ends, 1);
   EXPECT_FALSE(Inside(core).shutdown.HardStopRunning());
   vt_.Advance(20000);
@@ -574,7 +579,7 @@ TEST_F(ConsoleCoreTest, AnOrdinaryCloseEndsTheProgramWithoutAHardStop) {
 TEST_F(ConsoleCoreTest, CloseWithTheLinkClosedClosesAtOnceWithoutAStop) {
   app::TConsoleCore& core = Make();
   core.ApplySettings(TSettings{}, {});
-  EXPECT_EQ(Drive(core).closeGate.CloseRequested(), TCloseDecision::cdClose);
+  EXPECT_EQ(core.CloseRequested(), TCloseDecision::cdClose);
   EXPECT_FALSE(Inside(core).hm.StopPending());
   EXPECT_TRUE(linkKinds_.isEmpty());  // RUN was not pressed
   EXPECT_EQ(views_.saves, 1);
@@ -589,7 +594,7 @@ TEST_F(ConsoleCoreTest, ACloseDuringARunSequenceIsHeldBackUntilItEnds) {
   int triesDuring = -1;
   duringWait_ = [&] {
     EXPECT_TRUE(core.RunBusy());
-    during = Drive(core).closeGate.CloseRequested();
+    during = core.CloseRequested();
     triesDuring = link_->openTries;
     core.RunClick();  // a second press while the sequence waits
   };
@@ -599,7 +604,7 @@ TEST_F(ConsoleCoreTest, ACloseDuringARunSequenceIsHeldBackUntilItEnds) {
   EXPECT_EQ(views_.saves, 0);  // the close itself had not started
   EXPECT_EQ(views_.closeLater, 1);
   EXPECT_FALSE(core.RunBusy());
-  EXPECT_FALSE(Inside(core).bolRunning);
+  EXPECT_FALSE(core.Running());
   // The second press started nothing of its own: the only open tries after
   // it are the retry's own second initialisation.
   EXPECT_EQ(linkKinds_.size(), 1);
@@ -608,7 +613,7 @@ TEST_F(ConsoleCoreTest, ACloseDuringARunSequenceIsHeldBackUntilItEnds) {
   EXPECT_EQ(views_.runControls.front(), false);
   EXPECT_EQ(views_.runControls.back(), true);
   // The close that follows goes through.
-  EXPECT_EQ(Drive(core).closeGate.CloseRequested(), TCloseDecision::cdClose);
+  EXPECT_EQ(core.CloseRequested(), TCloseDecision::cdClose);
 }
 
 // The stop's de-initialisation waits inside its sequence: a close that
@@ -623,7 +628,7 @@ TEST_F(ConsoleCoreTest, ACloseDuringTheDeinitialisationIsHeldBackUntilItEnds) {
   bool busyDuring = false;
   duringWait_ = [&] {
     busyDuring = core.RunBusy();
-    during = Drive(core).closeGate.CloseRequested();
+    during = core.CloseRequested();
   };
   const qint64 start = vt_.Now();
   // What the poll loop's stop step calls once host mode is left.
@@ -642,7 +647,7 @@ TEST_F(ConsoleCoreTest, ACloseDuringTheDeinitialisationIsHeldBackUntilItEnds) {
   EXPECT_LT(vt_.Now() - start, 2000);
   EXPECT_FALSE(Inside(core).closeGate.CloseTimer().IsActive());
   // The close that follows goes through.
-  EXPECT_EQ(Drive(core).closeGate.CloseRequested(), TCloseDecision::cdClose);
+  EXPECT_EQ(core.CloseRequested(), TCloseDecision::cdClose);
   EXPECT_EQ(views_.saves, 1);
 }
 
@@ -678,7 +683,7 @@ TEST_F(ConsoleCoreTest, AFailedStartLeavesRunAndSetupUsable) {
     EXPECT_EQ(views_.runControls.front(), false);
     EXPECT_EQ(views_.runControls.back(), true);
     EXPECT_FALSE(core.RunBusy());
-    EXPECT_FALSE(Inside(core).bolRunning);
+    EXPECT_FALSE(core.Running());
     EXPECT_FALSE(Inside(core).session.ComLanOpen());
     EXPECT_FALSE(Inside(core).session.bolIniTerm);
     EXPECT_FALSE(Inside(core).session.bolDeIniTerm);
@@ -716,7 +721,7 @@ TEST_P(ConsoleCoreRun, StopsAsksOrWithdraws) {
   const RunCase& c = GetParam();
   app::TConsoleCore& core = Make();
   OpenLink(core);
-  Drive(core).con.conData.ctDir = c.connection;
+  Drive(core).con.SetConnectionKind(c.connection);
   if (c.endOfSession) core.QueryEndSession();
   if (c.earlierRequest) Drive(core).hm.RequestStop();
   views_.confirmAnswer = c.answer;
@@ -760,7 +765,7 @@ TEST_F(ConsoleCoreTest, CloseClickAsksOnceWhileAStationIsConnected) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     app::TConsoleCore& core = Make();
-    Drive(core).con.conData.ctDir = c.connection;
+    Drive(core).con.SetConnectionKind(c.connection);
     views_.closeQuestions = 0;
     views_.confirmAnswer = c.answer;
     EXPECT_EQ(core.CloseClicked(), c.expectedClose);
@@ -798,7 +803,7 @@ TEST_P(ConsoleCoreStartup, AfterFiveSecondsEnablesRunLogsErrorsAndRunsWhenAsked)
   settings.bolKvxOn = c.kvxOn;
   core.ApplySettings(settings, {});
   views_.runControls.clear();
-  Drive(core).timStartup.start();
+  core.StartUp();
 
   vt_.Advance(4999);
   EXPECT_TRUE(views_.runControls.isEmpty());
@@ -885,9 +890,9 @@ TEST_F(ConsoleCoreTest, ASettingsLoadRunsItsStepsInOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     app::TConsoleCore& core = Make(c.args);
+    core.ChangeStatePro(psDiscMsg);
     views_.order.clear();
     views_.settingsShown.clear();
-    Drive(core).con.mainProStep = psDiscMsg;
     TSettings settings;
     settings.strMyCall = QStringLiteral("DL1ABC");
     settings.strHisCall = QStringLiteral("DL2XYZ/MM1");
@@ -895,7 +900,7 @@ TEST_F(ConsoleCoreTest, ASettingsLoadRunsItsStepsInOrder) {
     core.SettingsLoaded(settings, c.readError);
     EXPECT_EQ(views_.order, c.expected);
     EXPECT_EQ(Inside(core).con.mainProStep, psIdle);
-    EXPECT_EQ(Inside(core).Settings.strMyCall, "DL1ABC");
+    EXPECT_EQ(core.Settings().strMyCall, "DL1ABC");
     EXPECT_EQ(Inside(core).DeviceData.intScanDWell, 7);
     ASSERT_EQ(views_.settingsShown.size(), 1);
     EXPECT_EQ(views_.settingsShown[0].first.strMyCall, "DL1ABC");
@@ -939,9 +944,9 @@ TEST_F(ConsoleCoreTest, StartUpShowsTheWindowThenTheStoppedLookAndRunsTheStartup
     views_.order.clear();
     core.StartUp();
     EXPECT_EQ(views_.order, c.expected);
-    EXPECT_FALSE(Inside(core).bolRunning);
+    EXPECT_FALSE(core.Running());
     // Started in the tray the window has not shown: no host-mode log yet.
-    EXPECT_EQ(Inside(core).lobOutHm, c.hmLog && !c.inTray);
+    EXPECT_EQ(core.HmLogOn(), c.hmLog && !c.inTray);
     EXPECT_TRUE(Inside(core).timStartup.isActive());
     views_.order.clear();
     vt_.Advance(5000);
@@ -952,28 +957,32 @@ TEST_F(ConsoleCoreTest, StartUpShowsTheWindowThenTheStoppedLookAndRunsTheStartup
 }
 
 // Only the window's first show takes the host-mode log switch: a later
-// show (after the settings changed) leaves it and writes nothing.
+// show (after the settings changed it either way) leaves it and writes
+// nothing.
 TEST_F(ConsoleCoreTest, OnlyTheFirstWindowShowSwitchesTheHostModeLog) {
-  app::TConsoleCore& core = Make();
-  TSettings settings;
-  settings.bolKvxHmLogOn = true;
-  core.SettingsLoaded(settings, {});
-  views_.order.clear();
-  core.WindowShown();
-  EXPECT_TRUE(Inside(core).lobOutHm);
-  Drive(core).lobOutHm = false;  // the debug panel's switch turned it off
-  settings.bolKvxHmLogOn = true;
-  core.SettingsLoaded(settings, {});
-  core.WindowShown();
-  EXPECT_FALSE(Inside(core).lobOutHm);
-  EXPECT_EQ(views_.order.filter("log "), QStringList{"log Hostmode Log activated..."});
+  for (const bool first : {true, false}) {
+    SCOPED_TRACE(first ? "on at the first show" : "off at the first show");
+    app::TConsoleCore& core = Make();
+    TSettings settings;
+    settings.bolKvxHmLogOn = first;
+    core.SettingsLoaded(settings, {});
+    views_.order.clear();
+    core.WindowShown();
+    EXPECT_EQ(core.HmLogOn(), first);
+    settings.bolKvxHmLogOn = !first;
+    core.SettingsLoaded(settings, {});
+    core.WindowShown();
+    EXPECT_EQ(core.HmLogOn(), first);
+    EXPECT_EQ(views_.order.filter("log "), first ? QStringList{"log Hostmode Log activated..."} : QStringList{});
+    core_.reset();
+  }
 }
 
 // A command typed in the command window goes to the command queue without
 // echo and with its answer to the answer window, on the channel given.
 TEST_F(ConsoleCoreTest, TypedCommandsQueueWithoutEchoForTheAnswerWindow) {
   app::TConsoleCore& core = Make();
-  Drive(core).hm.queues.strlTxCmd.clear();
+  ASSERT_TRUE(Inside(core).hm.queues.strlTxCmd.isEmpty());
   core.QueueTypedCommand(4, "%V");
   core.QueueTypedCommand(14, "@B");
   EXPECT_EQ(Inside(core).hm.queues.strlTxCmd, (QStringList{"0204%V", "020E@B"}));
@@ -1004,14 +1013,14 @@ TEST_F(ConsoleCoreTest, CallsFollowTheAleSetupModelsStartSwitch) {
     model.bolAleOn = c.aleOn;
     if (!c.attached) Drive(core).session.SetAleSetup(nullptr);
     views_.hisCall = QStringLiteral("DL2XYZ");
-    Drive(core).con.mbtnCallClick();
+    core.CallClick();
     EXPECT_EQ(Inside(core).con.conData.ctDir, c.expected);
 
     // The operator turns the switch over in the ALE window: the next call
     // follows the model.
     model.bolAleOn = !c.aleOn;
-    Drive(core).con.ChangeStatePro(psIdle);
-    Drive(core).con.mbtnCallClick();
+    core.ChangeStatePro(psIdle);
+    core.CallClick();
     EXPECT_EQ(Inside(core).con.conData.ctDir, c.attached && !c.aleOn ? ctOutAleMirbak : ctOutMirbak);
     core_.reset();
   }
@@ -1204,18 +1213,25 @@ TEST_F(ConsoleCoreTest, SetupRunsItsStepsAndGoesOnAfterAFailure) {
 // ---- the run look ----
 
 TEST_F(ConsoleCoreTest, RunStateShowsItsLookAndOnlyTheStoppedOneDropsTheCommandLine) {
-  app::TConsoleCore& core = Make();
+  // The command line asks for RUN, a call and a frequency: the start-up
+  // timer's end reads it and runs RUN on the test modem.
+  app::TConsoleCore& core = MakeOnModem({}, {}, {}, {"-r", "-c:dl1abc", "-f:14100000"});
+  core.StartUp();
+  vt_.Advance(Inside(core).timStartup.interval());
+  ASSERT_TRUE(core.Running());
+  ASSERT_TRUE(Inside(core).hm.poll.PollLoopRunning());
   for (const bool running : {true, false}) {
     SCOPED_TRACE(running ? "running" : "stopped");
-    Drive(core).CmdLineData.bolCmdRun = true;
-    Drive(core).CmdLineData.strCmdCall = QStringLiteral("DL1ABC");
-    Drive(core).CmdLineData.strCmdQrg = QStringLiteral("14100000");
+    // The running look before kept what the command line gave.
+    ASSERT_TRUE(Inside(core).CmdLineData.bolCmdRun);
+    ASSERT_EQ(Inside(core).CmdLineData.strCmdCall, QStringLiteral("DL1ABC"));
+    ASSERT_FALSE(Inside(core).CmdLineData.strCmdQrg.isEmpty());
     views_.looks.clear();
     views_.mainTicks.clear();
     const int updates = views_.statusUpdates;
 
     core.SetRunState(running);
-    EXPECT_EQ(Inside(core).bolRunning, running);
+    EXPECT_EQ(core.Running(), running);
     ASSERT_EQ(views_.looks.size(), 1);
     EXPECT_EQ(views_.looks[0].runCaption, running ? "STOP" : "RUN");
     EXPECT_EQ(views_.looks[0].runDown, running);
@@ -1236,20 +1252,20 @@ TEST_F(ConsoleCoreTest, RunStateShowsItsLookAndOnlyTheStoppedOneDropsTheCommandL
 TEST_F(ConsoleCoreTest, SwitchClicksToggleTheCoresStateAndTheWindowShowsIt) {
   app::TConsoleCore& core = Make();
   core.ApplySettings(TSettings{}, {});
-  Drive(core).remoteScan.ClickScan();
+  core.ClickScan();
   EXPECT_EQ(views_.remoteShown, QList<bool>{true});
   EXPECT_EQ(views_.scanShown, (QList<bool>{true, false}));
-  EXPECT_TRUE(Inside(core).remoteScan.RemoteDown());
+  EXPECT_TRUE(core.RemoteDown());
   EXPECT_TRUE(Inside(core).remoteScan.Remote());
-  EXPECT_FALSE(Inside(core).remoteScan.ScanDown());
+  EXPECT_FALSE(core.ScanDown());
   EXPECT_FALSE(Inside(core).timScan.isActive());
   EXPECT_EQ(views_.Texts(), (QStringList{"Turned remote on...", "Turned scanner on...", "No scan frequency defined!",
                                          "Turned scanner off..."}));
 
   views_.lines.clear();
-  Drive(core).remoteScan.ClickRemote();
+  core.ClickRemote();
   EXPECT_EQ(views_.remoteShown, (QList<bool>{true, false}));
-  EXPECT_FALSE(Inside(core).remoteScan.RemoteDown());
+  EXPECT_FALSE(core.RemoteDown());
   EXPECT_FALSE(Inside(core).remoteScan.Remote());
   EXPECT_EQ(views_.Texts(), QStringList{"Turned remote off..."});
 }
@@ -1274,22 +1290,23 @@ TEST_F(ConsoleCoreTest, OperatorSwitchClicksTurnTheCoresStateOverAndTheWindowSho
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     views_.switchesShown.clear();
-    EXPECT_EQ(Inside(core).switches.Down(c.sw), c.downAtStart);
-    Drive(core).switches.Click(c.sw);
-    EXPECT_EQ(Inside(core).switches.Down(c.sw), !c.downAtStart);
-    Drive(core).switches.Click(c.sw);
-    EXPECT_EQ(Inside(core).switches.Down(c.sw), c.downAtStart);
+    EXPECT_EQ(core.SwitchDown(c.sw), c.downAtStart);
+    core.ClickSwitch(c.sw);
+    EXPECT_EQ(core.SwitchDown(c.sw), !c.downAtStart);
+    core.ClickSwitch(c.sw);
+    EXPECT_EQ(core.SwitchDown(c.sw), c.downAtStart);
     EXPECT_EQ(views_.switchesShown, (QList<std::pair<TOperatorSwitch, bool>>{{c.sw, !c.downAtStart},
                                                                              {c.sw, c.downAtStart}}));
   }
   // Only the switch clicked turned: each ended where it started.
-  for (const auto& c : cases) EXPECT_EQ(Inside(core).switches.Down(c.sw), c.downAtStart) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(core.SwitchDown(c.sw), c.downAtStart) << c.name;
 }
 
 // RUN's running look holds DUPLEX down in the core.
 TEST_F(ConsoleCoreTest, TheRunningLookHoldsDuplexDown) {
   app::TConsoleCore& core = Make();
-  Drive(core).switches.Set(app::TOperatorSwitch::Duplex, false);
+  core.ClickSwitch(app::TOperatorSwitch::Duplex);  // the operator lets it up
+  ASSERT_FALSE(core.SwitchDown(app::TOperatorSwitch::Duplex));
   views_.switchesShown.clear();
   core.SetRunState(true);
   EXPECT_TRUE(Inside(core).switches.DuplexOn());
@@ -1308,7 +1325,8 @@ TEST_F(ConsoleCoreTest, ThePeerLayerReadsTheCoresSwitches) {
   advanced.bolAdvLogOn = true;  // a good check is logged
   core.ApplySettings(advanced, {});
   ASSERT_TRUE(QDir(AppDir()).mkpath(QStringLiteral("receive")));
-  Inside(core).session.dmMain = dmNormal;
+  // What a connection's reset leaves in host mode: the normal data mode.
+  Drive(core).con.ResetConData();
 
   for (const bool duplex : {true, false}) {
     SCOPED_TRACE(duplex ? "DUPLEX down" : "DUPLEX up");
@@ -1333,16 +1351,16 @@ TEST_F(ConsoleCoreTest, ThePeerLayerReadsTheCoresSwitches) {
   EXPECT_TRUE(good.contains(QStringLiteral("CRC Ok!"))) << good.toStdString();
   EXPECT_FALSE(views_.duplexText.contains("0x000000:"));
 
-  Drive(core).switches.Click(TOperatorSwitch::Bin);
+  core.ClickSwitch(TOperatorSwitch::Bin);
   receive("b.txt");
   EXPECT_TRUE(views_.duplexText.contains("0x000000: 78 79 7A")) << views_.duplexText.toStdString();
-  Drive(core).switches.Click(TOperatorSwitch::Bin);
+  core.ClickSwitch(TOperatorSwitch::Bin);
 
-  Drive(core).switches.Click(TOperatorSwitch::ErrBinRx);
+  core.ClickSwitch(TOperatorSwitch::ErrBinRx);
   views_.switchesShown.clear();
   const QString spoilt = receive("c.txt");
   EXPECT_TRUE(spoilt.contains(QStringLiteral("BIN transfer CRC error"))) << spoilt.toStdString();
-  EXPECT_FALSE(Inside(core).switches.Down(TOperatorSwitch::ErrBinRx));
+  EXPECT_FALSE(core.SwitchDown(TOperatorSwitch::ErrBinRx));
   EXPECT_EQ(views_.switchesShown,
             (QList<std::pair<TOperatorSwitch, bool>>{{TOperatorSwitch::ErrBinRx, false}}));
   const QString again = receive("d.txt");
@@ -1362,8 +1380,8 @@ TEST_F(ConsoleCoreTest, AleOnlyDecidesTheKindOfAnAleCall) {
   for (const bool aleOnly : {true, false}) {
     SCOPED_TRACE(aleOnly ? "ALE ONLY down" : "ALE ONLY up");
     Drive(core).switches.Set(app::TOperatorSwitch::AleOnly, aleOnly);
-    Drive(core).con.ChangeStatePro(psIdle);
-    Drive(core).con.mbtnCallClick();
+    core.ChangeStatePro(psIdle);
+    core.CallClick();
     EXPECT_EQ(Inside(core).con.conData.ctDir, aleOnly ? ctOutAleOnly : ctOutAleMirbak);
   }
   Drive(core).session.SetAleSetup(nullptr);
@@ -1376,12 +1394,12 @@ TEST_F(ConsoleCoreTest, DebugSwitchesSetTheirOwnEngineFlagByName) {
   app::TConsoleCore& core = Make();
   struct Case {
     const char* name;
-    bool* flag;
+    const bool* flag;  // read here; only SetDebugSwitch sets it
   };
   const Case cases[] = {
-      {"Poll", &Drive(core).hm.poll.bolPollOn},         {"V24", &Drive(core).hm.disp.bolV24Off},
-      {"ErrToKvx", &Drive(core).hm.proto.bolErrToKvx},  {"ErrFromKvx", &Drive(core).hm.proto.bolErrFromKvx},
-      {"SimScanStop", &Drive(core).hm.disp.bolSimScanStop},
+      {"Poll", &Inside(core).hm.poll.bolPollOn},         {"V24", &Inside(core).hm.disp.bolV24Off},
+      {"ErrToKvx", &Inside(core).hm.proto.bolErrToKvx},  {"ErrFromKvx", &Inside(core).hm.proto.bolErrFromKvx},
+      {"SimScanStop", &Inside(core).hm.disp.bolSimScanStop},
   };
   QStringList names;
   for (const app::TDebugSwitch& sw : app::DebugSwitches()) names << sw.name;
@@ -1413,12 +1431,12 @@ TEST_F(ConsoleCoreTest, ScanTimerTicksTheScanSequenceOnceASecond) {
   core.ApplySettings(settings, {});
   const QString advice = QStringLiteral("No scan frequency defined!");
 
-  Drive(core).remoteScan.ClickScan();
+  core.ClickScan();
   EXPECT_EQ(vt_.Now(), app::TRemoteScan::kRemoteOnWaitMs);
   EXPECT_EQ(views_.Texts(), (QStringList{"Turned remote on...", advice, "Turned scanner off..."}));
   EXPECT_EQ(Inside(core).remoteScan.ScanTicks(), 1);
-  EXPECT_FALSE(Inside(core).remoteScan.ScanDown());
-  EXPECT_TRUE(Inside(core).remoteScan.RemoteDown());
+  EXPECT_FALSE(core.ScanDown());
+  EXPECT_TRUE(core.RemoteDown());
   EXPECT_FALSE(Inside(core).timScan.isActive());
 
   // A scanner kept running with its timer on: the next tick a second on.
@@ -1455,10 +1473,9 @@ class ConsoleCoreSettings : public ConsoleCoreTest, public ::testing::WithParamI
 TEST_P(ConsoleCoreSettings, SetTheModemTheLinkKindAndTheScanDwell) {
   const SettingsCase& c = GetParam();
   app::TConsoleCore& core = Make();
-  Drive(core).DeviceData.ComLan = c.before;
-  Drive(core).DeviceData.ModemTyp = mtTnc;
-  Drive(core).DeviceData.bytDatChn = 0;
-  Drive(core).DeviceData.bolCrcHost = false;
+  // The link kind before: what an earlier load chose.
+  ChangeSettings(core, [&c](TSettings& s) { s.intComLan = c.before == clLan ? 1 : 0; });
+  ASSERT_EQ(Inside(core).DeviceData.ComLan, c.before);
   TSettings settings;
   settings.intComLan = c.comLan;
   settings.intTrxDwell = c.dwellSeconds;
@@ -1599,9 +1616,13 @@ TEST_F(ConsoleCoreTest, SendFileIsOfferedAndQueuedOnlyWhileHostModeRuns) {
        },
        false, "File \"note.txt\" not sent: host mode is stopping."},
       {"the link was lost",
-       [](app::TConsoleCore& c) {
+       [this](app::TConsoleCore& c) {
          Drive(c).hm.StartPollLoop(false);
-         Drive(c).hm.poll.bolKvxConLost = true;
+         // No good answer for the loss time, and ten failed exchanges: the
+         // poll loop gives the link up.
+         vt_.Advance(THmPoll::kLossAfterMs);
+         for (int i = 0; i < THmPoll::kMaxExpiries; ++i) Drive(c).hm.poll.RequestRepeat();
+         ASSERT_TRUE(Inside(c).hm.poll.bolKvxConLost);
        },
        false, kNotRunning},
       {"after STOP",
@@ -1624,7 +1645,7 @@ TEST_F(ConsoleCoreTest, SendFileIsOfferedAndQueuedOnlyWhileHostModeRuns) {
     EXPECT_EQ(core.HostModeRunning(), c.running);
     EXPECT_EQ(views_.controls.sendFileVisible, c.running);
 
-    Drive(core).hm.queues.strlTxData.clear();
+    Drive(core).hm.queues.ClearData();
     views_.lines.clear();
     const QString path = AppDir() + QStringLiteral("note.txt");
     {
@@ -1632,7 +1653,7 @@ TEST_F(ConsoleCoreTest, SendFileIsOfferedAndQueuedOnlyWhileHostModeRuns) {
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
       f.write("ABC");
     }
-    Drive(core).ft.mbtnSendFileClick(path);
+    core.SendFileClick(path);
     QList<QByteArray> items;
     for (const THmDataItem& item : Inside(core).hm.queues.strlTxData) items << item.data;
     const QStringList errors = views_.Texts(logfmt::lkError);
@@ -1683,7 +1704,7 @@ TEST_F(ConsoleCoreTest, TheWaitBeforeAFileRunsOnTheCoresClock) {
     EXPECT_FALSE(views_.sendFileEnabled);
     EXPECT_FALSE(fileQueued());
   };
-  Drive(core).ft.mbtnSendFileClick(path);
+  core.SendFileClick(path);
 
   ASSERT_TRUE(waited);
   EXPECT_EQ(vt_.Now() - start, 2000);
@@ -1712,9 +1733,9 @@ TEST_F(ConsoleCoreTest, ALargeFileRunsTheCoresEventsWhileItIsRead) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(2 * kBlock + 1, 'x'));
   }
-  Drive(core).hm.queues.strlTxData.clear();
+  Drive(core).hm.queues.ClearData();
   const qint64 start = vt_.Now();
-  Drive(core).ft.mbtnSendFileClick(path);
+  core.SendFileClick(path);
   EXPECT_EQ(pumps_, 2);
   EXPECT_EQ(vt_.Now(), start);
   ASSERT_FALSE(Inside(core).hm.queues.strlTxData.isEmpty());
@@ -1762,7 +1783,7 @@ TEST_F(ConsoleCoreTest, RunPollsOnTheCoresTimersAndStopLeavesHostMode) {
 
   core.RunClick();
   ASSERT_TRUE(Inside(core).hm.poll.PollLoopRunning());
-  ASSERT_TRUE(Inside(core).bolRunning);
+  ASSERT_TRUE(core.Running());
   const auto frames = [&emu] {
     int n = 0;
     for (const ModemEmulator::Event& e : emu.Events()) n += e.kind == ModemEmulator::EventKind::Frame ? 1 : 0;
@@ -1783,7 +1804,7 @@ TEST_F(ConsoleCoreTest, RunPollsOnTheCoresTimersAndStopLeavesHostMode) {
   EXPECT_FALSE(Inside(core).hm.poll.PollLoopRunning());
   for (int i = 0; i < 200 && Inside(core).session.ComLanOpen(); ++i) vt_.Advance(50);
   EXPECT_FALSE(Inside(core).session.ComLanOpen());
-  EXPECT_FALSE(Inside(core).bolRunning);
+  EXPECT_FALSE(core.Running());
   bool leftHostMode = false;
   for (const ModemEmulator::Event& e : emu.Events())
     leftHostMode = leftHostMode || e.kind == ModemEmulator::EventKind::TerminalModeEntered;
@@ -1876,7 +1897,6 @@ TEST_P(ConsoleCoreModemTool, RunsOnTheShownLinkAndLeavesTheLoadedSettingsAlone) 
       std::move(time));
   views_.core = core_.get();
   app::TConsoleCore& core = *core_;
-  Drive(core).session.bolCreatePacer = false;
   TSettings loaded;
   loaded.strMyCall = QStringLiteral("DL1ABC");
   loaded.intComLan = c.loadedComLan;
@@ -1900,12 +1920,12 @@ TEST_P(ConsoleCoreModemTool, RunsOnTheShownLinkAndLeavesTheLoadedSettingsAlone) 
   // The loaded record as it must stay, field by field.
   const auto expectLoaded = [&](const char* when) {
     SCOPED_TRACE(when);
-    EXPECT_EQ(Inside(core).Settings.intComLan, loaded.intComLan);
-    EXPECT_EQ(Inside(core).Settings.strMyCall, loaded.strMyCall);
-    EXPECT_EQ(Inside(core).Settings.strKvxDevice, loaded.strKvxDevice);
-    EXPECT_EQ(Inside(core).Settings.strKvxIp, loaded.strKvxIp);
-    EXPECT_EQ(Inside(core).Settings.intKvxIpPort, loaded.intKvxIpPort);
-    EXPECT_EQ(Inside(core).Settings.intFska, loaded.intFska);
+    EXPECT_EQ(core.Settings().intComLan, loaded.intComLan);
+    EXPECT_EQ(core.Settings().strMyCall, loaded.strMyCall);
+    EXPECT_EQ(core.Settings().strKvxDevice, loaded.strKvxDevice);
+    EXPECT_EQ(core.Settings().strKvxIp, loaded.strKvxIp);
+    EXPECT_EQ(core.Settings().intKvxIpPort, loaded.intKvxIpPort);
+    EXPECT_EQ(core.Settings().intFska, loaded.intFska);
     EXPECT_EQ(Inside(core).DeviceData.ComLan, loadedComLan);
   };
 
@@ -1968,7 +1988,7 @@ TEST_F(ConsoleCoreTest, AFileMovingWhenHostModeEndsIsReportedCutAndItsDisplayEnd
     app::TConsoleCore& core = Make();
     OpenLink(core);
     ASSERT_TRUE(QDir(AppDir()).mkpath(QStringLiteral("receive")));
-    Inside(core).session.dmMain = dmNormal;
+    Drive(core).con.ResetConData();  // the normal data mode of host mode
     const QByteArray header = "##bin##1|0|1000|4660|cut.bin\r";
     const QByteArray part(300, 'x');
     if (c.sending)
@@ -2009,8 +2029,20 @@ TEST_F(ConsoleCoreTest, AFileMovingWhenHostModeEndsIsReportedCutAndItsDisplayEnd
 // file transfer; "a file moves" follows the transfer.
 TEST_F(ConsoleCoreTest, TheStatusRecordAndTheMovingFlagFollowTheCoresState) {
   const QByteArray header = "##bin##1|0|1000|4660|st.bin\r";
+  // RUN pressed on the test modem: the start takes the own call DL1ABC
+  // from the settings into the device data.
+  const auto run = [this](app::TConsoleCore& c) {
+    c.RunClick();
+    ASSERT_TRUE(c.Running());
+    ASSERT_EQ(Inside(c).DeviceData.astrMyCall, QByteArray("DL1ABC"));
+    // The start's commands have gone out.
+    ASSERT_TRUE(AdvanceUntil(
+        [&c] { return Inside(c).hm.queues.strlTxCmd.isEmpty() && Inside(c).hm.queues.strlTxData.isEmpty(); },
+        10000));
+  };
   const struct {
     const char* name;
+    bool onModem;  // on the test modem (MakeOnModem), else on a link no modem answers (OpenLink)
     std::function<void(app::TConsoleCore&)> state;
     const char* cmdCount;
     const char* dataChnCount;
@@ -2022,42 +2054,55 @@ TEST_F(ConsoleCoreTest, TheStatusRecordAndTheMovingFlagFollowTheCoresState) {
     const char* percentStart;  // the transfer's percentage begins so; none shown when null
     int transferPosition;
   } cases[] = {
-      {"idle", [](app::TConsoleCore&) {}, "0", "0 (TRX:0)", "TX: 0/0", 0, "", gsWhiteOn, false, nullptr, 0},
-      {"commands and data queued",
+      {"idle", false, [](app::TConsoleCore&) {}, "0", "0 (TRX:0)", "TX: 0/0", 0, "", gsWhiteOn, false, nullptr, 0},
+      {"commands and data queued", false,
        [](app::TConsoleCore& c) {
-         Drive(c).hm.queues.strlTxCmd << QStringLiteral("%V") << QStringLiteral("%I");
-         for (int i = 0; i < 3; ++i) Drive(c).hm.queues.strlTxData << THmDataItem(1, "abc");
+         c.QueueTypedCommand(4, "%V");
+         c.QueueTypedCommand(4, "%I");
+         for (int i = 0; i < 3; ++i) c.SendTypedText(QStringLiteral("abc"));
        },
        "2", "3 (TRX:0)", "TX: 0/0", 0, "", gsWhiteOn, false, nullptr, 0},
-      {"bytes handed to the modem and some sent",
+      {"bytes handed to the modem and some sent", false,
        [](app::TConsoleCore& c) {
-         Drive(c).con.conData.intTxIst = 5;
-         Drive(c).con.conData.intTxMax = 12;
+         Drive(c).con.AddTxMax(12);                        // data frames of 12 bytes sent
+         Drive(c).peerSession.proto.OnDataEcho("abcde");  // 5 of them transmitted
        },
        "0", "0 (TRX:0)", "TX: 5/12", 7, "", gsWhiteOn, false, nullptr, 0},
-      {"RUN down with fast polling shows the own call",
-       [](app::TConsoleCore& c) {
-         Drive(c).bolRunning = true;
-         Drive(c).DeviceData.astrMyCall = "DL1ABC";
-         Drive(c).hm.proto.HmData.bolPollFast = true;
+      {"RUN down with fast polling shows the own call", true,
+       [this, &run](app::TConsoleCore& c) {
+         run(c);
+         if (::testing::Test::HasFatalFailure()) return;
+         // The modem has monitor lines waiting: its general poll lists them
+         // and the loop polls fast until they are read.
+         for (int i = 0; i < 20; ++i) emu_->Host().QueueMonitor(6, "monitor line");
+         for (int i = 0; i < 5000 && !Inside(c).hm.proto.HmData.bolPollFast; ++i) vt_.Advance(1);
+         ASSERT_TRUE(Inside(c).hm.proto.HmData.bolPollFast);
        },
        "0", "0 (TRX:0)", "TX: 0/0", 0, "DL1ABC", gsGreen, false, nullptr, 0},
-      {"stopped keeps the own call off",
-       [](app::TConsoleCore& c) { Drive(c).DeviceData.astrMyCall = "DL1ABC"; },
+      {"stopped keeps the own call off", true,
+       [this, &run](app::TConsoleCore& c) {
+         run(c);
+         if (::testing::Test::HasFatalFailure()) return;
+         c.RunClick();  // no station: the stop goes ahead without asking
+         ASSERT_TRUE(AdvanceUntil([&c] { return !c.Running() && !Inside(c).session.ComLanOpen(); }, 10000));
+         ASSERT_EQ(Inside(c).DeviceData.astrMyCall, QByteArray("DL1ABC"));  // the start's own call stays
+       },
        "0", "0 (TRX:0)", "TX: 0/0", 0, "", gsWhiteOn, false, nullptr, 0},
-      {"a file arriving",
+      {"a file arriving", false,
        [&header](app::TConsoleCore& c) {
-         Inside(c).session.dmMain = dmNormal;
+         Drive(c).con.ResetConData();  // the normal data mode of host mode
          Drive(c).peerSession.proto.DoDataChnRx(header + QByteArray(300, 'x'));
        },
        "0", "0 (TRX:0)", "TX: 0/0", 0, "", gsWhiteOn, true, "RX: 300/1000 (30", 300},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    app::TConsoleCore& core = Make();
-    OpenLink(core);
+    app::TConsoleCore& core = c.onModem ? MakeOnModem() : Make();
+    if (!c.onModem) {
+      ASSERT_NO_FATAL_FAILURE(OpenLink(core));
+    }
     ASSERT_TRUE(QDir(AppDir()).mkpath(QStringLiteral("receive")));
-    c.state(core);
+    ASSERT_NO_FATAL_FAILURE(c.state(core));
 
     EXPECT_EQ(core.FileMoving(), c.moving);
     const TStatusView v = core.CurrentStatus();
@@ -2073,8 +2118,7 @@ TEST_F(ConsoleCoreTest, TheStatusRecordAndTheMovingFlagFollowTheCoresState) {
       EXPECT_TRUE(v.transfer->percent.startsWith(QString::fromLatin1(c.percentStart)))
           << v.transfer->percent.toStdString();
     }
-    Drive(core).hm.queues.strlTxCmd.clear();
-    Drive(core).hm.queues.strlTxData.clear();
+    Drive(core).hm.poll.HaltPollLoop();
     core_.reset();
     views_ = RecordingViews{};
   }
@@ -2107,7 +2151,7 @@ TEST_F(ConsoleCoreTest, AStopConfirmedDuringASendLeavesHostModeWithinSecondsAfte
   ASSERT_TRUE(AdvanceUntil([&core] { return Inside(core).hm.disp.KvxStatus.Dir == sdISS; }, 5000));
   constexpr qint64 kSize = 512 * 1024;
   core.SendTypedText(QStringLiteral("before the file\r"));
-  Drive(core).ft.mbtnSendFileClick(WriteFile(QStringLiteral("large.bin"), kSize));
+  core.SendFileClick(WriteFile(QStringLiteral("large.bin"), kSize));
   core.SendTypedText(QStringLiteral("behind the file\r"));
   ASSERT_TRUE(AdvanceUntil([&core] { return Inside(core).ft.BinTxIst() > 0; }, 10000));
   vt_.Advance(2000);
@@ -2127,7 +2171,7 @@ TEST_F(ConsoleCoreTest, AStopConfirmedDuringASendLeavesHostModeWithinSecondsAfte
   EXPECT_EQ(Inside(core).hm.queues.strlTxData[1], (THmDataItem{4, "behind the file\r"}));
 
   const qint64 stoppedAt = vt_.Now();  // the test modem's events run on the same clock
-  ASSERT_TRUE(AdvanceUntil([&core] { return !Inside(core).session.ComLanOpen() && !Inside(core).bolRunning; }, 10000));
+  ASSERT_TRUE(AdvanceUntil([&core] { return !Inside(core).session.ComLanOpen() && !core.Running(); }, 10000));
   // Host mode is left within seconds (at the normal poll pace once the
   // file's echoes are in), and the whole stop ends well inside the ten
   // seconds a close allows.
@@ -2162,7 +2206,7 @@ TEST_F(ConsoleCoreTest, AStopDeclinedDuringASendKeepsTheFileGoing) {
   app::TConsoleCore& core = MakeOnModem();
   ASSERT_NO_FATAL_FAILURE(RunAndConnect(core));
   constexpr qint64 kSize = 40 * 1024;
-  Drive(core).ft.mbtnSendFileClick(WriteFile(QStringLiteral("keep.bin"), kSize));
+  core.SendFileClick(WriteFile(QStringLiteral("keep.bin"), kSize));
   core.SendTypedText(QStringLiteral("behind the file\r"));
   ASSERT_TRUE(AdvanceUntil([&core] { return Inside(core).ft.BinTxIst() > 0; }, 10000));
   ASSERT_TRUE(Inside(core).ft.TxRunning());
@@ -2194,12 +2238,12 @@ TEST_F(ConsoleCoreTest, AStopBeforeAQueuedFileLeftSaysItIsNotSent) {
   app::TConsoleCore& core = MakeOnModem();
   ASSERT_NO_FATAL_FAILURE(RunAndConnect(core));
   const qsizetype framesBefore = emu_->EventsOf(ModemEmulator::EventKind::Frame).size();
-  Drive(core).ft.mbtnSendFileClick(WriteFile(QStringLiteral("late.bin"), 20000));
+  core.SendFileClick(WriteFile(QStringLiteral("late.bin"), 20000));
   core.RunClick();  // the operator's Yes
   EXPECT_EQ(Inside(core).hm.queues.strlTxData.size(), 0);
   EXPECT_EQ(views_.Texts(logfmt::lkError), QStringList{"File \"late.bin\" not sent: host mode is stopping."});
 
-  ASSERT_TRUE(AdvanceUntil([&core] { return !Inside(core).session.ComLanOpen() && !Inside(core).bolRunning; }, 5000));
+  ASSERT_TRUE(AdvanceUntil([&core] { return !Inside(core).session.ComLanOpen() && !core.Running(); }, 5000));
   EXPECT_EQ(DataFramesFrom(framesBefore).size(), 0);
   EXPECT_TRUE(LogFileLines().filter(QStringLiteral("BIN-TX")).isEmpty());
 }
@@ -2211,7 +2255,7 @@ TEST_F(ConsoleCoreTest, AStopBeforeAQueuedFileLeftSaysItIsNotSent) {
 TEST_F(ConsoleCoreTest, AStopCalledOffAfterTheFileWasTakenOutReportsTheCutAtOnce) {
   app::TConsoleCore& core = MakeOnModem();
   ASSERT_NO_FATAL_FAILURE(RunAndConnect(core));
-  Drive(core).ft.mbtnSendFileClick(WriteFile(QStringLiteral("large.bin"), 512 * 1024));
+  core.SendFileClick(WriteFile(QStringLiteral("large.bin"), 512 * 1024));
   core.SendTypedText(QStringLiteral("behind the file\r"));
   ASSERT_TRUE(AdvanceUntil([&core] { return Inside(core).ft.BinTxIst() > 0; }, 10000));
   views_.confirmAnswer = true;
