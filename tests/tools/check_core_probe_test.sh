@@ -28,6 +28,8 @@ run 1 '  Drive(core).con.intCntConTimeOutTimer--;'
 run 1 '  bool* flag = &Drive(core).hm.poll.bolPollOn;'
 run 1 '  Drive(frmMain->Core()).shutdown.OnEnd = [] {};'
 run 1 '  Drive( core ) . con . mainProStep = psIdle;'
+# A part's reference member is not made const by the read-only look.
+run 1 '  Inside(core).session.dmMain = dmNormal;'
 # Calls and reads: the check passes.
 run 0 '  Drive(core).hm.DoModemRx(QByteArray("\xAA", 1));'
 run 0 '  Drive(Core()).session.OpenComLan();'
@@ -36,6 +38,8 @@ run 0 '  EXPECT_TRUE(Drive(core).switches.TakeErrBinRx()) << "taken";'
 run 0 '  EXPECT_EQ(Drive(core).closeGate.CloseRequested(), TCloseDecision::cdWait);'
 run 0 '  // Drive(core).lobOutHm = true; in a comment'
 run 0 '  if (Inside(core).con.conData.ctDir == ctNil) return;'
+run 0 '  const bool* flag = &Inside(core).hm.poll.bolPollOn;'
+run 0 '  while (ready && Inside(core).hm.poll.PollLoopRunning()) step();'
 # Benchmarks are checked too.
 rm -f "$tmp/tests/case_test.cpp"
 printf '%s\n' '  Drive(core).Settings.strMyCall = "X";' > "$tmp/bench/b_bench.cpp"
