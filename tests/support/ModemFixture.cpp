@@ -75,25 +75,25 @@ void ModemFormsFixture::StartWithEmulator(std::unique_ptr<ModemEmulator> emulato
 }
 
 void ModemFormsFixture::PointSettingsAtEmulator() {
-  Drive(Core()).Settings.strMyCall = QStringLiteral("DL1ABC");
-  if (emu_->transport() == ModemEmulator::Transport::Memory) {
-    // The link factory hands out the emulator whatever the address says.
-    const bool lan = memoryKind_ == TLinkKind::Lan;
-    Drive(Core()).Settings.intComLan = lan ? 1 : 0;
-    Drive(Core()).Settings.strKvxDevice = QStringLiteral("/dev/ttyMEM0");
-    Drive(Core()).Settings.strKvxIp = QStringLiteral("127.0.0.1");
-    Drive(Core()).Settings.intKvxIpPort = 3000;
-    Drive(Core()).DeviceData.ComLan = lan ? clLan : clCom;
-  } else if (emu_->transport() == ModemEmulator::Transport::Pty) {
-    Drive(Core()).Settings.intComLan = 0;
-    Drive(Core()).Settings.strKvxDevice = emu_->DevicePath();
-    Drive(Core()).DeviceData.ComLan = clCom;
-  } else {
-    Drive(Core()).Settings.intComLan = 1;
-    Drive(Core()).Settings.strKvxIp = QStringLiteral("127.0.0.1");
-    Drive(Core()).Settings.intKvxIpPort = emu_->Port();
-    Drive(Core()).DeviceData.ComLan = clLan;
-  }
+  // One settings load: it sets the link kind from the access chosen.
+  const ModemEmulator::Transport transport = emu_->transport();
+  const bool lan = transport == ModemEmulator::Transport::Memory ? memoryKind_ == TLinkKind::Lan
+                                                                 : transport == ModemEmulator::Transport::Tcp;
+  ChangeSettings(Core(), [&](TSettings& s) {
+    s.strMyCall = QStringLiteral("DL1ABC");
+    s.intComLan = lan ? 1 : 0;
+    if (transport == ModemEmulator::Transport::Memory) {
+      // The link factory hands out the emulator whatever the address says.
+      s.strKvxDevice = QStringLiteral("/dev/ttyMEM0");
+      s.strKvxIp = QStringLiteral("127.0.0.1");
+      s.intKvxIpPort = 3000;
+    } else if (transport == ModemEmulator::Transport::Pty) {
+      s.strKvxDevice = emu_->DevicePath();
+    } else {
+      s.strKvxIp = QStringLiteral("127.0.0.1");
+      s.intKvxIpPort = emu_->Port();
+    }
+  });
 }
 
 QStringList ModemFormsFixture::LogLines() const {
@@ -126,7 +126,7 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
 }
 
 bool ModemFormsFixture::WaitStopped(int timeoutMs) {
-  return WaitUntil([] { return !Inside(Core()).session.ComLanOpen() && !Inside(Core()).bolRunning && !Core().RunBusy(); }, timeoutMs);
+  return WaitUntil([] { return !Inside(Core()).session.ComLanOpen() && !Core().Running() && !Core().RunBusy(); }, timeoutMs);
 }
 
 std::string TransportName(const ::testing::TestParamInfo<ModemEmulator::Transport>& info) {

@@ -158,6 +158,9 @@ class TKvxSession final : public IHmLink {
   // Terminal-mode text: lines collected for the identification and shown
   // in the terminal view.
   void DoTerminalRx(const QByteArray& astrData);
+  // A terminal line received only in part is dropped: what comes next
+  // starts a new line.
+  void DropTerminalLine() { astrSavRxLine.clear(); }
 
   // ---- state ----
   // Host-mode start creates the pacer that steps the poll loop; a test on

@@ -32,11 +32,11 @@ class ModemTab : public ModemLinkTest {
     const bool real = emu_->transport() != ModemEmulator::Transport::Memory;
     if (IsSerial(GetParam())) {
       SetupCombo("mfcbxComLan")->setCurrentIndex(0);
-      SetupCombo("aedtKvxDevice")->setEditText(real ? emu_->DevicePath() : Inside(Core()).Settings.strKvxDevice);
+      SetupCombo("aedtKvxDevice")->setEditText(real ? emu_->DevicePath() : Core().Settings().strKvxDevice);
     } else {
       SetupCombo("mfcbxComLan")->setCurrentIndex(1);
       SetupEdit("aedtKvxIp")->setText(QStringLiteral("127.0.0.1"));
-      SetupSpin("asedtKvxIpPort")->setValue(real ? emu_->Port() : Inside(Core()).Settings.intKvxIpPort);
+      SetupSpin("asedtKvxIpPort")->setValue(real ? emu_->Port() : Core().Settings().intKvxIpPort);
     }
   }
   int CommandIndex(const QByteArray& command, int from = 0) const {

@@ -264,8 +264,8 @@ TEST_F(Settings, LongTextsFromTheFileAreKeptUsedAndWrittenBack) {
                 "[PRG]\r\nHisCall=DL2XYZ/MM1\r\n");
   CreateForms();
   EXPECT_EQ(SetupEdit("aedtKvxMyCall")->text(), "DL1ABC/MM");
-  EXPECT_EQ(Inside(Core()).Settings.strMyCall, "DL1ABC/MM");  // used at once, whole
-  EXPECT_EQ(Inside(Core()).Settings.MyCallBytes(), "DL1ABC/MM");
+  EXPECT_EQ(Core().Settings().strMyCall, "DL1ABC/MM");  // used at once, whole
+  EXPECT_EQ(Core().Settings().MyCallBytes(), "DL1ABC/MM");
   EXPECT_EQ(MainControl<QLineEdit>("aedtHisCall")->text(), "DL2XYZ/MM1");
   frmSetup->SaveSetup();
   frmSetup->SaveSetupExit();

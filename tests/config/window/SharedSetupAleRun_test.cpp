@@ -86,7 +86,7 @@ TEST_F(AleWindowRun, SetupFilledInThroughTheWindowGoesIntoTheModemAtRun) {
   EXPECT_EQ(Saved("PARA", "ChnFre_0"), "7044000");
 
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(Inside(Core()).bolRunning);
+  ASSERT_TRUE(Core().Running());
   QList<QByteArray> lines;
   for (const ModemEmulator::Event& e : raw->AleLines()) lines << e.data;
   EXPECT_EQ(lines, QList<QByteArray>({"ale mode 0", "ale restart", "ale ch 3 7044000", "ale ch 3 g 2",
@@ -149,7 +149,7 @@ TEST_F(AleWindowRun, AdvancedLinesReachTheModemAsTyped) {
   EXPECT_EQ(shownAgain, typed.join(QChar(QChar::ParagraphSeparator)));
 
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(Inside(Core()).bolRunning);
+  ASSERT_TRUE(Core().Running());
   QList<QByteArray> lines;
   for (const ModemEmulator::Event& e : raw->AleLines()) lines << e.data;
   EXPECT_TRUE(lines.contains(QByteArray("ale text\tone")));

@@ -39,7 +39,7 @@ class MainCallKeys : public ModemFormsFixture {
     StartOnMemoryLink(TLinkKind::Lan, std::move(modem));
     frmMain->show();
     frmMain->mbtnConKvxClick();
-    ASSERT_TRUE(Inside(Core()).bolRunning);
+    ASSERT_TRUE(Core().Running());
     // The modem reports its ALE controller on: the AMD message edit shows.
     emu_->Remote().LinkStatusText(R"({"TYPE":"STATUS","STATUS":"STATES","MODE":1,"SCAN":0,"SOUND":0})");
     ASSERT_TRUE(WaitUntil([] { return MainControl<QLineEdit>("aedtAmdMsg")->isVisible(); }, 10000));

@@ -150,7 +150,7 @@ TEST_F(MainCommands, ProgramIconShowsTheSplashAgainUntilItIsClicked) {
 TEST_F(MainCommands, DoubleClickOnTheProgramIconClosesLikeTheCloseButton) {
   CreateForms();
   frmMain->show();
-  Drive(Core()).con.conData.ctDir = ctOutMirbak;
+  Drive(Core()).con.SetConnectionKind(ctOutMirbak);  // a station is connected
   msgAnswer_ = mrNo;
   QTest::mouseDClick(MainLabel("imgMainIcon"), Qt::RightButton);
   EXPECT_TRUE(msgDialogs_.isEmpty());
@@ -173,7 +173,7 @@ TEST_F(MainCommands, CloseAsksOnlyWhileAStationIsConnected) {
     SCOPED_TRACE(::testing::Message() << "connected " << c.connected << " answer " << c.answer);
     CreateForms();
     frmMain->show();
-    Drive(Core()).con.conData.ctDir = c.connected ? ctOutMirbak : ctNil;
+    Drive(Core()).con.SetConnectionKind(c.connected ? ctOutMirbak : ctNil);
     msgAnswer_ = c.answer;
     msgDialogs_.clear();
     QSignalSpy closed(frmMain, &TfrmMain::closed);
@@ -193,7 +193,7 @@ TEST_F(MainCommands, CloseAsksOnlyWhileAStationIsConnected) {
 TEST_F(MainCommands, CloseDuringAShutdownDoesNotAskAgain) {
   CreateForms();
   frmMain->show();
-  Drive(Core()).con.conData.ctDir = ctOutMirbak;
+  Drive(Core()).con.SetConnectionKind(ctOutMirbak);  // a station is connected
   Drive(Core()).closeGate.SetShutDown(true);
   QSignalSpy closed(frmMain, &TfrmMain::closed);
   MainButton("mbtnClose")->Click();
@@ -274,8 +274,8 @@ TEST_F(MainCommands, CopyTakesTheSelectionOfTheControlTheMenuWasOpenedOn) {
 TEST_F(MainCommands, PasteGoesToThePeerAndIntoTheInputEditor) {
   CreateForms();
   QGuiApplication::clipboard()->setText(QStringLiteral("pasted text"));
-  Drive(Core()).con.conData.ctDir = ctOutMirbak;
-  Drive(Core()).hm.queues.strlTxData.clear();
+  Drive(Core()).con.SetConnectionKind(ctOutMirbak);  // a station is connected
+  Drive(Core()).hm.queues.ClearData();
   frmMain->PrepareChatMenu(MainControl<TMyInputMemo>("mimMain"));
   MainControl<QAction>("mnuPaste")->trigger();
   EXPECT_TRUE(MainControl<TMyInputMemo>("mimMain")->toPlainText().endsWith(QStringLiteral("pasted text")));
@@ -284,7 +284,7 @@ TEST_F(MainCommands, PasteGoesToThePeerAndIntoTheInputEditor) {
   EXPECT_EQ(item.left(2), QByteArray("04"));
   EXPECT_EQ(HexToAnsi(item.mid(2)), QByteArray("pasted text\r"));
 
-  Drive(Core()).hm.queues.strlTxData.clear();
+  Drive(Core()).hm.queues.ClearData();
   const QString before = MainControl<TMyInputMemo>("mimMain")->toPlainText();
   frmMain->PrepareChatMenu(MainRichView("rvKvx"));
   frmMain->ChatMenuPaste();
@@ -318,10 +318,10 @@ TEST_F(MainCommands, OperatorSwitchButtonsShowTheCoresStateAndHandOnClicks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const bool start = Inside(Core()).switches.Down(c.sw);
+    const bool start = Core().SwitchDown(c.sw);
     EXPECT_EQ(c.shownDown(), start);
     c.click();
-    EXPECT_EQ(Inside(Core()).switches.Down(c.sw), !start);
+    EXPECT_EQ(Core().SwitchDown(c.sw), !start);
     EXPECT_EQ(c.shownDown(), !start);
     Drive(Core()).switches.Set(c.sw, start);
     EXPECT_EQ(c.shownDown(), start);
@@ -369,7 +369,7 @@ TEST_F(MainCommands, F12TurnsRemoteOnAndTheScannerOnAndOffForLackOfFrequencies) 
 TEST_F(MainCommands, EscInTheInputEditorOpensTheCommandWindowAndTypesNothing) {
   CreateForms();
   frmMain->show();
-  Drive(Core()).hm.queues.strlTxData.clear();
+  Drive(Core()).hm.queues.ClearData();
   QList<char16_t> ctrlKeys;
   QStringList handedOver;
   QObject::connect(MainControl<TMyInputMemo>("mimMain"), &TMyInputMemo::OnCtrlKeyPress, frmMain,

@@ -18,11 +18,11 @@ class HostModeRefused : public ModemLinkTest {};
 
 TEST_P(HostModeRefused, EveryFrameRefusedLosesTheLinkAndStops) {
   StartOnLink();
-  Drive(Core()).Settings.bolAdvLogOn = true;
+  ChangeSettings(Core(), [](TSettings& s) { s.bolAdvLogOn = true; });
   emu_->Host().RequestRepeatForNextFrames(1 << 30);
   const qint64 start = virtualTime_.Now();
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(Inside(Core()).bolRunning);
+  ASSERT_TRUE(Core().Running());
   ASSERT_TRUE(WaitStopped(30000)) << "frames refused so far: " << emu_->Host().Frames().size();
   // Given up once ten refusals have come and no good answer for 20 s (the
   // terminal start before host mode takes a few seconds more).

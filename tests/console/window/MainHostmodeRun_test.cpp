@@ -57,7 +57,15 @@ QList<qint64> FrameTimes(const ModemEmulator& emu, std::uint8_t channel, const Q
 // session/ tests); here each runs once end to end through the window, on
 // the emulator's in-memory link as a LAN or a serial link, on virtual time.
 // The start over the real links runs in RunRealLink.
-class HostModeRunLan : public ModemFormsFixture {};
+class HostModeRunLan : public ModemFormsFixture {
+ protected:
+  // A station calls in, as the modem reports it, and its connection is up.
+  void ConnectStation() {
+    emu_->Host().QueueLinkStatusText(4, "*** CONNECTED to DK2XY");
+    ASSERT_TRUE(WaitUntil([] { return Inside(Core()).con.conData.bolConnected; }, 10000));
+    ASSERT_EQ(Inside(Core()).con.conData.ctDir, ctInMirbak);
+  }
+};
 class HostModeRunSerial : public ModemFormsFixture {};
 
 // RUN: the initialisation commands as the first frames after "JHOST4", the
@@ -67,7 +75,7 @@ class HostModeRunSerial : public ModemFormsFixture {};
 TEST_F(HostModeRunLan, StartTraceThenIdleCycles) {
   StartOnMemoryLink(TLinkKind::Lan);
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(Inside(Core()).bolRunning);
+  ASSERT_TRUE(Core().Running());
   ASSERT_TRUE(WaitUntil(
       [&] {
         const QStringList t = Executed(*emu_);
@@ -111,7 +119,7 @@ TEST_F(HostModeRunSerial, AnnouncedOutputIsFetchedFastAndShown) {
   StartOnMemoryLink(TLinkKind::Serial);
   emu_->Host().SetSplitPattern({1});
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(Inside(Core()).bolRunning);
+  ASSERT_TRUE(Core().Running());
   ASSERT_TRUE(WaitExecuted(*emu_, "255:G", 1, 10000));
   emu_->Host().QueueLinkStatusText(4, "*** LINK TEST");
   emu_->Host().QueueMonitor(4, "monitor line");
@@ -147,7 +155,7 @@ TEST_F(HostModeRunSerial, CloseWhileRunningDeinitialisesFirst) {
   StartOnMemoryLink(TLinkKind::Serial);
   frmMain->show();
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(Inside(Core()).bolRunning);
+  ASSERT_TRUE(Core().Running());
   ASSERT_TRUE(WaitExecuted(*emu_, "255:G", 1, 10000));
   emu_->ClearRecords();
   QSignalSpy closed(frmMain, &TfrmMain::closed);
@@ -178,9 +186,8 @@ TEST_F(HostModeRunLan, SessionEndWhileConnectedDeinitialisesWithoutAsking) {
   StartOnMemoryLink(TLinkKind::Lan);
   frmMain->show();
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(Inside(Core()).bolRunning);
-  Drive(Core()).con.conData.ctDir = ctInMirbak;  // a station is connected
-  Drive(Core()).con.conData.bolConnected = true;
+  ASSERT_TRUE(Core().Running());
+  ASSERT_NO_FATAL_FAILURE(ConnectStation());
   QSignalSpy closed(frmMain, &TfrmMain::closed);
   Core().QueryEndSession();
   ASSERT_TRUE(WaitUntil([&] { return closed.count() > 0; }, 12000));
@@ -193,9 +200,8 @@ TEST_F(HostModeRunLan, SessionEndWhileConnectedDeinitialisesWithoutAsking) {
 TEST_F(HostModeRunLan, StopWhileConnectedYesDeinitialises) {
   StartOnMemoryLink(TLinkKind::Lan);
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(Inside(Core()).bolRunning);
-  Drive(Core()).con.conData.ctDir = ctInMirbak;  // a station is connected
-  Drive(Core()).con.conData.bolConnected = true;
+  ASSERT_TRUE(Core().Running());
+  ASSERT_NO_FATAL_FAILURE(ConnectStation());
   msgAnswer_ = mrYes;
   frmMain->mbtnConKvxClick();
   ASSERT_EQ(msgDialogs_.size(), 1);
@@ -213,14 +219,14 @@ TEST_F(HostModeRunLan, StopWhileConnectedYesDeinitialises) {
 TEST_F(HostModeRunLan, StopReleasesTheScanSwitch) {
   StartOnMemoryLink(TLinkKind::Lan);
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(Inside(Core()).bolRunning);
+  ASSERT_TRUE(Core().Running());
   ASSERT_TRUE(WaitExecuted(*emu_, "255:G", 1, 10000));
   Drive(Core()).remoteScan.HoldScanDown();  // the scanner as a scan list would keep it running
   ASSERT_TRUE(MainButton("mbtnScan")->Down());
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(WaitStopped());
   EXPECT_FALSE(MainButton("mbtnScan")->Down());
-  EXPECT_FALSE(Inside(Core()).remoteScan.ScanDown());
+  EXPECT_FALSE(Core().ScanDown());
   const QStringList log = LogLines();
   const qsizetype off = log.indexOf(QStringLiteral("-   Info > Turned scanner off..."));
   ASSERT_GE(off, 0);
@@ -234,7 +240,7 @@ TEST_F(HostModeRunLan, StopReleasesTheScanSwitch) {
 TEST_F(HostModeRunLan, RunAfterTheLinkDroppedStopsInsteadOfStartingAgain) {
   StartOnMemoryLink(TLinkKind::Lan);
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(Inside(Core()).bolRunning);
+  ASSERT_TRUE(Core().Running());
   ASSERT_TRUE(WaitExecuted(*emu_, "255:G", 1, 10000));
   emu_->DropClient();
   ASSERT_TRUE(WaitUntil([] { return !Inside(Core()).session.ComLanOpen(); }, 3000));
@@ -251,11 +257,11 @@ TEST_F(HostModeRunLan, RunAfterTheLinkDroppedStopsInsteadOfStartingAgain) {
 // bytes.
 TEST_F(HostModeRunLan, HostModeLogShowsTheFrames) {
   StartOnMemoryLink(TLinkKind::Lan);
-  Drive(Core()).Settings.bolKvxHmLogOn = true;
+  ChangeSettings(Core(), [](TSettings& s) { s.bolKvxHmLogOn = true; });
   frmMain->show();
   ASSERT_TRUE(Inside(Core()).lobOutHm);
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(Inside(Core()).bolRunning);
+  ASSERT_TRUE(Core().Running());
   ASSERT_TRUE(WaitExecuted(*emu_, "4:L", 1, 15000));
   ASSERT_TRUE(WaitUntil([&] { return LogLines().join('\n').contains(QStringLiteral("chn=  4 typ=  1")); }, 3000));
 
@@ -287,9 +293,9 @@ class ModemAnswers : public ModemFormsFixture, public ::testing::WithParamInterf
 TEST_P(ModemAnswers, ShowOnlyWhenSwitchedOn) {
   const bool on = GetParam();
   StartOnMemoryLink(TLinkKind::Lan);
-  Drive(Core()).Settings.bolKvxAnsOn = on;
+  ChangeSettings(Core(), [on](TSettings& s) { s.bolKvxAnsOn = on; });
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(Inside(Core()).bolRunning);
+  ASSERT_TRUE(Core().Running());
   ASSERT_TRUE(WaitExecuted(*emu_, "0:MN", 1, 10000));
   const QStringList lines = ViewItems(MainRichView("rvKvx"), rvsNormal);
   EXPECT_EQ(lines.contains(QStringLiteral("Serial number: 0012345")), on) << lines.join('|').toStdString();

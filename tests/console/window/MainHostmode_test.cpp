@@ -12,11 +12,12 @@ class Queues : public FormsFixture {};
 
 TEST_F(Queues, ItemFormats) {
   CreateForms();
-  Drive(Core()).hm.queues.strlTxCmd.clear();  // the settings load queued the duplex command
+  // Only the commands this test adds count: the start may have queued some.
+  const qsizetype cmdMark = Inside(Core()).hm.queues.strlTxCmd.size();
   Drive(Core()).hm.AddKvxCmd(0, "JHOST4", true, false);
   Drive(Core()).hm.AddKvxCmd(0x0E, "%O", false, true);
   Drive(Core()).hm.AddKvxCmd(4, "", true, true);  // empty: ignored
-  EXPECT_EQ(Inside(Core()).hm.queues.strlTxCmd, (QStringList{"0100JHOST4", "020E%O"}));
+  EXPECT_EQ(Inside(Core()).hm.queues.strlTxCmd.mid(cmdMark), (QStringList{"0100JHOST4", "020E%O"}));
   Drive(Core()).hm.AddKvxData(4, QByteArray("\xAA\x01", 2));
   Drive(Core()).hm.AddKvxData(4, QByteArray());  // empty: ignored
   Drive(Core()).hm.AddKvxStr("hi");
@@ -34,7 +35,8 @@ TEST_F(Queues, LongDataIsSplitNeverLost) {
 
 TEST_F(Queues, FrameSequenceBitsAndOverlongData) {
   CreateForms();
-  Drive(Core()).hm.proto.bolProtocolGo = true;
+  // As at a host-mode start: the next frame is the first.
+  Drive(Core()).hm.ResetForHostmodeStart();
   Drive(Core()).hm.SendHmFrame(255, true, "G");
   EXPECT_EQ(Inside(Core()).hm.proto.astrLastTx, QByteArray("\xAA\xAA\xFF\x41\x00\x47\x1D\x53", 8));
   Drive(Core()).hm.SendHmFrame(255, true, "G");
@@ -53,8 +55,11 @@ TEST_F(Queues, FrameSequenceBitsAndOverlongData) {
 // in their columns; the window's watchdog timer follows the exchange.
 TEST_F(Queues, HostModeLogReachesTheProgramLog) {
   CreateForms();
-  Drive(Core()).lobOutHm = true;
-  Inside(Core()).session.dmMain = dmNormal;
+  ChangeSettings(Core(), [](TSettings& s) { s.bolKvxHmLogOn = true; });
+  frmMain->show();  // the host-mode log follows the settings when the window shows
+  ASSERT_TRUE(Core().HmLogOn());
+  // Received data is read as host-mode answers, as after a connection's end.
+  Drive(Core()).con.ResetConData();
   Drive(Core()).hm.SendHmFrame(255, true, "G");
   EXPECT_TRUE(Inside(Core()).timWatchdog.isActive());
   Drive(Core()).hm.DoModemRx(QByteArray("\xAA\xAA\xFF\x01\x00\xE7\x19", 7));

@@ -17,14 +17,16 @@ class Identification : public ModemLinkTest {};
 TEST_P(Identification, AnswerVariants) {
   StartOnLink();
   const QList<IdentAnswerCase> cases = IdentAnswerCases();
-  Drive(Core()).session.OpenComLan();
+  // The link open and the modem in terminal mode, as a start has them
+  // before host mode.
+  Drive(Core()).session.InitialKvxTerminal();
   ASSERT_TRUE(Inside(Core()).session.ComLanOpen());
-  Inside(Core()).session.dmMain = dmTerminal;
+  ASSERT_EQ(Inside(Core()).session.dmMain, dmTerminal);
   for (const IdentAnswerCase& c : cases) {
     SCOPED_TRACE(c.name);
     emu_->verAnswer = c.ver;
     emu_->sernAnswer = c.sern;
-    Drive(Core()).session.astrSavRxLine.clear();
+    Drive(Core()).session.DropTerminalLine();  // a case's unfinished line is not the next one's
     Drive(Core()).session.ReadKvxInfo();
     EXPECT_EQ(Inside(Core()).DeviceData.bytKvxTyp, c.typ);
     EXPECT_EQ(Inside(Core()).DeviceData.astrKvxTyp, c.typName);

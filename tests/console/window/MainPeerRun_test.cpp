@@ -30,7 +30,7 @@ QString ViewText(const TRichView* view) {
 TEST_F(MainPeerRun, LampsConnectionChatAndDisconnect) {
   StartOnMemoryLink(TLinkKind::Lan);
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(Inside(Core()).bolRunning);
+  ASSERT_TRUE(Core().Running());
   // Running and idle: the call controls and the connection panel show.
   EXPECT_TRUE(MainButton("mbtnCall")->isVisibleTo(frmMain));
   EXPECT_TRUE(MainPanel("mpnlHisCall")->isVisibleTo(frmMain));
@@ -99,7 +99,7 @@ TEST_F(MainPeerRun, AfterStopWithAStationConnectedSendFileIsNotOfferedAndRunAndS
   const QPoint run = PlaceOf("mbtnConKvx");
   const QPoint setup = PlaceOf("mbtnSetup");
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(Inside(Core()).bolRunning);
+  ASSERT_TRUE(Core().Running());
   EXPECT_EQ(PlaceOf("mbtnConKvx"), run);
 
   emu_->Host().QueueLinkStatusText(4, "*** CONNECTED to DK2XY");
@@ -116,7 +116,7 @@ TEST_F(MainPeerRun, AfterStopWithAStationConnectedSendFileIsNotOfferedAndRunAndS
   EXPECT_TRUE(MainButton("mbtnSetup")->isVisibleTo(frmMain));
   EXPECT_EQ(PlaceOf("mbtnSetup"), setup);
 
-  const QString path = Inside(Core()).strAppDir + QStringLiteral("note.txt");
+  const QString path = Core().AppDir() + QStringLiteral("note.txt");
   {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -138,11 +138,11 @@ class MainPeerStopDuringSend : public ModemFormsFixture {
   // its header has been echoed, so the file visibly moves.
   void StartSendingAFile(qint64 size) {
     frmMain->mbtnConKvxClick();
-    ASSERT_TRUE(Inside(Core()).bolRunning);
+    ASSERT_TRUE(Core().Running());
     emu_->Host().QueueLinkStatusText(4, "*** CONNECTED to DK2XY");
     ASSERT_TRUE(WaitUntil([] { return Inside(Core()).con.conData.bolConnected; }, 10000));
     ASSERT_TRUE(MainButton("mbtnSendFile")->isVisibleTo(frmMain));
-    const QString path = Inside(Core()).strAppDir + QStringLiteral("large.bin");
+    const QString path = Core().AppDir() + QStringLiteral("large.bin");
     {
       QFile file(path);
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -41,7 +41,7 @@ TEST_F(RunAle, SetupAlreadyInTheModemIsNotTransferredAgain) {
   ModemEmulator* modem = Start();
   WriteAleSetupId(0x1A2B, true);
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(Inside(Core()).bolRunning);
+  ASSERT_TRUE(Core().Running());
   const QStringList log = LogLines();
   EXPECT_TRUE(log.contains(QStringLiteral("-   Info > Check ALE setup...")));
   EXPECT_TRUE(log.contains(QStringLiteral("-   Info > Skipped ALE setup transfer.")));
@@ -64,7 +64,7 @@ TEST_F(RunAle, RadioNamedInTheSetupShowsOnTheRadioStrip) {
   QLabel* status = MainLabel("lblTrxStatus");
 
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(Inside(Core()).bolRunning);
+  ASSERT_TRUE(Core().Running());
   EXPECT_EQ(strip->Caption(), QStringLiteral("RADIO CONTROL - ICOM CIV (2) IC-7200"));
   // White on and white off differ in the caption's colour alone.
   EXPECT_EQ(strip->FontColor(), GlowColorsOf(gsWhiteOn).Font);
@@ -111,7 +111,7 @@ TEST_F(RunAle, WidestRadioNameShowsWholeOnTheRadioStrip) {
   WriteAleSetupId(0x1A2B, true, QStringLiteral("[TRX]\r\nTyp=%1\r\n").arg(widestRow).toLatin1());
   frmMain->show();
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(Inside(Core()).bolRunning);
+  ASSERT_TRUE(Core().Running());
   const QString caption = captionOf(widestRow);
   ASSERT_EQ(strip->Caption(), caption);
   for (const QSize size : {QSize(640, 480), QSize(1280, 800)}) {
@@ -144,7 +144,7 @@ TEST_F(RunAle, NoRadioInTheSetupLeavesTheStripUnused) {
   Start();
   WriteAleSetupId(0x1A2B, true, "[TRX]\r\nTyp=0\r\n");
   frmMain->mbtnConKvxClick();
-  ASSERT_TRUE(Inside(Core()).bolRunning);
+  ASSERT_TRUE(Core().Running());
   EXPECT_FALSE(MainPanel("mpnlTrxInfoBack")->Caption().startsWith(QStringLiteral("RADIO CONTROL -")));
   EXPECT_NE(MainPanel("mpnlTrxInfoBack")->FontColor(), GlowColorsOf(gsWhiteOn).Font);
   EXPECT_TRUE(MainLabel("lblTrxStatus")->text().isEmpty());

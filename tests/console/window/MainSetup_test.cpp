@@ -61,22 +61,22 @@ TEST_F(MainSetup, TheMainWindowReadsTheRecordNotTheSettingsWindow) {
   WriteSettings("[PRG]\r\nAceess=1\r\nSound=0\r\nKvxOn=1\r\n[KVX]\r\nIP= 10.1.2.3 \r\nIPPort=4001\r\n"
                 "MyCall=dl1abc\r\nMyBc=12\r\nBaud=4\r\nKvxDevice=/dev/ttyUSB7\r\n");
   CreateForms();
-  EXPECT_EQ(Inside(Core()).Settings.strMyCall, "DL1ABC");
-  EXPECT_EQ(Inside(Core()).Settings.BroadcastIdBytes(), "12");
-  EXPECT_EQ(Inside(Core()).Settings.KvxBaudRate(), 115200);
-  EXPECT_TRUE(Inside(Core()).Settings.bolKvxOn);
-  EXPECT_FALSE(Inside(Core()).Settings.bolSound);
+  EXPECT_EQ(Core().Settings().strMyCall, "DL1ABC");
+  EXPECT_EQ(Core().Settings().BroadcastIdBytes(), "12");
+  EXPECT_EQ(Core().Settings().KvxBaudRate(), 115200);
+  EXPECT_TRUE(Core().Settings().bolKvxOn);
+  EXPECT_FALSE(Core().Settings().bolSound);
   EXPECT_EQ(Inside(Core()).DeviceData.ComLan, clLan);
-  EXPECT_EQ(app::LinkConfig(Inside(Core()).Settings, Inside(Core()).DeviceData.ComLan)->Name(), "10.1.2.3:4001");
-  EXPECT_EQ(app::LinkConfig(Inside(Core()).Settings, Inside(Core()).DeviceData.ComLan)->devicePath, "/dev/ttyUSB7");
+  EXPECT_EQ(app::LinkConfig(Core().Settings(), Inside(Core()).DeviceData.ComLan)->Name(), "10.1.2.3:4001");
+  EXPECT_EQ(app::LinkConfig(Core().Settings(), Inside(Core()).DeviceData.ComLan)->devicePath, "/dev/ttyUSB7");
   // Edits in the settings window change nothing until they are saved and
   // loaded.
   SetupEdit("aedtKvxIp")->setText(QStringLiteral("192.168.0.9"));
   SetupSpin("asedtKvxIpPort")->setValue(9);
-  EXPECT_EQ(app::LinkConfig(Inside(Core()).Settings, Inside(Core()).DeviceData.ComLan)->Name(), "10.1.2.3:4001");
+  EXPECT_EQ(app::LinkConfig(Core().Settings(), Inside(Core()).DeviceData.ComLan)->Name(), "10.1.2.3:4001");
   frmSetup->SaveSetup();
   frmSetup->LoadSetup();
-  EXPECT_EQ(app::LinkConfig(Inside(Core()).Settings, Inside(Core()).DeviceData.ComLan)->Name(), "192.168.0.9:9");
+  EXPECT_EQ(app::LinkConfig(Core().Settings(), Inside(Core()).DeviceData.ComLan)->Name(), "192.168.0.9:9");
 }
 
 }  // namespace
