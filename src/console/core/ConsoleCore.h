@@ -150,7 +150,6 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   void AddAdvLogError(const QString& text);
   void AddAdvLogAdvice(const QString& text);
   void AddAdvLogOk(const QString& text);
-  void AddProgramLogFile(const QString& text) { programLog.AddLine(text); }
   void CreateProgramLogFile();
   void CloseProgramLogFile() { programLog.Close(); }
   const QString& strLogFileName() const { return programLog.FileName(); }
@@ -158,7 +157,6 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   // ---- sounds ----
   void PlayWave(int intEvent) { waveQueue.PlayWave(intEvent); }
   void PlayNextWave() { waveQueue.PlayNextWave(); }
-  TSoundSetup SoundSetup() const;
   // A sound output exists: the queue plays its sounds only then.
   void SetSoundCard(bool present) { bolSoundCard = present; }
   const QStringList& strlWaves() const { return waveQueue.Waves(); }
@@ -235,8 +233,6 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   void SendTypedText(const QString& text);
   // Pasted text: to the peer as one piece.
   void SendPastedText(const QString& text);
-  // What the macros of welcome.txt and goodbye.txt read.
-  TMacroContext MacroContext() const;
   // The RX performance counter starts afresh.
   void ResetRxPerformance();
 
@@ -249,9 +245,6 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   // A file moves: the received data mode is a binary transfer.  The window
   // paces its status refreshes while this holds.
   bool FileMoving() const { return con.dmMain == dmBinTx || con.dmMain == dmBinRx; }
-
-  // The product as the handshake line names it.
-  static peer::TPeerIdentity PeerIdentity();
 
   // Runs `action`, as a timer, a button or a callback does: a failure
   // becomes an error line in the log, never an exception that leaves
@@ -373,6 +366,13 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   TRemoteScan remoteScan;
 
   const TConsoleViews& Views() const { return views_; }
+  void AddProgramLogFile(const QString& text) { programLog.AddLine(text); }
+  // Where the sounds are and whether they play.
+  TSoundSetup SoundSetup() const;
+  // What the macros of welcome.txt and goodbye.txt read.
+  TMacroContext MacroContext() const;
+  // The product as the handshake line names it.
+  static peer::TPeerIdentity PeerIdentity();
   // ---- ICloseGateHost ----
   bool LinkOpen() const override { return session.ComLanOpen(); }
   bool DeiniPending() const override { return hm.StopPending(); }
