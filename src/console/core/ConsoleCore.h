@@ -139,6 +139,9 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   void AddLogLine(logfmt::TLogKind kind, const QString& text, bool noList) override;
   void AddLogLine(logfmt::TLogKind kind, const QString& text) override { AddLogLine(kind, text, false); }
   bool HmLogOn() const override { return lobOutHm; }
+  // The host-mode log on or off (the first show of the main window sets it
+  // from the settings).
+  void SetHmLogOn(bool on) { lobOutHm = on; }
   bool AdvLogOn() const override { return settings_.bolAdvLogOn; }
   bool PrgAnsOn() const override { return settings_.bolPrgAnsOn; }
   void SetLogWinOut(bool on) override { bolLogWinOut = on; }

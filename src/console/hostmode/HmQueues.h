@@ -77,6 +77,11 @@ class THmQueues {
   // Empties the data queue quietly (no status refresh) and gives its room
   // back, which after a large file is sizeable.
   void ClearData() { strlTxData = QList<THmDataItem>(); }
+  // Empties both queues quietly: nothing that waited goes out.
+  void ClearAll() {
+    strlTxCmd.clear();
+    ClearData();
+  }
 
   // A data item as text: channel (2 upper-case hex digits) and the data,
   // 2 upper-case hex digits per byte.

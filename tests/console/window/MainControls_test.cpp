@@ -287,8 +287,11 @@ TEST_F(MainControls, CommandBarBackgroundRefreshesTheStatusAndDoesNotMoveTheWind
   frmMain->layout()->activate();
   const QPoint background(MainPanel("mpnlCommandBar")->width() - 3, 3);
   ASSERT_EQ(MainPanel("mpnlCommandBar")->childAt(background), nullptr);
-  // A command queued behind the display's back shows only after a refresh.
-  Drive(Core()).hm.queues.strlTxCmd.append(QStringLiteral("0204%V"));
+  // A queue emptied behind the display's back shows only after a refresh.
+  Core().QueueTypedCommand(4, "%V");
+  ASSERT_FALSE(Inside(Core()).hm.queues.strlTxCmd.isEmpty());
+  ASSERT_EQ(MainLabel("lblCmdCount")->text(), QString::number(Inside(Core()).hm.queues.strlTxCmd.size()));
+  Drive(Core()).hm.queues.ClearAll();  // quietly
   const QString count = QString::number(Inside(Core()).hm.queues.strlTxCmd.size());
   ASSERT_NE(MainLabel("lblCmdCount")->text(), count);
   EXPECT_EQ(PressMoveRelease(MainPanel("mpnlCommandBar"), background, Qt::LeftButton), QPoint(0, 0));

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
@@ -28,6 +29,7 @@
 #include "platform/SmartMsgBox.h"
 #include "platform/WavePlayer.h"
 #include "support/AppFixture.h"
+#include "support/HostModeModemCore.h"
 #include "support/MainWindowControls.h"
 #include "support/CoreProbe.h"
 
@@ -96,19 +98,20 @@ TEST_F(MainLog, LineFormatsAndGating) {
       {"hm sub prg", false, true, [m] { Drive(*m).hm.proto.log.AddHmLogSubInfoPrg("sp"); },
        "- Hm-prg >                         |-->  (3) sp", nullptr},
       {"hm main in", false, true, [m] { Drive(*m).hm.proto.log.AddHmLogMainInfoIn("in"); },
-       "-  Hm-in > chn=  3 typ= 65 len=  2 in", nullptr},
+       "-  Hm-in > chn=  3 typ= 23 len=300 in", nullptr},
       {"hm main out", false, true, [m] { Drive(*m).hm.proto.log.AddHmLogMainInfoOut("out"); },
        "- Hm-out > chn=  4 cmd=  0 len=  5 out", nullptr},
   };
-  Drive(Core()).hm.proto.HmData.bytAnsChn = 3;
-  Drive(Core()).hm.proto.HmData.bytAnsCodeRaw = 65;
-  Drive(Core()).hm.proto.astrAns = "ab";
-  Drive(Core()).hm.proto.HmData.bytLoChn = 4;
-  Drive(Core()).hm.proto.HmData.bolLoCmd = false;
-  Drive(Core()).hm.proto.HmData.astrLoData = "hello";
+  // The frame and the answer the host-mode lines describe: a data frame
+  // of five bytes on channel 4, answered on channel 3 with 300 bytes of
+  // data, whose code byte carries the length's high bits (0x17, code 7).
+  Drive(Core()).con.ResetConData();  // a fresh connection: received data is normal data
+  Drive(Core()).hm.SendHmFrame(4, false, "hello");
+  Drive(Core()).hm.DoModemRx(HostModeModemCore::EncodeAnswer(3, 7, QByteArray(300, 'd')));
+  ASSERT_EQ(Inside(Core()).hm.proto.HmData.bytAnsCodeRaw, 0x17);
   for (const Case& c : cases) {
-    Drive(Core()).Settings.bolAdvLogOn = c.advLog;
-    Drive(Core()).lobOutHm = c.hmLog;
+    ChangeSettings(Core(), [&c](TSettings& s) { s.bolAdvLogOn = c.advLog; });
+    Core().SetHmLogOn(c.hmLog);
     const int fileBefore = LogLines().size();
     const int listBefore = MainControl<QListWidget>("lbxEvents")->count();
     c.log();
@@ -136,30 +139,31 @@ TEST_F(MainLog, LineFormatsAndGating) {
   }
 }
 
+// A command queued for the data channel (channel 14) goes out on channel 4;
+// the note that it was redirected comes before its frame's line, once.
 TEST_F(MainLog, CommandRedirectedFromDataComesFirstOnce) {
-  Drive(Core()).lobOutHm = true;
-  Drive(Core()).hm.proto.HmData.bolLoCmdFromData = true;
-  Drive(Core()).hm.proto.HmData.bytLoChn = 4;
-  Drive(Core()).hm.proto.HmData.bolLoCmd = true;
-  Drive(Core()).hm.proto.HmData.astrLoData = "%I";
-  Drive(Core()).hm.proto.log.AddHmLogMainInfoOut("cmd");
+  Core().SetHmLogOn(true);
+  Drive(Core()).hm.AddKvxCmd(THmQueues::kChnDataCmd, "%I", false, false);
+  ASSERT_TRUE(Drive(Core()).hm.queues.SendNextHmCmd());
   Drive(Core()).hm.proto.log.AddHmLogMainInfoOut("again");
   const QStringList lines = LogLines();
-  ASSERT_GE(lines.size(), 3);
-  EXPECT_TRUE(lines[lines.size() - 3].endsWith(
-      "- Hm-out > chn= 14 cmd=  1         Next command redirected from data buffer..."));
-  EXPECT_TRUE(lines[lines.size() - 2].endsWith("- Hm-out > chn=  4 cmd=  1 len=  2 cmd"));
-  EXPECT_TRUE(lines.last().endsWith("- Hm-out > chn=  4 cmd=  1 len=  2 again"));
+  const QString redirected = QStringLiteral("- Hm-out > chn= 14 cmd=  1         Next command redirected from data buffer...");
+  const auto first = std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.endsWith(redirected); });
+  ASSERT_NE(first, lines.end()) << lines.join('\n').toStdString();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return l.endsWith(redirected); }), 1);
+  ASSERT_NE(first + 1, lines.end());
+  EXPECT_TRUE(first[1].endsWith("- Hm-out > chn=  4 cmd=  1 len=  2 dat=\"2549\"")) << first[1].toStdString();
+  EXPECT_TRUE(lines.last().endsWith("- Hm-out > chn=  4 cmd=  1 len=  2 again")) << lines.last().toStdString();
   EXPECT_FALSE(Inside(Core()).hm.proto.HmData.bolLoCmdFromData);
 }
 
 TEST_F(MainLog, LogViewOnlyWhileAskedFor) {
   Core().AddLogInfo("not in the view");
   EXPECT_LE(MainRichView("rvLog")->Doc().ItemCount(), 0);
-  Drive(Core()).bolLogWinOut = true;
+  Core().SetLogWinOut(true);
   Core().AddLogOk("linked with DL1ABC");
   Core().AddLogError("second");
-  Drive(Core()).bolLogWinOut = false;
+  Core().SetLogWinOut(false);
   Core().AddLogInfo("after");
   const QStringList lines = ViewLines(MainRichView("rvLog"));
   ASSERT_EQ(lines.size(), 3);
@@ -374,13 +378,13 @@ TEST_F(MainLog, NoticeIsCentredOnTheMainWindowOrTheScreen) {
   TSmartMsg* m = MainControl<TSmartMsgBox>("asmbMain")->Messages().last();
   const QRect box(m->pos(), m->size() - QSize(TSmartMsg::kShadow, TSmartMsg::kShadow));
   EXPECT_LE((box.center() - frmMain->frameGeometry().center()).manhattanLength(), 2);
-  Drive(Core()).Settings.bolLoadInTray = true;
+  ChangeSettings(Core(), [](TSettings& s) { s.bolLoadInTray = true; });
   frmMain->ShowSmartConMsg("no response from", "DL1ABC", "");
   m = MainControl<TSmartMsgBox>("asmbMain")->Messages().last();
   const QRect box2(m->pos(), m->size() - QSize(TSmartMsg::kShadow, TSmartMsg::kShadow));
   const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_LE((box2.center() - work.center()).manhattanLength(), 2);
-  Drive(Core()).Settings.bolLoadInTray = false;
+  ChangeSettings(Core(), [](TSettings& s) { s.bolLoadInTray = false; });
 }
 
 TEST_F(MainLog, NoticeRendersTheHtml) {
@@ -473,7 +477,7 @@ TEST_F(MainSound, NothingIsQueuedWhenItCannotSound) {
   };
   for (const Case& c : cases) {
     Core().SetSoundCard(c.card);
-    Drive(Core()).Settings.bolSound = c.sound;
+    ChangeSettings(Core(), [&c](TSettings& s) { s.bolSound = c.sound; });
     Core().PlayWave(c.event);
     EXPECT_TRUE(Core().strlWaves().isEmpty()) << c.name;
     EXPECT_TRUE(player_->opened.isEmpty()) << c.name;
@@ -498,7 +502,7 @@ TEST_F(MainSound, SoundSwitchedOffDropsQueuedEntriesUnplayed) {
   player_->playing = true;
   Core().PlayWave(1);
   Core().PlayWave(15);
-  Drive(Core()).Settings.bolSound = false;
+  ChangeSettings(Core(), [](TSettings& s) { s.bolSound = false; });
   Core().timMainTimer();
   EXPECT_EQ(Core().strlWaves().size(), 1);
   Core().timMainTimer();

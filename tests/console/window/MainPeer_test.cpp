@@ -28,17 +28,18 @@ class MainPeer : public FormsFixture {
   void SetUp() override {
     FormsFixture::SetUp();
     CreateForms();
-    // Host mode runs: its poll loop without a pacer, so that the test
-    // hands the modem's answers in itself.
-    Inside(Core()).session.dmMain = dmNormal;
-    Drive(Core()).hm.proto.bolProtocolGo = true;
+    StartHostMode();
+  }
+  // Host mode runs: its poll loop without a pacer, so that the test hands
+  // the modem's answers in itself.  A fresh connection record (received
+  // data is normal data), the next frame the first after a start.
+  static void StartHostMode() {
+    Drive(Core()).con.ResetConData();
+    Drive(Core()).hm.ResetForHostmodeStart();
     Drive(Core()).hm.StartPollLoop(false);
     Forget();
   }
-  void Forget() {
-    Drive(Core()).hm.queues.strlTxCmd.clear();
-    Drive(Core()).hm.queues.strlTxData.clear();
-  }
+  static void Forget() { Drive(Core()).hm.queues.ClearAll(); }
   // One answer of the modem on a channel, after a poll frame.
   void Answer(std::uint8_t chn, std::uint8_t code, const QByteArray& payload, const QByteArray& cmd = "G") {
     Drive(Core()).hm.SendHmFrame(chn, true, cmd);
@@ -113,7 +114,7 @@ TEST_F(MainPeer, WelcomeTextFollowsTheHandshake) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("%mycallonly% welcomes %hiscall%\r\n");
   }
-  Drive(Core()).Settings.strMyCall = QStringLiteral("DL1ABC");
+  ChangeSettings(Core(), [](TSettings& s) { s.strMyCall = QStringLiteral("DL1ABC"); });
   Answer(4, 3, "*** CONNECTED to DK2XY");
   const QByteArray data = QueuedData();
   EXPECT_TRUE(data.startsWith("---[Brenmoravik ")) << data.toStdString();
@@ -136,10 +137,24 @@ TEST_F(MainPeer, BroadcastShowsTheUserInfo) {
   EXPECT_EQ(MainPanel("mpnlUserInfo")->Color(), GlowColorsOf(gsGreen).Upper);
 }
 
+// On virtual time: the receive speed needs seconds to pass.
+class MainPeerTimed : public MainPeer {
+ protected:
+  void SetUp() override {
+    FormsFixture::SetUp();
+    CreateFormsOnVirtualTime();
+    StartHostMode();
+  }
+};
+
 // A double click on the receive performance label restarts the measurement.
-TEST_F(MainPeer, DoubleClickOnPerformRxRestartsTheReceiveSpeed) {
-  Drive(Core()).con.conData.scdRx.intBytes = 5000;
-  Drive(Core()).con.conData.scdRx.intSpeed = 1200;
+TEST_F(MainPeerTimed, DoubleClickOnPerformRxRestartsTheReceiveSpeed) {
+  CallAndConnect();
+  Answer(4, 7, QByteArray(500, 'r'));
+  Advance(2000);
+  frmMain->RequestStatusRedraw();  // the status refresh measures the speed
+  ASSERT_EQ(Inside(Core()).con.conData.scdRx.intBytes, 500);
+  ASSERT_GT(Inside(Core()).con.conData.scdRx.intSpeed, 0);
   QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
   QApplication::sendEvent(MainLabel("lblPerformRx"), &click);

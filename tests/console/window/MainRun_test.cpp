@@ -61,7 +61,14 @@ class Run : public ModemLinkTest {
 class RunRealLink : public Run {};
 // The window's own behaviour around a start or stop: once, on the
 // emulator's in-memory LAN link and virtual time.
-class RunWindow : public ModemFormsFixture {};
+class RunWindow : public ModemFormsFixture {
+ protected:
+  // A station calls in: the modem reports the connection.
+  void ConnectStation() {
+    emu_->Host().QueueLinkStatusText(4, "*** CONNECTED to DK2XY");
+    ASSERT_TRUE(WaitUntil([] { return Core().KvxHfConnected() && Inside(Core()).con.conData.bolConnected; }, 10000));
+  }
+};
 
 // The whole start: command order, minimum gaps, identification, host-mode
 // entry and the initialisation commands queued.
@@ -236,8 +243,7 @@ TEST_F(RunWindow, StopWhileConnectedAsksAndNoKeepsRunning) {
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(Inside(Core()).bolRunning);
   msgAnswer_ = mrNo;
-  Drive(Core()).con.conData.ctDir = ctInMirbak;  // a station is connected
-  Drive(Core()).con.conData.bolConnected = true;
+  ConnectStation();
   frmMain->mbtnConKvxClick();
   ASSERT_EQ(msgDialogs_.size(), 1);
   EXPECT_EQ(msgDialogs_[0].text, QStringLiteral("You are already connected now!\n\rReally sure to switch RUN mode off?"));
@@ -279,8 +285,7 @@ TEST_F(RunWindow, StopReadsWhileItsQuestionIsOpen) {
   frmMain->show();
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(Inside(Core()).bolRunning);
-  Drive(Core()).con.conData.ctDir = ctInMirbak;  // a station is connected
-  Drive(Core()).con.conData.bolConnected = true;
+  ConnectStation();
   TMyButton* run = MainButton("mbtnConKvx");
   QImage shot;
   bool enabledWhileAsked = true;
@@ -314,13 +319,15 @@ class RunLink : public ModemFormsFixture {};
 
 TEST_F(RunLink, SerialDeviceFromTheSettings) {
   StartWithEmulator(Transport::Pty);
-  Drive(Core()).Settings.strKvxDevice = QStringLiteral("  /dev/ttyUSB3 ");
-  EXPECT_EQ(app::LinkConfig(Inside(Core()).Settings, Inside(Core()).DeviceData.ComLan)->devicePath, QStringLiteral("/dev/ttyUSB3"));
-  Drive(Core()).Settings.strKvxDevice.clear();
-  Drive(Core()).Settings.intKvxPort = 1;
-  EXPECT_EQ(app::LinkConfig(Inside(Core()).Settings, Inside(Core()).DeviceData.ComLan)->devicePath, QStringLiteral("/dev/ttyS0"));
-  Drive(Core()).Settings.intKvxPort = 3;
-  EXPECT_EQ(app::LinkConfig(Inside(Core()).Settings, Inside(Core()).DeviceData.ComLan)->devicePath, QStringLiteral("/dev/ttyS2"));
+  ChangeSettings(Core(), [](TSettings& s) { s.strKvxDevice = QStringLiteral("  /dev/ttyUSB3 "); });
+  EXPECT_EQ(app::LinkConfig(Core().Settings(), Inside(Core()).DeviceData.ComLan)->devicePath, QStringLiteral("/dev/ttyUSB3"));
+  ChangeSettings(Core(), [](TSettings& s) {
+    s.strKvxDevice.clear();
+    s.intKvxPort = 1;
+  });
+  EXPECT_EQ(app::LinkConfig(Core().Settings(), Inside(Core()).DeviceData.ComLan)->devicePath, QStringLiteral("/dev/ttyS0"));
+  ChangeSettings(Core(), [](TSettings& s) { s.intKvxPort = 3; });
+  EXPECT_EQ(app::LinkConfig(Core().Settings(), Inside(Core()).DeviceData.ComLan)->devicePath, QStringLiteral("/dev/ttyS2"));
 }
 
 // 0xFF doubling on the wire: two bytes per 0xFF over telnet, one over the
@@ -330,7 +337,7 @@ class LinkSend : public ModemTransportTest {};
 TEST_P(LinkSend, SendComLanDoublesFFOnlyOnTelnet) {
   const Transport t = GetParam();
   StartWithEmulator(t);
-  Drive(Core()).Settings.bolAdvLogOn = true;
+  ChangeSettings(Core(), [](TSettings& s) { s.bolAdvLogOn = true; });
   Drive(Core()).session.OpenComLan();
   ASSERT_TRUE(Inside(Core()).session.ComLanOpen());
   if (t == Transport::Tcp) {
@@ -338,7 +345,7 @@ TEST_P(LinkSend, SendComLanDoublesFFOnlyOnTelnet) {
   }
   emu_->ClearRecords();
   const qint64 before = Inside(Core()).DeviceData.intTxBytes;
-  Drive(Core()).lobOutHm = true;  // host-mode log on: raw dumps of both directions
+  Core().SetHmLogOn(true);  // raw dumps of both directions
   Drive(Core()).session.SendComLan(QByteArray("\xAA\xFF\x00\xFF", 4));
   emu_->SendData(QByteArray("\x01\xFF", 2));
   ASSERT_TRUE(emu_->WaitForReceived(4, 3000));
@@ -361,7 +368,7 @@ TEST_P(LinkSend, SendComLanDoublesFFOnlyOnTelnet) {
   if (t == Transport::Tcp) {
     EXPECT_TRUE(log.contains(QStringLiteral("-     Ok > LAN Connected...")));
   }
-  Drive(Core()).lobOutHm = false;
+  Core().SetHmLogOn(false);
   // Opening an open link closes and opens it again.
   Drive(Core()).session.OpenComLan();
   EXPECT_TRUE(Inside(Core()).session.ComLanOpen());
@@ -383,22 +390,26 @@ TEST_F(RunLink, TelnetNoiseNeverReachesTheAnswerLines) {
   StartWithEmulator(Transport::Tcp);
   emu_->noisyTelnet = true;
   emu_->identity.firmware = QByteArray("3.\xFF" "1");
-  Drive(Core()).session.OpenComLan();
+  // The terminal initialisation opens the link and reads the identity.
+  Drive(Core()).session.InitialKvxTerminal();
   ASSERT_TRUE(Inside(Core()).session.ComLanOpen());
-  Inside(Core()).session.dmMain = dmTerminal;
-  Drive(Core()).session.ReadKvxInfo();
+  EXPECT_EQ(Inside(Core()).session.dmMain, dmTerminal);
   EXPECT_EQ(Inside(Core()).session.strlKvxAnswer,
             (QStringList{QString::fromLatin1("cmd: #0:B#1:3.\xFF" "1#2:1.05#3:AP"), "cmd: ", "Serial number: 0012345"}));
   EXPECT_EQ(Inside(Core()).DeviceData.bytKvxTyp, 2);
   EXPECT_EQ(Inside(Core()).DeviceData.astrKvxFirmVer, QByteArray("3.\xFF" "1"));
 
-  Drive(Core()).DeviceData.ComLan = clCom;
-  Drive(Core()).session.bolRecKvxAns = true;
-  Drive(Core()).session.strlKvxAnswer.clear();
-  emu_->SendData("left over\r");
-  WaitUntil([] { return false; }, 300);
+  // The access becomes COM while the telnet link is still open: what it
+  // brings while the identity is read again (the identity answers and a
+  // line of its own) is not collected.
+  ChangeSettings(Core(), [](TSettings& s) { s.intComLan = 0; });
+  ASSERT_EQ(Inside(Core()).DeviceData.ComLan, clCom);
+  After(800, [this] { emu_->SendData("left over\r"); });
+  Drive(Core()).session.ReadKvxInfo();
   EXPECT_TRUE(Inside(Core()).session.strlKvxAnswer.isEmpty());
-  Drive(Core()).DeviceData.ComLan = clLan;
+  EXPECT_EQ(Inside(Core()).DeviceData.bytKvxTyp, 0);
+  ChangeSettings(Core(), [](TSettings& s) { s.intComLan = 1; });
+  EXPECT_EQ(Inside(Core()).DeviceData.ComLan, clLan);
 }
 
 }  // namespace

@@ -26,9 +26,12 @@ class MainStatusRefresh : public FormsFixture {
   void SetUp() override {
     FormsFixture::SetUp();
     CreateFormsOnVirtualTime();
-    Inside(Core()).session.dmMain = dmNormal;  // host mode runs
-    Drive(Core()).hm.StartPollLoop(false);   // (stepped by hand, not paced)
-    Drive(Core()).hm.proto.bolProtocolGo = true;
+    // Host mode runs (stepped by hand, not paced): a fresh connection
+    // record (received data is normal data), the next frame the first
+    // after a start.
+    Drive(Core()).con.ResetConData();
+    Drive(Core()).hm.ResetForHostmodeStart();
+    Drive(Core()).hm.StartPollLoop(false);
     MainControl<QLineEdit>("aedtHisCall")->setText(QStringLiteral("DL1ABC"));
     Q_EMIT MainButton("mbtnCall")->OnClick();
     Answer(3, "*** CONNECTED to DL1ABC ");
@@ -45,7 +48,7 @@ class MainStatusRefresh : public FormsFixture {
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(size, 'x'));
     f.close();
-    Drive(Core()).hm.queues.strlTxData.clear();
+    Drive(Core()).hm.queues.ClearData();
     frmMain->SetOpenFileDialog([path] { return path; });
     Q_EMIT MainButton("mbtnSendFile")->OnClick();
     QByteArray out;

@@ -10,6 +10,8 @@
 
 #include "console/window/Forms.h"
 #include "console/window/Main.h"
+#include "console/core/StatusModel.h"
+#include "console/views/StatusPanels.h"
 #include "support/AppFixture.h"
 #include "support/MainWindowControls.h"
 #include "support/CoreProbe.h"
@@ -38,6 +40,17 @@ class MainStatusRow : public FormsFixture {
     return inLabel.translated(label->pos());
   }
   static QRect Geometry(const char* name) { return MainControl<QWidget>(name)->geometry(); }
+  // The status group as the status model computes it from the core's
+  // figures with these byte counts, put onto the window's controls.  (The
+  // largest counts are out of reach of any real connection.)
+  static void ShowCounts(qint32 txIst, qint32 txMax, qint32 rxIst) {
+    TStatusInput in = StatusInputOf(Inside(Core()).hm, Inside(Core()).con, false);
+    in.txIst = txIst;
+    in.txMax = txMax;
+    in.rxIst = rxIst;
+    TSpeedCalcData scdRx = Inside(Core()).con.conData.scdRx;
+    ApplyStatusView(frmMain->StatusWidgets(), TStatusModel().ComputeStatus(in, scdRx, Inside(Core()).peerClock.Now()));
+  }
 };
 
 TEST_F(MainStatusRow, ControlsAfterTheCountersStayAsTheCountsGrow) {
@@ -52,10 +65,7 @@ TEST_F(MainStatusRow, ControlsAfterTheCountersStayAsTheCountsGrow) {
     QList<QRect> first;
     for (const auto& c : counts) {
       SCOPED_TRACE(c.txMax);
-      Drive(Core()).con.conData.intTxIst = c.txIst;
-      Drive(Core()).con.conData.intTxMax = c.txMax;
-      Drive(Core()).con.conData.intRxIst = c.rxIst;
-      frmMain->RequestStatusRedraw();
+      ShowCounts(c.txIst, c.txMax, c.rxIst);
       Settle();
       const QList<QRect> now = {Geometry("lblByteTxCount"), Geometry("mpbKvxTxBuf"), Geometry("lblByteRxCount"),
                                 Geometry("mpbMain"), Geometry("lblPercent")};

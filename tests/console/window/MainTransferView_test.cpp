@@ -38,8 +38,10 @@ class MainTransferView : public FormsFixture {
     frmMain->show();
     // Host mode runs: its poll loop without a pacer, so that the test
     // hands the modem's answers in itself.
-    Inside(Core()).session.dmMain = dmNormal;
-    Drive(Core()).hm.proto.bolProtocolGo = true;
+    // A fresh connection record (received data is normal data), the next
+    // frame the first after a start.
+    Drive(Core()).con.ResetConData();
+    Drive(Core()).hm.ResetForHostmodeStart();
     Drive(Core()).hm.StartPollLoop(false);
     MainControl<QLineEdit>("aedtHisCall")->setText(QStringLiteral("DL1ABC"));
     Q_EMIT MainButton("mbtnCall")->OnClick();
@@ -52,7 +54,7 @@ class MainTransferView : public FormsFixture {
   }
   // SEND FILE; the data items it queued, joined.
   QByteArray SendFile() {
-    Drive(Core()).hm.queues.strlTxData.clear();
+    Drive(Core()).hm.queues.ClearData();
     const QString path = path_;
     frmMain->SetOpenFileDialog([path] { return path; });
     Q_EMIT MainButton("mbtnSendFile")->OnClick();

@@ -136,7 +136,7 @@ TEST_F(MainWindow, ShutdownRequestClosesWithoutAsking) {
 
 TEST_F(MainWindow, CloseTimerGivesUpAfterTenTicks) {
   CreateForms();
-  Drive(Core()).hm.poll.bolForceDeini = true;  // a de-initialisation that never ends
+  Drive(Core()).hm.RequestStop();  // a de-initialisation that never ends
   for (int i = 0; i < 9; ++i) {
     Drive(Core()).closeGate.timCloseTimer();
     EXPECT_FALSE(Core().MainCanClose()) << i;
@@ -146,11 +146,19 @@ TEST_F(MainWindow, CloseTimerGivesUpAfterTenTicks) {
 }
 
 TEST_F(MainWindow, CloseTimerEndsAsSoonAsDeinitialisationIsOver) {
-  CreateForms();
-  Drive(Core()).hm.poll.bolDeiniRun = true;
+  CreateFormsOnVirtualTime();
+  // The poll loop takes the stop up: the de-initialisation runs.
+  Drive(Core()).hm.StartPollLoop(false);
+  Drive(Core()).hm.RequestStop();
+  Drive(Core()).hm.hmDoPollHostmode();
+  Drive(Core()).hm.hmDoPollHostmode();
+  ASSERT_TRUE(Inside(Core()).hm.poll.bolDeiniRun);
+  ASSERT_FALSE(Inside(Core()).hm.poll.bolForceDeini);
   Drive(Core()).closeGate.timCloseTimer();
   EXPECT_FALSE(Core().MainCanClose());
-  Drive(Core()).hm.poll.bolDeiniRun = false;
+  // The terminal de-initialisation ends it.
+  Drive(Core()).session.DeinitialKvxTerminal();
+  ASSERT_FALSE(Inside(Core()).hm.poll.bolDeiniRun);
   Drive(Core()).closeGate.timCloseTimer();
   EXPECT_TRUE(Core().MainCanClose());
 }
