@@ -49,6 +49,7 @@ class TWindowTimer {
   void SetHandler(std::function<void()> onTimer) { onTimer_ = std::move(onTimer); }
   // The timer itself, for a part that paces its work by the same ticks.
   ITimer& Timer() { return *timer_; }
+  const ITimer& Timer() const { return *timer_; }
 
  private:
   std::unique_ptr<ITimer> timer_;

@@ -32,6 +32,12 @@ TTimerSource VirtualTimers::Source() {
   return [this] { return std::make_unique<Timer>(*this); };
 }
 
+bool VirtualTimers::Owns(const ITimer& timer) const {
+  for (const Timer* t : timers_)
+    if (t == &timer) return true;
+  return false;
+}
+
 void VirtualTimers::Advance(qint64 ms) {
   const qint64 end = now_ + ms;
   for (;;) {

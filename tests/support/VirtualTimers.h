@@ -18,6 +18,8 @@ class VirtualTimers {
   TTimerSource Source();
   void Advance(qint64 ms);
   qint64 Now() const { return now_; }
+  // `timer` was made by this clock's source: it runs on virtual time.
+  bool Owns(const ITimer& timer) const;
 
   class Timer;
 

@@ -92,17 +92,11 @@ TEST_F(MainWindow, RunsOnTheTimersAndClockHandedIn) {
   Advance(1);
   EXPECT_TRUE(MainButton("mbtnConKvx")->isEnabled());
   EXPECT_FALSE(Inside(Core()).timStartup.isActive());
-  // The answer watchdog, the scan timer and the speed timer tick on the
+  // The answer watchdog, the scan timer and the speed timer run on the
   // same clock.
-  for (TWindowTimer* timer : {&Drive(Core()).timWatchdog, &Drive(Core()).timScan, &Drive(Core()).transferDisplay.timSpeed}) {
-    int ticks = 0;
-    timer->SetHandler([&ticks] { ++ticks; });
-    timer->setInterval(500);
-    timer->start();
-    Advance(1000);
-    timer->stop();
-    EXPECT_EQ(ticks, 2);
-  }
+  const app::TCoreParts<true> inside = Inside(Core());
+  for (const TWindowTimer* timer : {&inside.timWatchdog, &inside.timScan, &inside.transferDisplay.timSpeed})
+    EXPECT_TRUE(virtualTime_.Owns(timer->Timer()));
   // The factory call refuses the start, after the retry's waits (3.4 s):
   // they pass on the session's clock.
   const qint64 before = virtualTime_.Now();
