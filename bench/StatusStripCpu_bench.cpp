@@ -46,7 +46,7 @@ void BM_TransferStatusCpu(benchmark::State& state) {
     QObject::connect(&timer, &QTimer::timeout, [&] {
       ++tick;
       tx += 97;
-      TStatusView v;
+      app::TStatusView v;
       v.traffic = {QStringLiteral("SENDING"), gsGreen};
       v.send = {QStringLiteral("TX"), gsRed};
       v.pl = {QStringLiteral("PL"), gsWhiteOn};
@@ -57,7 +57,7 @@ void BM_TransferStatusCpu(benchmark::State& state) {
       v.byteTxCount = QStringLiteral("TX: %1").arg(tx);
       v.byteRxCount = QStringLiteral("RX: %1").arg(tx / 7);
       v.txBufPosition = static_cast<int>(tx % 8192);
-      v.transfer = TTransferLook{static_cast<int>(tx % 5000), QStringLiteral("(%1%)").arg(tick % 100)};
+      v.transfer = app::TTransferLook{static_cast<int>(tx % 5000), QStringLiteral("(%1%)").arg(tick % 100)};
       v.myCall = QStringLiteral("OE3XYZ");
       ApplyStatusView(widgets, v);
     });

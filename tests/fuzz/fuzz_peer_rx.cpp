@@ -323,7 +323,9 @@ struct Station final : peer::ITransferWindow, peer::ITransferProgress, peer::ISp
 class Host final : public NullHmHost {
  public:
   explicit Host(Station& s)
-      : s_(s), engine(THmRoles{*this, *this, *this, *this, *this, s.rig.session.Receiver(), s.con}), ale(s.con, lamps) {
+      : s_(s),
+        engine(THmRoles{*this, *this, *this, *this, *this, *this, s.rig.session.Receiver(), s.con}),
+        ale(s.con, lamps) {
     hmLog = false;
   }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-HmLoop::HmLoop() : engine(THmRoles{*this, *this, *this, *this, *this, *this, *this}) {
+HmLoop::HmLoop() : engine(THmRoles{*this, *this, *this, *this, *this, *this, *this, *this}) {
   modem.SetOutput([this](const QByteArray& chunk) { ModemOutput(chunk); });
 }
 

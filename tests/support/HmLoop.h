@@ -22,7 +22,8 @@ class HmLoop : public IHmLink,
                public IHmLog,
                public IHmViews,
                public IHmDevice,
-               public IHmReceiver,
+               public IHmTerminalReceiver,
+               public IHmLinkStatusReceiver,
                public IPeerReceiver,
                public IHmConnection {
  public:
@@ -137,7 +138,7 @@ class HmLoop : public IHmLink,
   void StartWatchdog() override;
   void StopWatchdog() override { watchdogActive = false; }
   qint64 NowMs() const override { return nowMs; }
-  // ---- IHmReceiver ----
+  // ---- IHmTerminalReceiver, IHmLinkStatusReceiver ----
   void OnTerminalText(const QByteArray& text) override { terminalRx << text; }
   void OnLinkStatusText(const QByteArray& text) override { aleTexts << text; }
   void ShowMonitorText(const QString& text) override { monitor << text; }

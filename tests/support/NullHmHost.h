@@ -15,7 +15,8 @@ class NullHmHost : public IHmLink,
                    public IHmLog,
                    public IHmViews,
                    public IHmDevice,
-                   public IHmReceiver,
+                   public IHmTerminalReceiver,
+                   public IHmLinkStatusReceiver,
                    public IPeerReceiver,
                    public IHmConnection {
  public:
@@ -30,7 +31,7 @@ class NullHmHost : public IHmLink,
   TConType kind = ctNil;
 
   // Every role from this host.
-  THmRoles Roles() { return THmRoles{*this, *this, *this, *this, *this, *this, *this}; }
+  THmRoles Roles() { return THmRoles{*this, *this, *this, *this, *this, *this, *this, *this}; }
 
   // ---- IHmLink ----
   void SendComLan(const QByteArray&) override {}
@@ -62,7 +63,7 @@ class NullHmHost : public IHmLink,
   void StopWatchdog() override {}
   qint64 NowMs() const override { return nowMs; }
   qint64 nowMs = 0;
-  // ---- IHmReceiver ----
+  // ---- IHmTerminalReceiver, IHmLinkStatusReceiver ----
   void OnTerminalText(const QByteArray&) override {}
   void OnLinkStatusText(const QByteArray&) override {}
   void ShowMonitorText(const QString&) override {}

@@ -31,7 +31,7 @@ SessionRig::SessionRig(TLinkKind kind)
               TSessionClock{[this](int ms) { nowMs += ms; },
                             [this] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7), QTimeZone::utc()).addMSecs(nowMs); }},
               [this](TLinkKind k) { return CreateLink(k); }),
-      engine(THmRoles{session, *this, *this, *this, *this, *this, *this}) {
+      engine(THmRoles{session, *this, *this, *this, session, *this, *this, *this}) {
   TLinkConfig c;
   c.kind = kind;
   c.devicePath = QStringLiteral("/dev/ttyKVX");

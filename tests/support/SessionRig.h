@@ -50,7 +50,7 @@ class SessionRig : public ISessionHost,
                    public IHmLog,
                    public IHmViews,
                    public IHmDevice,
-                   public IHmReceiver,
+                   public IHmLinkStatusReceiver,
                    public IPeerReceiver,
                    public IHmConnection {
  public:
@@ -165,8 +165,7 @@ class SessionRig : public ISessionHost,
   qint64 NowMs() const override { return nowMs; }
   bool watchdogActive = false;
   qint64 watchdogNextTick = 0;
-  // ---- IHmReceiver ----
-  void OnTerminalText(const QByteArray& text) override { session.DoTerminalRx(text); }
+  // ---- IHmLinkStatusReceiver (terminal text goes to the session itself) ----
   void OnLinkStatusText(const QByteArray&) override {}
   void ShowMonitorText(const QString&) override {}
   // ---- IPeerReceiver ----

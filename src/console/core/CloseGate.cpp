@@ -2,6 +2,8 @@
 
 #include <exception>
 
+namespace app {
+
 TCloseGate::TCloseGate(ICloseGateHost& host, ICloseView& view, const TTimerSource& timers)
     : host_(host), view_(view), timClose(timers()) {
   timClose->SetInterval(kCloseTickMs);
@@ -80,3 +82,5 @@ TCloseGate::TRunScope::TRunScope(TCloseGate& gate) : gate_(gate), owner_(!gate.b
 TCloseGate::TRunScope::~TRunScope() {
   if (owner_) gate_.FinishRunSequence();
 }
+
+}  // namespace app

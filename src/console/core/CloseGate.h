@@ -17,6 +17,8 @@
 
 #include "foundation/ViewTimer.h"
 
+namespace app {
+
 // The program around the gate.
 class ICloseGateHost {
  public:
@@ -133,3 +135,5 @@ class TCloseGate {
   bool bolCloseDeferred = false;     // a close arrived while it ran
   bool bolCloseStarted = false;      // FormClose has run for this close
 };
+
+}  // namespace app

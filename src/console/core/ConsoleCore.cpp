@@ -35,15 +35,14 @@ TConsoleCore::TConsoleCore(const QStringList& args, const QString& appDir, const
                                                     [this] { return LevelMaxRate(hm.disp.KvxStatus); }}),
       ft(views.transferWindow, transferDisplay, peer::TTransferClock{sessionClock.wait, sessionClock.pump},
          appDir),
-      peerSession(peer::TPeerPorts{roles_->peerModem, roles_->peerDevice, *this, views.peer,
-                                   roles_->peerTerminal, views.notices, views.calls, roles_->peerMacros, ft,
-                                   peerClock, switches, waveQueue},
+      peerSession(peer::TPeerPorts{hm, roles_->peerDevice, *this, views.peer, session, views.notices,
+                                   views.calls, roles_->peerMacros, ft, peerClock, switches, waveQueue},
                   PeerIdentity()),
       session(roles_->session, *this, views.hm, hm, DeviceData, sessionClock, std::move(time.links),
               &peerSession.con.dmMain),
-      hm(THmRoles{session, *this, views.hm, roles_->hmDevice, roles_->hmReceiver, peerSession.Receiver(),
-                  peerSession.con}),
       ale(peerSession.con, views.aleLamps),
+      hm(THmRoles{session, *this, views.hm, roles_->hmDevice, session, ale, peerSession.Receiver(),
+                  peerSession.con}),
       remoteScan(views_.console, roles_->remoteScan, sessionClock) {
   // A coarse timer may shorten a tick by 5 %: the watchdog keeps exact time.
   timWatchdog.SetPrecise();

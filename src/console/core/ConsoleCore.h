@@ -358,14 +358,19 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   // transfer speed on its 1 s timer; the file transfer reports to it.
   TTransferDisplayModel transferDisplay;
   peer::TFileTransfer ft;
+  // Queues its commands and data into the engine `hm` and hands terminal
+  // lines to the session, both declared below: it is given them by
+  // reference and calls neither while it is built.
   peer::TPeerSession peerSession;
   // The connection: its record `con.conData`, its step `con.mainProStep`,
   // the received data mode `con.dmMain` (shared with the session) and the
   // no-operation counter `con.intCntConTimeOutTimer`.
   peer::TConState& con = peerSession.con;
   TKvxSession session;
+  // Reads the modem's ALE status objects; before the engine, which hands it
+  // the link-status texts.
+  peer::TAleStatus ale;
   THmEngine hm;
-  peer::TAleStatus ale;  // reads the modem's ALE status objects
   TRemoteScan remoteScan;
 
   const TConsoleViews& Views() const { return views_; }

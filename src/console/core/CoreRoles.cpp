@@ -14,10 +14,7 @@ namespace app {
 
 using TCoreSessionHost = TCoreRoles::TCoreSessionHost;
 using TCoreHmDevice = TCoreRoles::TCoreHmDevice;
-using TCoreHmReceiver = TCoreRoles::TCoreHmReceiver;
-using TCorePeerModem = TCoreRoles::TCorePeerModem;
 using TCorePeerDevice = TCoreRoles::TCorePeerDevice;
-using TCorePeerTerminal = TCoreRoles::TCorePeerTerminal;
 using TCorePeerMacros = TCoreRoles::TCorePeerMacros;
 using TCoreRemoteScanHost = TCoreRoles::TCoreRemoteScanHost;
 using TCoreModemTerminal = TCoreRoles::TCoreModemTerminal;
@@ -109,27 +106,7 @@ qint64 TCoreHmDevice::NowMs() const {
 
 void TCoreHmDevice::ReleaseScanSwitch() { c_.remoteScan.ReleaseScan(); }
 
-// ---- receivers ----
-
-void TCoreHmReceiver::OnTerminalText(const QByteArray& text) { c_.session.DoTerminalRx(text); }
-
-void TCoreHmReceiver::OnLinkStatusText(const QByteArray& text) { c_.ale.CollectAleStatus(text); }
-
-// ---- the peer session's modem, device and terminal ----
-
-void TCorePeerModem::AddKvxCmd(std::uint8_t port, const QByteArray& cmd, bool echo, bool answerWindow) {
-  c_.hm.AddKvxCmd(port, cmd, echo, answerWindow);
-}
-
-void TCorePeerModem::AddKvxData(std::uint8_t port, const QByteArray& data) { c_.hm.AddKvxData(port, data); }
-
-THmBatch TCorePeerModem::AddKvxDataItems(std::uint8_t port, const QList<QByteArray>& items) {
-  return c_.hm.queues.AddKvxDataItems(port, items);
-}
-
-qint64 TCorePeerModem::DropDataItems(THmBatch batch) { return c_.hm.queues.DropBatch(batch); }
-
-void TCorePeerModem::ClearTxData() { c_.hm.queues.ClearData(); }
+// ---- the peer session's device ----
 
 std::uint8_t TCorePeerDevice::DataChannel() const { return c_.DeviceData.bytDatChn; }
 
@@ -151,14 +128,6 @@ bool TCorePeerDevice::AleSwitchOn() const {
 }
 
 void TCorePeerDevice::SetHfIdleSta(int polls) { c_.hm.poll.intHfIdleSta = polls; }
-
-bool TCorePeerTerminal::RecKvxAns() const { return c_.session.bolRecKvxAns; }
-
-void TCorePeerTerminal::AddKvxAnswer(const QByteArray& line) {
-  c_.session.strlKvxAnswer << platform::FromCp1252(line);
-}
-
-bool TCorePeerTerminal::HideKvxAns() const { return c_.session.bolHideKvxAns; }
 
 // ---- macro text files ----
 

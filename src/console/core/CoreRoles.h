@@ -1,10 +1,13 @@
 #pragma once
 // The roles the console core plays for its own parts: the session's host,
-// the engine's device state and receivers, the peer session's modem,
-// device, terminal and macros, the REMOTE/SCAN sequences' host and the
-// settings window's modem terminal.  Each answers from the core's state or
-// passes on to the window's view roles.  The log role and the close gate's
-// host are the core's own (ConsoleCore.h).
+// the engine's device state, the peer session's device and macros, the
+// REMOTE/SCAN sequences' host and the settings window's modem terminal.
+// Each answers from the core's state or passes on to the window's view
+// roles.  The log role and the close gate's host are the core's own
+// (ConsoleCore.h).  Where one part owns what another asks for, that part
+// plays the role itself and the core only wires them: the engine takes the
+// peer session's commands and data, the session its terminal lines and the
+// engine's terminal text, the ALE status reader the link-status text.
 
 #include <optional>
 
@@ -24,8 +27,8 @@ class TConsoleCore;
 class TCoreRoles {
  public:
   explicit TCoreRoles(TConsoleCore& core)
-      : session(core), hmDevice(core), hmReceiver(core), peerModem(core), peerDevice(core),
-        peerTerminal(core), peerMacros(core), remoteScan(core), modemTerminal(core) {}
+      : session(core), hmDevice(core), peerDevice(core), peerMacros(core), remoteScan(core),
+        modemTerminal(core) {}
 
   class TCoreSessionHost final : public ISessionHost {
    public:
@@ -65,30 +68,6 @@ class TCoreRoles {
     TConsoleCore& c_;
   };
 
-  class TCoreHmReceiver final : public IHmReceiver {
-   public:
-    explicit TCoreHmReceiver(TConsoleCore& core) : c_(core) {}
-    void OnTerminalText(const QByteArray& text) override;
-    void OnLinkStatusText(const QByteArray& text) override;
-
-   private:
-    TConsoleCore& c_;
-  };
-
-  // Commands and data into the host-mode engine's queues.
-  class TCorePeerModem final : public peer::IPeerModem {
-   public:
-    explicit TCorePeerModem(TConsoleCore& core) : c_(core) {}
-    void AddKvxCmd(std::uint8_t port, const QByteArray& cmd, bool echo, bool answerWindow) override;
-    void AddKvxData(std::uint8_t port, const QByteArray& data) override;
-    THmBatch AddKvxDataItems(std::uint8_t port, const QList<QByteArray>& items) override;
-    qint64 DropDataItems(THmBatch batch) override;
-    void ClearTxData() override;
-
-   private:
-    TConsoleCore& c_;
-  };
-
   class TCorePeerDevice final : public peer::IPeerDevice {
    public:
     explicit TCorePeerDevice(TConsoleCore& core) : c_(core) {}
@@ -101,17 +80,6 @@ class TCoreRoles {
     bool AleSupport() const override;
     bool AleSwitchOn() const override;
     void SetHfIdleSta(int polls) override;
-
-   private:
-    TConsoleCore& c_;
-  };
-
-  class TCorePeerTerminal final : public peer::IPeerTerminal {
-   public:
-    explicit TCorePeerTerminal(TConsoleCore& core) : c_(core) {}
-    bool RecKvxAns() const override;
-    void AddKvxAnswer(const QByteArray& line) override;
-    bool HideKvxAns() const override;
 
    private:
     TConsoleCore& c_;
@@ -165,10 +133,7 @@ class TCoreRoles {
 
   TCoreSessionHost session;
   TCoreHmDevice hmDevice;
-  TCoreHmReceiver hmReceiver;
-  TCorePeerModem peerModem;
   TCorePeerDevice peerDevice;
-  TCorePeerTerminal peerTerminal;
   TCorePeerMacros peerMacros;
   TCoreRemoteScanHost remoteScan;
   TCoreModemTerminal modemTerminal;

@@ -10,6 +10,8 @@
 #include "console/peer/ConState.h"
 #include "console/peer/SpeedCalc.h"
 
+namespace app {
+
 namespace {
 const QString kPL = QStringLiteral("PL");
 const QString kSL = QStringLiteral("SL");
@@ -214,3 +216,5 @@ TTrxLook TrxLook(int radioTypeIndex, const QString& radioName) {
   }
   return look;
 }
+
+}  // namespace app

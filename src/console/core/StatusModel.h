@@ -32,6 +32,8 @@ namespace peer {
 class TConState;
 }
 
+namespace app {
+
 struct TLampLook {
   QString caption;
   TGlowState glow = gsWhiteOff;
@@ -192,3 +194,5 @@ struct TTrxLook {
   std::optional<TLampLook> trxInfoBack;  // mpnlTrxInfoBack
 };
 TTrxLook TrxLook(int radioTypeIndex, const QString& radioName);
+
+}  // namespace app

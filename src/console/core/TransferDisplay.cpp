@@ -6,6 +6,8 @@
 
 #include "console/core/StatusModel.h"
 
+namespace app {
+
 // ---- which transfer the display follows ----
 
 namespace {
@@ -133,3 +135,5 @@ void TTransferDisplayModel::SpeedFinal(qint64 done) {
   display_.SpeedFinal(done);
   view_.FlushStatus();
 }
+
+}  // namespace app

@@ -17,6 +17,8 @@
 #include "console/peer/SpeedCalc.h"
 #include "foundation/ViewTimer.h"
 
+namespace app {
+
 class TStatusModel;
 
 // One direction of the file transfer as the transfer reports it.
@@ -156,3 +158,5 @@ class TTransferDisplayModel final : public peer::ITransferProgress, private peer
   TTransferDisplay display_;
   peer::TTransferSpeed speed_;
 };
+
+}  // namespace app

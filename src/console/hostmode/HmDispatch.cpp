@@ -52,7 +52,7 @@ void THmDispatcher::DoModemRx(const QByteArray& astrData) {
       case dmNone:
         return;
       case dmTerminal:
-        roles_.receiver.OnTerminalText(astrData);
+        roles_.terminal.OnTerminalText(astrData);
         return;
       default:
         break;
@@ -165,7 +165,7 @@ void THmDispatcher::ConnectionChannelAnswer(std::uint8_t k, QByteArray& text, co
       break;
     case 3:
       roles_.views.AddKvxText('\r' + text + '\r', rvsLinkStatus);
-      roles_.receiver.OnLinkStatusText(text);
+      roles_.linkStatus.OnLinkStatusText(text);
       text = TextOutsideAleObjects(text);
       if (text.contains(" CONNECTED ")) ConnectionEvent(text, reportText);
       if (text.contains(" DISCONNECTED ") || text.contains(" LINK FAILURE ") || text.contains(" BUSY ")) {

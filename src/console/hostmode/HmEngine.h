@@ -8,7 +8,8 @@
 // What the program calls:
 //   DoModemRx(bytes)        every chunk received from the link (the session);
 //   timWatchdogTimer()      every tick of the 500 ms answer watchdog timer;
-//   SendHmFrame / AddKvxCmd / AddKvxData / AddKvxStr;
+//   SendHmFrame / AddKvxCmd / AddKvxData / AddKvxStr; the parts above it
+//                           queue through IHmTxQueues, which it plays;
 //   at host-mode start:     BeginHostmodeInit, ResetForHostmodeStart (before
 //                           "JHOST4"), StartPollLoop, SetInitCommandCount
 //                           (the session's InitialKvxHostmode);
@@ -21,8 +22,9 @@
 #include "console/hostmode/HmPoll.h"
 #include "console/hostmode/HmProtocol.h"
 #include "console/hostmode/HmQueues.h"
+#include "console/hostmode/HmTxQueues.h"
 
-class THmEngine {
+class THmEngine final : public IHmTxQueues {
  public:
   explicit THmEngine(const THmRoles& roles);
   THmEngine(const THmEngine&) = delete;
@@ -34,8 +36,15 @@ class THmEngine {
   THmDispatcher disp;
 
   bool SendHmFrame(std::uint8_t chn, bool bolCmd, const QByteArray& data) { return proto.SendHmFrame(chn, bolCmd, data); }
-  void AddKvxCmd(std::uint8_t port, const QByteArray& cmd, bool winOut, bool winAns) { queues.AddKvxCmd(port, cmd, winOut, winAns); }
-  void AddKvxData(std::uint8_t port, const QByteArray& data) { queues.AddKvxData(port, data); }
+  void AddKvxCmd(std::uint8_t port, const QByteArray& cmd, bool winOut, bool winAns) override {
+    queues.AddKvxCmd(port, cmd, winOut, winAns);
+  }
+  void AddKvxData(std::uint8_t port, const QByteArray& data) override { queues.AddKvxData(port, data); }
+  THmBatch AddKvxDataItems(std::uint8_t port, const QList<QByteArray>& items) override {
+    return queues.AddKvxDataItems(port, items);
+  }
+  qint64 DropDataItems(THmBatch batch) override { return queues.DropBatch(batch); }
+  void ClearTxData() override { queues.ClearData(); }
   void AddKvxStr(const QByteArray& data) { queues.AddKvxStr(data); }
   void DoModemRx(const QByteArray& data) { disp.DoModemRx(data); }
   void timWatchdogTimer() { poll.timWatchdogTimer(); }

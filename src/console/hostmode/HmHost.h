@@ -2,7 +2,7 @@
 // What the host-mode engine needs from the program around it, by role: the
 // link it talks through, the logs it writes, the views it shows text in,
 // the device state it reads, the receivers of what the modem sends (each
-// kind of text its own call) and the connection state.  The engine is plain
+// kind of text its own role) and the connection state.  The engine is plain
 // code; every side effect leaves through these interfaces, which the
 // program implements and tests replace with recorders.
 
@@ -95,16 +95,23 @@ class IHmDevice {
   virtual void ReleaseScanSwitch() = 0;
 };
 
-// What the modem sends besides the answers the engine acts on itself; the
-// bytes of a connection go to an IPeerReceiver, the monitor output to the
-// views.
-class IHmReceiver {
+// What the modem sends besides the answers the engine acts on itself, one
+// receiver for each kind of text; the bytes of a connection go to an
+// IPeerReceiver, the monitor output to the views.
+
+// Text received in terminal mode (answers to terminal commands), for the
+// modem session.
+class IHmTerminalReceiver {
  public:
-  virtual ~IHmReceiver() = default;
-  // Text received in terminal mode (answers to terminal commands).
+  virtual ~IHmTerminalReceiver() = default;
   virtual void OnTerminalText(const QByteArray& text) = 0;
-  // A link-status text (also shown in the terminal view), for the ALE
-  // status reader.
+};
+
+// A link-status text (also shown in the terminal view), for the ALE status
+// reader.
+class IHmLinkStatusReceiver {
+ public:
+  virtual ~IHmLinkStatusReceiver() = default;
   virtual void OnLinkStatusText(const QByteArray& text) = 0;
 };
 
@@ -145,7 +152,8 @@ struct THmRoles {
   IHmLog& log;
   IHmViews& views;
   IHmDevice& device;
-  IHmReceiver& receiver;
+  IHmTerminalReceiver& terminal;
+  IHmLinkStatusReceiver& linkStatus;
   IPeerReceiver& peer;
   IHmConnection& conn;
 };

@@ -5,13 +5,13 @@
 // it, keeps the ALE fields of the connection data, moves the connection
 // step, plays the link sound, shows notices and colours the ALE lamps.
 //
-// What the window calls:
-//   CollectAleStatus(text)   every link-status text the receive dispatcher
-//                            hands over (IHmHost::CollectAleStatus);
-//   and implements IAleLamps for the ALE lamps, ALE ONLY and the AMD panel.
+// It is the engine's link-status receiver: every link-status text the
+// receive dispatcher hands over reaches CollectAleStatus.  The window
+// implements IAleLamps for the ALE lamps, ALE ONLY and the AMD panel.
 
 #include <QByteArray>
 
+#include "console/hostmode/HmHost.h"
 #include "console/peer/ConState.h"
 #include "foundation/MyJson.h"
 #include "foundation/GlowColors.h"
@@ -35,7 +35,7 @@ class IAleLamps {
   virtual void SetAleLinkedGlow(TGlowState state) = 0;
 };
 
-class TAleStatus {
+class TAleStatus final : public IHmLinkStatusReceiver {
  public:
   TAleStatus(TConState& con, IAleLamps& lamps);
   TAleStatus(const TAleStatus&) = delete;
@@ -44,6 +44,7 @@ class TAleStatus {
   // A link-status text (Windows-1252); a completed object runs
   // UpdateAleStatus at once.
   void CollectAleStatus(const QByteArray& text);
+  void OnLinkStatusText(const QByteArray& text) override { CollectAleStatus(text); }
   // Handles the object the reader holds, then empties the reader.
   void UpdateAleStatus();
 

@@ -451,6 +451,9 @@ bool TKvxSession::IsHalvikFamily() const { return IsHalvikModel(device_.bytKvxTy
 // ---------------------------------------------------------------------------
 // Terminal receiver
 
+// A terminal line the peer layer saw while the identification collects.
+void TKvxSession::AddKvxAnswer(const QByteArray& line) { strlKvxAnswer << platform::FromCp1252(line); }
+
 void TKvxSession::DoTerminalRx(const QByteArray& astrData) {
   for (char c : astrData) {
     if (c == '\r') {

@@ -6,7 +6,9 @@
 // mode and de-initialises the terminal at the end.  It holds no window: it
 // talks to the program through ISessionHost and the engine's log and view
 // roles, and every wait goes through an injectable clock, so its tests run
-// on a virtual clock.
+// on a virtual clock.  The terminal-mode text is its own: it takes it from
+// the engine (IHmTerminalReceiver) and answers the peer layer's questions
+// about it (peer::IPeerTerminal) from its own flags.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -19,6 +21,7 @@
 #include "console/common/Types.h"
 #include "console/hostmode/HmHost.h"
 #include "console/hostmode/KvxLink.h"
+#include "console/peer/PeerPorts.h"
 #include "foundation/ViewTimer.h"
 
 class IAleSetupAccess;
@@ -97,7 +100,7 @@ struct TSessionClock {
 
 using TLinkFactory = std::function<std::unique_ptr<IKvxLink>(TLinkKind)>;
 
-class TKvxSession final : public IHmLink {
+class TKvxSession final : public IHmLink, public IHmTerminalReceiver, public peer::IPeerTerminal {
  public:
   TKvxSession(ISessionHost& host, IHmLog& log, IHmViews& views, THmEngine& engine, TDeviceData& device,
               TSessionClock clock = TSessionClock::System(), TLinkFactory linkFactory = {},
@@ -161,6 +164,12 @@ class TKvxSession final : public IHmLink {
   // A terminal line received only in part is dropped: what comes next
   // starts a new line.
   void DropTerminalLine() { astrSavRxLine.clear(); }
+  void OnTerminalText(const QByteArray& text) override { DoTerminalRx(text); }
+
+  // ---- the peer layer's terminal lines ----
+  bool RecKvxAns() const override { return bolRecKvxAns; }
+  void AddKvxAnswer(const QByteArray& line) override;
+  bool HideKvxAns() const override { return bolHideKvxAns; }
 
   // ---- state ----
   // Host-mode start creates the pacer that steps the poll loop; a test on

@@ -9,6 +9,8 @@
 #include "foundation/controls/MyProgressBar.h"
 #include "foundation/controls/SpeedDisplay.h"
 
+using app::TGpsLook, app::TLampLook, app::TRunLook, app::TStatusView, app::TTrxLook;
+
 namespace {
 // Bytes the modem's transmit buffer bar spans.
 constexpr int kTxBufferSize = 8192;

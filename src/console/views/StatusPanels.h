@@ -37,13 +37,13 @@ struct TStatusWidgets {
   QLabel* lblPercent = nullptr;
   TSpeedDisplay* spdTransfer = nullptr;
 };
-void ApplyStatusView(const TStatusWidgets& w, const TStatusView& v);
+void ApplyStatusView(const TStatusWidgets& w, const app::TStatusView& v);
 // Once, when the window has created the group: the lamps' hints, the
 // fast-poll lamp's caption "FP" and the transmit buffer bar's range
 // 0..8192 with its percentage.
 void SetUpStatusGroup(const TStatusWidgets& w, TMyPanel* mpnlGps, TMyPanel* mpnlGpsSpeed, TMyPanel* mpnlGpsDir);
 
-void ApplyGpsLook(TMyPanel* mpnlGps, TMyPanel* mpnlGpsSpeed, TMyPanel* mpnlGpsDir, const TGpsLook& look);
+void ApplyGpsLook(TMyPanel* mpnlGps, TMyPanel* mpnlGpsSpeed, TMyPanel* mpnlGpsDir, const app::TGpsLook& look);
 
 struct TRunWidgets {
   TMyPanel* mpnlKvxInfoBack = nullptr;
@@ -67,9 +67,9 @@ struct TRunWidgets {
 };
 // The look's visible parts; clearing the command-line data and running the
 // main timer once are the console core's (SetRunState).
-void ApplyRunLook(const TRunWidgets& w, const TRunLook& look);
+void ApplyRunLook(const TRunWidgets& w, const app::TRunLook& look);
 
-void ApplyTrxLook(QLabel* lblTrxStatus, TMyPanel* mpnlTrxInfoBack, const TTrxLook& look);
+void ApplyTrxLook(QLabel* lblTrxStatus, TMyPanel* mpnlTrxInfoBack, const app::TTrxLook& look);
 
 // The ALE lamps, ALE ONLY and the AMD message panel.
 class TAleLampsView final : public peer::IAleLamps {

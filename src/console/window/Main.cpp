@@ -74,10 +74,10 @@ void StyleLamp(TMyPanel* panel) {
 // panel paints its caption, with its bevels and a little air either side.
 int TrxStripWidth(const TMyPanel* strip) {
   QStringList captions;
-  if (const auto stopped = RunLook(TRunLookInput{}).trxInfoBack) captions << stopped->caption;
+  if (const auto stopped = app::RunLook(app::TRunLookInput{}).trxInfoBack) captions << stopped->caption;
   const QStringList& radios = AleTrxRowTexts();
   for (int row = 0; row < radios.size(); ++row)
-    if (const auto named = TrxLook(row, radios[row]).trxInfoBack) captions << named->caption;
+    if (const auto named = app::TrxLook(row, radios[row]).trxInfoBack) captions << named->caption;
   int widest = 0;
   for (const QString& caption : captions)
     widest = std::max({widest, TextWidthEx(strip->font(), caption), strip->fontMetrics().horizontalAdvance(caption)});
@@ -469,7 +469,7 @@ void TfrmMain::MainTick(bool pollLoopRunning, const QDateTime& localNow) {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
-  if (Core().CloseRequested() != TCloseDecision::cdClose) {
+  if (Core().CloseRequested() != app::TCloseDecision::cdClose) {
     event->ignore();
     return;
   }

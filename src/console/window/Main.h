@@ -126,7 +126,7 @@ class TfrmMain : public QWidget, public ISettingsHost {
   // RUN: the core starts or stops the modem.
   void mbtnConKvxClick();
   // The running or stopped look.
-  void ShowRunState(const TRunLook& look);
+  void ShowRunState(const app::TRunLook& look);
   void SetDuplexMode();
 
   // ---- call control and chat (MainConnection.cpp) ----

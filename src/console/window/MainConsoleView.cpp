@@ -28,9 +28,9 @@ void TMainConsoleView::MsgError(const QString& text) { MyMsgError(text); }
 
 void TMainConsoleView::ShowSmartMsg(const QString& message) { m_.ShowSmartMsg(message); }
 
-void TMainConsoleView::ShowTrxLook(const TTrxLook& look) { ApplyTrxLook(m_.lblTrxStatus, m_.mpnlTrxInfoBack, look); }
+void TMainConsoleView::ShowTrxLook(const app::TTrxLook& look) { ApplyTrxLook(m_.lblTrxStatus, m_.mpnlTrxInfoBack, look); }
 
-void TMainConsoleView::ShowRunState(const TRunLook& look) { m_.ShowRunState(look); }
+void TMainConsoleView::ShowRunState(const app::TRunLook& look) { m_.ShowRunState(look); }
 
 void TMainConsoleView::SetDuplexMode() { m_.SetDuplexMode(); }
 

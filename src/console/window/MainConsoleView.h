@@ -14,8 +14,8 @@ class TMainConsoleView final : public app::IConsoleView {
                    bool toList) override;
   void MsgError(const QString& text) override;
   void ShowSmartMsg(const QString& message) override;
-  void ShowTrxLook(const TTrxLook& look) override;
-  void ShowRunState(const TRunLook& look) override;
+  void ShowTrxLook(const app::TTrxLook& look) override;
+  void ShowRunState(const app::TRunLook& look) override;
   void SetDuplexMode() override;
   void EnableRunControls(bool on) override;
   bool ConfirmStopWhileConnected() override;

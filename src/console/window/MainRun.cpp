@@ -9,7 +9,7 @@
 
 void TfrmMain::mbtnConKvxClick() { Core().RunClick(); }
 
-void TfrmMain::ShowRunState(const TRunLook& look) {
+void TfrmMain::ShowRunState(const app::TRunLook& look) {
   // The inner radio strip, its frequencies, REMOTE and SCAN stay null: the
   // run look leaves them as they are.
   const TRunWidgets w{.mpnlKvxInfoBack = mpnlKvxInfoBack,

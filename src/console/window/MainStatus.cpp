@@ -250,7 +250,7 @@ TStatusWidgets TfrmMain::StatusWidgets() const {
 // direction at its last byte), so the widest text is that of the complete
 // transfer, composed as the status model composes it.
 void TfrmMain::HoldPercentWidthFor(bool sending, qint64 total) {
-  TStatusModel model;
+  app::TStatusModel model;
   const QString complete = model.TransferLook(sending, total, total).percent;
   const QFontMetrics fm = lblPercent->fontMetrics();
   const int frame = 2 * lblPercent->frameWidth() + 2 * lblPercent->margin();
@@ -272,4 +272,4 @@ void TfrmMain::RefreshStatus() {
   ApplyStatusView(StatusWidgets(), Core().CurrentStatus());
 }
 
-void TfrmMain::UpdateGpsStatus() { ApplyGpsLook(mpnlGps, mpnlGpsSpeed, mpnlGpsDir, GpsStatusLook()); }
+void TfrmMain::UpdateGpsStatus() { ApplyGpsLook(mpnlGps, mpnlGpsSpeed, mpnlGpsDir, app::GpsStatusLook()); }

@@ -25,7 +25,7 @@ class TMainTransferWindow final : public peer::ITransferWindow {
 // The window's controls the core's transfer display and its speed
 // measurement draw on: the progress bar, the percentage, the speed panel
 // and the speed chart.
-class TMainTransferDisplayView final : public ITransferDisplayView {
+class TMainTransferDisplayView final : public app::ITransferDisplayView {
  public:
   explicit TMainTransferDisplayView(TfrmMain& main) : m_(main) {}
 

@@ -9,6 +9,8 @@
 
 #include "support/VirtualTimers.h"
 
+using app::ICloseGateHost, app::ICloseView, app::TCloseDecision, app::TCloseGate, app::TRunAction;
+
 namespace {
 
 // The program and the window around the gate, as a test sees them: what the

@@ -28,6 +28,9 @@
 #include "support/VirtualTimers.h"
 #include "support/CoreProbe.h"
 
+using app::ITransferDisplayView, app::TCloseDecision, app::TRunLook, app::TStatusView, app::TTransferDisplay,
+      app::TTrxLook;
+
 namespace {
 
 const QDateTime kStartUtc(QDate(2026, 5, 6), QTime(7, 8, 9), QTimeZone::utc());

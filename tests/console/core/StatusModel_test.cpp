@@ -10,6 +10,10 @@
 #include "support/HmLoop.h"
 #include "support/QtPrinters.h"
 
+using app::ConTypeName, app::GpsStatusLook, app::RunLook, app::StatusInputOf, app::TGpsLook, app::TLampLook,
+      app::TRunLook, app::TRunLookInput, app::TStatusInput, app::TStatusModel, app::TStatusView,
+      app::TTransferLook, app::TTrxLook, app::TrxLook;
+
 // Readable lamps in failure messages.
 void PrintTo(const TLampLook& l, std::ostream* os) { *os << '"' << l.caption.toStdString() << "\"/" << int(l.glow); }
 

@@ -15,6 +15,9 @@
 #include "support/QtPrinters.h"
 #include "support/VirtualTimers.h"
 
+using app::ITransferDisplayView, app::TFileTransferDirections, app::TStatusInput, app::TStatusModel,
+      app::TStatusView, app::TTransferDisplay, app::TTransferDisplayModel;
+
 namespace {
 
 constexpr int kStatusRate = 1200;

@@ -21,7 +21,7 @@ namespace {
 class HostRig final : public NullHmHost {
  public:
   explicit HostRig(PeerRig& rig)
-      : rig_(rig), engine(THmRoles{*this, *this, *this, *this, *this, rig.session.Receiver(), rig.con}) {
+      : rig_(rig), engine(THmRoles{*this, *this, *this, *this, *this, *this, rig.session.Receiver(), rig.con}) {
     hmLog = false;
     prgAns = false;
   }

@@ -26,7 +26,8 @@ inline const QByteArray kFarHandshake = "---[Brenmoravik 1.4.0.0_RC3]---[0000000
 // PeerRig records what the console shows, logs and announces; sending goes
 // through the engine's queues and the modem's status is the one the
 // engine decoded.
-class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHmDevice, public IHmReceiver {
+class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHmDevice,
+                      public IHmTerminalReceiver, public IHmLinkStatusReceiver {
  public:
   // The engine's queues as the connection's sending port.
   struct EngineModem final : peer::IPeerModem {
@@ -116,7 +117,7 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
   Macros macros;
   peer::TPeerSession session{{modemPort, device, rec, rec, rec, rec, rec, macros, rec, rec, rec, rec}};
   peer::TConState& con = session.con;
-  THmEngine engine{THmRoles{*this, *this, *this, *this, *this, session.Receiver(), session.con}};
+  THmEngine engine{THmRoles{*this, *this, *this, *this, *this, *this, session.Receiver(), session.con}};
   Lamps lamps;
   peer::TAleStatus ale{session.con, lamps};
 

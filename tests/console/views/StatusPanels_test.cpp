@@ -16,6 +16,9 @@
 #include "foundation/controls/SpeedDisplay.h"
 #include "support/QtPrinters.h"
 
+using app::GpsStatusLook, app::RunLook, app::TRunLookInput, app::TStatusInput, app::TStatusModel,
+      app::TrxLook;
+
 namespace {
 
 bool Shown(const QWidget* w) { return !w->isHidden(); }

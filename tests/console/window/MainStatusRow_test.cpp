@@ -16,6 +16,8 @@
 #include "support/MainWindowControls.h"
 #include "support/CoreProbe.h"
 
+using app::RunLook, app::TRunLookInput;
+
 namespace {
 
 class MainStatusRow : public FormsFixture {

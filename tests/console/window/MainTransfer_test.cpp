@@ -13,6 +13,9 @@
 #include "foundation/MyCrc.h"
 #include "support/VirtualTimers.h"
 
+using app::ITransferDirections, app::ITransferDisplayView, app::TStatusInput, app::TStatusModel,
+      app::TStatusView, app::TTransferDirection, app::TTransferDisplay;
+
 namespace {
 
 // The clock of the rig, reached once the rig exists.
