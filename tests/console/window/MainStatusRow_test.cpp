@@ -16,7 +16,7 @@
 #include "support/MainWindowControls.h"
 #include "support/CoreProbe.h"
 
-using app::RunLook, app::TRunLookInput;
+using app::RunLook, app::StatusInputOf, app::TRunLookInput, app::TStatusInput, app::TStatusModel;
 
 namespace {
 
