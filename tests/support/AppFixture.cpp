@@ -15,6 +15,15 @@ app::TConsoleCore& Core() {
   return frmMain->Core();
 }
 
+void SwitchHostModeLog(bool on) {
+  TSettings settings = Core().Settings();
+  settings.bolKvxHmLogOn = on;
+  Core().ApplySettings(settings, {});
+  frmMain->hide();
+  frmMain->show();
+  EXPECT_EQ(Core().HmLogOn(), on);
+}
+
 void AppDirFixture::SetUp() {
   ASSERT_TRUE(dir_.isValid());
   // The settings read and write the autostart entry: never the user's own.

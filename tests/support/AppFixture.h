@@ -46,6 +46,9 @@ class TConsoleCore;
 // The console core of the main window that stands; a test without a main
 // window fails here.
 app::TConsoleCore& Core();
+// The host-mode log switched in the settings (KVX/HmLog) and taken up as
+// the main window is shown again, as the program takes it.
+void SwitchHostModeLog(bool on);
 
 // Creates the program's windows in their fixed order (as the program entry
 // does) and frees them at the end of the test.

@@ -87,8 +87,6 @@ void TConsoleCore::StartUp() {
 }
 
 void TConsoleCore::WindowShown() {
-  if (bolWindowShown) return;
-  bolWindowShown = true;
   lobOutHm = settings_.bolKvxHmLogOn;
   if (lobOutHm) AddLogInfo(QStringLiteral("Hostmode Log activated..."));
 }

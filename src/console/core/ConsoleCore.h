@@ -128,8 +128,10 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   // stopped look shows and the start-up timer runs (its end enables RUN
   // and runs the command line).
   void StartUp();
-  // The main window has shown: the first time, the host-mode log follows
-  // the loaded settings and says so when it is on.
+  // The main window is shown (by the program, not by the window system
+  // restoring it): the host-mode log follows the loaded settings and says
+  // so when it is on.  A start in the tray never shows the window, so its
+  // host-mode log stays off.
   void WindowShown();
   // The program ends: the shutdown line, the log file closed, the queues
   // emptied.
@@ -139,9 +141,6 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   void AddLogLine(logfmt::TLogKind kind, const QString& text, bool noList) override;
   void AddLogLine(logfmt::TLogKind kind, const QString& text) override { AddLogLine(kind, text, false); }
   bool HmLogOn() const override { return lobOutHm; }
-  // The host-mode log on or off (the first show of the main window sets it
-  // from the settings).
-  void SetHmLogOn(bool on) { lobOutHm = on; }
   bool AdvLogOn() const override { return settings_.bolAdvLogOn; }
   bool PrgAnsOn() const override { return settings_.bolPrgAnsOn; }
   void SetLogWinOut(bool on) override { bolLogWinOut = on; }
@@ -396,7 +395,6 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   bool bolSoundCard = false;     // a sound output exists
   bool bolViewsGone = false;     // after Shutdown: log lines reach no view
   bool bolCmdLineHandled = false;  // the command-line note has been given
-  bool bolWindowShown = false;     // the main window has shown once
 };
 
 }  // namespace app

@@ -438,7 +438,9 @@ void TfrmMain::OpenAleSetup(const QString& myCall) {
 
 void TfrmMain::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  Core().WindowShown();  // the core acts on the first one only
+  // A show the window system sends (a restore from the task bar) is not
+  // the program showing its window.
+  if (!event->spontaneous()) Core().WindowShown();
 }
 
 void TfrmMain::resizeEvent(QResizeEvent* event) {

@@ -959,25 +959,40 @@ TEST_F(ConsoleCoreTest, StartUpShowsTheWindowThenTheStoppedLookAndRunsTheStartup
   }
 }
 
-// Only the window's first show takes the host-mode log switch: a later
-// show (after the settings changed it either way) leaves it and writes
-// nothing.
-TEST_F(ConsoleCoreTest, OnlyTheFirstWindowShowSwitchesTheHostModeLog) {
-  for (const bool first : {true, false}) {
-    SCOPED_TRACE(first ? "on at the first show" : "off at the first show");
-    app::TConsoleCore& core = Make();
-    TSettings settings;
-    settings.bolKvxHmLogOn = first;
+// Each show of the main window takes the host-mode log switch as the
+// settings hold it then; a settings load alone does not switch it.  It says
+// so at each show that finds it on.
+TEST_F(ConsoleCoreTest, EachWindowShowTakesTheHostModeLogSwitch) {
+  app::TConsoleCore& core = Make();
+  TSettings settings;
+  const auto load = [&](bool on) {
+    settings.bolKvxHmLogOn = on;
     core.SettingsLoaded(settings, {});
-    views_.order.clear();
-    core.WindowShown();
-    EXPECT_EQ(core.HmLogOn(), first);
-    settings.bolKvxHmLogOn = !first;
-    core.SettingsLoaded(settings, {});
-    core.WindowShown();
-    EXPECT_EQ(core.HmLogOn(), first);
-    EXPECT_EQ(views_.order.filter("log "), first ? QStringList{"log Hostmode Log activated..."} : QStringList{});
-    core_.reset();
+  };
+  const QString activated = QStringLiteral("log Hostmode Log activated...");
+  struct Step {
+    const char* what;
+    bool settingOn;
+    bool show;
+    bool logOn;
+    int activatedLines;  // in the log so far
+  };
+  const Step steps[] = {
+      {"loaded on, not shown yet", true, false, false, 0},
+      {"first show", true, true, true, 1},
+      {"loaded off, still shown", false, false, true, 1},
+      {"shown again", false, true, false, 1},
+      {"shown again, still off", false, true, false, 1},
+      {"loaded on and shown", true, true, true, 2},
+      {"shown once more", true, true, true, 3},
+  };
+  views_.order.clear();
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    load(s.settingOn);
+    if (s.show) core.WindowShown();
+    EXPECT_EQ(core.HmLogOn(), s.logOn);
+    EXPECT_EQ(views_.order.filter(activated).size(), s.activatedLines);
   }
 }
 

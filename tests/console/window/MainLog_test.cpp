@@ -111,7 +111,7 @@ TEST_F(MainLog, LineFormatsAndGating) {
   ASSERT_EQ(Inside(Core()).hm.proto.HmData.bytAnsCodeRaw, 0x17);
   for (const Case& c : cases) {
     ChangeSettings(Core(), [&c](TSettings& s) { s.bolAdvLogOn = c.advLog; });
-    Core().SetHmLogOn(c.hmLog);
+    SwitchHostModeLog(c.hmLog);
     const int fileBefore = LogLines().size();
     const int listBefore = MainControl<QListWidget>("lbxEvents")->count();
     c.log();
@@ -142,7 +142,7 @@ TEST_F(MainLog, LineFormatsAndGating) {
 // A command queued for the data channel (channel 14) goes out on channel 4;
 // the note that it was redirected comes before its frame's line, once.
 TEST_F(MainLog, CommandRedirectedFromDataComesFirstOnce) {
-  Core().SetHmLogOn(true);
+  SwitchHostModeLog(true);
   Drive(Core()).hm.AddKvxCmd(THmQueues::kChnDataCmd, "%I", false, false);
   ASSERT_TRUE(Drive(Core()).hm.queues.SendNextHmCmd());
   Drive(Core()).hm.proto.log.AddHmLogMainInfoOut("again");

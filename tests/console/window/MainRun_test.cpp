@@ -345,7 +345,7 @@ TEST_P(LinkSend, SendComLanDoublesFFOnlyOnTelnet) {
   }
   emu_->ClearRecords();
   const qint64 before = Inside(Core()).DeviceData.intTxBytes;
-  Core().SetHmLogOn(true);  // raw dumps of both directions
+  SwitchHostModeLog(true);  // raw dumps of both directions
   Drive(Core()).session.SendComLan(QByteArray("\xAA\xFF\x00\xFF", 4));
   emu_->SendData(QByteArray("\x01\xFF", 2));
   ASSERT_TRUE(emu_->WaitForReceived(4, 3000));
@@ -368,7 +368,7 @@ TEST_P(LinkSend, SendComLanDoublesFFOnlyOnTelnet) {
   if (t == Transport::Tcp) {
     EXPECT_TRUE(log.contains(QStringLiteral("-     Ok > LAN Connected...")));
   }
-  Core().SetHmLogOn(false);
+  SwitchHostModeLog(false);
   // Opening an open link closes and opens it again.
   Drive(Core()).session.OpenComLan();
   EXPECT_TRUE(Inside(Core()).session.ComLanOpen());
