@@ -266,8 +266,7 @@ void BM_SendFileMemory(benchmark::State& state) {
     Station sa{a};
     Start(a, sa);
     a.rig.iss = true;
-    peer::TPeerQueuesModem toEngine(sa.engine.queues);
-    a.rig.modemTarget = &toEngine;
+    a.rig.modemTarget = &sa.engine;
     const QString path = MakeBigFile(a, size);
     QElapsedTimer clock;
     qint64 last = 0;

@@ -6,6 +6,7 @@
 #include "console/window/Main.h"
 #include "console/window/ProgramEntry.h"
 #include "platform/Platform.h"
+#include "support/CoreProbe.h"
 
 app::TConsoleCore& Core() {
   if (frmMain == nullptr) {
@@ -16,9 +17,7 @@ app::TConsoleCore& Core() {
 }
 
 void SwitchHostModeLog(bool on) {
-  TSettings settings = Core().Settings();
-  settings.bolKvxHmLogOn = on;
-  Core().ApplySettings(settings, {});
+  ChangeSettings(Core(), [on](TSettings& s) { s.bolKvxHmLogOn = on; });
   frmMain->hide();
   frmMain->show();
   EXPECT_EQ(Core().HmLogOn(), on);

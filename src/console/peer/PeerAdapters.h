@@ -1,34 +1,14 @@
 #pragma once
-// Ready-made ends of two of the connection's role interfaces: sending
-// through the host-mode queues, and the clock.
+// A ready-made end of one of the connection's role interfaces: the clock.
+// (Sending goes to the host-mode engine itself, which is the modem role.)
 
 #include <QDateTime>
 #include <functional>
 
-#include "console/hostmode/HmQueues.h"
 #include "console/peer/PeerPorts.h"
 #include "foundation/LocalTime.h"
 
 namespace peer {
-
-// Commands and data go into the host-mode engine's queues, which split
-// long data into frame-sized items.
-class TPeerQueuesModem final : public IPeerModem {
- public:
-  explicit TPeerQueuesModem(THmQueues& queues) : queues_(queues) {}
-  void AddKvxCmd(std::uint8_t port, const QByteArray& cmd, bool echo, bool answerWindow) override {
-    queues_.AddKvxCmd(port, cmd, echo, answerWindow);
-  }
-  void AddKvxData(std::uint8_t port, const QByteArray& data) override { queues_.AddKvxData(port, data); }
-  THmBatch AddKvxDataItems(std::uint8_t port, const QList<QByteArray>& items) override {
-    return queues_.AddKvxDataItems(port, items);
-  }
-  qint64 DropDataItems(THmBatch batch) override { return queues_.DropBatch(batch); }
-  void ClearTxData() override { queues_.ClearData(); }
-
- private:
-  THmQueues& queues_;
-};
 
 // Local time read from a UTC source (the modem session's clock), so that
 // the connection and the session run on one clock, real or virtual.  The

@@ -139,8 +139,7 @@ TEST_F(DispatchWiring, ConnectedWhileConnectedKeepsTheRecord) {
 namespace {
 
 TEST_F(DispatchWiring, SendingThroughTheHostModeQueues) {
-  peer::TPeerQueuesModem modem(host.engine.queues);
-  peer::TPeerSession s({modem, rig, rig, rig, rig, rig, rig, rig, rig, rig, rig, rig});
+  peer::TPeerSession s({host.engine, rig, rig, rig, rig, rig, rig, rig, rig, rig, rig, rig});
   const THmQueues& queues = host.engine.queues;
   QStringList& cmds = host.engine.queues.strlTxCmd;
   // A paste longer than a frame leaves as several items; nothing is lost.
