@@ -2,7 +2,8 @@
 // real loopback TCP (telnet) link, with random one-shot faults: the modem
 // answers late, garbled, with a bad CRC, not at all, asks for a repeat, or
 // sends noise after an answer; it answers a repeated frame's two copies far
-// apart (up to 3 s), sends stray bytes while a repeated frame waits for its
+// apart (up to 3 s), sends stray bytes (any byte, and noise shaped like a
+// spoilt answer or a repeat request) while a repeated frame waits for its
 // other copy's answer, or spoils every answer for a burst of up to 3 s (bad
 // CRC, broken stuffing or repeat requests); one fault every few seconds.  The engine runs
 // on its real pacer and a real 500 ms watchdog timer.  A quiet stretch
@@ -159,7 +160,7 @@ class FaultyModem {
       if (now >= strayUntil_) {
         strayUntil_ = -1;
       } else if (now >= nextStray_) {
-        Write(QByteArray(1, static_cast<char>(std::uniform_int_distribution<int>(0, 0xA9)(rng))));
+        Write(StrayBytes());
         nextStray_ = now + std::uniform_int_distribution<int>(100, 499)(rng);
       }
     }
@@ -184,6 +185,29 @@ class FaultyModem {
     const bool slow = released_ == 1 && lateKind_ == kSlowSecond;
     releaseAt_ = now + (slow ? std::uniform_int_distribution<int>(500, 3000)(rng)
                              : std::uniform_int_distribution<int>(0, 400)(rng));
+  }
+
+  // Noise from the whole byte range, and noise shaped like what the
+  // engine must not take for an answer spent: a header with a broken
+  // stuffing pair, a whole answer with a bad CRC, the repeat request.
+  QByteArray StrayBytes() {
+    const std::uint8_t chn = std::uniform_int_distribution<int>(0, 1)(rng) == 0 ? 4 : 255;
+    switch (std::uniform_int_distribution<int>(0, 4)(rng)) {
+      case 0: {
+        static const char kBreak[] = {'\x01', '\x12', '\x41', '\x7F', '\xFE'};
+        return QByteArray("\xAA\xAA", 2) + static_cast<char>(chn) + '\xAA' +
+               kBreak[std::uniform_int_distribution<int>(0, 4)(rng)];
+      }
+      case 1: {
+        QByteArray plain = HostModeModemCore::PlainAnswer(chn, chn == 255 ? 1 : 7, chn == 255 ? QByteArray("\x05") : QByteArray("noise"));
+        plain.back() = static_cast<char>(plain.back() ^ 0x01);
+        return HostModeModemCore::Stuff(plain);
+      }
+      case 2:
+        return HostModeModemCore::RepeatRequest();
+      default:
+        return QByteArray(1, static_cast<char>(std::uniform_int_distribution<int>(0, 0xFF)(rng)));
+    }
   }
 
   void Read() {

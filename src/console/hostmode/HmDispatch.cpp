@@ -291,6 +291,14 @@ void THmDispatcher::GeneralPollAnswer(const QByteArray& text) {
     roles_.views.StatusChanged();
   }
   poll_.SetPollFast(fast);
+  // The poll that only separates late answers from the next frame is no
+  // poll of the cycle: were its list to re-arm the channels' polls, a modem
+  // slower than the watchdog (every channel poll then needs one) would keep
+  // the cycle in its channel polls for as long as it holds data.
+  if (proto_.SeparatingPoll()) {
+    proto_.log.AddHmLogSubInfoPrg(QStringLiteral("Separating G-poll: channel list not taken."));
+    return;
+  }
   for (char ch : text) {
     const auto b = static_cast<std::uint8_t>(ch);
     const bool mainChn = b >= 1 && b <= 5;

@@ -231,7 +231,9 @@ bool THmPoll::ProbeFirst(int chn) {
       QStringLiteral("Hostmode answers to a repeated frame may still come on channel %1: a poll on channel %2 goes first.")
           .arg(chn)
           .arg(other));
-  SendAndWait(proto_.SendHmFrame(other, true, "G"), bytPollActState);
+  const bool sent = proto_.SendHmFrame(other, true, "G");
+  if (sent) proto_.MarkSeparatingPoll(static_cast<std::uint8_t>(chn));
+  SendAndWait(sent, bytPollActState);
   return true;
 }
 

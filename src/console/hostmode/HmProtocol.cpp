@@ -69,6 +69,8 @@ bool THmProtocol::SendHmFrame(std::uint8_t chn, bool bolCmd, const QByteArray& a
     lateAnswer_.clear();
   }
   answersDue_ = 1;
+  copiesLikely_ = 1;
+  separatingFor_ = -1;
   settling_ = false;
   settleTicks_ = 0;
   okAnswer_.clear();
@@ -102,7 +104,10 @@ void THmProtocol::RepeatLastFrame() {
   log.AddAdvLogAdvice(QStringLiteral("Repeat last packet..."));
   if (!astrLastTx.isEmpty()) {
     roles_.link.SendComLan(astrLastTx);
-    if (answersDue_ < kMaxAnswersDue) ++answersDue_;
+    if (answersDue_ < kMaxAnswersDue) {
+      ++answersDue_;
+      ++copiesLikely_;
+    }
   }
   RestartHmWatchdog();
 }
@@ -186,13 +191,15 @@ bool THmProtocol::ReadCrcHmAnswer(const char* data, qsizetype len) {
         }
       }
       const auto n = static_cast<qsizetype>(rxBuf_.size());
-      if (n == expectedLen_ && lateDue_ > 0 && (IsLateAnswer() || !CrcOk(rxBuf_.data(), n))) {
-        // An answer to a copy of the previous frame, the oldest still due:
-        // its bytes once more, or spoilt.  Either way this frame's answer
-        // is still to come.
-        const bool again = IsLateAnswer();
-        --lateDue_;
-        if (again) {
+      const TLateKind late = n == expectedLen_ ? LateKind() : TLateKind::lkNone;
+      if (late != TLateKind::lkNone) {
+        // An answer to a copy of the previous frame (its bytes once more,
+        // or any good answer on its channel while the separating poll
+        // waits), or a spoilt answer that may be one.  Either way this
+        // frame's answer is still to come.  Only a good one is known to be
+        // an answer spent: a spoilt one may be noise, and the count stays.
+        if (late == TLateKind::lkAgain) {
+          if (lateDue_ > 0) --lateDue_;
           NoteGoodAnswer();
           log.AddAdvLogAdvice(QStringLiteral("Hostmode answer to the previous frame received again, dropped."));
         } else {
@@ -230,10 +237,9 @@ void THmProtocol::StuffingError(const char* data, qsizetype len, qsizetype pos, 
     log.AddAdvLogError(OnDiagPollStates ? OnDiagPollStates() : QString());
     log.AddAdvLogError(QString::fromLatin1(AnsiToHex(astrLastTx)));
   }
-  // Inside an answer: that answer is spoilt, the copy it answered is
-  // accounted for.  Between answers it is noise.
-  if (!bolHeaderSearch && !AccountSpoilt(QStringLiteral("Hostmode answer with broken stuffing to the previous frame received, dropped.")))
-    AccountAnswer();
+  // Inside an answer: that answer is spoilt, or the bytes were noise that
+  // looked like a header.  Only the pace takes it as a copy's answer.
+  if (!bolHeaderSearch) SpoiltSeen(QStringLiteral("Hostmode answer with broken stuffing to the previous frame received, dropped."));
   ResetHmAnswer();
   ResetHmRx();
 }
@@ -243,13 +249,31 @@ bool THmProtocol::IsLateAnswer() const {
          std::memcmp(rxBuf_.data(), lateAnswer_.constData(), rxBuf_.size()) == 0;
 }
 
-void THmProtocol::AccountAnswer() {
-  if (answersDue_ > 0) --answersDue_;
+THmProtocol::TLateKind THmProtocol::LateKind() const {
+  if (lateDue_ <= 0 && separatingFor_ < 0) return TLateKind::lkNone;
+  const auto n = static_cast<qsizetype>(rxBuf_.size());
+  if (!CrcOk(rxBuf_.data(), n)) return lateDue_ > 0 ? TLateKind::lkSpoilt : TLateKind::lkNone;
+  // The separating poll is answered on its own channel: a good answer on
+  // the channel of the late answers is one of them, however many of them
+  // were counted.
+  if (separatingFor_ >= 0 && n > 0 && static_cast<std::uint8_t>(rxBuf_[0]) == separatingFor_) return TLateKind::lkAgain;
+  return IsLateAnswer() ? TLateKind::lkAgain : TLateKind::lkNone;
 }
 
-bool THmProtocol::AccountSpoilt(const QString& lateNote) {
-  if (lateDue_ <= 0) return false;
-  --lateDue_;
+void THmProtocol::AccountAnswer() {
+  if (answersDue_ > 0) --answersDue_;
+  if (copiesLikely_ > 0) --copiesLikely_;
+}
+
+void THmProtocol::AccountLikely() {
+  if (copiesLikely_ > 0) --copiesLikely_;
+}
+
+bool THmProtocol::SpoiltSeen(const QString& lateNote) {
+  if (lateDue_ <= 0) {
+    AccountLikely();
+    return false;
+  }
   log.AddAdvLogAdvice(lateNote);
   return true;
 }
@@ -258,9 +282,8 @@ bool THmProtocol::ModemRepeatRequest() {
   ++intReqKvx;
   ResetHmAnswer();
   ResetHmRx();
-  const bool late = AccountSpoilt(QStringLiteral("KVX REQ PACKET for the previous frame received, dropped."));
+  const bool late = SpoiltSeen(QStringLiteral("KVX REQ PACKET for the previous frame received, dropped."));
   if (!late) {
-    AccountAnswer();
     log.AddAdvLogAdvice(QStringLiteral("KVX REQ PACKET received!"));
     if (OnRepeatRequest) OnRepeatRequest();
   }
@@ -284,26 +307,34 @@ bool THmProtocol::CompleteAnswer() {
     astrAns = QByteArray(a + 3, n - 5);  // the data, without length and CRC
   else
     astrAns = QByteArray(a, n);
-  AccountAnswer();
   if (ok) {
+    AccountAnswer();
     bolAnsOk = true;
     NoteGoodAnswer();
     // Answers arrive in order: nothing older can follow this one.
     lateDue_ = 0;
     if (answersDue_ > 0) {
-      // More copies of the frame went out: their answers may follow, and
-      // the frame settles until they have come or a copy's answer time
-      // has passed.
+      // More copies of the frame went out: their answers may follow.  The
+      // next frame knows them as late answers; while they are likely to
+      // come, the frame settles until they have or a copy's answer time has
+      // passed.
       okAnswer_ = QByteArray(a, n);
       okWire_ = HmWire(okAnswer_);
-      settling_ = true;
-      settleTicks_ = 0;
-      RestartHmWatchdog();
+      if (copiesLikely_ > 0) {
+        settling_ = true;
+        settleTicks_ = 0;
+        RestartHmWatchdog();
+      }
     }
+  } else {
+    // Spoilt on the line, or noise that happened to look like an answer.
+    AccountLikely();
   }
   if (code >= 1 && code <= 5 && bolWinCmdAns) {
+    // A spoilt answer is shown as it came; the good answer of the repeat
+    // takes its place.
     roles_.views.ShowNewInfo(astrAns);
-    bolWinCmdAns = false;
+    if (ok) bolWinCmdAns = false;
   }
   if (!ok) {
     log.AddAdvLogAdvice(QStringLiteral("CRC RX error! PC REQ packet generated!"));
@@ -336,14 +367,20 @@ void THmProtocol::DropAfterAnswer(const char* data, qsizetype len) {
     afterBuf_.append(data, len);
     while (!afterBuf_.isEmpty() && answersDue_ > 0) {
       if (afterBuf_.startsWith(okWire_) || afterBuf_.startsWith(kRepeatRequest)) {
+        // Only a further copy's answer is known to be one: a repeat request
+        // may be noise, so it shortens the settle but leaves the count.
         const bool answer = afterBuf_.startsWith(okWire_);
         afterBuf_.remove(0, answer ? okWire_.size() : kRepeatRequest.size());
-        AccountAnswer();
-        if (answer) NoteGoodAnswer();
+        if (answer) {
+          AccountAnswer();
+          NoteGoodAnswer();
+        } else {
+          AccountLikely();
+        }
         log.AddAdvLogAdvice(answer ? QStringLiteral("Hostmode answer to a repeated frame received again, dropped.")
                                    : QStringLiteral("KVX REQ PACKET for a repeated frame received, dropped."));
         if (!settling_) continue;
-        if (answersDue_ == 0) {
+        if (copiesLikely_ == 0) {
           EndSettle();
         } else {
           settleTicks_ = 0;

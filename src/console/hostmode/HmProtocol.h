@@ -87,6 +87,12 @@ class THmProtocol {
   // frame on that channel could get an answer that cannot be told from
   // them, so the poll loop sends a frame on another channel first.
   bool AnswersDueOn(std::uint8_t chn) const;
+  // The frame just sent is the general poll that separates those answers
+  // from the next frame on their channel `lateChn`: until the next frame,
+  // a good answer on that channel is one of them, and its own answer says
+  // nothing about the cycle's channels (the dispatcher re-arms no polls).
+  void MarkSeparatingPoll(std::uint8_t lateChn) { separatingFor_ = lateChn; }
+  bool SeparatingPoll() const { return separatingFor_ >= 0; }
   // The time of the last answer with a good CRC (the link is alive).
   qint64 LastGoodAnswerMs() const { return msLastGood_; }
   // The clock counts from now: a good answer is taken as just received.
@@ -139,12 +145,21 @@ class THmProtocol {
   bool CrcOk(const char* answer, qsizetype n) const;
   void DropAfterAnswer(const char* data, qsizetype len);
   bool IsLateAnswer() const;
-  // One copy of the current frame has had its answer (or its repeat request).
+  enum class TLateKind { lkNone, lkAgain, lkSpoilt };
+  // What the complete answer in rxBuf_ is while answers to copies of the
+  // previous frame may still come: one of them (lkAgain), a spoilt answer
+  // that may be one (lkSpoilt), or this frame's (lkNone).
+  TLateKind LateKind() const;
+  // One copy of the current frame has had its good answer.
   void AccountAnswer();
-  // A spoilt answer or a repeat request: it answers the oldest copy still
-  // due, which may be a copy of the previous frame.  True when it was one
-  // of those (then it says nothing about the current frame).
-  bool AccountSpoilt(const QString& lateNote);
+  // Something that may have answered a copy (a spoilt answer, a repeat
+  // request): it only shortens the settle.
+  void AccountLikely();
+  // A spoilt answer or a repeat request: while answers to the previous
+  // frame may still come it may be one of theirs; true then (it says
+  // nothing about the current frame).  Else it may answer a copy of this
+  // frame.  No count of answers due is lowered: the bytes may be noise.
+  bool SpoiltSeen(const QString& lateNote);
   void EndSettle();
   void SettleTimeUp();
   void NoteGoodAnswer();
@@ -159,7 +174,16 @@ class THmProtocol {
   // Watchdog ticks a settle waits after the answer it follows: the time a
   // copy is given before it is repeated.
   static constexpr int kSettleTicks = kHmCopyAnswerTicks;
-  int answersDue_ = 0;      // copies of the current frame whose answer is not accounted for
+  // Copies of the current frame whose good answer has not come: never too
+  // few, or a late answer would be taken for the next frame.  Only a good
+  // answer lowers it; a spoilt one or a repeat request may be line noise.
+  int answersDue_ = 0;
+  // The same, less the copies a spoilt answer or a repeat request seems to
+  // have answered: how long the frame settles, nothing more.  Counting one
+  // too many there costs a settle; in answersDue_, a poll.
+  int copiesLikely_ = 0;
+  // The channel of the late answers while the separating poll waits; -1.
+  int separatingFor_ = -1;
   bool settling_ = false;   // answered, waiting for the answers of further copies
   int settleTicks_ = 0;     // watchdog ticks since the settle began or a copy was accounted
   QByteArray okAnswer_;     // its accepted answer (channel to CRC) while more may come
@@ -167,13 +191,13 @@ class THmProtocol {
   QByteArray afterBuf_;     // bytes after the accepted answer not yet matched
   // Answers of the previous frame that did not come while it settled.  The
   // modem answers in order, so they come, if at all, before anything that
-  // answers this frame: every answer, good or spoilt, and every repeat
-  // request is counted against them first.  One with their bytes is
-  // dropped; one with other bytes and a good CRC answers this frame, and
-  // nothing of the previous frame can follow it.  An answer is never taken
-  // on a guess: the poll loop sends no frame on the channel they may still
-  // come on (AnswersDueOn), so this frame's answer always differs from
-  // theirs.
+  // answers this frame.  One with their bytes is dropped and counted; a
+  // spoilt answer or a repeat request meanwhile is dropped and not counted
+  // (it may be noise); one with other bytes and a good CRC answers this
+  // frame, and nothing of the previous frame can follow it.  An answer is
+  // never taken on a guess: the poll loop sends no frame on the channel they
+  // may still come on (AnswersDueOn), so this frame's answer always differs
+  // from theirs.
   int lateDue_ = 0;
   QByteArray lateAnswer_;   // what they look like (channel to CRC)
   qint64 msLastGood_ = 0;

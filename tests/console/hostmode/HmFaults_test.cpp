@@ -352,6 +352,27 @@ TEST(StopWithData, DataTheModemCannotTakeIsDroppedWithOneErrorLine) {
   EXPECT_FALSE(loop.engine.poll.PollLoopRunning());
 }
 
+// The clock goes back (set by hand, or a clock that is not steady) and
+// then the modem falls silent: the loss is not held off for as long as the
+// clock went back, it comes at most one loss time later than it would have.
+TEST(ClockGoesBack, LinkLossIsNotHeldOff) {
+  for (qint64 back : {qint64{1000}, qint64{3600} * 1000, qint64{24} * 3600 * 1000}) {
+    SCOPED_TRACE(::testing::Message() << "back " << back << " ms");
+    HmLoop loop;
+    loop.StartHostmode();
+    ASSERT_TRUE(RunFrames(loop, 12));
+    loop.Advance(1);
+    loop.nowMs -= back;
+    loop.watchdogNextTick -= back;
+    loop.nextStepAt -= back;
+    loop.modem.SilenceNextAnswers(1 << 30);
+    const qint64 from = loop.nowMs;
+    ASSERT_TRUE(loop.RunUntil([&] { return loop.CountLog("Lost KVX connection...") == 1; }, 3 * THmPoll::kLossAfterMs))
+        << "the loss is held off";
+    EXPECT_LE(loop.nowMs - from, 2 * THmPoll::kLossAfterMs + 2500);
+  }
+}
+
 // Data that keeps leaving, a little each cycle, is not cut off: the wait is
 // bounded by cycles in which nothing could leave.
 TEST(StopWithData, DataThatKeepsLeavingDrainsCompletely) {

@@ -80,20 +80,40 @@ TEST_F(PollLoop, InitializationCompletedOnceAfterTheLastInitCommand) {
   EXPECT_EQ(loop.CountLog("Initialization completed."), 1);
 }
 
+// The executed frames without the general polls that kept a frame on the
+// channel of a repeated one apart from answers its copies might still get.
+QStringList withoutSeparatingPolls(const HmLoop& loop) {
+  QStringList got = loop.modem.ExecutedTexts();
+  int separating = 0;
+  for (const QString& t : loop.LogTexts())
+    if (t.startsWith("Hostmode answers to a repeated frame may still come on channel")) ++separating;
+  for (qsizetype i = 0; i < got.size() && separating > 0;) {
+    if (got[i] == "255:G") {
+      got.removeAt(i);
+      --separating;
+    } else {
+      ++i;
+    }
+  }
+  return got;
+}
+
 // The modem asks for a repeat; the program sends the very same bytes again
-// and the modem executes the frame once.
+// and the modem executes the frame once.  The request may have been line
+// noise, so the program cannot know the first copy will go unanswered: the
+// next frame on that channel waits for one general poll.
 TEST_F(PollLoop, ModemRepeatRequestGivesAnIdenticalResend) {
   loop.StartHostmode();
   ASSERT_TRUE(RunFrames(2));
   loop.modem.RequestRepeatForNextFrames(1);
-  ASSERT_TRUE(RunFrames(4));
+  ASSERT_TRUE(RunFrames(5));
   const auto frames = loop.modem.Frames();
   // Frame 3 ("MN") was refused with the repeat request, then resent.
   ASSERT_GE(frames.size(), 4);
   EXPECT_FALSE(frames[2].executed);
   EXPECT_TRUE(frames[3].executed);
   EXPECT_EQ(frames[2].raw, frames[3].raw);
-  EXPECT_EQ(loop.modem.ExecutedTexts().mid(0, 4), kInitCommands.mid(0, 4));
+  EXPECT_EQ(withoutSeparatingPolls(loop).mid(0, 4), kInitCommands.mid(0, 4));
   EXPECT_EQ(loop.engine.proto.intReqKvx, 1);
   EXPECT_EQ(loop.CountLog("KVX REQ PACKET received!"), 1);
   EXPECT_EQ(loop.CountLog("Repeat last packet..."), 1);
@@ -106,13 +126,13 @@ TEST_F(PollLoop, BadAnswerCrcGivesAnIdenticalResendExecutedOnce) {
   loop.StartHostmode();
   ASSERT_TRUE(RunFrames(2));
   loop.modem.CorruptNextAnswerCrc(1);
-  ASSERT_TRUE(RunFrames(5));
+  ASSERT_TRUE(RunFrames(6));
   const auto frames = loop.modem.Frames();
   ASSERT_GE(frames.size(), 4);
   EXPECT_TRUE(frames[2].executed);
   EXPECT_FALSE(frames[3].executed);  // the repetition
   EXPECT_EQ(frames[2].raw, frames[3].raw);
-  EXPECT_EQ(loop.modem.ExecutedTexts().mid(0, 5), kInitCommands.mid(0, 5));
+  EXPECT_EQ(withoutSeparatingPolls(loop).mid(0, 5), kInitCommands.mid(0, 5));
   EXPECT_EQ(loop.engine.proto.intReqPc, 1);
   EXPECT_EQ(loop.CountLog("CRC RX error! PC REQ packet generated!"), 1);
   EXPECT_TRUE(loop.modem.Errors().isEmpty());

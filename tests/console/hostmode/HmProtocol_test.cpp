@@ -325,6 +325,13 @@ TEST_F(Parser, CommandAnswerGoesToTheAnswerWindow) {
   proto.ReadCrcHmAnswer(HostModeModemCore::Stuff(plain));
   ASSERT_EQ(loop.newInfo.size(), 2);
   EXPECT_EQ(loop.newInfo[1], plain);
+  // The frame goes out again; the good answer of the repeat takes the
+  // spoilt one's place, and the window waits for no further answer.
+  proto.RepeatLastFrame();
+  proto.ReadCrcHmAnswer(HostModeModemCore::EncodeAnswer(4, 2, "good"));
+  ASSERT_EQ(loop.newInfo.size(), 3);
+  EXPECT_EQ(loop.newInfo[2], "good");
+  EXPECT_FALSE(proto.bolWinCmdAns);
 }
 
 TEST(ChannelBookkeeping, NextChannelOrder) {

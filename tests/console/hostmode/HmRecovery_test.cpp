@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <random>
 
 #include "support/HmLoop.h"
@@ -696,5 +697,208 @@ std::string SlowCaseName(const ::testing::TestParamInfo<SlowCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AnswerTimes, SlowModem, ::testing::ValuesIn(SlowCases()), SlowCaseName);
+
+// ---------------------------------------------------------------------------
+// Line noise shaped like a spoilt answer (a header with a broken stuffing
+// pair, a complete answer with a bad CRC, the modem's repeat request) while
+// answers to copies of a repeated frame are due: while the copies wait for
+// their answers, and while the general poll that keeps them apart from the
+// next frame on their channel waits for its own.  Such bytes spend no
+// answer: the answers still due come all the same and none is taken for
+// the next frame.  At 0 to 1.5 s per answer, receiving and sending.
+
+enum class Noise { BrokenStuffing, BadCrc, RepeatRequest };
+enum class NoiseWhile { CopiesWait, SeparatingPollWaits };
+
+struct NoiseCase {
+  Noise noise;
+  NoiseWhile phase;
+  int delayMs;
+  bool sending;
+};
+
+void PrintTo(const NoiseCase& c, std::ostream* os) {
+  static const char* const kNoise[] = {"broken stuffing", "bad CRC", "repeat request"};
+  *os << kNoise[static_cast<int>(c.noise)]
+      << (c.phase == NoiseWhile::CopiesWait ? " while the copies wait" : " while the separating poll waits") << ", "
+      << c.delayMs << " ms per answer, " << (c.sending ? "sending" : "receiving");
+}
+
+QByteArray NoiseBytes(Noise n) {
+  switch (n) {
+    case Noise::BrokenStuffing:
+      return QByteArray("\xAA\xAA\x04\xAA\x12", 5);
+    case Noise::BadCrc: {
+      // A whole data answer on the data channel whose CRC is off by one bit.
+      QByteArray plain = HostModeModemCore::PlainAnswer(4, 7, "noise");
+      plain.back() = static_cast<char>(plain.back() ^ 0x01);
+      return HostModeModemCore::Stuff(plain);
+    }
+    case Noise::RepeatRequest:
+      return HostModeModemCore::RepeatRequest();
+  }
+  return {};
+}
+
+class AnswerShapedNoise : public ::testing::TestWithParam<NoiseCase> {};
+
+TEST_P(AnswerShapedNoise, SpendsNoAnswerDueAndNoLineIsLost) {
+  const NoiseCase& c = GetParam();
+  FaultyLine line(31u + static_cast<unsigned>(c.delayMs) + (c.sending ? 5u : 0u));
+  HmLoop& loop = line.loop;
+  loop.answerDelayMs = c.delayMs;
+  // The repeated frame's answers: the first 2.3 s late (after the watchdog
+  // sent the copy), the copy's answer soon after it, or, for the
+  // separating poll to go out, after the settle gave up on it.
+  line.lateDelayMs = 2300;
+  line.catchUpMs = c.phase == NoiseWhile::CopiesWait ? 300 : 2500;
+  line.laterGapMs = 100;
+  if (c.sending) loop.proStep = psConnect;  // link status in every cycle: free packets
+  ASSERT_TRUE(line.RunUntil([&] { return loop.engine.queues.strlTxCmd.isEmpty() && loop.engine.proto.bolAnsOk; }, 300000));
+  ASSERT_TRUE(line.RunUntil([&] { return loop.engine.poll.intHfIdleSta == 0 || c.sending; }, 120000));
+  line.Run(700);
+  QList<QByteArray> out;
+  for (int i = 0; i < 6; ++i) {
+    line.dataSent << "line " + QByteArray::number(i) + ' ' + QByteArray(20 + 40 * i, 'r');
+    loop.modem.QueueReceivedData(4, line.dataSent.last());
+    if (c.sending) {
+      out << "out " + QByteArray::number(i) + ' ' + QByteArray(30 + 50 * i, 's');
+      loop.engine.AddKvxData(4, out.last());
+    }
+  }
+  // Armed just before a frame on the data channel that another frame on
+  // that channel follows: a channel poll with more data waiting, or a data
+  // frame with more to send.
+  THmPoll& poll = loop.engine.poll;
+  THmProtocol& proto = loop.engine.proto;
+  const auto before = [&](std::uint8_t state) { return poll.bytPollActState == state && proto.bolAnsOk && !proto.Settling(); };
+  const auto armNow = [&] {
+    if (c.sending) {
+      const THostmodeChnData* d = proto.ChnData(4);
+      return before(THmPoll::hpData) && d->bytPakFree >= 2 && loop.engine.queues.strlTxData.size() >= 2;
+    }
+    return before(THmPoll::hpChannelPolls) && proto.GetNewDataChn() == 4 && loop.modem.PendingCount(4) >= 2;
+  };
+  ASSERT_TRUE(line.RunUntil(armNow, 60000)) << line.Diag().toStdString();
+  line.Arm(Fault::Late);
+  const int repeats = loop.CountLog("Repeat last packet...");
+  const auto separating = [&] {
+    for (const QString& t : loop.LogTexts())
+      if (t.startsWith("Hostmode answers to a repeated frame may still come on channel 4")) return true;
+    return false;
+  };
+  if (c.phase == NoiseWhile::CopiesWait) {
+    ASSERT_TRUE(line.RunUntil([&] { return loop.CountLog("Repeat last packet...") > repeats; }, 5000));
+    ASSERT_FALSE(proto.bolAnsOk) << "the late answer came before the noise";
+  } else {
+    ASSERT_TRUE(line.RunUntil(separating, 20000)) << line.Diag().toStdString();
+    ASSERT_TRUE(line.LateInProgress()) << "the copy's answer came before the noise";
+    ASSERT_FALSE(proto.bolAnsOk);
+  }
+  const QByteArray noise = NoiseBytes(c.noise);
+  loop.received << noise;
+  loop.engine.DoModemRx(noise);
+
+  ASSERT_TRUE(line.RunUntil([&] { return !line.LateInProgress(); }, 60000)) << line.Diag().toStdString();
+  line.ExpectDataIntact();
+  if (c.sending) {
+    QByteArray executed;
+    for (const HostModeModemCore::Frame& f : loop.modem.Executed())
+      if (!f.command && f.channel == 4) executed += f.data;
+    EXPECT_EQ(executed, out.join()) << "data to the modem lost, duplicated or out of order";
+  }
+  EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 0);
+}
+
+std::vector<NoiseCase> NoiseCases() {
+  std::vector<NoiseCase> out;
+  for (Noise n : {Noise::BrokenStuffing, Noise::BadCrc, Noise::RepeatRequest})
+    for (NoiseWhile w : {NoiseWhile::CopiesWait, NoiseWhile::SeparatingPollWaits})
+      for (int delay : {0, 300, 700, 1500})
+        for (bool sending : {false, true}) out.push_back({n, w, delay, sending});
+  return out;
+}
+
+std::string NoiseCaseName(const ::testing::TestParamInfo<NoiseCase>& info) {
+  static const char* const kNoise[] = {"BrokenStuffing", "BadCrc", "RepeatRequest"};
+  const NoiseCase& c = info.param;
+  return std::string(kNoise[static_cast<int>(c.noise)]) +
+         (c.phase == NoiseWhile::CopiesWait ? "CopiesWait" : "SeparatingPollWaits") + "Ms" + std::to_string(c.delayMs) +
+         (c.sending ? "Sending" : "Receiving");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, AnswerShapedNoise, ::testing::ValuesIn(NoiseCases()), NoiseCaseName);
+
+// ---------------------------------------------------------------------------
+// A modem slower than the answer watchdog while the far end sends: every
+// frame goes out twice, and the next frame on the same channel waits for a
+// separating general poll.  That poll is no poll of the cycle: the cycle
+// still reaches the link status, the commands and the data, so a command
+// and a line typed meanwhile go out within one cycle, and STOP leaves host
+// mode, however long the modem takes and however much data it holds.
+
+struct StarvedTimes {
+  qint64 commandMs = -1;  // from typing until the modem executed the command
+  qint64 lineMs = -1;     // the same for the typed line
+  qint64 stopMs = -1;     // from RUN (stop) until "JHOST0" went out
+  qsizetype linkStatusBeforeCommand = 0;  // link-status queries between typing and the command
+  qsizetype linkStatusBeforeLine = 0;
+};
+
+StarvedTimes MeasureStarvation(int delayMs, qint64 capMs) {
+  StarvedTimes t;
+  HmLoop loop;
+  loop.answerDelayMs = delayMs;
+  loop.proStep = psConnect;  // a station is connected: link status in every cycle
+  loop.modem.SetEcho(false);
+  for (int i = 0; i < 300; ++i) loop.modem.QueueReceivedData(4, "line " + QByteArray::number(i) + " from the far end");
+  loop.StartHostmode();
+  // Well into the lines the modem holds.
+  if (!loop.RunUntil([&] { return loop.dataRx.size() >= 3; }, capMs)) return t;
+  const auto executed = [&](const QString& text) { return loop.modem.ExecutedTexts().contains(text); };
+  const auto linkStatus = [&] { return loop.modem.ExecutedTexts().count("4:L"); };
+  const qsizetype lFrom = linkStatus();
+  const qint64 typed = loop.nowMs;
+  loop.engine.AddKvxCmd(4, "V", false, true);
+  loop.engine.AddKvxStr("typed line");
+  const qint64 until = loop.nowMs + capMs;
+  while (loop.nowMs < until && (t.commandMs < 0 || t.lineMs < 0)) {
+    loop.Advance(1);
+    if (t.commandMs < 0 && executed("4:V")) {
+      t.commandMs = loop.nowMs - typed;
+      t.linkStatusBeforeCommand = linkStatus() - lFrom;
+    }
+    if (t.lineMs < 0 && executed("D4:typed line\r")) {
+      t.lineMs = loop.nowMs - typed;
+      t.linkStatusBeforeLine = linkStatus() - lFrom;
+    }
+  }
+  const qint64 stopAt = loop.nowMs;
+  loop.engine.RequestStop();
+  if (loop.RunUntil([&] { return executed("0:JHOST0"); }, capMs)) t.stopMs = loop.nowMs - stopAt;
+  EXPECT_TRUE(loop.modem.Errors().isEmpty()) << loop.modem.Errors().mid(0, 3).join('\n').toStdString();
+  // What came in meanwhile came once and in order.
+  for (qsizetype i = 0; i < loop.dataRx.size(); ++i)
+    EXPECT_EQ(loop.dataRx[i], "line " + QByteArray::number(i) + " from the far end");
+  return t;
+}
+
+class StarvedBySlowModem : public ::testing::TestWithParam<int> {};
+
+TEST_P(StarvedBySlowModem, CommandLineAndStopGoOutWithinACycle) {
+  const StarvedTimes t = MeasureStarvation(GetParam(), 30 * 60 * 1000);
+  std::cout << "      " << GetParam() << " ms per answer: command after " << t.commandMs << " ms, line after " << t.lineMs
+            << " ms, stop after " << t.stopMs << " ms\n";
+  ASSERT_GE(t.commandMs, 0) << "the command never went out";
+  ASSERT_GE(t.lineMs, 0) << "the line never went out";
+  // The cycle the command was typed in, and the next: at most the query
+  // that ends the current cycle comes first.
+  EXPECT_LE(t.linkStatusBeforeCommand, 1);
+  EXPECT_LE(t.linkStatusBeforeLine, 1);
+  ASSERT_GE(t.stopMs, 0) << "the stop never left host mode";
+}
+
+INSTANTIATE_TEST_SUITE_P(AnswerTimes, StarvedBySlowModem, ::testing::Values(1500, 2100, 2500, 3000),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Ms" + std::to_string(info.param); });
 
 }  // namespace
