@@ -78,7 +78,9 @@ bool AleHasBlank(const QString& text) {
   return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
 }
 
-bool AleIsCallText(const QString& text) { return AleIsCommandText(text) && !AleHasBlank(text); }
+bool AleIsCallText(const QString& text) {
+  return text.size() <= kAleCallMaxLength && AleIsCommandText(text) && !AleHasBlank(text);
+}
 
 bool AleIsAdvancedLine(const QString& line) {
   QString text = line;

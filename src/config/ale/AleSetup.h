@@ -27,6 +27,12 @@ inline constexpr int kAleOtherCalls = 100;
 inline constexpr int kAleNets = 10;       // held in memory
 inline constexpr int kAleNetsShown = 3;   // shown, saved and sent
 inline constexpr int kAleNetMembers = 10;
+// The longest call the setup holds, wherever it comes from (typed, read
+// from the file or from a script): the ALE window's call edits take no
+// more, so every call it shows is one the operator could have typed, and a
+// damaged or hostile file cannot put an endless call into the modem's
+// command lines.
+inline constexpr int kAleCallMaxLength = 8;
 // Advanced lines the setup holds at most, wherever they come from (typed,
 // pasted, read from a script or from the file): every line saved loads
 // back, and a damaged or hostile count in the file cannot make millions of
@@ -232,7 +238,8 @@ class TAleSetup {
 bool AleHasControlCharacter(const QString& text);
 bool AleIsCommandText(const QString& text);
 // Whether a text may stand as a call (the empty text, no call, included):
-// a command text without a blank.  The modem splits its command lines at
+// a command text without a blank (any white space) of at most
+// kAleCallMaxLength characters.  The modem splits its command lines at
 // blanks, the call edits take none, and a script line gives back only the
 // call's first word.
 bool AleHasBlank(const QString& text);

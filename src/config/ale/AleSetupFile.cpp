@@ -158,12 +158,17 @@ void TAleSetup::ReadSetup(const platform::TIniFile& ini, const QString& mirbakMy
     SetAleChannel(pos, freq, group);
   }
 
-  // A call with a blank (typed into the file by hand, or the modem call of
-  // the program settings) cannot go to the modem as one word, nor through
-  // the script: it is left out, and the operator is told which.
-  const auto refusedForBlank = [this](const char* what, const QString& call) {
-    if (AleIsCommandText(call) && AleHasBlank(call))
+  // A call with a blank of any kind (typed into the file by hand, or the
+  // modem call of the program settings) cannot go to the modem as one
+  // word, nor through the script; a call longer than the ALE window takes
+  // could not have been typed there.  Either is left out, and the operator
+  // is told which; a long call is named by its first characters.
+  const auto refused = [this](const char* what, const QString& call) {
+    if (AleHasBlank(call))
       Report(QStringLiteral("%1 \"%2\" ignored: a call must not contain blanks!").arg(QLatin1String(what), call));
+    else if (call.size() > kAleCallMaxLength)
+      Report(QStringLiteral("%1 \"%2...\" ignored: a call must not be longer than %3 characters!")
+                 .arg(QLatin1String(what), call.left(kAleCallMaxLength), QString::number(kAleCallMaxLength)));
   };
   ClearOwnCalls();
   const int ownCnt = count("OwnCnt", "OwnPos_");
@@ -171,12 +176,12 @@ void TAleSetup::ReadSetup(const platform::TIniFile& ini, const QString& mirbakMy
     const int slot = ini.ReadInteger(kPara, Key("OwnPos_", j), -1);
     const QString call = ini.ReadString(kPara, Key("OwnCall_", j), QString());
     if (slot < 0 || slot >= kAleOwnCalls) continue;
-    if (!SetOwnCall(slot, call)) refusedForBlank("Own Call", call);
+    if (!SetOwnCall(slot, call)) refused("Own Call", call);
   }
   SelectMyCall(ini.ReadString(kPara, QStringLiteral("MyCall"), QString()));
   if (!SetGroup(ini.ReadInteger(kPara, QStringLiteral("Group"), 1))) intGroup = 1;
   if (MyCallItems().isEmpty()) {
-    if (!SetOwnCall(0, mirbakMyCall)) refusedForBlank("Own Call", mirbakMyCall);
+    if (!SetOwnCall(0, mirbakMyCall)) refused("Own Call", mirbakMyCall);
     SelectMyCall(mirbakMyCall);
   }
 
@@ -187,7 +192,7 @@ void TAleSetup::ReadSetup(const platform::TIniFile& ini, const QString& mirbakMy
     const int tt = ini.ReadInteger(kPara, Key("OthCallTt_", j), 0);
     const QString call = ini.ReadString(kPara, Key("OthCall_", j), QString());
     const bool full = GetOtherCallCount() >= kAleOtherCalls;
-    if (!AddOtherCall(call, tt, wrt) && !full) refusedForBlank("Other Call", call.trimmed());
+    if (!AddOtherCall(call, tt, wrt) && !full) refused("Other Call", call.trimmed());
     // The table is full and says so once; the rest cannot join it.
     if (full && !call.trimmed().isEmpty()) break;
   }

@@ -121,11 +121,12 @@ class TAleCallValidator : public QValidator {
   }
 };
 
-// A call: capitals as typed, at most 8 characters, no blanks.
+// A call: capitals as typed, no longer than the setup takes a call, no
+// blanks.
 QLineEdit* CallEdit(QWidget* parent, const QString& name) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(name);
-  e->setMaxLength(8);
+  e->setMaxLength(kAleCallMaxLength);
   e->setValidator(new TAleCallValidator(e));
   QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
     const QString upper = AleUpper(t);

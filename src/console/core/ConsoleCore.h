@@ -1,12 +1,28 @@
 #pragma once
 // The console core: the modem session with its link, the host-mode engine,
 // the connection state with the peer protocol, the file transfer, the
-// device data and the settings record, connected to each other; the
-// close/run gate, RUN, the stop request, the start-up, the REMOTE and SCAN
-// sequences, the program log file and the sound queue.  It holds no widget
+// device data, the settings record and the ALE setup model with
+// settings_ale.ini, connected to each other.  It runs RUN with the stop
+// request, SETUP and the ALE window's round (SetupSequence.h), the
+// close/run gate and the desktop shutdown's order with its hard stop
+// (ShutdownOrder.h), the start-up, the REMOTE and SCAN sequences, the
+// operator switches (B, ERR BIN-RX, DUPLEX, ALE ONLY) and the debug
+// switches, the program log file and the sound queue.  It holds no widget
 // and builds no clock of its own: time comes in through a timer source and
 // a session clock, the link through an optional factory, and the window is
 // reached only through the view roles handed in (TConsoleViews).
+//
+// Its parts and flags are private.  The window calls it (RUN, the
+// switches, CALL/DISC/CHOV, SEND FILE, the close, the sound output, the
+// shutdown's wiring) and reads const views (Settings(), Running(),
+// CurrentStatus()).  Where a part owns what another asks for, the part
+// plays that role itself and the core only wires the two; the roles the
+// core answers from its own state are in CoreRoles.h (TCoreRoles, its one
+// friend besides the tests' probe).  For the main window, which only draws
+// them, the core gathers the status record (CurrentStatus) and whether a
+// file moves (FileMoving).  Beside it in this folder: the command line
+// (CmdLine.h), the device policy (DevicePolicy.h) and the status model
+// (StatusModel.h).
 
 #include <QByteArray>
 #include <QDateTime>

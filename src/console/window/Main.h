@@ -229,8 +229,9 @@ class TfrmMain : public QWidget, public ISettingsHost {
   void CreateStatusViews();   // MainStatus.cpp
   void RefreshStatus();       // MainStatus.cpp: the refresh itself
   // MainStatus.cpp: the percentage label as wide as the widest text of a
-  // transfer of `total` bytes, for as long as the transfer is shown; and
-  // back to the width of its text once no transfer is.
+  // transfer of `total` bytes, from the transfer's start until the next
+  // transfer starts (its end leaves the label and the bar as they stand);
+  // before the first transfer, as wide as its text.
   void HoldPercentWidthFor(bool sending, qint64 total);
   void ReleasePercentWidth();
   // The main timer's tick on the window: the debug panel and the clock.

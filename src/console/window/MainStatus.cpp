@@ -142,11 +142,13 @@ void TfrmMain::BuildStatusGroup() {
   FixWidthFor(lblByteTxCount, {QStringLiteral("TX: 2147483647/2147483647")});
   FixWidthFor(lblByteRxCount, {QStringLiteral("RX: 2147483647")});
   // The transfer bar takes what the row has left beside the percentage,
-  // up to its full length.  While a transfer is shown the percentage is as
-  // wide as the longest text of that transfer (HoldPercentWidthFor), so
+  // up to its full length.  From a transfer's start on the percentage is
+  // as wide as the longest text of that transfer (HoldPercentWidthFor), so
   // the bar's right end stays where it is while the figures grow and none
   // is cut, and the bar keeps the room a small file's shorter figures leave
-  // it.  The label's height never changes, with or without text.
+  // it.  The width stays when the transfer ends, with the last text, until
+  // the next transfer takes its own: the bar does not jump at the end.
+  // The label's height never changes, with or without text.
   mpbMain = Bar(mpnlKvxStatus, 160);
   mpbMain->setObjectName(QStringLiteral("mpbMain"));
   mpbMain->SetShowPercent(false);
@@ -257,7 +259,7 @@ void TfrmMain::HoldPercentWidthFor(bool sending, qint64 total) {
   lblPercent->setFixedWidth(fm.horizontalAdvance(WithWidestDigits(complete, fm)) + frame + 2);
 }
 
-// No transfer is shown: the label keeps no room beyond its text.
+// Before the first transfer: the label keeps no room beyond its text.
 void TfrmMain::ReleasePercentWidth() {
   lblPercent->setMinimumWidth(0);
   lblPercent->setMaximumWidth(QWIDGETSIZE_MAX);

@@ -85,9 +85,11 @@ void TMainTransferDisplayView::ResetSpeedPanel(int chartTop) {
 }
 
 void TMainTransferDisplayView::ShowSpeedPanel(bool shown) {
+  // The panel hides when no transfer is left to show.  The percentage
+  // keeps the room it held for the transfer, and so the bar its place:
+  // the last text stays, and a narrower label would move the bar's right
+  // end as the transfer ends.
   if (!shown) m_.lblTimeRemain->setText(QStringLiteral("00:00:00"));
-  // The panel hides when no transfer is left to show.
-  if (!shown) m_.ReleasePercentWidth();
   // The panel that holds them shows and hides with them.
   m_.MyPanel5->setVisible(shown);
   m_.pnlSpeed->setVisible(shown);

@@ -408,6 +408,63 @@ TEST_F(AleFile, CallsWithABlankAreRefusedAtLoad) {
   }
 }
 
+// Every kind of white space in a call is a blank, and a call longer than
+// the ALE window's call edits take is refused on load with a message too,
+// own call and other call alike; a call of the longest length loads.  A
+// long call is named by its first characters.
+TEST_F(AleFile, CallsWithWhiteSpaceOrTooLongAreRefusedAtLoad) {
+  ASSERT_EQ(kAleCallMaxLength, 8);  // the typing limit of the ALE window's call edits
+  const QString blank = QStringLiteral("%1 \"%2\" ignored: a call must not contain blanks!");
+  const QString tooLong = QStringLiteral("%1 \"%2...\" ignored: a call must not be longer than 8 characters!");
+  const QByteArray longest = "DL1ABCDE";
+  const QByteArray huge(5000, 'K');
+  const struct {
+    const char* name;
+    QByteArray call;  // as it stands in the file (UTF-8, behind a byte-order mark)
+    QString message;  // %1: which call; empty: the call loads
+  } cases[] = {
+      {"a blank", "A B", blank.arg("%1", "A B")},
+      {"a TAB", "A\tB", blank.arg("%1", "A\tB")},
+      {"a vertical tab", "A\x0B" "B", blank.arg("%1", "A\x0B" "B")},
+      {"a form feed", "A\x0C" "B", blank.arg("%1", "A\x0C" "B")},
+      {"an em space", "A\xE2\x80\x83" "B", blank.arg("%1", QStringLiteral("A\u2003B"))},
+      {"the longest call", longest, QString()},
+      {"one character more", longest + "F", tooLong.arg("%1", "DL1ABCDE")},
+      {"5,000 characters", huge, tooLong.arg("%1", "KKKKKKKK")},
+      {"5,000 characters with a blank", huge + " K", blank.arg("%1", QString::fromLatin1(huge + " K"))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString call = QString::fromUtf8(c.call);
+    {
+      SCOPED_TRACE("own call");
+      errors.clear();
+      WriteFile("\xEF\xBB\xBF[PARA]\r\nOwnCnt=2\r\nOwnPos_0=0\r\nOwnCall_0=\"" + c.call +
+                "\"\r\nOwnPos_1=1\r\nOwnCall_1=OK\r\nMyCall=OK\r\n");
+      setup.LoadSetup(Path(), QStringLiteral("ME"));
+      EXPECT_EQ(setup.MyCallItems(), c.message.isEmpty() ? QStringList({call, "OK"}) : QStringList{"OK"});
+      EXPECT_EQ(errors, c.message.isEmpty() ? QStringList() : QStringList{c.message.arg("Own Call")});
+    }
+    {
+      SCOPED_TRACE("other call");
+      errors.clear();
+      WriteFile("\xEF\xBB\xBF[PARA]\r\nOthCnt=2\r\nOthCall_0=\"" + c.call + "\"\r\nOthCall_1=OK\r\n");
+      setup.LoadSetup(Path(), QStringLiteral("ME"));
+      EXPECT_EQ(setup.OtherCallLines(),
+                c.message.isEmpty() ? QStringList({"(00) " + call, "(01) OK"}) : QStringList{"(00) OK"});
+      EXPECT_EQ(errors, c.message.isEmpty() ? QStringList() : QStringList{c.message.arg("Other Call")});
+    }
+    {
+      SCOPED_TRACE("the modem call standing in");
+      errors.clear();
+      WriteFile("");
+      setup.LoadSetup(Path(), call);
+      EXPECT_EQ(setup.MyCallItems(), c.message.isEmpty() ? QStringList{call} : QStringList());
+      EXPECT_EQ(errors, c.message.isEmpty() ? QStringList() : QStringList{c.message.arg("Own Call")});
+    }
+  }
+}
+
 TEST_F(AleFile, UnreadableFileLoadsDefaultsAndSaysSo) {
   ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("settings_ale.ini")));
   setup.bolAleOn = true;

@@ -238,8 +238,8 @@ TEST_F(MainTransferView, EventListFollowsItsNewestLineDuringAndAfterATransfer) {
 // at the first-start size and in a large window: the bar's right end does
 // not move as the counts gain digits, the percentage shows its whole text
 // up to the complete transfer's, and the bar keeps the room an ordinary
-// file's figures leave it.  Before and after the transfer the percentage
-// takes no more room than its text.
+// file's figures leave it.  Before the first transfer the percentage takes
+// no more room than its text; after a transfer it keeps its place.
 TEST_F(MainTransferView, TransferBarAndPercentageHoldStillAsTheFiguresGrow) {
   QLabel* percent = MainLabel("lblPercent");
   TMyProgressBar* bar = MainControl<TMyProgressBar>("mpbMain");
@@ -269,7 +269,7 @@ TEST_F(MainTransferView, TransferBarAndPercentageHoldStillAsTheFiguresGrow) {
     frmMain->resize(size);
     Settle();
     ASSERT_EQ(frmMain->size(), size);
-    EXPECT_TRUE(noRoomBeyondText()) << "before the transfer: " << percent->width();
+    if (size == cases[0].size) EXPECT_TRUE(noRoomBeyondText()) << "before the first transfer: " << percent->width();
     const QByteArray data = SendFile();
     const qsizetype headerEnd = data.indexOf('\r') + 1;
     ASSERT_GT(headerEnd, 0);
@@ -308,12 +308,84 @@ TEST_F(MainTransferView, TransferBarAndPercentageHoldStillAsTheFiguresGrow) {
     ASSERT_FALSE(Inside(Core()).ft.TxRunning());
     EXPECT_TRUE(percent->text().startsWith(QStringLiteral("TX: 50000/50000 ("))) << percent->text().toStdString();
     EXPECT_TRUE(textFits()) << percent->text().toStdString();
-    EXPECT_TRUE(noRoomBeyondText()) << "after the transfer: " << percent->width();
-    percent->clear();
-    Settle();
-    EXPECT_TRUE(noRoomBeyondText()) << "emptied: " << percent->width();
+    EXPECT_EQ(bar->geometry(), barAtFirst) << "after the transfer";
+    EXPECT_EQ(percent->geometry(), percentAtFirst) << "after the transfer";
   }
 }
+
+// However a send ends (its last byte echoed, host mode left under it, the
+// far end's disconnect report), the transfer bar's right end and the
+// percentage stay where they stood while the file moved: the label keeps
+// the room of the transfer's widest text, so the bar does not jump when
+// the shorter last text stays or the speed panel goes.
+enum class TEnding { Complete, HostModeLeft, DisconnectReport };
+struct TransferEnd {
+  const char* name;
+  TEnding ending;
+  const char* result;
+};
+void PrintTo(const TransferEnd& e, std::ostream* os) { *os << e.name; }
+
+class MainTransferEnd : public MainTransferView, public ::testing::WithParamInterface<TransferEnd> {
+ protected:
+  static void End(TEnding ending, const QByteArray& rest) {
+    switch (ending) {
+      case TEnding::Complete: Echo(rest); break;
+      case TEnding::HostModeLeft: Drive(Core()).session.DeinitialKvxTerminal(); break;
+      case TEnding::DisconnectReport:
+        Drive(Core()).hm.SendHmFrame(4, true, "G");
+        Drive(Core()).hm.DoModemRx(HostModeModemCore::EncodeAnswer(4, 3, "*** DISCONNECTED from DL1ABC "));
+        break;
+    }
+  }
+};
+
+TEST_P(MainTransferEnd, TransferBarStaysWhereItWasWhenTheTransferEnds) {
+  QLabel* percent = MainLabel("lblPercent");
+  TMyProgressBar* bar = MainControl<TMyProgressBar>("mpbMain");
+  frmMain->resize(640, 480);
+  Settle();
+  ASSERT_EQ(frmMain->size(), QSize(640, 480));
+  const QByteArray data = SendFile();
+  const qsizetype headerEnd = data.indexOf('\r') + 1;
+  ASSERT_GT(headerEnd, 0);
+  // Short counts: the text while the file moves is narrower than the
+  // transfer's widest, as a cut file's last text is.
+  Echo(data.left(headerEnd + 5));
+  Settle();
+  ASSERT_TRUE(Inside(Core()).ft.TxRunning());
+  ASSERT_EQ(percent->text(),
+            QStringLiteral("TX: 5/50000 (0") + QLocale::system().decimalPoint() + QStringLiteral("01%)"));
+  const QRect barDuring = bar->geometry();
+  const QRect percentDuring = percent->geometry();
+
+  End(GetParam().ending, data.mid(headerEnd + 5));
+  Settle();
+  // The label's size taken afresh, as a later change of its font or style
+  // makes it: where the bar stands must not hang on a size the label
+  // remembers from the transfer.
+  QEvent fontChange(QEvent::FontChange);
+  QApplication::sendEvent(percent, &fontChange);
+  Settle();
+  ASSERT_FALSE(Inside(Core()).ft.TxRunning());
+  ASSERT_FALSE(MainPanel("pnlSpeed")->isVisible());
+  const QListWidget* lbx = MainControl<QListWidget>("lbxEvents");
+  bool reported = false;
+  for (int row = 0; row < lbx->count(); ++row)
+    reported = reported || lbx->item(row)->text().contains(QLatin1String(GetParam().result));
+  EXPECT_TRUE(reported) << GetParam().result;
+  EXPECT_EQ(bar->geometry(), barDuring) << "the bar's right end moved at the transfer's end";
+  EXPECT_EQ(percent->geometry(), percentDuring);
+  EXPECT_GE(percent->contentsRect().width(), percent->fontMetrics().horizontalAdvance(percent->text()))
+      << percent->text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, MainTransferEnd,
+    ::testing::Values(TransferEnd{"Complete", TEnding::Complete, "BIN TX complete... "},
+                      TransferEnd{"HostModeLeft", TEnding::HostModeLeft, "BIN-TX unexpected interruption... "},
+                      TransferEnd{"DisconnectReport", TEnding::DisconnectReport, "BIN-TX unexpected interruption... "}),
+    [](const ::testing::TestParamInfo<TransferEnd>& info) { return std::string(info.param.name); });
 
 // The transfer speed through the main window's speed panel, on a virtual
 // clock.
