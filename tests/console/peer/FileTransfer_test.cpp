@@ -231,9 +231,9 @@ TEST_F(FileTransfer, SendFileWithoutHostModeQueuesNothingAndSaysSo) {
 
 // A stop takes out of the data queue what is left of the files queued:
 // lines queued before, between and after them stay, and so does the
-// changeover behind each.  A file already moving keeps running until host
-// mode ends (its cut is reported then, once); a file none of which had left
-// is said not to be sent.
+// changeover behind each.  A file already moving keeps running while the
+// modem still holds bytes of it (its cut is reported when host mode ends,
+// once); a file none of which had left is said not to be sent.
 TEST_F(FileTransfer, AStopTakesTheUnsentRestOfQueuedFilesOutAndNothingElse) {
   tx.rig.iss = true;  // the changeover follows each file at once
   tx.rig.AddKvxData(4, "before\r");
@@ -241,13 +241,13 @@ TEST_F(FileTransfer, AStopTakesTheUnsentRestOfQueuedFilesOutAndNothingElse) {
   tx.rig.AddKvxData(4, "between\r");
   tx.ft.mbtnSendFileClick(tx.MakeFile(QStringLiteral("b.bin"), RandomBytes(1025, 12)));
   tx.rig.AddKvxData(4, "after\r");
-  // The line before, a.bin's header and its first 255 bytes have gone out
-  // and come back as the echo.
+  // The line before, a.bin's header and its first 510 bytes have gone to
+  // the modem; the echo has come back up to byte 255.
   const QStringList all = tx.rig.Queue();
   ASSERT_EQ(all.size(), 1 + 5 + 1 + 1 + 8 + 1 + 1) << all.join('|').toStdString();
   QByteArray echoed;
-  for (int i = 0; i < 3; ++i) echoed += tx.rig.queue.takeFirst().bytes;
-  tx.Echo(echoed.mid(7));
+  for (int i = 0; i < 4; ++i) echoed += tx.rig.queue.takeFirst().bytes;
+  tx.Echo(echoed.mid(7).chopped(255));
   ASSERT_TRUE(tx.ft.TxRunning());
   tx.rig.hostModeRunning = false;
   tx.rig.hostModeStopping = true;
@@ -276,8 +276,8 @@ TEST_F(FileTransfer, AStopTakesTheUnsentRestOfQueuedFilesOutAndNothingElse) {
 TEST_F(FileTransfer, AStopCalledOffEndsTheFileItCut) {
   tx.ft.mbtnSendFileClick(tx.MakeFile(QStringLiteral("a.bin"), RandomBytes(600, 13)));
   QByteArray echoed;
-  for (int i = 0; i < 2; ++i) echoed += tx.rig.queue.takeFirst().bytes;  // header and 255 bytes went out
-  tx.Echo(echoed);
+  for (int i = 0; i < 3; ++i) echoed += tx.rig.queue.takeFirst().bytes;  // header and 510 bytes went out
+  tx.Echo(echoed.chopped(255));  // the modem holds the last 255
   ASSERT_TRUE(tx.ft.TxRunning());
   tx.ft.StopCalledOff();  // no stop took anything out
   EXPECT_TRUE(tx.ft.TxRunning());
