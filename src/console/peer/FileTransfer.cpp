@@ -349,7 +349,7 @@ void TFileTransfer::SettleQueuedFiles(const QString& notSentReason) {
     TDir never;
     never.max = file.size;
     never.start = file.queued;
-    LogResult(never);
+    LogResult(never, true);
   }
 }
 
@@ -733,22 +733,24 @@ bool TFileTransfer::TakeHiddenCr(TDir& dir) {
   return true;
 }
 
-void TFileTransfer::LogResult(const TDir& dir) {
+void TFileTransfer::LogResult(const TDir& dir) { LogResult(dir, Sending(dir)); }
+
+void TFileTransfer::LogResult(const TDir& dir, bool sending) {
   const TPeerPorts& p = con_->Ports();
   qint64 secs = dir.start.isValid() ? dir.start.secsTo(p.clock.Now()) : 0;
   if (secs < 1) secs = 1;
   const qint64 rate = TransferBitRate(dir.ist, secs);
   const QString time = HmsText(secs);
-  const QString sending = Sending(dir) ? QStringLiteral("TX") : QStringLiteral("RX");
+  const QString way = sending ? QStringLiteral("TX") : QStringLiteral("RX");
   if (dir.ist == dir.max)
     p.log.AddLogLine(logfmt::lkOk, QStringLiteral("BIN %1 complete... %2 b/s (%3 bytes in %4)")
-                               .arg(sending)
+                               .arg(way)
                                .arg(rate)
                                .arg(dir.ist)
                                .arg(time));
   else
     p.log.AddLogLine(logfmt::lkError, QStringLiteral("BIN-%1 unexpected interruption... %2 b/s (%3 of %4 bytes in %5)")
-                                  .arg(sending)
+                                  .arg(way)
                                   .arg(rate)
                                   .arg(dir.ist)
                                   .arg(dir.max)

@@ -251,6 +251,7 @@ class TFileTransfer final : public IPeerFileTransfer {
   void CompleteRx();
   static bool TakeHiddenCr(TDir& dir);
   void LogResult(const TDir& dir);
+  void LogResult(const TDir& dir, bool sending);
   void CutDirection(TDir& dir);
   // The echo of a cut file has counted all of it that left: it ends here.
   void EndAtLimit();
