@@ -95,6 +95,9 @@ void TConsoleCore::Shutdown() {
   timMain.stop();
   timStartup.stop();
   timScan.stop();
+  // Host mode may not have been left (a close answered No, the hard stop):
+  // a file still moving or waiting is reported before the log ends.
+  Guarded([this] { ft.EndAtProgramEnd(); });
   AddProgramLogFile(QStringLiteral("--- programm shutdown ") + QString(41, QLatin1Char('-')));
   CloseProgramLogFile();
   hm.queues.strlTxCmd.clear();

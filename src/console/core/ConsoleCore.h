@@ -149,8 +149,8 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   // so when it is on.  A start in the tray never shows the window, so its
   // host-mode log stays off.
   void WindowShown();
-  // The program ends: the shutdown line, the log file closed, the queues
-  // emptied.
+  // The program ends: the result of a file transfer still under way, the
+  // shutdown line, the log file closed, the queues emptied.
   void Shutdown();
 
   // ---- logs ----

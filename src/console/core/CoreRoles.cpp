@@ -58,7 +58,7 @@ void TCoreSessionHost::ResetConnection() {
 }
 
 void TCoreSessionHost::CutTransfer() {
-  if (c_.ft.TxRunning() || c_.ft.RxRunning()) c_.ft.LogTransferResult();
+  if (c_.ft.ResultDue()) c_.ft.LogTransferResult();
 }
 
 void TCoreSessionHost::SetConnectionOwnCall(const QString& call) {

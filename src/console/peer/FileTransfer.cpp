@@ -41,6 +41,8 @@ const char kHex[] = "0123456789ABCDEF";
 
 constexpr qint64 kMaxFileSize = std::numeric_limits<qint32>::max();
 const QString kStopping = QStringLiteral("host mode is stopping.");
+const QString kConnectionEnded = QStringLiteral("the connection ended.");
+const QString kProgramEnding = QStringLiteral("the program is ending.");
 
 QString NotSentText(const QString& name, const QString& reason) {
   return QStringLiteral("File \"%1\" not sent: %2").arg(name, reason);
@@ -170,7 +172,15 @@ void TFileTransfer::SendBinFile(const QString& path, std::uint8_t mode) {
     // it cannot fail.
     queuedFiles_.reserve(queuedFiles_.size() + 1);
     const THmBatch batch = p.modem.AddKvxDataItems(chn, items);
-    queuedFiles_.append(TQueuedFile{batch, header.size() + size + endLine.size() + footer.size(), name});
+    TQueuedFile file;
+    file.batch = batch;
+    file.bytes = header.size() + size + endLine.size() + footer.size();
+    file.name = name;
+    file.echoLine = header.chopped(1).left(TPeerProtocol::kLineMax);
+    file.headerBytes = header.size();
+    file.size = static_cast<qint32>(size);
+    file.queued = p.clock.Now();
+    queuedFiles_.append(std::move(file));
   } catch (const std::bad_alloc&) {
     items = QList<QByteArray>();
     p.log.AddLogLine(logfmt::lkError, QStringLiteral("File \"%1\" not sent: not enough memory to queue it.").arg(name));
@@ -198,7 +208,7 @@ std::optional<TFileTransfer::TSendRefusal> TFileTransfer::WhyNotSent(const QStri
   if (!info.exists()) return TSendRefusal{{}, true};
   if (win_.EditorLineTyped()) {
     HandOverTypedLine();
-    if (!Connected()) return because(QStringLiteral("the connection ended."));
+    if (!Connected()) return because(kConnectionEnded);
   }
   if (!info.isFile()) return because(QStringLiteral("it is not a file."));
   const qint64 fileSize = QFileInfo(path).size();  // after the wait
@@ -216,7 +226,7 @@ std::optional<TFileTransfer::TSendRefusal> TFileTransfer::WhyNotSent(const QStri
   // Events ran while the typed line left and while the file was read.
   if (!p.device.HostModeRunning()) return because(NotRunningReason());
   if (!Connected() || con_->conData.timGo != before.timGo || con_->conData.strHisCallPath != before.strHisCallPath)
-    return because(QStringLiteral("the connection ended."));
+    return because(kConnectionEnded);
   out.header = HeaderLine(mode, out.size, crc, astrName);
   if (out.header.size() > kFrameMax) return because(tooLong);
   return std::nullopt;
@@ -265,21 +275,91 @@ void TFileTransfer::Refuse(const QString& name, const TSendRefusal& refusal) {
 void TFileTransfer::WithdrawQueuedFiles() {
   if (con_ == nullptr) return;
   const TPeerPorts& p = con_->Ports();
-  for (const TQueuedFile& file : std::exchange(queuedFiles_, {})) {
-    const qint64 taken = p.modem.DropDataItems(file.batch);
+  QList<TQueuedFile> kept;
+  for (TQueuedFile& file : std::exchange(queuedFiles_, {})) {
+    // Each file's rest is taken out once.
+    if (file.left < 0) file.left = file.bytes - p.modem.DropDataItems(file.batch);
+    if (file.state == TQueuedFile::TState::Ended) continue;
     // Nothing of it had left: it was never started.  Part of it had: the
-    // receiver has its start, and the cut is reported when host mode ends.
-    if (taken > 0 && taken == file.bytes)
+    // receiver has its start, and its echo ends where what left ends.
+    if (file.left == 0) {
       p.log.AddLogLine(logfmt::lkError, NotSentText(file.name, kStopping));
-    else if (taken > 0)
-      cutByStop_ = true;
+      continue;
+    }
+    if (file.state == TQueuedFile::TState::Echoing && tx_.active) {
+      const qint32 limit = DataLeft(file);
+      if (limit < tx_.max) tx_.limit = limit;
+    }
+    kept.append(std::move(file));
   }
+  queuedFiles_ = std::move(kept);
+  EndAtLimit();
 }
 
 void TFileTransfer::StopCalledOff() {
-  if (!std::exchange(cutByStop_, false) || !tx_.active) return;
+  if (!tx_.active || tx_.limit < 0) return;
   ReportProgress(tx_);
   EndDirection(tx_);
+}
+
+void TFileTransfer::EndAtProgramEnd() {
+  if (con_ == nullptr || !ResultDue()) return;
+  EndTransfers(kProgramEnding);
+}
+
+bool TFileTransfer::ResultDue() const {
+  return tx_.active || rx_.active ||
+         std::any_of(queuedFiles_.begin(), queuedFiles_.end(),
+                     [](const TQueuedFile& f) { return f.state == TQueuedFile::TState::Waiting; });
+}
+
+qint32 TFileTransfer::DataLeft(const TQueuedFile& file) {
+  return static_cast<qint32>(std::clamp<qint64>(file.left - file.headerBytes, 0, file.size));
+}
+
+TFileTransfer::TQueuedFile* TFileTransfer::StartEchoOf(const QByteArray& line) {
+  for (TQueuedFile& file : queuedFiles_) {
+    if (file.state != TQueuedFile::TState::Waiting) continue;
+    // Files go out in the order they were queued: only the first one
+    // waiting can be the one echoed (a typed line that looks like a header
+    // is none of them).
+    if (file.echoLine != line) return nullptr;
+    file.state = TQueuedFile::TState::Echoing;
+    return &file;
+  }
+  return nullptr;
+}
+
+void TFileTransfer::EndAtLimit() {
+  if (!tx_.active || tx_.limit < 0 || tx_.ist < tx_.limit) return;
+  ReportProgress(tx_);
+  EndDirection(tx_);
+}
+
+void TFileTransfer::SettleQueuedFiles(const QString& notSentReason) {
+  const TPeerPorts& p = con_->Ports();
+  for (TQueuedFile& file : std::exchange(queuedFiles_, {})) {
+    if (file.left < 0) file.left = file.bytes - p.modem.DropDataItems(file.batch);
+    if (file.state != TQueuedFile::TState::Waiting) continue;
+    if (file.left == 0) {
+      p.log.AddLogLine(logfmt::lkError, NotSentText(file.name, notSentReason));
+      continue;
+    }
+    // Part of it went to the modem, none of it came back as sent.
+    TDir never;
+    never.max = file.size;
+    never.start = file.queued;
+    LogResult(never, true);
+  }
+}
+
+void TFileTransfer::EndTransfers(const QString& notSentReason) {
+  prog_.SpeedStop();
+  CutRx();
+  if (tx_.active) CutDirection(tx_);
+  SettleQueuedFiles(notSentReason);
+  UpdateMode();
+  prog_.SpeedEnd();
 }
 
 // Reads the file in items of kItemSize bytes behind a free first item (the
@@ -364,7 +444,15 @@ void TFileTransfer::OnTxLine(const QByteArray& line) {
   if (con_ == nullptr) return;
   if (line.startsWith(kBinTag)) {
     TBinHeader header;
-    if (ReadHeader(tx_, line, header)) StartDirection(tx_, header);
+    if (!ReadHeader(tx_, line, header)) return;
+    const TQueuedFile* file = StartEchoOf(line);
+    const qint32 limit = file != nullptr && file->left >= 0 ? DataLeft(*file) : -1;
+    StartDirection(tx_, header);
+    // A stop took its rest before its echo began.
+    if (tx_.active && limit >= 0 && limit < tx_.max) {
+      tx_.limit = limit;
+      EndAtLimit();
+    }
     return;
   }
   if (line.startsWith(kEndTag)) {
@@ -378,8 +466,15 @@ void TFileTransfer::OnTxBinByte(char byte, QByteArray& display) {
   if (!tx_.active) return;
   ++tx_.ist;
   const bool last = tx_.ist == tx_.max;
-  if (last) CompleteTx();
-  Dump(tx_, byte, display, con_->Ports().switches.BinSwitchDown());
+  const bool show = con_->Ports().switches.BinSwitchDown();
+  if (last) {
+    CompleteTx();
+    Dump(tx_, byte, display, show);
+    return;
+  }
+  Dump(tx_, byte, display, show);
+  // The last byte of a cut file: what follows is not the file's.
+  EndAtLimit();
 }
 
 void TFileTransfer::CompleteTx() {
@@ -638,22 +733,24 @@ bool TFileTransfer::TakeHiddenCr(TDir& dir) {
   return true;
 }
 
-void TFileTransfer::LogResult(const TDir& dir) {
+void TFileTransfer::LogResult(const TDir& dir) { LogResult(dir, Sending(dir)); }
+
+void TFileTransfer::LogResult(const TDir& dir, bool sending) {
   const TPeerPorts& p = con_->Ports();
   qint64 secs = dir.start.isValid() ? dir.start.secsTo(p.clock.Now()) : 0;
   if (secs < 1) secs = 1;
   const qint64 rate = TransferBitRate(dir.ist, secs);
   const QString time = HmsText(secs);
-  const QString sending = Sending(dir) ? QStringLiteral("TX") : QStringLiteral("RX");
+  const QString way = sending ? QStringLiteral("TX") : QStringLiteral("RX");
   if (dir.ist == dir.max)
     p.log.AddLogLine(logfmt::lkOk, QStringLiteral("BIN %1 complete... %2 b/s (%3 bytes in %4)")
-                               .arg(sending)
+                               .arg(way)
                                .arg(rate)
                                .arg(dir.ist)
                                .arg(time));
   else
     p.log.AddLogLine(logfmt::lkError, QStringLiteral("BIN-%1 unexpected interruption... %2 b/s (%3 of %4 bytes in %5)")
-                                  .arg(sending)
+                                  .arg(way)
                                   .arg(rate)
                                   .arg(dir.ist)
                                   .arg(dir.max)
@@ -675,6 +772,9 @@ void TFileTransfer::CutDirection(TDir& dir) {
   prog_.SpeedFinal(dir.ist);
   LogResult(dir);
   dir.active = false;
+  if (!Sending(dir)) return;
+  for (TQueuedFile& file : queuedFiles_)
+    if (file.state == TQueuedFile::TState::Echoing) file.state = TQueuedFile::TState::Ended;
 }
 
 void TFileTransfer::UpdateMode() {
@@ -697,17 +797,16 @@ void TFileTransfer::CutRx() {
 
 void TFileTransfer::LogTransferResult() {
   if (con_ == nullptr) return;
-  prog_.SpeedStop();
-  CutRx();
-  if (tx_.active) CutDirection(tx_);
-  UpdateMode();
-  prog_.SpeedEnd();
+  // With host mode running the connection has ended (a disconnect);
+  // otherwise host mode has.
+  const bool hostMode = con_->Ports().device.HostModeRunning();
+  EndTransfers(hostMode ? kConnectionEnded : NotRunningReason());
 }
 
 void TFileTransfer::ResetTransfer() {
-  // The connection's reset empties the data queue: no file of it is left.
+  // The connection's reset empties the data queue: no file of it is left,
+  // nor any mark a stop left on one.
   queuedFiles_.clear();
-  cutByStop_ = false;
   if (rx_.active) StoreRxPending();
   CloseBinCapture();
   tx_ = TDir{};

@@ -139,14 +139,24 @@ class TFileTransfer final : public IPeerFileTransfer {
   // Host mode is to be left (STOP confirmed, the window closing): what the
   // data queue still holds of the files queued here is taken out of it, so
   // the stop waits for no file; lines queued before, between or after them
-  // stay.  What the modem has taken still goes out, and the result of a
-  // file already moving is logged when host mode ends (LogTransferResult);
-  // a file of which nothing had left is logged as not sent.
+  // stay.  A file of which nothing had left is logged as not sent.  What
+  // the modem has taken still goes out: a file's echo ends with its cut as
+  // soon as it has counted the last of its bytes that left (what is echoed
+  // after it, a typed line, is not the file's), and a file still moving or
+  // not yet echoed at all is reported when host mode ends.
   void WithdrawQueuedFiles();
   // That stop is called off before host mode was left (the operator's No
   // to a second STOP): a file whose rest it took out ends here with its
   // result, since no more of it will go out.
   void StopCalledOff();
+  // The program ends while a file may still move (host mode not left: a
+  // close answered No, the hard stop, the desktop's end): every file
+  // moving or handed to SEND FILE and not yet reported gets its result
+  // line now, before the log closes.
+  void EndAtProgramEnd();
+  // A result line is still owed: a file moves either way, or one handed to
+  // SEND FILE has not started its echo.
+  bool ResultDue() const;
 
   QString ReceiveFolder() const;
   QString ChartFolder() const;
@@ -186,6 +196,9 @@ class TFileTransfer final : public IPeerFileTransfer {
     bool active = false;
     qint32 max = 0;
     qint32 ist = 0;
+    // Sending a file a stop has cut: its bytes that left the queue, after
+    // which nothing echoed is the file's; -1 while all of it goes.
+    qint32 limit = -1;
     std::uint8_t rowPos = 0;
     bool hideGo = false;
     bool hideEnd = false;
@@ -238,7 +251,18 @@ class TFileTransfer final : public IPeerFileTransfer {
   void CompleteRx();
   static bool TakeHiddenCr(TDir& dir);
   void LogResult(const TDir& dir);
+  void LogResult(const TDir& dir, bool sending);
   void CutDirection(TDir& dir);
+  // The echo of a cut file has counted all of it that left: it ends here.
+  void EndAtLimit();
+  // The files handed to SEND FILE whose echo has not started get their
+  // result line ("not sent" for the reason given when none of them had
+  // left the queue), the rest of each leaving the queue; the list of
+  // files is empty after.
+  void SettleQueuedFiles(const QString& notSentReason);
+  // Every transfer that moves is cut with its result line, then the files
+  // still waiting are settled.
+  void EndTransfers(const QString& notSentReason);
   void EndDirection(TDir& dir);
   void CutRx();
   void UpdateMode();
@@ -276,12 +300,30 @@ class TFileTransfer final : public IPeerFileTransfer {
   // The files queued since the connection began, as the data queue marks
   // their items, with the bytes queued for each (header to footer).
   struct TQueuedFile {
+    enum class TState {
+      Waiting,  // its header has not been echoed
+      Echoing,  // the echo counts it (tx_)
+      Ended,    // its result is logged
+    };
     THmBatch batch = 0;
     qint64 bytes = 0;
     QString name;
+    QByteArray echoLine;  // its header line as the echo reads it
+    qint64 headerBytes = 0;
+    qint32 size = 0;
+    QDateTime queued;
+    // The bytes of it that left the queue once the rest was taken out
+    // (a stop, the end of the transfers); -1 while it is all queued.
+    qint64 left = -1;
+    TState state = TState::Waiting;
   };
+  // The bytes of the file's data that left the queue before its rest was
+  // taken out.
+  static qint32 DataLeft(const TQueuedFile& file);
+  // The file whose header line this echoed line is, now counted by the
+  // echo; none when it is not the next file waiting.
+  TQueuedFile* StartEchoOf(const QByteArray& line);
   QList<TQueuedFile> queuedFiles_;
-  bool cutByStop_ = false;  // a stop took out the rest of a file already started
 };
 
 }  // namespace peer

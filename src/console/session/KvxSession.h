@@ -75,7 +75,8 @@ class ISessionHost {
   virtual void EnableRunControls() = 0;
   virtual void StopWatchdog() = 0;
   // Host mode ends (a stop or a lost link): a file still moving is reported
-  // as cut, what arrived of it stays in its file, and its display ends.
+  // as cut, what arrived of it stays in its file, and its display ends; a
+  // file handed to SEND FILE whose echo never began gets its result too.
   virtual void CutTransfer() = 0;
 };
 

@@ -2301,3 +2301,135 @@ TEST_F(ConsoleCoreTest, AStopCalledOffAfterTheFileWasTakenOutReportsTheCutAtOnce
 }
 
 }  // namespace
+
+// ---- the result line of every file ----
+
+namespace {
+// The lines of the program log that close a file either way.
+QStringList FileResultLines(const QStringList& log) {
+  QStringList out;
+  for (const QString& line : log)
+    if (line.contains(QStringLiteral("> BIN TX complete... ")) || line.contains(QStringLiteral("> BIN-TX ")) ||
+        line.contains(QStringLiteral("> BIN RX complete... ")) || line.contains(QStringLiteral("> BIN-RX ")) ||
+        line.contains(QStringLiteral(" not sent: ")))
+      out << line;
+  return out;
+}
+
+// The bytes of the file (all 'x') among the data frames the test modem took.
+qint64 FileBytesAmong(const QList<QByteArray>& frames) {
+  qint64 bytes = 0;
+  for (const QByteArray& f : frames)
+    if (!f.isEmpty() && f.count('x') == f.size()) bytes += f.size();
+  return bytes;
+}
+}  // namespace
+
+// STOP confirmed while a file goes out: its one result line counts the
+// bytes of it that came back as sent, whether the modem echoed part of it
+// or (holding frames ahead of the air, while the far end has the turn)
+// none; a line typed behind the file goes out after it and is not counted.
+TEST_F(ConsoleCoreTest, AFileCutByAStopGetsOneResultLineCountingOnlyItsEchoedBytes) {
+  constexpr qint64 kSize = 100 * 1024;
+  for (const bool echo : {true, false}) {
+    SCOPED_TRACE(echo ? "the modem echoes what it takes" : "the modem echoes nothing yet");
+    app::TConsoleCore& core = MakeOnModem();
+    ASSERT_NO_FATAL_FAILURE(RunAndConnect(core));
+    emu_->Host().SetEcho(echo);
+    const qsizetype framesBefore = emu_->EventsOf(ModemEmulator::EventKind::Frame).size();
+    core.SendFileClick(WriteFile(QStringLiteral("cut.bin"), kSize));
+    core.SendTypedText(QStringLiteral("behind the file\r"));
+    if (echo)
+      ASSERT_TRUE(AdvanceUntil([&core] { return Inside(core).ft.BinTxIst() > 0; }, 10000));
+    else
+      ASSERT_TRUE(AdvanceUntil([&] { return DataFramesFrom(framesBefore).size() >= 3; }, 10000));
+    views_.confirmAnswer = true;
+    core.RunClick();
+    ASSERT_TRUE(AdvanceUntil([&core] { return !Inside(core).session.ComLanOpen() && !core.Running(); }, 10000));
+
+    const QList<QByteArray> frames = DataFramesFrom(framesBefore);
+    ASSERT_TRUE(frames.contains("behind the file\r"));
+    const qint64 echoed = echo ? FileBytesAmong(frames) : 0;
+    ASSERT_LT(echoed, kSize);
+    const QStringList results = FileResultLines(LogFileLines());
+    ASSERT_EQ(results.size(), 1) << LogFileLines().join('\n').toStdString();
+    EXPECT_TRUE(results.first().contains(
+        QStringLiteral("Error > BIN-TX unexpected interruption... ")))
+        << results.first().toStdString();
+    EXPECT_TRUE(results.first().contains(QStringLiteral(" (%1 of %2 bytes in ").arg(echoed).arg(kSize)))
+        << results.first().toStdString();
+    core_.reset();
+    emu_.reset();
+    views_ = RecordingViews{};
+    ASSERT_TRUE(QDir(AppDir() + QStringLiteral("log")).removeRecursively());
+  }
+}
+
+// The program ends with a transfer under way and host mode not left (a
+// close answered No, the hard stop, the desktop's end): the transfer's
+// result is the last line before the shutdown line, and a file received in
+// part keeps what arrived.
+TEST_F(ConsoleCoreTest, ATransferUnderWayWhenTheProgramEndsIsReportedBeforeTheShutdownLine) {
+  constexpr qint64 kSize = 100 * 1024;
+  const struct {
+    const char* how;
+    std::function<void(app::TConsoleCore&)> start;
+    std::function<QString(app::TConsoleCore&)> result;
+  } cases[] = {
+      {"sending, part of it echoed",
+       [this](app::TConsoleCore& core) {
+         core.SendFileClick(WriteFile(QStringLiteral("out.bin"), kSize));
+         ASSERT_TRUE(AdvanceUntil([&core] { return Inside(core).ft.BinTxIst() > 0; }, 10000));
+       },
+       [](app::TConsoleCore& core) {
+         return QStringLiteral("Error > BIN-TX unexpected interruption... %1 b/s (%2 of %3 bytes in ")
+             .arg(Inside(core).ft.BinTxIst() * 8)
+             .arg(Inside(core).ft.BinTxIst())
+             .arg(kSize);
+       }},
+      {"sending, none of it echoed yet",
+       [this](app::TConsoleCore& core) {
+         emu_->Host().SetEcho(false);
+         const qsizetype before = emu_->EventsOf(ModemEmulator::EventKind::Frame).size();
+         core.SendFileClick(WriteFile(QStringLiteral("out.bin"), kSize));
+         ASSERT_TRUE(AdvanceUntil([&] { return DataFramesFrom(before).size() >= 3; }, 10000));
+       },
+       [](app::TConsoleCore&) {
+         return QStringLiteral("Error > BIN-TX unexpected interruption... 0 b/s (0 of %1 bytes in ").arg(kSize);
+       }},
+      {"receiving",
+       [this](app::TConsoleCore& core) {
+         emu_->Host().QueueReceivedData(4, "##bin##1|0|1000|4660|in.bin\r" + QByteArray(300, 'r'));
+         ASSERT_TRUE(AdvanceUntil([&core] { return Inside(core).ft.BinRxIst() == 300; }, 10000));
+       },
+       [](app::TConsoleCore&) {
+         return QStringLiteral("Error > BIN-RX unexpected interruption... 2400 b/s (300 of 1000 bytes in ");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    app::TConsoleCore& core = MakeOnModem();
+    ASSERT_NO_FATAL_FAILURE(RunAndConnect(core));
+    ASSERT_NO_FATAL_FAILURE(c.start(core));
+    // Within the first second of the transfer.
+    const QString expected = c.result(core);
+
+    core.Shutdown();
+
+    const QStringList log = LogFileLines();
+    ASSERT_GE(log.size(), 2);
+    EXPECT_TRUE(log.last().endsWith("--- programm shutdown " + QString(41, '-'))) << log.last().toStdString();
+    EXPECT_TRUE(log[log.size() - 2].contains(expected)) << log.join('\n').toStdString();
+    EXPECT_EQ(FileResultLines(log).size(), 1);
+    if (QString(c.how) == "receiving") {
+      QFile kept(AppDir() + QStringLiteral("receive/in.bin"));
+      ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+      EXPECT_EQ(kept.readAll(), QByteArray(300, 'r'));
+    }
+    Drive(core).hm.poll.HaltPollLoop();
+    core_.reset();
+    emu_.reset();
+    views_ = RecordingViews{};
+    ASSERT_TRUE(QDir(AppDir() + QStringLiteral("log")).removeRecursively());
+  }
+}

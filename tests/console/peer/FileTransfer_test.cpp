@@ -231,9 +231,9 @@ TEST_F(FileTransfer, SendFileWithoutHostModeQueuesNothingAndSaysSo) {
 
 // A stop takes out of the data queue what is left of the files queued:
 // lines queued before, between and after them stay, and so does the
-// changeover behind each.  A file already moving keeps running until host
-// mode ends (its cut is reported then, once); a file none of which had left
-// is said not to be sent.
+// changeover behind each.  A file already moving keeps running while the
+// modem still holds bytes of it (its cut is reported when host mode ends,
+// once); a file none of which had left is said not to be sent.
 TEST_F(FileTransfer, AStopTakesTheUnsentRestOfQueuedFilesOutAndNothingElse) {
   tx.rig.iss = true;  // the changeover follows each file at once
   tx.rig.AddKvxData(4, "before\r");
@@ -241,13 +241,13 @@ TEST_F(FileTransfer, AStopTakesTheUnsentRestOfQueuedFilesOutAndNothingElse) {
   tx.rig.AddKvxData(4, "between\r");
   tx.ft.mbtnSendFileClick(tx.MakeFile(QStringLiteral("b.bin"), RandomBytes(1025, 12)));
   tx.rig.AddKvxData(4, "after\r");
-  // The line before, a.bin's header and its first 255 bytes have gone out
-  // and come back as the echo.
+  // The line before, a.bin's header and its first 510 bytes have gone to
+  // the modem; the echo has come back up to byte 255.
   const QStringList all = tx.rig.Queue();
   ASSERT_EQ(all.size(), 1 + 5 + 1 + 1 + 8 + 1 + 1) << all.join('|').toStdString();
   QByteArray echoed;
-  for (int i = 0; i < 3; ++i) echoed += tx.rig.queue.takeFirst().bytes;
-  tx.Echo(echoed.mid(7));
+  for (int i = 0; i < 4; ++i) echoed += tx.rig.queue.takeFirst().bytes;
+  tx.Echo(echoed.mid(7).chopped(255));
   ASSERT_TRUE(tx.ft.TxRunning());
   tx.rig.hostModeRunning = false;
   tx.rig.hostModeStopping = true;
@@ -276,8 +276,8 @@ TEST_F(FileTransfer, AStopTakesTheUnsentRestOfQueuedFilesOutAndNothingElse) {
 TEST_F(FileTransfer, AStopCalledOffEndsTheFileItCut) {
   tx.ft.mbtnSendFileClick(tx.MakeFile(QStringLiteral("a.bin"), RandomBytes(600, 13)));
   QByteArray echoed;
-  for (int i = 0; i < 2; ++i) echoed += tx.rig.queue.takeFirst().bytes;  // header and 255 bytes went out
-  tx.Echo(echoed);
+  for (int i = 0; i < 3; ++i) echoed += tx.rig.queue.takeFirst().bytes;  // header and 510 bytes went out
+  tx.Echo(echoed.chopped(255));  // the modem holds the last 255
   ASSERT_TRUE(tx.ft.TxRunning());
   tx.ft.StopCalledOff();  // no stop took anything out
   EXPECT_TRUE(tx.ft.TxRunning());
@@ -306,6 +306,215 @@ TEST_F(FileTransfer, AfterTheConnectionsResetAStopTakesNothingOut) {
   EXPECT_EQ(tx.rig.dropDataItems, 0);
   EXPECT_EQ(tx.rig.Queue(), QStringList{"D4:hello\r"});
   EXPECT_TRUE(tx.rig.LogTexts(logfmt::lkError).isEmpty());
+}
+
+// One station sending a.bin (600 bytes: the header, items of 255, 255 and
+// 90 bytes, the end line) with a modem in between that takes data items
+// from the queue and echoes, when told, what it has taken.
+struct ModemBetween {
+  TransferRig& r;
+  QByteArray held;  // taken and not yet echoed
+  explicit ModemBetween(TransferRig& rig) : r(rig) {}
+  void Send() { r.ft.mbtnSendFileClick(r.MakeFile(QStringLiteral("a.bin"), RandomBytes(600, 21))); }
+  void Type(const QByteArray& line) { r.rig.AddKvxData(r.rig.dataChannel, line); }
+  void Takes(int items) {
+    for (int i = 0; i < items && !r.rig.queue.isEmpty(); ++i) held += r.rig.queue.takeFirst().bytes;
+  }
+  // The next `bytes` bytes taken come back as sent; -1: all of them.
+  void Echoes(qsizetype bytes = -1) {
+    if (bytes < 0) bytes = held.size();
+    r.Echo(held.left(bytes));
+    held.remove(0, bytes);
+  }
+  qsizetype HeaderSize() const { return r.rig.sent.isEmpty() ? 0 : r.rig.sent.first().bytes.size(); }
+  void Wait(int seconds) { r.rig.now = r.rig.now.addSecs(seconds); }
+  void Stop() {
+    r.rig.hostModeRunning = false;
+    r.rig.hostModeStopping = true;
+    r.ft.WithdrawQueuedFiles();
+  }
+  void HostModeEnds() {
+    r.rig.hostModeRunning = false;
+    r.rig.hostModeStopping = false;
+    r.ft.LogTransferResult();
+  }
+};
+
+// The lines that close a file either way: complete, cut, not sent.
+QStringList ResultLines(const TransferRig& r) {
+  QStringList out;
+  for (const PeerRig::Log& l : r.rig.logs)
+    if ((l.kind == logfmt::lkOk || l.kind == logfmt::lkError) &&
+        (l.text.startsWith("BIN TX ") || l.text.startsWith("BIN-TX ") || l.text.startsWith("BIN RX ") ||
+         l.text.startsWith("BIN-RX ") || l.text.contains(" not sent: ")))
+      out << l.text;
+  return out;
+}
+
+// Every way a transfer ends gives it exactly one result line, with the
+// bytes of the file that came back as sent (or were received), and nothing
+// that follows the file is counted as the file's.  A stop can come before
+// the modem has echoed anything of the file: the modem takes frames ahead
+// of the air.
+TEST(FileTransferEnds, EachWayGivesOneResultLineWithTheFilesBytesOnly) {
+  const QString cut = QStringLiteral("BIN-TX unexpected interruption... %1 b/s (%2 of 600 bytes in %3)");
+  struct Case {
+    const char* how;
+    std::function<void(ModemBetween&)> run;
+    QString result;
+  };
+  const Case cases[] = {
+      {"echoed whole",
+       [](ModemBetween& m) {
+         m.Send();
+         m.Takes(5);
+         m.Echoes(m.HeaderSize());
+         m.Wait(2);
+         m.Echoes();
+         m.HostModeEnds();
+       },
+       "BIN TX complete... 2400 b/s (600 bytes in 00:00:02)"},
+      {"STOP before any echo",
+       [](ModemBetween& m) {
+         m.Send();
+         m.Takes(3);
+         m.Wait(2);
+         m.Stop();
+         m.Wait(1);
+         m.HostModeEnds();
+       },
+       cut.arg(0).arg(0).arg("00:00:03")},
+      {"STOP before any echo, what the modem took echoed before host mode ends",
+       [](ModemBetween& m) {
+         m.Send();
+         m.Takes(3);
+         m.Stop();
+         m.Echoes();
+         m.Wait(1);
+         m.HostModeEnds();
+       },
+       cut.arg(4080).arg(510).arg("00:00:01")},
+      {"STOP after part was echoed",
+       [](ModemBetween& m) {
+         m.Send();
+         m.Takes(3);
+         m.Echoes(m.HeaderSize() + 255);
+         m.Wait(2);
+         m.Stop();
+         m.HostModeEnds();
+       },
+       cut.arg(1020).arg(255).arg("00:00:02")},
+      {"STOP with all of the file still queued",
+       [](ModemBetween& m) {
+         m.Send();
+         m.Stop();
+         m.HostModeEnds();
+       },
+       "File \"a.bin\" not sent: host mode is stopping."},
+      {"a typed line behind the cut file",
+       [](ModemBetween& m) {
+         m.Send();
+         m.Type("behind\r");
+         m.Takes(3);
+         m.Stop();
+         m.Takes(1);  // the typed line still goes out
+         m.Echoes();
+         EXPECT_TRUE(m.r.rig.Kvx(rvsTx).endsWith("behind\r"));  // shown as the text it is
+         m.HostModeEnds();
+       },
+       cut.arg(4080).arg(510).arg("00:00:01")},
+      {"program end during the send",
+       [](ModemBetween& m) {
+         m.Send();
+         m.Takes(3);
+         m.Echoes(m.HeaderSize() + 255);
+         m.Wait(2);
+         m.r.ft.EndAtProgramEnd();
+       },
+       cut.arg(1020).arg(255).arg("00:00:02")},
+      {"program end before any echo",
+       [](ModemBetween& m) {
+         m.Send();
+         m.Takes(3);
+         m.Wait(2);
+         m.r.ft.EndAtProgramEnd();
+       },
+       cut.arg(0).arg(0).arg("00:00:02")},
+      {"program end with all of the file still queued",
+       [](ModemBetween& m) {
+         m.Send();
+         m.r.ft.EndAtProgramEnd();
+         EXPECT_TRUE(m.r.rig.queue.isEmpty());
+       },
+       "File \"a.bin\" not sent: the program is ending."},
+      {"program end during a receive",
+       [](ModemBetween& m) {
+         m.r.Rx("##bin##1|0|1000|4660|in.bin\r" + QByteArray(300, 'r'));
+         m.Wait(2);
+         m.r.ft.EndAtProgramEnd();
+         EXPECT_EQ(ReadAll(m.r.ReceivePath("in.bin")), QByteArray(300, 'r'));  // what arrived stays
+       },
+       "BIN-RX unexpected interruption... 1200 b/s (300 of 1000 bytes in 00:00:02)"},
+      {"disconnect before any echo",
+       [](ModemBetween& m) {
+         m.Send();
+         m.Takes(3);
+         m.Wait(2);
+         m.r.con.SetDiscDataMirbak();
+       },
+       cut.arg(0).arg(0).arg("00:00:02")},
+      {"disconnect with all of the file still queued",
+       [](ModemBetween& m) {
+         m.Send();
+         m.r.con.SetDiscDataMirbak();
+       },
+       "File \"a.bin\" not sent: the connection ended."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    TransferRig r;
+    r.Connect();
+    ModemBetween modem(r);
+    c.run(modem);
+    EXPECT_EQ(ResultLines(r), QStringList{c.result});
+    EXPECT_FALSE(r.ft.TxRunning());
+    EXPECT_FALSE(r.ft.RxRunning());
+    EXPECT_FALSE(r.ft.ResultDue());
+    // Whatever ends after it, the file has had its line.
+    r.ft.LogTransferResult();
+    r.ft.EndAtProgramEnd();
+    EXPECT_EQ(ResultLines(r).size(), 1);
+  }
+}
+
+// A connection's reset drops what a stop marked on the files of the
+// connection before: the same file, or another, sent on the next
+// connection goes whole with its one result line, and no file of the
+// earlier connection is reported later.
+TEST(FileTransferEnds, AStopsMarkDoesNotOutliveTheConnectionsReset) {
+  for (const bool sameFile : {true, false}) {
+    SCOPED_TRACE(sameFile ? "the same file again" : "another file");
+    TransferRig r;
+    r.Connect();
+    ModemBetween modem(r);
+    modem.Send();
+    modem.Takes(3);  // header and 510 bytes went to the modem, none echoed
+    modem.Stop();
+    ASSERT_TRUE(r.ft.ResultDue());
+
+    r.Connect();  // the reset empties the queue: the modem holds nothing
+    r.rig.hostModeRunning = true;
+    r.rig.hostModeStopping = false;
+    modem.held.clear();
+    if (sameFile)
+      modem.Send();
+    else
+      r.ft.mbtnSendFileClick(r.MakeFile(QStringLiteral("b.bin"), RandomBytes(600, 22)));
+    modem.Takes(5);
+    modem.Echoes();
+    modem.HostModeEnds();
+    EXPECT_EQ(ResultLines(r), QStringList{"BIN TX complete... 4800 b/s (600 bytes in 00:00:01)"});
+  }
 }
 
 TEST_F(FileTransfer, SendFileRefusesWhatTheHeaderCannotCarry) {
