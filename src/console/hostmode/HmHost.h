@@ -21,9 +21,14 @@ enum class THmGlow { Red, Green };
 
 // The answer watchdog ticks this often while a frame waits for its answer.
 inline constexpr int kHmWatchdogTickMs = 500;
-// Ticks a frame's copy is given for its answer before it goes out again
-// (2 s); a repeated frame waits as long for the answers to its other copies.
-inline constexpr int kHmCopyAnswerTicks = 4;
+// The time a frame's copy is given for its answer before it goes out
+// again; a repeated frame waits as long for the answers to its other
+// copies.
+inline constexpr int kHmCopyAnswerMs = 2000;
+// A time of the watchdog in its ticks: every such time is a whole number
+// of ticks, or the rules would not hold what they say.
+constexpr int HmWatchdogTicks(int ms) { return ms / kHmWatchdogTickMs; }
+static_assert(kHmCopyAnswerMs % kHmWatchdogTickMs == 0);
 
 // The link under the engine, and the way back to terminal mode.
 class IHmLink {

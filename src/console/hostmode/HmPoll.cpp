@@ -282,6 +282,8 @@ void THmPoll::timWatchdogTimer() {
     proto_.SettleTick();
     return;
   }
+  constexpr int kSilentTicks = HmWatchdogTicks(kSilentMs);
+  constexpr int kAnswerTicks = HmWatchdogTicks(kAnswerMs);
   if (proto_.intWdKvxRx < kSilentTicks) ++proto_.intWdKvxRx;
   ++proto_.intWdAnsTicks;
   if (proto_.intWdKvxRx < kSilentTicks && proto_.intWdAnsTicks < kAnswerTicks) return;

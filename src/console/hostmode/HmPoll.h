@@ -46,11 +46,16 @@ class THmPoll {
   static constexpr std::uint8_t hpLinkStatus = 9;
   static constexpr std::uint8_t hpEndOfCycle = 10;
   static constexpr std::uint8_t hpWait = 11;
-  static constexpr int kSilentTicks = kHmCopyAnswerTicks;  // 2 s without a received byte
-  static constexpr int kAnswerTicks = 2 * kSilentTicks;     // 4 s without a completed answer
+  // A frame goes out again after this long without a received byte, or
+  // after kAnswerMs without a completed answer.
+  static constexpr int kSilentMs = kHmCopyAnswerMs;
+  static constexpr int kAnswerMs = 4000;
   static constexpr int kMaxExpiries = 10;
-  // No good answer for this long, with ten failures, loses the link.
-  static constexpr qint64 kLossAfterMs = qint64{kMaxExpiries} * kSilentTicks * kHmWatchdogTickMs;
+  // No good answer for this long (ten silent expiries), with ten failures,
+  // loses the link.
+  static constexpr qint64 kLossAfterMs = 20000;
+  static_assert(kAnswerMs % kHmWatchdogTickMs == 0);
+  static_assert(kLossAfterMs == qint64{kMaxExpiries} * kSilentMs);
   static constexpr int kIdleLinkStatusPolls = 10;
   // While stopping, queued data waits at most this many poll cycles (each
   // with a link-status query) in which the modem had no free packet for it:

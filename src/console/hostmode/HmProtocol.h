@@ -173,7 +173,7 @@ class THmProtocol {
   static constexpr int kMaxAnswersDue = 16;
   // Watchdog ticks a settle waits after the answer it follows: the time a
   // copy is given before it is repeated.
-  static constexpr int kSettleTicks = kHmCopyAnswerTicks;
+  static constexpr int kSettleTicks = HmWatchdogTicks(kHmCopyAnswerMs);
   // Copies of the current frame whose good answer has not come: never too
   // few, or a late answer would be taken for the next frame.  Only a good
   // answer lowers it; a spoilt one or a repeat request may be line noise.
