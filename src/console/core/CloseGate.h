@@ -5,9 +5,9 @@
 //
 // A close with the link open presses RUN (the stop; during a stop already
 // under way the press does nothing) and then waits, on the one-second close
-// timer, until the de-initialisation has ended, at most ten ticks.  A start or stop sequence waits inside nested event loops: a
-// close that arrives meanwhile is held back and runs once the sequence has
-// unwound.  The gate holds no window: it reaches the program through
+// timer, until the de-initialisation has ended, at most ten ticks.  A start
+// or stop sequence waits inside nested event loops: a close that arrives
+// meanwhile is held back and runs once the sequence has unwound.  The gate holds no window: it reaches the program through
 // ICloseGateHost, the window through ICloseView, and takes its timer from
 // an injected timer source, so it runs on a virtual clock in tests.
 
@@ -30,7 +30,8 @@ class ICloseGateHost {
   // The text of the notice a close with the link open shows:
   // "%s deinitialization..." with the modem type.
   virtual QString DeiniNotice() const = 0;
-  // Presses RUN; with the link open that asks for the stop.
+  // Presses RUN; with the link open that asks for the stop (nothing while
+  // a stop is under way).
   virtual void PressRun() = 0;
   // A close step failed; the text is the failure's message.
   virtual void CloseError(const QString& text) = 0;
