@@ -7,9 +7,10 @@
 // under way the press does nothing) and then waits, on the one-second close
 // timer, until the de-initialisation has ended, at most ten ticks.  A start
 // or stop sequence waits inside nested event loops: a close that arrives
-// meanwhile is held back and runs once the sequence has unwound.  The gate holds no window: it reaches the program through
-// ICloseGateHost, the window through ICloseView, and takes its timer from
-// an injected timer source, so it runs on a virtual clock in tests.
+// meanwhile is held back and runs once the sequence has unwound.  The gate
+// holds no window: it reaches the program through ICloseGateHost, the window
+// through ICloseView, and takes its timer from an injected timer source, so
+// it runs on a virtual clock in tests.
 
 #include <QString>
 #include <functional>
