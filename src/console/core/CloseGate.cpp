@@ -59,12 +59,15 @@ void TCloseGate::QueryEndSession() {
   if (!bolMainCanClose) view_.CloseWindow();
 }
 
-TRunAction TCloseGate::RunPressed(bool linkOpen, bool pollLoopRunning, bool stationConnected) const {
+TRunAction TCloseGate::RunPressed(const TRunSituation& now) const {
   // One sequence at a time: a second press (or the start-up timer) while a
-  // start or stop still waits inside it is ignored.
-  if (bolRunBusy) return TRunAction::raIgnore;
-  if (!linkOpen && !pollLoopRunning) return TRunAction::raStart;
-  return stationConnected && !bolShutDown ? TRunAction::raAskThenStop : TRunAction::raStop;
+  // start or stop still waits inside it is ignored.  So is a press while a
+  // stop is under way: asking again would hold the program on a question
+  // over a console that is stopping, and a No would leave a cut file's
+  // transfer half-ended.
+  if (bolRunBusy || now.stopUnderWay) return TRunAction::raIgnore;
+  if (!now.linkOpen && !now.pollLoopRunning) return TRunAction::raStart;
+  return now.stationConnected && !bolShutDown ? TRunAction::raAskThenStop : TRunAction::raStop;
 }
 
 void TCloseGate::FinishRunSequence() {

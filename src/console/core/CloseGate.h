@@ -3,13 +3,14 @@
 // is pressed, and how start and stop sequences keep a close from freeing
 // the window under them.
 //
-// A close with the link open presses RUN (the stop) and then waits, on the
-// one-second close timer, until the de-initialisation has ended, at most
-// ten ticks.  A start or stop sequence waits inside nested event loops: a
-// close that arrives meanwhile is held back and runs once the sequence has
-// unwound.  The gate holds no window: it reaches the program through
-// ICloseGateHost, the window through ICloseView, and takes its timer from
-// an injected timer source, so it runs on a virtual clock in tests.
+// A close with the link open presses RUN (the stop; during a stop already
+// under way the press does nothing) and then waits, on the one-second close
+// timer, until the de-initialisation has ended, at most ten ticks.  A start
+// or stop sequence waits inside nested event loops: a close that arrives
+// meanwhile is held back and runs once the sequence has unwound.  The gate
+// holds no window: it reaches the program through ICloseGateHost, the window
+// through ICloseView, and takes its timer from an injected timer source, so
+// it runs on a virtual clock in tests.
 
 #include <QString>
 #include <functional>
@@ -30,7 +31,8 @@ class ICloseGateHost {
   // The text of the notice a close with the link open shows:
   // "%s deinitialization..." with the modem type.
   virtual QString DeiniNotice() const = 0;
-  // Presses RUN; with the link open that asks for the stop.
+  // Presses RUN; with the link open that asks for the stop (nothing while
+  // a stop is under way).
   virtual void PressRun() = 0;
   // A close step failed; the text is the failure's message.
   virtual void CloseError(const QString& text) = 0;
@@ -60,10 +62,20 @@ enum class TCloseDecision {
 
 // What a press of RUN does.
 enum class TRunAction {
-  raIgnore,       // a start or stop sequence still runs
+  raIgnore,       // a start or stop sequence still runs, or a stop is under way
   raStart,        // the modem start
   raStop,         // the stop request, without a question
   raAskThenStop,  // a station is connected: ask first, stop on Yes
+};
+
+// Where the console stands when RUN is pressed.
+struct TRunSituation {
+  bool linkOpen = false;         // the modem link is open
+  bool pollLoopRunning = false;  // host mode still runs (a link that dropped
+                                 // is still a running console, RUN stops it)
+  bool stationConnected = false;  // a station is connected over HF
+  bool stopUnderWay = false;     // a stop was asked for (confirmed, or it
+                                 // needed no question) and has not ended
 };
 
 class TCloseGate {
@@ -93,10 +105,9 @@ class TCloseGate {
   void SetShutDown(bool on) { bolShutDown = on; }
 
   // ---- RUN ----
-  // `linkOpen`: the link is open; `pollLoopRunning`: host mode still runs
-  // (a link that dropped is still a running console, RUN stops it);
-  // `stationConnected`: a station is connected over HF.
-  TRunAction RunPressed(bool linkOpen, bool pollLoopRunning, bool stationConnected) const;
+  // A stop once under way is final: a further press neither asks nor calls
+  // it off, so a close that presses RUN meanwhile only waits for it.
+  TRunAction RunPressed(const TRunSituation& now) const;
 
   // A start or stop sequence, for as long as the scope lives.  The outermost
   // scope owns it; when it ends, a close that arrived meanwhile goes on.

@@ -211,37 +211,24 @@ bool TConsoleCore::EditAleSetup(const QString& myCall, const std::function<bool(
 // ---- RUN, start-up, close ----
 
 void TConsoleCore::RunClick() {
-  const TRunAction action = closeGate.RunPressed(session.ComLanOpen(), hm.poll.PollLoopRunning(), KvxHfConnected());
+  const TRunAction action = closeGate.RunPressed(
+      TRunSituation{session.ComLanOpen(), hm.poll.PollLoopRunning(), KvxHfConnected(), StopUnderWay()});
   if (action == TRunAction::raIgnore) return;
   TCloseGate::TRunScope busy(closeGate);
   views_.console.EnableRunControls(false);
   try {
     // Stop: the poll loop de-initialises host mode and then the terminal.
-    // A No withdraws a stop asked for before and not yet taken up.
-    if (action == TRunAction::raAskThenStop) {
-      if (views_.console.ConfirmStopWhileConnected()) {
-        StopHostMode();
-      } else {
-        // A stop confirmed before is called off only while the loop has not
-        // taken it up; what it took out of the data queue stays out.
-        const bool pending = hm.StopPending();
-        hm.WithdrawStop();
-        if (pending && !hm.StopPending()) {
-          Guarded([this] {
-            ft.StopCalledOff();
-            con.RefreshProState();
-          });
-        }
-      }
-    } else if (action == TRunAction::raStop) {
-      StopHostMode();
-    } else {
+    // A No leaves everything as it was.
+    if (action == TRunAction::raStart)
       session.RunKvxStart();
-    }
+    else if (action == TRunAction::raStop || views_.console.ConfirmStopWhileConnected())
+      StopHostMode();
   } catch (const std::exception& e) {
     session.AbortRunStart(QString::fromLocal8Bit(e.what()));
   }
-  views_.console.EnableRunControls(true);
+  // A stop the poll loop will carry out keeps RUN and SETUP off until it has
+  // ended: the terminal de-initialisation at its end enables them.
+  if (!HostModeStopping()) views_.console.EnableRunControls(true);
 }
 
 void TConsoleCore::StopHostMode() {
@@ -304,7 +291,8 @@ void TConsoleCore::timStartupTimer() {
 }
 
 bool TConsoleCore::CloseClicked() {
-  if (KvxHfConnected() && !closeGate.ShutDown()) {
+  // A stop under way asks nothing: the close waits for it.
+  if (KvxHfConnected() && !closeGate.ShutDown() && !StopUnderWay()) {
     closeGate.SetShutDown(views_.console.ConfirmCloseWhileConnected());
     return closeGate.ShutDown();
   }
@@ -316,6 +304,11 @@ bool TConsoleCore::HostModeRunning() const {
 }
 
 bool TConsoleCore::HostModeStopping() const { return hm.poll.PollLoopRunning() && hm.StopPending(); }
+
+bool TConsoleCore::StopUnderWay() const {
+  // After host mode is left the stop's terminal reset runs as a sequence.
+  return HostModeStopping() || (closeGate.RunBusy() && hm.StopPending());
+}
 
 QString TConsoleCore::DeiniNotice() const {
   return QStringLiteral("%1 deinitialization...").arg(ModemTypeText());

@@ -214,7 +214,8 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   bool EditAleSetup(const QString& myCall, const std::function<bool()>& edit);
 
   // ---- RUN, start-up, close ----
-  // RUN pressed: start, stop, or (a station is connected) ask and stop.
+  // RUN pressed: start, stop, or (a station is connected) ask and stop;
+  // nothing while a stop is under way.
   void RunClick();
   // The running or stopped state: kept, and its look shown.
   void SetRunState(bool running);
@@ -229,10 +230,15 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   bool HostModeRunning() const;
   // A stop is under way: the poll loop still runs, to leave host mode.
   bool HostModeStopping() const;
+  // A stop was asked for (confirmed, or it needed no question) and has not
+  // ended: host mode is being left or the terminal reset after it runs.
+  // It is final: RUN does nothing meanwhile and stays off, and a close
+  // asks nothing and waits for it.
+  bool StopUnderWay() const;
   void ChangeStatePro(TProStep step) { con.ChangeStatePro(step); }
   // The operator's close (the title bar's close button): with a station
-  // connected it asks once; true when the window is to close, and from a
-  // Yes on RUN stops without asking.
+  // connected it asks once (not while a stop is under way); true when the
+  // window is to close, and from a Yes on RUN stops without asking.
   bool CloseClicked();
   // The notice text of a close that waits for the de-initialisation.
   QString DeiniNotice() const override;

@@ -13,9 +13,9 @@
 //   at host-mode start:     BeginHostmodeInit, ResetForHostmodeStart (before
 //                           "JHOST4"), StartPollLoop, SetInitCommandCount
 //                           (the session's InitialKvxHostmode);
-//   RequestStop()           RUN pressed to stop (WithdrawStop() when the
-//                           operator declines it; StopPending() until the
-//                           de-initialisation has ended).
+//   RequestStop()           RUN pressed to stop (final: nothing calls it
+//                           off; StopPending() until the de-initialisation
+//                           has ended).
 
 #include "console/hostmode/HmDispatch.h"
 #include "console/hostmode/HmHost.h"
@@ -64,6 +64,5 @@ class THmEngine final : public IHmTxQueues {
   // Once the last initialisation command is queued.
   void SetInitCommandCount() { queues.intCntIniCmd = static_cast<int>(queues.strlTxCmd.size()); }
   void RequestStop() { poll.RequestStop(); }
-  void WithdrawStop() { poll.WithdrawStop(); }
   bool StopPending() const { return poll.StopPending(); }
 };

@@ -71,13 +71,20 @@ class THmPoll {
   // Puts the machine into its first state (commands) with ten idle
   // link-status queries; with `createPacer` the pacer starts stepping it.
   void StartPollLoop(bool createPacer, const TTimerSource& pacerTimers = {});
-  // RUN asks for the stop: de-initialise, leave host mode, stop.
-  void RequestStop() { bolForceDeini = true; }
-  // The operator declined the stop after all: a request the loop has not
-  // yet taken up is dropped (a de-initialisation already running goes on).
-  void WithdrawStop() { bolForceDeini = false; }
+  // RUN asks for the stop: de-initialise, leave host mode, stop.  A stop
+  // once asked for runs to its end: nothing calls it off, and a further
+  // request while the de-initialisation runs does not start it again.
+  void RequestStop() {
+    if (!bolDeiniRun) bolForceDeini = true;
+  }
   // A stop is requested and not yet taken up, or the de-initialisation runs.
   bool StopPending() const { return bolForceDeini || bolDeiniRun; }
+  // The terminal de-initialisation has ended: no stop is pending any more,
+  // also one the loop never took up because the link was lost first.
+  void StopEnded() {
+    bolForceDeini = false;
+    bolDeiniRun = false;
+  }
   // Ends the loop at once without leaving host mode: no further step runs
   // and the watchdog stops.  For a start that failed half-way and for the
   // terminal de-initialisation, which must not have poll frames between

@@ -418,7 +418,7 @@ void TKvxSession::DoDeinitialKvxTerminal() {
   Wait(1000);
   CloseComLan();
   if (wasOpen) Ok(QStringLiteral("%1 deinitialization OK!").arg(ModemTypText()));
-  engine_.poll.bolDeiniRun = false;
+  engine_.poll.StopEnded();
   host_.ChangeStatePro(psIdle);
   host_.SetRunState(false);
   bolDeIniTerm = false;

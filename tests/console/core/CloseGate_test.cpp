@@ -9,7 +9,8 @@
 
 #include "support/VirtualTimers.h"
 
-using app::ICloseGateHost, app::ICloseView, app::TCloseDecision, app::TCloseGate, app::TRunAction;
+using app::ICloseGateHost, app::ICloseView, app::TCloseDecision, app::TCloseGate, app::TRunAction,
+      app::TRunSituation;
 
 namespace {
 
@@ -197,11 +198,12 @@ TEST(CloseGate, EndOfSessionClosesWithoutQuestions) {
   VirtualTimers timers;
   FakeCloseHost host;
   TCloseGate gate(host, host, timers.Source());
-  EXPECT_EQ(gate.RunPressed(true, true, true), TRunAction::raAskThenStop);
+  const TRunSituation connected{.linkOpen = true, .pollLoopRunning = true, .stationConnected = true};
+  EXPECT_EQ(gate.RunPressed(connected), TRunAction::raAskThenStop);
   gate.QueryEndSession();
   EXPECT_TRUE(gate.ShutDown());
   EXPECT_EQ(host.closesNow, 1);
-  EXPECT_EQ(gate.RunPressed(true, true, true), TRunAction::raStop);
+  EXPECT_EQ(gate.RunPressed(connected), TRunAction::raStop);
   // Closed already: a second end-of-session request closes nothing more.
   EXPECT_EQ(gate.CloseRequested(), TCloseDecision::cdClose);
   gate.QueryEndSession();
@@ -211,20 +213,26 @@ TEST(CloseGate, EndOfSessionClosesWithoutQuestions) {
 TEST(CloseGate, RunPressDecisions) {
   const struct {
     const char* name;
-    bool busy, shutDown, linkOpen, pollLoopRunning, stationConnected;
+    bool busy, shutDown, linkOpen, pollLoopRunning, stationConnected, stopUnderWay;
     TRunAction expected;
   } cases[] = {
-      {"stopped", false, false, false, false, false, TRunAction::raStart},
-      {"stopped, stale connection record", false, false, false, false, true, TRunAction::raStart},
-      {"running", false, false, true, true, false, TRunAction::raStop},
-      {"running, station connected", false, false, true, true, true, TRunAction::raAskThenStop},
-      {"running, station connected, shutting down", false, true, true, true, true, TRunAction::raStop},
+      {"stopped", false, false, false, false, false, false, TRunAction::raStart},
+      {"stopped, stale connection record", false, false, false, false, true, false, TRunAction::raStart},
+      {"running", false, false, true, true, false, false, TRunAction::raStop},
+      {"running, station connected", false, false, true, true, true, false, TRunAction::raAskThenStop},
+      {"running, station connected, shutting down", false, true, true, true, true, false, TRunAction::raStop},
       // A link that dropped while host mode runs is still a running console.
-      {"link dropped, poll loop runs", false, false, false, true, false, TRunAction::raStop},
-      {"link dropped, poll loop runs, connected", false, false, false, true, true, TRunAction::raAskThenStop},
-      {"terminal start half-way (link open, no poll loop)", false, false, true, false, false, TRunAction::raStop},
-      {"a sequence still runs", true, false, false, false, false, TRunAction::raIgnore},
-      {"a sequence still runs, link open", true, false, true, true, true, TRunAction::raIgnore},
+      {"link dropped, poll loop runs", false, false, false, true, false, false, TRunAction::raStop},
+      {"link dropped, poll loop runs, connected", false, false, false, true, true, false, TRunAction::raAskThenStop},
+      {"terminal start half-way (link open, no poll loop)", false, false, true, false, false, false,
+       TRunAction::raStop},
+      {"a sequence still runs", true, false, false, false, false, false, TRunAction::raIgnore},
+      {"a sequence still runs, link open", true, false, true, true, true, false, TRunAction::raIgnore},
+      // A stop under way is final: no question, no second request.
+      {"stopping, station connected", false, false, true, true, true, true, TRunAction::raIgnore},
+      {"stopping, no station", false, false, true, true, false, true, TRunAction::raIgnore},
+      {"stopping, shutting down", false, true, true, true, true, true, TRunAction::raIgnore},
+      {"stopping, link dropped", false, false, false, true, true, true, TRunAction::raIgnore},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -234,7 +242,7 @@ TEST(CloseGate, RunPressDecisions) {
     gate.SetShutDown(c.shutDown);
     std::optional<TCloseGate::TRunScope> sequence;
     if (c.busy) sequence.emplace(gate);
-    EXPECT_EQ(gate.RunPressed(c.linkOpen, c.pollLoopRunning, c.stationConnected), c.expected);
+    EXPECT_EQ(gate.RunPressed({c.linkOpen, c.pollLoopRunning, c.stationConnected, c.stopUnderWay}), c.expected);
   }
 }
 

@@ -475,7 +475,7 @@ TEST_P(ConsoleCoreClose, WithTheLinkOpenTheStopReachesTheEngineAndTheWindowClose
 
   if (c.deiniEndsAtMs >= 0) {
     vt_.Advance(c.deiniEndsAtMs);
-    Drive(core).hm.WithdrawStop();  // what the end of the de-initialisation leaves
+    Drive(core).hm.poll.StopEnded();  // what the end of the de-initialisation leaves
   }
   vt_.Advance(closeAt + c.closesAtMs - 1 - vt_.Now());
   EXPECT_EQ(views_.closeLater, 0);
@@ -528,7 +528,7 @@ TEST_P(ConsoleCoreShutdown, TheRequestDeinitialisesAndTheProgramEndsWhenTheWindo
   int closesSeen = 0;
   while (vt_.Now() < 30000) {
     vt_.Advance(10);
-    if (vt_.Now() == c.deiniEndsAtMs) Drive(core).hm.WithdrawStop();  // what its end leaves
+    if (vt_.Now() == c.deiniEndsAtMs) Drive(core).hm.poll.StopEnded();  // what its end leaves
     if (vt_.Now() == c.secondRequestAtMs) core.RequestShutdown();
     if (views_.closeLater > closesSeen) {
       closesSeen = views_.closeLater;
@@ -544,8 +544,9 @@ TEST_P(ConsoleCoreShutdown, TheRequestDeinitialisesAndTheProgramEndsWhenTheWindo
 const ShutdownCase kShutdownCases[] = {
     {"DeinitialisationEndsEarly", 2500, true, -1, 3000},
     {"ModemNeverAnswers", -1, true, -1, 10000},
-    {"WindowNeverClosesHardStop", -1, false, -1, app::TShutdownOrder::kHardStopMs},
-    {"ASecondRequestKeepsTheHardStop", -1, false, 5000, app::TShutdownOrder::kHardStopMs},
+    // The hard stop is a little after the close's ten seconds: its own 11 s.
+    {"WindowNeverClosesHardStop", -1, false, -1, 11000},
+    {"ASecondRequestKeepsTheHardStop", -1, false, 5000, 11000},
 };
 INSTANTIATE_TEST_SUITE_P(Deinitialisation, ConsoleCoreShutdown, ::testing::ValuesIn(kShutdownCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -710,7 +711,7 @@ struct RunCase {
   const char* name;
   TConType connection;
   bool endOfSession;    // the system ends the session first
-  bool earlierRequest;  // a stop asked for before and not taken up
+  bool earlierRequest;  // host mode runs and a stop was asked for before
   bool answer;          // the operator's answer, if asked
   int expectedQuestions;
   bool expectedStop;
@@ -720,20 +721,27 @@ void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 
 class ConsoleCoreRun : public ConsoleCoreTest, public ::testing::WithParamInterface<RunCase> {};
 
-TEST_P(ConsoleCoreRun, StopsAsksOrWithdraws) {
+TEST_P(ConsoleCoreRun, StopsAsksOrLeavesAStopUnderWayAlone) {
   const RunCase& c = GetParam();
   app::TConsoleCore& core = Make();
   OpenLink(core);
   Drive(core).con.SetConnectionKind(c.connection);
   if (c.endOfSession) core.QueryEndSession();
-  if (c.earlierRequest) Drive(core).hm.RequestStop();
+  if (c.earlierRequest) {
+    Drive(core).hm.StartPollLoop(false);
+    Drive(core).hm.RequestStop();
+    ASSERT_TRUE(core.StopUnderWay());
+  }
   views_.confirmAnswer = c.answer;
   views_.runControls.clear();
 
   core.RunClick();
   EXPECT_EQ(views_.confirms, c.expectedQuestions);
   EXPECT_EQ(Inside(core).hm.StopPending(), c.expectedStop);
-  EXPECT_EQ(views_.runControls, (QList<bool>{false, true}));
+  // A press during a stop under way does nothing at all; any other press
+  // takes RUN and SETUP off while it runs (no poll loop here carries a stop
+  // out, so they come back at its end).
+  EXPECT_EQ(views_.runControls, c.earlierRequest ? QList<bool>{} : (QList<bool>{false, true}));
   EXPECT_FALSE(core.RunBusy());
   EXPECT_EQ(linkKinds_.size(), 1);  // no new start
 }
@@ -743,7 +751,9 @@ const RunCase kRunCases[] = {
     {"AleOnlyLinkIsNoStation", ctOutAleOnly, false, false, false, 0, true},
     {"ConnectedStationYesStops", ctInMirbak, false, false, true, 1, true},
     {"ConnectedStationNoKeepsRunning", ctOutMirbak, false, false, false, 1, false},
-    {"ConnectedStationNoWithdrawsAnEarlierRequest", ctOutAleMirbak, false, true, false, 1, false},
+    // A stop under way is final: no question, and it goes on.
+    {"ConnectedStationAStopUnderWayIsNotAskedAgain", ctOutAleMirbak, false, true, false, 0, true},
+    {"NoStationAStopUnderWayIsNotAskedForAgain", ctNil, false, true, false, 0, true},
     {"EndOfSessionStopsWithoutAsking", ctInAleMirbak, true, false, false, 0, true},
 };
 INSTANTIATE_TEST_SUITE_P(Situations, ConsoleCoreRun, ::testing::ValuesIn(kRunCases),
@@ -2266,39 +2276,260 @@ TEST_F(ConsoleCoreTest, AStopBeforeAQueuedFileLeftSaysItIsNotSent) {
   EXPECT_TRUE(LogFileLines().filter(QStringLiteral("BIN-TX")).isEmpty());
 }
 
-// A second STOP answered No before the poll loop took up the first calls
-// the stop off: host mode keeps running and SEND FILE is offered again, but
-// the rest of the file is gone, so its cut is reported now and its display
-// ends; the line behind it still goes out.
-TEST_F(ConsoleCoreTest, AStopCalledOffAfterTheFileWasTakenOutReportsTheCutAtOnce) {
+// ---- the end of a stop ----
+
+// However host mode is left after STOP, from then on host mode is not
+// "stopping" any more: a SEND FILE during the terminal reset that follows,
+// and one after it, says that host mode is not running; RUN is usable
+// again and starts afresh.
+TEST_F(ConsoleCoreTest, OnceHostModeIsLeftItIsNoLongerStopping) {
+  struct Case {
+    const char* name;
+    std::function<void(ModemEmulator&)> before;  // just before STOP
+    std::function<void(ModemEmulator&)> during;  // once the loop has taken the stop up
+  };
+  const Case cases[] = {
+      {"the stop runs to its end", {}, {}},
+      // The answer watchdog ends the de-initialisation.
+      {"the modem falls silent while host mode is left", {}, [](ModemEmulator& m) { m.Host().SetSilent(true); }},
+      // The loop never takes the stop up: the link is given up first.
+      {"the link is lost before the stop is taken up", [](ModemEmulator& m) { m.Host().SetSilent(true); }, {}},
+  };
+  const QString kNotRunning = QStringLiteral("File \"note.txt\" not sent: host mode is not running.");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::TConsoleCore& core = MakeOnModem();
+    const QString path = WriteFile(QStringLiteral("note.txt"), 3);
+    core.RunClick();
+    ASSERT_TRUE(core.HostModeRunning());
+    if (c.before) c.before(*emu_);
+    views_.runControls.clear();
+    core.RunClick();  // no station: the stop goes ahead without asking
+    ASSERT_TRUE(core.HostModeStopping());
+    ASSERT_TRUE(core.StopUnderWay());
+
+    // A watch on the clock: it runs inside the waits of the terminal reset.
+    bool duringDone = false, resetSeen = false, stoppingInReset = true;
+    QStringList refusalsInReset;
+    std::unique_ptr<ITimer> watch = vt_.Source()();
+    watch->SetInterval(10);
+    watch->OnTimer = [&] {
+      if (!duringDone && Inside(core).hm.poll.bolDeiniRun) {
+        duringDone = true;
+        if (c.during) c.during(*emu_);
+      }
+      if (!resetSeen && Inside(core).session.bolDeIniTerm) {
+        resetSeen = true;
+        stoppingInReset = core.HostModeStopping();
+        views_.lines.clear();
+        core.SendFileClick(path);
+        refusalsInReset = views_.Texts(logfmt::lkError);
+      }
+    };
+    watch->Start();
+    ASSERT_TRUE(AdvanceUntil([&core] { return !core.Running() && !core.RunBusy(); }, 40000))
+        << views_.Texts().join('\n').toStdString();
+    watch.reset();
+
+    EXPECT_TRUE(resetSeen);
+    EXPECT_FALSE(stoppingInReset);
+    EXPECT_EQ(refusalsInReset.join('\n').toStdString(), kNotRunning.toStdString());
+    EXPECT_FALSE(core.HostModeStopping());
+    EXPECT_FALSE(core.StopUnderWay());
+    EXPECT_FALSE(Inside(core).hm.StopPending());
+    views_.lines.clear();
+    core.SendFileClick(path);
+    EXPECT_EQ(views_.Texts(logfmt::lkError).join('\n').toStdString(), kNotRunning.toStdString());
+    ASSERT_FALSE(views_.runControls.isEmpty());
+    EXPECT_TRUE(views_.runControls.last());
+
+    // RUN starts afresh.
+    emu_->Host().SetSilent(false);
+    core.RunClick();
+    EXPECT_TRUE(core.HostModeRunning());
+    EXPECT_EQ(emu_->EventsOf(ModemEmulator::EventKind::HostModeEntered).size(), 2);
+    Drive(core).hm.poll.HaltPollLoop();
+    core_.reset();
+    emu_.reset();
+    views_ = RecordingViews{};
+  }
+}
+
+// ---- a stop once under way ----
+
+// Where the stop is when the operator acts again.
+enum class StopPhase {
+  Requested,       // at once: the poll loop has not taken the stop up
+  LeavingHostMode,  // the poll loop de-initialises host mode
+  ResettingTerminal,  // host mode is left, the terminal is being reset
+};
+// What the operator (or the desktop) does then.
+enum class LateAction { RunAgain, WindowClose, CloseButton, DesktopShutdown };
+
+struct LateCase {
+  const char* name;
+  StopPhase phase;
+  LateAction action;
+  bool echoed;  // the modem has echoed part of the file (else: none of it yet)
+};
+// Failure messages name the case.
+void PrintTo(const LateCase& c, std::ostream* os) { *os << c.name; }
+
+class ConsoleCoreStopUnderWay : public ConsoleCoreTest, public ::testing::WithParamInterface<LateCase> {};
+
+// STOP confirmed while a file is being sent, and then RUN pressed again, the
+// window closed (Alt+F4, or the title bar's close button) or the desktop
+// asking the program to end.  The stop is final: nothing asks again and
+// nothing calls it off, RUN stays off until host mode is left, and a close
+// ends the program as soon as the stop is over, not after the ten seconds
+// of the close (or the hard stop).  No send is left behind: the cut file's
+// rest never goes out and its transfer ends with host mode.
+TEST_P(ConsoleCoreStopUnderWay, NothingAsksOrCallsTheStopOffAndACloseEndsWithIt) {
+  const LateCase& c = GetParam();
   app::TConsoleCore& core = MakeOnModem();
   ASSERT_NO_FATAL_FAILURE(RunAndConnect(core));
-  core.SendFileClick(WriteFile(QStringLiteral("large.bin"), 512 * 1024));
+  QList<qint64> ends;
+  bool linkOpenAtEnd = true;
+  core.WireShutdown({}, [&] {
+    ends << vt_.Now();
+    linkOpenAtEnd = Inside(core).session.ComLanOpen();
+  });
+  if (!c.echoed) emu_->Host().SetEcho(false);
+  const qsizetype framesBefore = emu_->EventsOf(ModemEmulator::EventKind::Frame).size();
+  constexpr qint64 kSize = 512 * 1024;
+  core.SendFileClick(WriteFile(QStringLiteral("large.bin"), kSize));
   core.SendTypedText(QStringLiteral("behind the file\r"));
-  ASSERT_TRUE(AdvanceUntil([&core] { return Inside(core).ft.BinTxIst() > 0; }, 10000));
-  views_.confirmAnswer = true;
-  core.RunClick();
-  ASSERT_TRUE(core.HostModeStopping());
-  ASSERT_TRUE(Inside(core).ft.TxRunning());
-  views_.confirmAnswer = false;
-  core.RunClick();  // at once: the loop has not taken the stop up
+  if (c.echoed) {
+    ASSERT_TRUE(AdvanceUntil([&core] { return Inside(core).ft.BinTxIst() > 0; }, 10000));
+  } else {
+    // Part of the file has reached the modem, nothing of it came back.
+    ASSERT_TRUE(AdvanceUntil([&] { return DataFramesFrom(framesBefore).size() > 2; }, 10000));
+    ASSERT_TRUE(DataFramesFrom(framesBefore).first().startsWith("##bin##"));
+    ASSERT_FALSE(Inside(core).ft.TxRunning());
+  }
 
-  EXPECT_EQ(views_.confirms, 2);
-  EXPECT_TRUE(core.HostModeRunning());
-  EXPECT_TRUE(views_.controls.sendFileVisible);
+  views_.confirmAnswer = true;  // "Really sure to switch RUN mode off?"
+  views_.runControls.clear();
+  core.RunClick();
+  ASSERT_EQ(views_.confirms, 1);
+  ASSERT_TRUE(core.HostModeStopping());
+  // Any further question would be answered No: it would call the stop off
+  // or keep the program from ending.
+  views_.confirmAnswer = false;
+  const qint64 stopAt = vt_.Now();
+  const qsizetype framesAtStop = emu_->EventsOf(ModemEmulator::EventKind::Frame).size();
+
+  QList<TCloseDecision> decisions;
+  int closesServed = 0;
+  auto act = [&] {
+    switch (c.action) {
+      case LateAction::RunAgain: core.RunClick(); break;
+      case LateAction::WindowClose: decisions << core.CloseRequested(); break;
+      case LateAction::CloseButton:
+        if (core.CloseClicked()) decisions << core.CloseRequested();
+        break;
+      case LateAction::DesktopShutdown: core.RequestShutdown(); break;
+    }
+  };
+  auto phaseReached = [&] {
+    switch (c.phase) {
+      case StopPhase::Requested: return true;
+      case StopPhase::LeavingHostMode: return Inside(core).hm.poll.bolDeiniRun && Inside(core).hm.poll.PollLoopRunning();
+      case StopPhase::ResettingTerminal: return Inside(core).session.bolDeIniTerm;
+    }
+    return false;
+  };
+  // A watch on the clock: it also runs inside the waits of the terminal
+  // reset, where the test's own loop does not.
+  bool acted = false, runOnWhileRunning = false;
+  qint64 stoppedAt = -1;
+  std::unique_ptr<ITimer> watch = vt_.Source()();
+  watch->SetInterval(10);
+  watch->OnTimer = [&] {
+    if (!acted && phaseReached()) {
+      acted = true;
+      act();
+    }
+    // The window's close comes back when the gate asks for it.
+    while (closesServed < views_.closeLater + views_.closeNow) {
+      ++closesServed;
+      decisions << core.CloseRequested();
+    }
+    if (core.Running() && views_.runControls.contains(true)) runOnWhileRunning = true;
+    if (stoppedAt < 0 && !core.Running()) stoppedAt = vt_.Now();
+  };
+  if (phaseReached()) {
+    acted = true;
+    act();
+  }
+  watch->Start();
+  const bool closes = c.action != LateAction::RunAgain;
+  ASSERT_TRUE(AdvanceUntil([&] { return stoppedAt >= 0 && !core.RunBusy() && (!closes || !ends.isEmpty()); }, 15000))
+      << views_.Texts().join('\n').toStdString();
+  vt_.Advance(2000);
+  ASSERT_TRUE(acted);
+
+  EXPECT_EQ(views_.confirms, 1);
+  EXPECT_EQ(views_.closeQuestions, 0);
+  // The stop ran once, to its end.
+  EXPECT_EQ(views_.Texts().count(QStringLiteral("Deinitialize KVX CRC Hostmode parameters...")), 1);
+  EXPECT_EQ(emu_->EventsOf(ModemEmulator::EventKind::TerminalModeEntered).size(), 1);
+  EXPECT_FALSE(emu_->Host().InHostMode());
+  EXPECT_FALSE(Inside(core).session.ComLanOpen());
+  EXPECT_FALSE(core.HostModeStopping());
+  // RUN stayed off from the press until host mode was left.
+  EXPECT_FALSE(runOnWhileRunning);
+  EXPECT_EQ(views_.runControls, (QList<bool>{false, true}));
+  // After the stop the modem took the line behind the file and nothing more
+  // of the file.
+  for (const QByteArray& frame : DataFramesFrom(framesAtStop)) EXPECT_EQ(frame, "behind the file\r");
   EXPECT_FALSE(Inside(core).ft.TxRunning());
   EXPECT_FALSE(views_.speedPanelShown);
-  const QStringList cut = views_.Texts(logfmt::lkError).filter(QStringLiteral("BIN-TX unexpected interruption... "));
-  ASSERT_EQ(cut.size(), 1);
-  EXPECT_TRUE(cut.first().contains(QStringLiteral(" of %1 bytes in ").arg(512 * 1024))) << cut.first().toStdString();
+  const QStringList log = LogFileLines();
+  EXPECT_TRUE(log.filter(QStringLiteral("BIN TX complete")).isEmpty()) << log.join('\n').toStdString();
+  if (c.echoed) {
+    EXPECT_EQ(log.filter(QStringLiteral("BIN-TX unexpected interruption... ")).size(), 1);
+  }
 
-  ASSERT_TRUE(AdvanceUntil([&core] { return Inside(core).hm.queues.strlTxData.isEmpty(); }, 10000));
-  vt_.Advance(3000);
-  EXPECT_TRUE(Inside(core).session.ComLanOpen());
-  EXPECT_TRUE(Inside(core).hm.poll.PollLoopRunning());
-  EXPECT_TRUE(DataFramesFrom(0).contains("behind the file\r"));
-  EXPECT_EQ(views_.Texts(logfmt::lkError).filter(QStringLiteral("BIN-TX")).size(), 1);
+  if (!closes) {
+    EXPECT_TRUE(ends.isEmpty());
+  } else {
+    // The program ended once, with the link closed, at the close timer's
+    // tick after the stop (or as the stop's own sequence ended), long
+    // before the close would give up or the hard stop would end it.
+    ASSERT_EQ(ends.size(), 1);
+    EXPECT_FALSE(linkOpenAtEnd);
+    EXPECT_GE(ends.first(), stoppedAt);
+    EXPECT_LE(ends.first() - stoppedAt, 1000);
+    EXPECT_LT(ends.first() - stopAt, 8000);
+    EXPECT_FALSE(Inside(core).shutdown.HardStopRunning());
+    ASSERT_FALSE(decisions.isEmpty());
+    EXPECT_EQ(decisions.last(), TCloseDecision::cdClose);
+    EXPECT_EQ(decisions.count(TCloseDecision::cdClose), 1);
+  }
+  // Nothing starts again on its own.
+  vt_.Advance(60000);
+  EXPECT_FALSE(Inside(core).ft.TxRunning());
+  EXPECT_FALSE(Inside(core).hm.poll.PollLoopRunning());
+  EXPECT_EQ(ends.size(), closes ? 1 : 0);
 }
+
+const LateCase kLateCases[] = {
+    {"RunAgainAtOnce", StopPhase::Requested, LateAction::RunAgain, true},
+    {"RunAgainAtOnceBeforeAnyEcho", StopPhase::Requested, LateAction::RunAgain, false},
+    {"RunAgainWhileLeavingHostMode", StopPhase::LeavingHostMode, LateAction::RunAgain, true},
+    {"RunAgainWhileLeavingHostModeBeforeAnyEcho", StopPhase::LeavingHostMode, LateAction::RunAgain, false},
+    {"AltF4AtOnce", StopPhase::Requested, LateAction::WindowClose, true},
+    {"AltF4AtOnceBeforeAnyEcho", StopPhase::Requested, LateAction::WindowClose, false},
+    {"AltF4WhileLeavingHostMode", StopPhase::LeavingHostMode, LateAction::WindowClose, true},
+    {"AltF4WhileResettingTheTerminal", StopPhase::ResettingTerminal, LateAction::WindowClose, true},
+    {"CloseButtonAtOnce", StopPhase::Requested, LateAction::CloseButton, true},
+    {"CloseButtonWhileResettingTheTerminal", StopPhase::ResettingTerminal, LateAction::CloseButton, true},
+    {"DesktopShutdownAtOnce", StopPhase::Requested, LateAction::DesktopShutdown, true},
+    {"DesktopShutdownWhileLeavingHostMode", StopPhase::LeavingHostMode, LateAction::DesktopShutdown, true},
+};
+INSTANTIATE_TEST_SUITE_P(Situations, ConsoleCoreStopUnderWay, ::testing::ValuesIn(kLateCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 

@@ -218,29 +218,28 @@ TEST_F(PollLoop, StopDeinitialisesAndLeavesHostMode) {
   EXPECT_EQ(loop.deinitCalls, 1);
 }
 
-// The operator declines the stop before the loop took it up: host mode goes
-// on.  StopPending() holds from the request until the terminal is
-// de-initialised, which is what a closing window waits for.
-TEST_F(PollLoop, WithdrawnStopKeepsHostModeAndStopPendingFollowsTheStop) {
+// A stop is final.  StopPending() holds from the request on, which is what
+// a closing window waits for; a further request while host mode is being
+// left does not de-initialise a second time, and the end of the terminal
+// de-initialisation ends the stop.
+TEST_F(PollLoop, AStopRunsOnceToItsEndAndStopPendingFollowsIt) {
   loop.StartHostmode();
   ASSERT_TRUE(RunFrames(12));
   EXPECT_FALSE(loop.engine.StopPending());
   loop.engine.RequestStop();
   EXPECT_TRUE(loop.engine.StopPending());
-  loop.engine.WithdrawStop();
-  EXPECT_FALSE(loop.engine.StopPending());
-  loop.Advance(5000);
-  EXPECT_FALSE(loop.modem.ExecutedTexts().contains("0:@d 0"));
-  EXPECT_TRUE(loop.engine.poll.PollLoopRunning());
-  EXPECT_EQ(loop.deinitCalls, 0);
-
-  loop.engine.RequestStop();
   ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.poll.bolDeiniRun; }, 10000));
   EXPECT_TRUE(loop.engine.StopPending());  // the request is taken up, the de-initialisation runs
-  // Withdrawing now is too late: leaving host mode goes on to the end.
-  loop.engine.WithdrawStop();
+  loop.engine.RequestStop();               // asked for again meanwhile
   ASSERT_TRUE(loop.RunUntil([&] { return loop.deinitCalls > 0; }, 20000));
   EXPECT_FALSE(loop.engine.poll.PollLoopRunning());
+  EXPECT_EQ(loop.modem.ExecutedTexts().count("0:@d 0"), 1);
+  EXPECT_EQ(loop.CountLog("Deinitialize KVX CRC Hostmode parameters..."), 1);
+  EXPECT_TRUE(loop.engine.StopPending());  // until the terminal is de-initialised
+  loop.engine.poll.StopEnded();
+  EXPECT_FALSE(loop.engine.StopPending());
+  loop.Advance(5000);
+  EXPECT_EQ(loop.deinitCalls, 1);
 }
 
 // A modem that stops answering while host mode is being left: the stop is

@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include "console/window/Forms.h"
@@ -217,5 +218,71 @@ TEST_F(MainPeerStopDuringSend, ClosingDuringALargeSendLeavesHostModeWithinTheClo
       << LogLines().join('\n').toStdString();
   EXPECT_TRUE(emu_->Host().Errors().isEmpty()) << emu_->Host().Errors().join('\n').toStdString();
 }
+
+// STOP confirmed during a send, and within a second RUN pressed again (a
+// press that reaches the handler although the button is off), the window
+// closed with Alt+F4 or with the title bar's close button.  No second
+// question opens over the stopping console, RUN stays off until host mode
+// is left, and a close ends the program as soon as the stop is over, long
+// before the close's ten seconds.
+enum class ThenDo { StopAgain, AltF4, CloseButton };
+struct ThenCase {
+  const char* name;
+  ThenDo then;
+};
+// Failure messages name the case.
+void PrintTo(const ThenCase& c, std::ostream* os) { *os << c.name; }
+class MainPeerStopThen : public MainPeerStopDuringSend, public ::testing::WithParamInterface<ThenCase> {};
+
+TEST_P(MainPeerStopThen, NothingAsksAgainAndACloseEndsWithTheStop) {
+  const ThenCase& c = GetParam();
+  StartOnMemoryLink(TLinkKind::Lan);
+  frmMain->show();
+  ASSERT_NO_FATAL_FAILURE(StartSendingAFile(512 * 1024));
+  QSignalSpy closed(frmMain, &TfrmMain::closed);
+
+  msgAnswer_ = mrYes;  // "Really sure to switch RUN mode off?"
+  frmMain->mbtnConKvxClick();
+  ASSERT_EQ(msgDialogs_.size(), 1);
+  EXPECT_FALSE(MainButton("mbtnConKvx")->isEnabled());
+  msgAnswer_ = mrNo;  // what a further question would get
+  const qint64 stopAt = virtualTime_.Now();
+  bool runOnMeanwhile = true, acted = false;
+  After(500, [&] {
+    acted = true;
+    runOnMeanwhile = MainButton("mbtnConKvx")->isEnabled();
+    switch (c.then) {
+      case ThenDo::StopAgain: frmMain->mbtnConKvxClick(); break;
+      case ThenDo::AltF4: frmMain->close(); break;
+      case ThenDo::CloseButton: MainButton("mbtnClose")->Click(); break;
+    }
+  });
+  if (c.then == ThenDo::StopAgain) {
+    ASSERT_TRUE(WaitStopped(10000));
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_TRUE(MainButton("mbtnConKvx")->isEnabled());
+    EXPECT_EQ(MainButton("mbtnConKvx")->text(), QStringLiteral("RUN"));
+  } else {
+    ASSERT_TRUE(WaitUntil([&] { return closed.count() > 0; }, 12000)) << LogLines().join('\n').toStdString();
+    EXPECT_LT(virtualTime_.Now() - stopAt, 6000);
+    EXPECT_FALSE(Inside(Core()).session.ComLanOpen());
+  }
+  EXPECT_TRUE(acted);
+  EXPECT_FALSE(runOnMeanwhile);
+  EXPECT_EQ(msgDialogs_.size(), 1);
+  EXPECT_FALSE(emu_->Host().InHostMode());
+  EXPECT_EQ(LinesWith(QStringLiteral("Deinitialize KVX CRC Hostmode parameters...")).size(), 1);
+  EXPECT_EQ(LinesWith(QStringLiteral("BIN-TX unexpected interruption... ")).size(), 1)
+      << LogLines().join('\n').toStdString();
+  EXPECT_TRUE(LinesWith(QStringLiteral("BIN TX complete")).isEmpty());
+}
+
+const ThenCase kThenCases[] = {
+    {"StopAgain", ThenDo::StopAgain},
+    {"AltF4", ThenDo::AltF4},
+    {"CloseButton", ThenDo::CloseButton},
+};
+INSTANTIATE_TEST_SUITE_P(WithinASecond, MainPeerStopThen, ::testing::ValuesIn(kThenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
