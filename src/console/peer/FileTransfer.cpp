@@ -296,12 +296,6 @@ void TFileTransfer::WithdrawQueuedFiles() {
   EndAtLimit();
 }
 
-void TFileTransfer::StopCalledOff() {
-  if (!tx_.active || tx_.limit < 0) return;
-  ReportProgress(tx_);
-  EndDirection(tx_);
-}
-
 void TFileTransfer::EndAtProgramEnd() {
   if (con_ == nullptr || !ResultDue()) return;
   EndTransfers(kProgramEnding);

@@ -145,10 +145,6 @@ class TFileTransfer final : public IPeerFileTransfer {
   // after it, a typed line, is not the file's), and a file still moving or
   // not yet echoed at all is reported when host mode ends.
   void WithdrawQueuedFiles();
-  // That stop is called off before host mode was left (the operator's No
-  // to a second STOP): a file whose rest it took out ends here with its
-  // result, since no more of it will go out.
-  void StopCalledOff();
   // The program ends while a file may still move (host mode not left: a
   // close answered No, the hard stop, the desktop's end): every file
   // moving or handed to SEND FILE and not yet reported gets its result

@@ -270,32 +270,6 @@ TEST_F(FileTransfer, AStopTakesTheUnsentRestOfQueuedFilesOutAndNothingElse) {
   EXPECT_EQ(errors[1], QStringLiteral("BIN-TX unexpected interruption... 2040 b/s (255 of 600 bytes in 00:00:01)"));
 }
 
-// The stop called off after it took the rest of a moving file out: the
-// file ends with its result at once, since nothing more of it will go.  A
-// file the stop did not cut is left running.
-TEST_F(FileTransfer, AStopCalledOffEndsTheFileItCut) {
-  tx.ft.mbtnSendFileClick(tx.MakeFile(QStringLiteral("a.bin"), RandomBytes(600, 13)));
-  QByteArray echoed;
-  for (int i = 0; i < 3; ++i) echoed += tx.rig.queue.takeFirst().bytes;  // header and 510 bytes went out
-  tx.Echo(echoed.chopped(255));  // the modem holds the last 255
-  ASSERT_TRUE(tx.ft.TxRunning());
-  tx.ft.StopCalledOff();  // no stop took anything out
-  EXPECT_TRUE(tx.ft.TxRunning());
-
-  tx.ft.WithdrawQueuedFiles();
-  tx.speed.clear();
-  tx.rig.now = tx.rig.now.addSecs(1);
-  tx.ft.StopCalledOff();
-  EXPECT_FALSE(tx.ft.TxRunning());
-  EXPECT_EQ(tx.con.dmMain, dmNormal);
-  EXPECT_EQ(tx.rig.LogTexts(logfmt::lkError),
-            QStringList{"BIN-TX unexpected interruption... 2040 b/s (255 of 600 bytes in 00:00:01)"});
-  EXPECT_EQ(tx.speed, (QStringList{"stop", "final 255", "end"}));
-  tx.ft.StopCalledOff();
-  tx.ft.LogTransferResult();
-  EXPECT_EQ(tx.rig.LogTexts(logfmt::lkError).size(), 1);
-}
-
 // A connection's reset empties the data queue: a stop after it has no file
 // of the earlier connection to take out.
 TEST_F(FileTransfer, AfterTheConnectionsResetAStopTakesNothingOut) {
