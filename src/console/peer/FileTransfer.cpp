@@ -154,7 +154,7 @@ void TFileTransfer::SendBinFile(const QString& path, std::uint8_t mode) {
   const QFileInfo info(path);
   const QString name = info.fileName();
   TOutgoingFile out;
-  if (const std::optional<TSendRefusal> refusal = WhyNotSent(path, mode, out)) {
+  if (const std::optional<TSendRefusal> refusal = PrepareToSend(path, mode, out)) {
     Refuse(name, *refusal);
     return;
   }
@@ -196,39 +196,61 @@ void TFileTransfer::SendBinFile(const QString& path, std::uint8_t mode) {
   con_->AddKvxChov();
 }
 
-std::optional<TFileTransfer::TSendRefusal> TFileTransfer::WhyNotSent(const QString& path, std::uint8_t mode,
-                                                                      TOutgoingFile& out) {
-  const TPeerPorts& p = con_->Ports();
-  const auto because = [](const QString& reason) { return std::optional<TSendRefusal>(TSendRefusal{reason}); };
+namespace {
+const QString kNameTooLong = QStringLiteral("its name is too long for the header line.");
+}  // namespace
+
+std::optional<TFileTransfer::TSendRefusal> TFileTransfer::Because(const QString& reason) { return TSendRefusal{reason}; }
+
+std::optional<TFileTransfer::TSendRefusal> TFileTransfer::PrepareToSend(const QString& path, std::uint8_t mode,
+                                                                        TOutgoingFile& out) {
   const QFileInfo info(path);
-  // Without host mode the file (or the error about it, or a typed line
-  // handed over first) would wait in the queue of a closed link.
-  if (!p.device.HostModeRunning()) return because(NotRunningReason());
-  if (!Connected()) return because(QStringLiteral("no station is connected."));
-  if (!info.exists()) return TSendRefusal{{}, true};
+  if (std::optional<TSendRefusal> refusal = RefusalOfTheMoment(info)) return refusal;
   if (win_.EditorLineTyped()) {
     HandOverTypedLine();
-    if (!Connected()) return because(kConnectionEnded);
+    if (!Connected()) return Because(kConnectionEnded);
   }
-  if (!info.isFile()) return because(QStringLiteral("it is not a file."));
-  const qint64 fileSize = QFileInfo(path).size();  // after the wait
-  if (fileSize > kMaxFileSize) return because(QStringLiteral("files over 2 GiB cannot be transferred."));
-  const QByteArray astrName = platform::ToCp1252(info.fileName());
-  if (std::any_of(astrName.begin(), astrName.end(), [](char c) { return static_cast<std::uint8_t>(c) < ' '; }))
-    return because(QStringLiteral("its name holds control characters."));
-  // A header that cannot fit one data item whatever the CRC is refused
-  // before the file is read; the exact one is checked after.
-  const QString tooLong = QStringLiteral("its name is too long for the header line.");
-  if (HeaderLine(mode, fileSize, 0, astrName).size() > kFrameMax) return because(tooLong);
+  qint64 size = 0;
+  QByteArray headerName;
+  // Measured after the typed line left.
+  if (std::optional<TSendRefusal> refusal = RefusalOfTheFile(QFileInfo(path), mode, size, headerName)) return refusal;
   const TConData before = con_->conData;
   std::uint16_t crc = 0;
-  if (const QString failure = ReadToSend(path, fileSize, out, crc); !failure.isEmpty()) return because(failure);
+  if (const QString failure = ReadToSend(path, size, out, crc); !failure.isEmpty()) return Because(failure);
+  if (std::optional<TSendRefusal> refusal = RefusalAfterReading(before)) return refusal;
+  out.header = HeaderLine(mode, out.size, crc, headerName);
+  if (out.header.size() > kFrameMax) return Because(kNameTooLong);
+  return std::nullopt;
+}
+
+std::optional<TFileTransfer::TSendRefusal> TFileTransfer::RefusalOfTheMoment(const QFileInfo& info) const {
+  // Without host mode the file (or the error about it, or a typed line
+  // handed over first) would wait in the queue of a closed link.
+  if (!con_->Ports().device.HostModeRunning()) return Because(NotRunningReason());
+  if (!Connected()) return Because(QStringLiteral("no station is connected."));
+  if (!info.exists()) return TSendRefusal{{}, true};
+  return std::nullopt;
+}
+
+std::optional<TFileTransfer::TSendRefusal> TFileTransfer::RefusalOfTheFile(const QFileInfo& info, std::uint8_t mode,
+                                                                           qint64& size, QByteArray& headerName) const {
+  if (!info.isFile()) return Because(QStringLiteral("it is not a file."));
+  size = info.size();
+  if (size > kMaxFileSize) return Because(QStringLiteral("files over 2 GiB cannot be transferred."));
+  headerName = platform::ToCp1252(info.fileName());
+  if (std::any_of(headerName.begin(), headerName.end(), [](char c) { return static_cast<std::uint8_t>(c) < ' '; }))
+    return Because(QStringLiteral("its name holds control characters."));
+  // A header that cannot fit one data item whatever the CRC is refused
+  // before the file is read; the exact one is checked after.
+  if (HeaderLine(mode, size, 0, headerName).size() > kFrameMax) return Because(kNameTooLong);
+  return std::nullopt;
+}
+
+std::optional<TFileTransfer::TSendRefusal> TFileTransfer::RefusalAfterReading(const TConData& before) const {
   // Events ran while the typed line left and while the file was read.
-  if (!p.device.HostModeRunning()) return because(NotRunningReason());
+  if (!con_->Ports().device.HostModeRunning()) return Because(NotRunningReason());
   if (!Connected() || con_->conData.timGo != before.timGo || con_->conData.strHisCallPath != before.strHisCallPath)
-    return because(kConnectionEnded);
-  out.header = HeaderLine(mode, out.size, crc, astrName);
-  if (out.header.size() > kFrameMax) return because(tooLong);
+    return Because(kConnectionEnded);
   return std::nullopt;
 }
 

@@ -27,6 +27,8 @@
 #include <functional>
 #include <optional>
 
+class QFileInfo;
+
 #include "console/hostmode/HmHost.h"
 #include "console/peer/PeerPorts.h"
 #include "console/peer/ReceiveFiles.h"
@@ -34,6 +36,7 @@
 namespace peer {
 
 class TConState;
+struct TConData;
 class TPeerProtocol;
 class TPeerSession;
 
@@ -222,12 +225,22 @@ class TFileTransfer final : public IPeerFileTransfer {
   // not running).
   QString NotRunningReason() const;
   void Dump(TDir& dir, char byte, QByteArray& display, bool show);
-  // Why the file at `path` cannot be sent in `mode`, or nothing when
-  // `out` holds it ready.  The refusals come in a fixed order, and some
-  // can only be decided after what happens between them: a typed line is
-  // handed over first (events run meanwhile) and the file is read whole,
-  // so this waits and reads as well as checks.
-  std::optional<TSendRefusal> WhyNotSent(const QString& path, std::uint8_t mode, TOutgoingFile& out);
+  // Hands a typed line over and reads the file at `path` into `out`, with
+  // the checks before, between and after those steps in their fixed order
+  // (what happens meanwhile can end host mode or the connection); why the
+  // file cannot be sent in `mode`, or nothing when `out` holds it ready.
+  std::optional<TSendRefusal> PrepareToSend(const QString& path, std::uint8_t mode, TOutgoingFile& out);
+  // Why nothing at all can be sent now (host mode, the connection), or the
+  // file is not there.
+  std::optional<TSendRefusal> RefusalOfTheMoment(const QFileInfo& info) const;
+  // Why the file cannot go as it stands now (not a file, too large, its
+  // name); its size and its name as the header carries it.
+  std::optional<TSendRefusal> RefusalOfTheFile(const QFileInfo& info, std::uint8_t mode, qint64& size,
+                                               QByteArray& headerName) const;
+  // Why it cannot go after the events that ran while it was read: host
+  // mode left, or the connection `before` ended or replaced.
+  std::optional<TSendRefusal> RefusalAfterReading(const TConData& before) const;
+  static std::optional<TSendRefusal> Because(const QString& reason);
   // The typed line leaves before the file, SEND FILE off meanwhile.
   void HandOverTypedLine();
   // Reads the file into `out` (its items and size) and its CRC into
