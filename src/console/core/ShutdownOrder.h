@@ -40,7 +40,6 @@ class TShutdownOrder {
   void Request();
 
   bool HardStopRunning() const { return hardStop_->IsActive(); }
-  bool Ended() const { return ended_; }
 
  private:
   void End();

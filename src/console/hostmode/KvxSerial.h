@@ -21,9 +21,7 @@ class TKvxSerial : public QObject {
   void SetPortName(const QString& devicePath) { strPortName = devicePath; }
   QString PortName() const { return strPortName; }
   void SetBaudRate(qint32 baud) { intBaud = baud; }
-  qint32 BaudRate() const { return intBaud; }
   void SetSoftwareHandshake(bool on);
-  bool SoftwareHandshake() const { return bolSoftHs; }
 
   // Opens the device (closing it first when open).  On failure the port
   // stays closed and ErrorText() tells why.

@@ -49,8 +49,6 @@ class TAleStatus final : public IHmLinkStatusReceiver {
   void UpdateAleStatus();
 
   TMyJson& Json() { return json_; }
-  // What the last STATES report set.
-  const TAleStates& States() const { return states_; }
 
  private:
   void Info(const QString& text);
