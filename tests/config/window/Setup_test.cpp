@@ -32,6 +32,10 @@
 
 namespace {
 
+// What OK saves: the record as the settings window shows it, written by
+// the core's settings file.
+void SaveShown() { Inside(Core()).settingsFile.Save(frmSetup->EditedSettings()); }
+
 class Settings : public FormsFixture {
  protected:
   QString IniPath() const { return AppDir() + QStringLiteral("settings.ini"); }
@@ -94,7 +98,7 @@ TEST_F(Settings, WithoutAFileTheWindowShowsTheDefaultsAndOkWritesEveryKeyInOrder
   EXPECT_TRUE(msgDialogs_.isEmpty());
   EXPECT_FALSE(QFile::exists(IniPath()));  // loading creates nothing
 
-  frmSetup->SaveSetup();
+  SaveShown();
   EXPECT_EQ(SettingsBytes(),
             QByteArray("[PRG]\r\nSpk=\r\nModem=0\r\nFontSize=8\r\nAceess=0\r\nScanOn=1\r\nKvxOn=0\r\n"
                        "Sound=1\r\nEnc=1\r\n\r\n"
@@ -110,7 +114,7 @@ TEST_F(Settings, WithoutAFileTheWindowShowsTheDefaultsAndOkWritesEveryKeyInOrder
                        "DWELL=5\r\nRestart=10\r\nTrxIni=1\r\n\r\n"
                        "[CRT]\r\nAccess=0\r\nPort=3\r\nBaud=2\r\nNmea=0\r\nDbg=0\r\n"));
 
-  frmSetup->SaveSetupExit();
+  Core().SaveExitValues();
   const QByteArray withExit = SettingsBytes();
   const QByteArray exitKeys = QStringLiteral(
                                   "Enc=1\r\nMainLeft=%1\r\nMainTop=%2\r\nMainW=%3\r\nMainH=%4\r\nHisCall=\r\n"
@@ -214,13 +218,13 @@ TEST_F(Settings, HandEditedValuesAreClampedDefaultedAndSavedAsShown) {
     if (c.fileValue != nullptr) file += QByteArray(c.key) + "=" + c.fileValue + "\r\n";
     WriteSettings(file);
     msgDialogs_.clear();
-    frmSetup->LoadSetup();
+    Core().LoadSettings();
     EXPECT_EQ(msgDialogs_.size(), c.errorDialogs);
     if (c.errorDialogs > 0) {
       EXPECT_EQ(ErrorDialogs().value(0), "Invalid Broadcast ID!");
     }
     EXPECT_TRUE(errorBoxes_.isEmpty());
-    frmSetup->SaveSetup();
+    SaveShown();
     EXPECT_EQ(Saved(c.section, c.key), QString::fromLatin1(c.saved));
   }
 }
@@ -250,7 +254,7 @@ TEST_F(Settings, PacketModemKeysPassThroughTheirOwnTabsUnchanged) {
   }
   WriteSettings(file);
   CreateForms();
-  frmSetup->SaveSetup();
+  SaveShown();
   for (const auto& k : keys) EXPECT_EQ(Saved(k.section, k.key), k.value) << k.section << "/" << k.key;
   EXPECT_EQ(Saved("QNT", "MPort"), "<absent>");
   EXPECT_TRUE(WindowObjectsNamed(frmSetup, "qnt.asedtMPort").isEmpty());
@@ -267,8 +271,8 @@ TEST_F(Settings, LongTextsFromTheFileAreKeptUsedAndWrittenBack) {
   EXPECT_EQ(Core().Settings().strMyCall, "DL1ABC/MM");  // used at once, whole
   EXPECT_EQ(Core().Settings().MyCallBytes(), "DL1ABC/MM");
   EXPECT_EQ(MainControl<QLineEdit>("aedtHisCall")->text(), "DL2XYZ/MM1");
-  frmSetup->SaveSetup();
-  frmSetup->SaveSetupExit();
+  SaveShown();
+  Core().SaveExitValues();
   EXPECT_EQ(Saved("KVX", "MyCall"), "DL1ABC/MM");
   EXPECT_EQ(Saved("STN", "Pref"), "ABCDEFGHIJ");
   EXPECT_EQ(Saved("STN", "Loc"), "JO62QM77");
@@ -293,7 +297,7 @@ TEST_F(Settings, ALanguageFileInTheProgramFolderIsSelectedAndSaved) {
   CreateForms();
   EXPECT_EQ(SetupCombo("mfcbxSPK")->count(), 2);
   EXPECT_EQ(SetupCombo("mfcbxSPK")->currentText(), "deutsch.spk");
-  frmSetup->SaveSetup();
+  SaveShown();
   EXPECT_EQ(Saved("PRG", "Spk"), "deutsch.spk");
 }
 
@@ -304,18 +308,18 @@ TEST_F(Settings, ReadOnlyKeysAreReadButNeverWritten) {
       "[ANT]\r\nPort=3\r\n";
   WriteSettings(readOnly);
   CreateForms();
-  EXPECT_TRUE(frmSetup->Settings().bolKvxAnsOn);
-  EXPECT_TRUE(frmSetup->Settings().bolKvxHmLogOn);
-  EXPECT_TRUE(frmSetup->Settings().bolAdvLogOn);
-  EXPECT_TRUE(frmSetup->Settings().bolDebugMsgOn);
-  EXPECT_TRUE(frmSetup->Settings().bolDebugOn);
-  EXPECT_TRUE(frmSetup->Settings().bolPrgAnsOn);
-  EXPECT_TRUE(frmSetup->Settings().bolLoadInTray);
-  EXPECT_EQ(frmSetup->Settings().bytCntSeaCrt, 7);
-  EXPECT_EQ(frmSetup->Settings().bytAntPort, 3);
-  EXPECT_FALSE(frmSetup->Settings().bolReadAdw);
-  frmSetup->SaveSetup();
-  frmSetup->SaveSetupExit();
+  EXPECT_TRUE(Core().Settings().bolKvxAnsOn);
+  EXPECT_TRUE(Core().Settings().bolKvxHmLogOn);
+  EXPECT_TRUE(Core().Settings().bolAdvLogOn);
+  EXPECT_TRUE(Core().Settings().bolDebugMsgOn);
+  EXPECT_TRUE(Core().Settings().bolDebugOn);
+  EXPECT_TRUE(Core().Settings().bolPrgAnsOn);
+  EXPECT_TRUE(Core().Settings().bolLoadInTray);
+  EXPECT_EQ(Core().Settings().bytCntSeaCrt, 7);
+  EXPECT_EQ(Core().Settings().bytAntPort, 3);
+  EXPECT_FALSE(Core().Settings().bolReadAdw);
+  SaveShown();
+  Core().SaveExitValues();
   // Still there as the user wrote them, in place; Tray is written back as read.
   EXPECT_TRUE(SettingsBytes().startsWith("[KVX]\r\nKvxAns=1\r\nHmLog=1\r\nKvxPort="));
   EXPECT_TRUE(SettingsBytes().contains("[PRG]\r\nAdvLog=1\r\nDbgMsg=1\r\nDbg=1\r\nPrgAns=1\r\nCntSeaCrt=7\r\nTray=1\r\n"));
@@ -323,9 +327,9 @@ TEST_F(Settings, ReadOnlyKeysAreReadButNeverWritten) {
 
   // A file without them does not get them.
   QFile::remove(IniPath());
-  frmSetup->LoadSetup();
-  frmSetup->SaveSetup();
-  frmSetup->SaveSetupExit();
+  Core().LoadSettings();
+  SaveShown();
+  Core().SaveExitValues();
   const platform::TIniFile fresh(IniPath());
   for (auto [section, key] : {std::pair{"KVX", "KvxAns"}, {"KVX", "HmLog"}, {"PRG", "AdvLog"},
                               {"PRG", "DbgMsg"}, {"PRG", "Dbg"}, {"PRG", "PrgAns"}, {"PRG", "CntSeaCrt"},
@@ -342,8 +346,8 @@ TEST_F(Settings, SavingKeepsForeignLinesAndTheirOrder) {
   WriteSettings(file);
   CreateForms();
   EXPECT_EQ(SetupSpin("asedtFontSize")->value(), 11);
-  frmSetup->SaveSetup();
-  frmSetup->SaveSetupExit();
+  SaveShown();
+  Core().SaveExitValues();
   const QByteArray saved = SettingsBytes();
   EXPECT_FALSE(saved.contains("\r\r"));
   EXPECT_EQ(saved.count('\n'), saved.count("\r\n"));  // CR LF throughout
@@ -369,8 +373,8 @@ TEST_F(Settings, HostileFileLoadsWithDefaultsAndKeepsItsBytes) {
   EXPECT_EQ(SetupSpin("asedtPska")->value(), 140);  // "\0" + "12" is no number
   EXPECT_EQ(SetupSpin("asedtKvxTxd")->value(), 4);  // the repeated section does not count
   EXPECT_EQ(SetupSpin("asedtFontSize")->value(), 8);
-  EXPECT_FALSE(frmSetup->Settings().bolDebugOn);
-  frmSetup->SaveSetup();
+  EXPECT_FALSE(Core().Settings().bolDebugOn);
+  SaveShown();
   const QByteArray saved = SettingsBytes();
   EXPECT_TRUE(saved.contains("\r\n" + longLine + "\r\n" + binary + "\r\n"));
   EXPECT_TRUE(saved.contains("[kvx]\r\nTXD=9\r\n"));
@@ -384,11 +388,11 @@ TEST_F(Settings, AUtf16FileIsReadAndWrittenBackInUtf16) {
        {platform::TTextEncoding::Utf16LeBom, platform::TTextEncoding::Utf16BeBom, platform::TTextEncoding::Utf8Bom}) {
     SCOPED_TRACE(static_cast<int>(encoding));
     WriteSettings(platform::EncodeText(text, encoding));
-    if (frmSetup == nullptr) CreateForms(); else frmSetup->LoadSetup();
+    if (frmSetup == nullptr) CreateForms(); else Core().LoadSettings();
     EXPECT_EQ(SetupSpin("asedtFontSize")->value(), 12);
     EXPECT_EQ(SetupEdit("aedtMyName")->text(), QString::fromUtf8("J\u00fcrgen"));
-    frmSetup->SaveSetup();
-    frmSetup->SaveSetupExit();
+    SaveShown();
+    Core().SaveExitValues();
     const QByteArray saved = SettingsBytes();
     EXPECT_EQ(platform::DetectTextEncoding(saved), encoding);
     // One encoding throughout: what was written decodes to the keys.
@@ -404,7 +408,7 @@ TEST_F(Settings, AnUnreadableFileGivesAnErrorLineDefaultsAndIsNotReplaced) {
   CreateForms();
   EXPECT_EQ(SetupSpin("asedtFontSize")->value(), 8);
   EXPECT_TRUE(Log().contains("-  Error > Cannot read " + IniPath())) << Log().toStdString();
-  EXPECT_THROW(frmSetup->SaveSetup(), platform::PlatformError);
+  EXPECT_THROW(SaveShown(), platform::PlatformError);
   EXPECT_TRUE(QFileInfo(IniPath()).isDir());
 }
 
@@ -426,7 +430,7 @@ TEST_F(Settings, CancelAndTheCloseCrossDiscardTheEditsAndOkKeepsThem) {
   for (const CloseCase& c : cases) {
     SCOPED_TRACE(c.name);
     WriteSettings("[PRG]\r\nFontSize=12\r\n[KVX]\r\nMyCall=DL1ABC\r\nIPPort=3001\r\n");
-    frmSetup->LoadSetup();
+    Core().LoadSettings();
     MainControl<QLineEdit>("aedtHisCall")->setText(QStringLiteral("W1AW"));
     RunSetup([&] {
       SetupSpin("asedtFontSize")->setValue(20);
@@ -474,7 +478,7 @@ TEST_F(Settings, SwitchesToggleOnAClickShowLitWhileDownAndSaveTheirState) {
     // Lit green while down, the program's button face while up (a face
     // pixel inside the rings, left of the centred caption).
     EXPECT_EQ(PixelColor(sw->grab().toImage(), 4, 4), sw->Down() ? clLime : 0xE2E2E2u);
-    frmSetup->SaveSetup();
+    SaveShown();
     EXPECT_EQ(Saved(c.section, c.key), sw->Down() ? "1" : "0");
     sw->Click();
     EXPECT_EQ(sw->Down(), before);
@@ -492,20 +496,20 @@ TEST_F(Settings, AutostartEntryFollowsTheSwitch) {
   CreateForms();
   ASSERT_FALSE(QFile::exists(AutostartFile()));
   SetupButton("mbtnAutorun")->setChecked(true);
-  frmSetup->SaveSetup();
+  SaveShown();
   QFile entry(AutostartFile());
   ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(entry.readAll());
   EXPECT_TRUE(text.contains("Exec=" + QCoreApplication::applicationFilePath())) << text.toStdString();
   EXPECT_TRUE(text.contains("Name=Brenmoravik"));
   SetupButton("mbtnAutorun")->setChecked(false);
-  frmSetup->LoadSetup();
+  Core().LoadSettings();
   EXPECT_TRUE(SetupButton("mbtnAutorun")->isChecked());  // the switch shows the entry
 
   SetupButton("mbtnAutorun")->setChecked(false);
-  frmSetup->SaveSetup();
+  SaveShown();
   EXPECT_FALSE(QFile::exists(AutostartFile()));
-  frmSetup->LoadSetup();
+  Core().LoadSettings();
   EXPECT_FALSE(SetupButton("mbtnAutorun")->isChecked());
 }
 
@@ -669,10 +673,10 @@ TEST_F(Settings, MainWindowGeometryComesFromTheFileAndStaysReachable) {
   for (const GeometryCase& c : cases) {
     SCOPED_TRACE(c.name);
     WriteSettings(QByteArray("[PRG]\r\n") + c.keys);
-    frmSetup->LoadSetup();
+    Core().LoadSettings();
     c.check(QRect(frmMain->pos(), frmMain->size()), screen);
     // What is saved at the exit is where the window is now.
-    frmSetup->SaveSetupExit();
+    Core().SaveExitValues();
     EXPECT_EQ(Saved("PRG", "MainLeft"), QString::number(frmMain->x()));
     EXPECT_EQ(Saved("PRG", "MainH"), QString::number(frmMain->height()));
     EXPECT_GE(Saved("PRG", "MainH").toInt(), 480);
@@ -686,7 +690,7 @@ TEST_F(Settings, DefaultGeometryCentresTheWindowAsItWasBeforeItsSize) {
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   frmMain->resize(900, 700);
   WriteSettings("[PRG]\r\nMainW=660\r\nMainH=500\r\n");
-  frmSetup->LoadSetup();
+  Core().LoadSettings();
   EXPECT_EQ(frmMain->x(), screen.width() / 2 - 900 / 2);
   EXPECT_EQ(frmMain->y(), screen.height() / 2 - 700 / 2);
 }
@@ -699,7 +703,7 @@ TEST_F(Settings, LastUsedValuesAndPanelHeightsRoundTrip) {
   EXPECT_EQ(frmMain->QsoPanelHeights(), QList<int>({80, 120, 90}));
   EXPECT_TRUE(Inside(Core()).switches.DuplexOn());  // duplex is always on
   EXPECT_TRUE(MainButton("mbtnDuplex")->isChecked());
-  frmSetup->SaveSetupExit();
+  Core().SaveExitValues();
   EXPECT_EQ(Saved("PRG", "HisCall"), "DL2XYZ");
   EXPECT_EQ(Saved("PRG", "HQsoIn"), "80");
   EXPECT_EQ(Saved("PRG", "HQsoData"), "120");
@@ -733,7 +737,7 @@ TEST_F(Settings, PanelHeightsSurviveAStartAndAnExitAndFollowTheOperatorOnly) {
                       .arg(c.data)
                       .arg(c.duplex)
                       .toLatin1());
-    frmSetup->LoadSetup();
+    Core().LoadSettings();
     QCoreApplication::processEvents();
     // The input and duplex panels stand at their heights; the chat view
     // takes the room that is left.
@@ -748,7 +752,7 @@ TEST_F(Settings, PanelHeightsSurviveAStartAndAnExitAndFollowTheOperatorOnly) {
       if (step == 1) frmMain->resize(frmMain->width(), frmMain->height() + 120);
       if (step == 2) MainControl<QTabWidget>("apctrlMain")->setCurrentWidget(MainControl<QWidget>("atabLog"));
       QCoreApplication::processEvents();
-      frmSetup->SaveSetupExit();
+      Core().SaveExitValues();
       EXPECT_EQ(Saved("PRG", "HQsoIn"), QString::number(c.in));
       EXPECT_EQ(Saved("PRG", "HQsoData"), QString::number(c.data));
       EXPECT_EQ(Saved("PRG", "HQsoDataD"), QString::number(c.duplex));
@@ -766,7 +770,7 @@ TEST_F(Settings, PanelHeightsSurviveAStartAndAnExitAndFollowTheOperatorOnly) {
   Q_EMIT MainControl<QSplitter>("asplQso")->splitterMoved(moved[0], 1);
   MainControl<QTabWidget>("apctrlMain")->setCurrentWidget(MainControl<QWidget>("atabLog"));
   QCoreApplication::processEvents();
-  frmSetup->SaveSetupExit();
+  Core().SaveExitValues();
   EXPECT_EQ(Saved("PRG", "HQsoIn"), QString::number(moved[0]));
   EXPECT_EQ(Saved("PRG", "HQsoData"), QString::number(moved[1]));
   EXPECT_EQ(Saved("PRG", "HQsoDataD"), QString::number(moved[2]));
@@ -844,7 +848,7 @@ TEST_F(Settings, FixedChoicesShowTwoTabsAndMoveTheOwnCall) {
   rows->getWidgetPosition(SetupSpin("asedtPska")->parentWidget(), &pskaRow, &role);
   EXPECT_EQ(callRow + 1, pskaRow);
   EXPECT_FALSE(SetupEdit("aedtKvxMyCall")->isHidden());
-  frmSetup->LoadSetup();  // a second load does not move it again
+  Core().LoadSettings();  // a second load does not move it again
   rows->getWidgetPosition(SetupEdit("aedtKvxMyCall"), &callRow, &role);
   EXPECT_EQ(callRow + 1, pskaRow);
   EXPECT_EQ(Inside(Core()).DeviceData.ModemTyp, mtKvx);
@@ -874,13 +878,13 @@ TEST_F(Settings, LinkChoiceAndSerialDeviceComeFromTheFile) {
   EXPECT_TRUE(SetupCombo("mfcbxKvxBaud")->isHidden());
   EXPECT_EQ(SetupCombo("aedtKvxDevice")->currentText(), "/dev/pts/7");  // showing keeps the typed device
   frmSetup->hide();
-  frmSetup->SaveSetup();
+  SaveShown();
   EXPECT_EQ(Saved("KVX", "KvxDevice"), "/dev/pts/7");
   EXPECT_EQ(Saved("KVX", "KvxPort"), "3");
 
   // An access outside the list leaves the link kind as it was.
   WriteSettings("[PRG]\r\nAceess=9\r\n");
-  frmSetup->LoadSetup();
+  Core().LoadSettings();
   EXPECT_EQ(Inside(Core()).DeviceData.ComLan, clLan);
   EXPECT_EQ(SetupCombo("mfcbxComLan")->currentIndex(), -1);
 }
