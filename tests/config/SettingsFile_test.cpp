@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "foundation/MyTools.h"
 #include "platform/IniFile.h"
 #include "platform/Platform.h"
 
@@ -247,6 +248,167 @@ TEST_F(SettingsFile, ALoadAppliesTheFixedChoices) {
   File().Save(s);
   EXPECT_EQ(Saved("PRG", "Modem"), "0");
   EXPECT_EQ(Saved("TRX", "Access"), "0");
+}
+
+// Keys a user sets by hand are read and kept, never written: a file with
+// them keeps them in place (Tray is written back as read), a file without
+// them does not get them.
+TEST_F(SettingsFile, ReadOnlyKeysAreReadButNeverWritten) {
+  const QByteArray readOnly =
+      "[KVX]\r\nKvxAns=1\r\nHmLog=1\r\n"
+      "[PRG]\r\nAdvLog=1\r\nDbgMsg=1\r\nDbg=1\r\nPrgAns=1\r\nCntSeaCrt=7\r\nTray=1\r\n"
+      "[ANT]\r\nPort=3\r\n";
+  Write(readOnly);
+  const TSettings s = File().Load().settings;
+  EXPECT_TRUE(s.bolKvxAnsOn);
+  EXPECT_TRUE(s.bolKvxHmLogOn);
+  EXPECT_TRUE(s.bolAdvLogOn);
+  EXPECT_TRUE(s.bolDebugMsgOn);
+  EXPECT_TRUE(s.bolDebugOn);
+  EXPECT_TRUE(s.bolPrgAnsOn);
+  EXPECT_TRUE(s.bolLoadInTray);
+  EXPECT_EQ(s.bytCntSeaCrt, 7);
+  EXPECT_EQ(s.bytAntPort, 3);
+  EXPECT_FALSE(s.bolReadAdw);
+  File().Save(s);
+  File().SaveExit(TExitSettings{}, s.bolLoadInTray);
+  EXPECT_TRUE(Bytes().startsWith("[KVX]\r\nKvxAns=1\r\nHmLog=1\r\nKvxPort="));
+  EXPECT_TRUE(Bytes().contains("[PRG]\r\nAdvLog=1\r\nDbgMsg=1\r\nDbg=1\r\nPrgAns=1\r\nCntSeaCrt=7\r\nTray=1\r\n"));
+  EXPECT_TRUE(Bytes().contains("[ANT]\r\nPort=3\r\n"));
+
+  QFile::remove(IniPath());
+  const TSettings fresh = File().Load().settings;
+  File().Save(fresh);
+  File().SaveExit(TExitSettings{}, fresh.bolLoadInTray);
+  const platform::TIniFile written(IniPath());
+  for (auto [section, key] : {std::pair{"KVX", "KvxAns"}, {"KVX", "HmLog"}, {"PRG", "AdvLog"},
+                              {"PRG", "DbgMsg"}, {"PRG", "Dbg"}, {"PRG", "PrgAns"}, {"PRG", "CntSeaCrt"},
+                              {"ANT", "Port"}})
+    EXPECT_FALSE(written.ValueExists(section, key)) << section << "/" << key;
+  EXPECT_FALSE(written.SectionExists("ANT"));
+}
+
+TEST_F(SettingsFile, SavingKeepsForeignLinesAndTheirOrder) {
+  const QList<QByteArray> foreign = {"; written by hand", "[PRG]", "Foreign=keep", "# not a comment here",
+                                     "[Mine]", "A = 1", "; last line without a newline"};
+  Write("; written by hand\n[PRG]\nFontSize=11\nForeign=keep\n# not a comment here\n"
+        "[Mine]\nA = 1\n; last line without a newline");
+  const TSettings s = File().Load().settings;
+  EXPECT_EQ(s.intFontSize, 11);
+  File().Save(s);
+  File().SaveExit(TExitSettings{}, s.bolLoadInTray);
+  const QByteArray saved = Bytes();
+  EXPECT_FALSE(saved.contains("\r\r"));
+  EXPECT_EQ(saved.count('\n'), saved.count("\r\n"));  // CR LF throughout
+  const QList<QByteArray> lines = saved.split('\n');
+  qsizetype at = 0;
+  for (const QByteArray& want : foreign) {
+    while (at < lines.size() && lines[at] != want + "\r") ++at;
+    EXPECT_LT(at, lines.size()) << "missing or out of order: " << want.toStdString();
+  }
+  EXPECT_EQ(Saved("PRG", "FontSize"), "11");
+}
+
+TEST_F(SettingsFile, AHostileFileLoadsWithDefaultsAndKeepsItsBytes) {
+  const QByteArray longLine = "Junk=" + QByteArray(100 * 1024, 'z');
+  QByteArray binary;
+  for (int b = 1; b < 256; ++b)
+    if (b != '\n' && b != '\r') binary += static_cast<char>(b);
+  Write("[KVX]\nIP=first.host\nIP=second.host\nPSKA=" + QByteArray(1, '\0') + "12\n" + longLine + "\n" + binary +
+        "\n[kvx]\nTXD=9\n[PRG]\nFontSize=9999999999\nDbg=\xff\xfe\n");
+  const TSettings s = File().Load().settings;
+  EXPECT_EQ(s.strKvxIp, "first.host");
+  EXPECT_EQ(s.intPska, 140);    // "\0" + "12" is no number
+  EXPECT_EQ(s.intKvxTxd, 4);    // the repeated section does not count
+  EXPECT_EQ(s.intFontSize, 8);
+  EXPECT_FALSE(s.bolDebugOn);
+  File().Save(s);
+  const QByteArray saved = Bytes();
+  EXPECT_TRUE(saved.contains("\r\n" + longLine + "\r\n" + binary + "\r\n"));
+  EXPECT_TRUE(saved.contains("[kvx]\r\nTXD=9\r\n"));
+  EXPECT_TRUE(saved.contains("Dbg=\xff\xfe\r\n"));
+  EXPECT_EQ(Saved("KVX", "IP"), "first.host");
+}
+
+TEST_F(SettingsFile, AUtf16FileIsReadAndWrittenBackInUtf16) {
+  const QString text = QString::fromUtf8("[PRG]\r\nFontSize=12\r\n[STN]\r\nName=J\u00fcrgen\r\n");
+  for (platform::TTextEncoding encoding :
+       {platform::TTextEncoding::Utf16LeBom, platform::TTextEncoding::Utf16BeBom, platform::TTextEncoding::Utf8Bom}) {
+    SCOPED_TRACE(static_cast<int>(encoding));
+    Write(platform::EncodeText(text, encoding));
+    const TSettings s = File().Load().settings;
+    EXPECT_EQ(s.intFontSize, 12);
+    EXPECT_EQ(s.strMyName, QString::fromUtf8("J\u00fcrgen"));
+    File().Save(s);
+    File().SaveExit(TExitSettings{}, s.bolLoadInTray);
+    const QByteArray saved = Bytes();
+    EXPECT_EQ(platform::DetectTextEncoding(saved), encoding);
+    // One encoding throughout: what was written decodes to the keys.
+    EXPECT_EQ(platform::EncodeText(platform::DecodeText(saved), encoding), saved);
+    EXPECT_TRUE(platform::DecodeText(saved).contains(QString::fromUtf8("Name=J\u00fcrgen\r\n")));
+    EXPECT_TRUE(platform::DecodeText(saved).contains(QStringLiteral("FontSize=12\r\n")));
+    EXPECT_TRUE(platform::DecodeText(saved).contains(QStringLiteral("HQsoIn=")));
+  }
+}
+
+// The Exec line as a desktop reads it back: the string escapes first, then
+// the doubled percent signs, then the quoting.
+QString ExecArgumentAsRead(const QString& exec) {
+  QString s;
+  for (qsizetype i = 0; i < exec.size(); ++i) {
+    if (exec[i] == '\\' && i + 1 < exec.size()) {
+      const QChar n = exec[++i];
+      s += n == 'n' ? QChar('\n') : n == 't' ? QChar('\t') : n == 'r' ? QChar('\r') : n == 's' ? QChar(' ') : n;
+    } else {
+      s += exec[i];
+    }
+  }
+  s.replace(QStringLiteral("%%"), QStringLiteral("%"));
+  if (s.size() < 2 || !s.startsWith('"') || !s.endsWith('"')) return s;
+  QString arg;
+  for (qsizetype i = 1; i + 1 < s.size(); ++i) {
+    if (s[i] == '\\' && i + 2 < s.size()) ++i;
+    arg += s[i];
+  }
+  return arg;
+}
+
+TEST(AutostartEntry, TheProgramPathIsQuotedAndEscapedAsTheEntryRulesSay) {
+  const struct {
+    const char* path;
+    const char* exec;
+  } cases[] = {
+      {"/usr/bin/brenmoravik", "/usr/bin/brenmoravik"},
+      {"/opt/my dir/prog", "\"/opt/my dir/prog\""},
+      {"/opt/100%/prog", "/opt/100%%/prog"},
+      {"/opt/say \"hi\"/prog", "\"/opt/say \\\\\"hi\\\\\"/prog\""},
+      {"/opt/a$b/prog", "\"/opt/a\\\\$b/prog\""},
+      {"/opt/a`b/prog", "\"/opt/a\\\\`b/prog\""},
+      {"/opt/a\\b/prog", "\"/opt/a\\\\\\\\b/prog\""},
+      {"/opt/it's/prog", "\"/opt/it's/prog\""},
+      {"/opt/my dir 100% \"x\"/prog", "\"/opt/my dir 100%% \\\\\"x\\\\\"/prog\""},
+  };
+  for (const auto& c : cases) {
+    const QString exec = DesktopExecArgument(QString::fromUtf8(c.path));
+    EXPECT_EQ(exec, QString::fromUtf8(c.exec)) << c.path;
+    EXPECT_EQ(ExecArgumentAsRead(exec), QString::fromUtf8(c.path));
+  }
+}
+
+// The entry a save makes starts the program whatever its folder is called.
+TEST_F(SettingsFile, TheAutostartEntryOfAProgramFolderWithABlankAPercentAndAQuote) {
+  const QString program = Dir() + QStringLiteral("my dir 100% \"x\"/brenmoravik");
+  TSettings s;
+  s.bolAutorun = true;
+  TSettingsFile(Dir(), QStringLiteral("Brenmoravik"), program, {}).Save(s);
+  QFile entry(AutostartPath());
+  ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+  QString exec;
+  for (const QString& line : QString::fromUtf8(entry.readAll()).split('\n'))
+    if (line.startsWith(QStringLiteral("Exec="))) exec = line.mid(5);
+  EXPECT_TRUE(exec.startsWith('"') && exec.endsWith('"')) << exec.toStdString();
+  EXPECT_TRUE(exec.contains(QStringLiteral("100%% \\\\\"x\\\\\""))) << exec.toStdString();
+  EXPECT_EQ(ExecArgumentAsRead(exec), program);
 }
 
 }  // namespace

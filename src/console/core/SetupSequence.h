@@ -1,8 +1,9 @@
 #pragma once
 // The two setup rounds the operator starts from the windows: SETUP (the
 // settings window) and the ALE setup window.  The core decides what is
-// read and written around them; a window only shows itself modally and
-// says whether it closed with OK.
+// read and written around them; a window only shows itself modally on
+// what it is given and says whether it closed with OK (the settings
+// window hands back the edited record).
 
 #include <QString>
 #include <functional>
