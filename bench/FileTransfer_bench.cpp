@@ -84,9 +84,7 @@ struct Station final : peer::IPeerModem,
   void SetHisCallCaption(const QString&) override {}
   void ResetProgress(bool) override {}
   void StatusChanged() override {}
-  QString HisCallText() const override { return {}; }
   void SetHisCallText(const QString&) override {}
-  QString AmdMessage() const override { return {}; }
   bool AleSwitchOn() const override { return false; }
   bool AleOnlyDown() const override { return false; }
   bool MacroFileExists(const QString&) const override { return false; }

@@ -420,7 +420,7 @@ class Script {
         break;
       case 1:  // a call of ours that is answered
         h_.StartHostMode();
-        s_.rig.hisCallText = QStringLiteral("AB1CD");
+        s_.rig.con.HisCallEdited(QStringLiteral("AB1CD"));
         s_.con.mbtnCallClick();
         h_.LinkStatus("*** CONNECTED to AB1CD");
         break;
@@ -663,7 +663,7 @@ class Script {
       case 0x64: con.mbtnDiscClick(); break;
       case 0x65: {
         static const char* const kCalls[] = {"AB1CD", "ZZBC1", "", "AB1CD via XY2Z", " PEER1 "};
-        r.hisCallText = QString::fromLatin1(kCalls[in_.Byte() % 5]);
+        r.con.HisCallEdited(QString::fromLatin1(kCalls[in_.Byte() % 5]));
         con.mbtnCallClick();
         break;
       }
@@ -708,7 +708,7 @@ class Script {
         s_.Tick(1);
         break;
       }
-      case 0x79: r.amdMessage = (in_.Byte() & 1) ? QStringLiteral("QSL?") : QString(); break;
+      case 0x79: r.con.AmdMessageEdited((in_.Byte() & 1) ? QStringLiteral("QSL?") : QString()); break;
       case 0x7A: h_.Answer(8, "\r"); break;
       case 0x7B: {
         static const std::uint8_t kModes[] = {0, peer::TFileTransfer::kChartMode, 7};

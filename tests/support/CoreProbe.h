@@ -17,6 +17,7 @@ struct TCoreParts {
   Ref<TSettings> Settings;
   Ref<TDeviceData> DeviceData;
   Ref<QString> strAppDir;
+  Ref<TSettingsFile> settingsFile;
   Ref<bool> lobOutHm;
   Ref<bool> bolLogWinOut;
   Ref<bool> bolRunning;
@@ -48,7 +49,7 @@ class TCoreProbe {
  public:
   template <class Core>
   static TCoreParts<std::is_const_v<Core>> Parts(Core& c) {
-    return {c.settings_,   c.DeviceData,  c.strAppDir,  c.lobOutHm,        c.bolLogWinOut,
+    return {c.settings_,   c.DeviceData,  c.strAppDir,  c.settingsFile_, c.lobOutHm,        c.bolLogWinOut,
             c.bolRunning,  c.bolSoundCard, c.CmdLineData, c.programLog,     c.timMain,
             c.waveQueue,   c.timStartup,  c.timWatchdog, c.timScanAcceptRelease, c.timScan,
             c.closeGate,   c.shutdown,    c.switches,   c.peerClock,       c.statusModel,

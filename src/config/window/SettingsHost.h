@@ -1,7 +1,6 @@
 #pragma once
 // What the settings window needs of the program around it.  The main
-// window implements it: it is handed each loaded settings record and
-// applies it to itself, and it gives the values that the exit writes back.
+// window implements it.
 
 #include <QString>
 
@@ -17,11 +16,6 @@ class ISettingsHost {
   // that holds settings.ini, with a trailing slash.
   virtual QString SettingsProgramName() const = 0;
   virtual QString SettingsProgramDir() const = 0;
-  // A load has finished: apply the record.  `readError` is not empty when
-  // settings.ini exists but could not be read (the record holds defaults).
-  virtual void ApplySettings(const TSettings& settings, const QString& readError) = 0;
-  // The geometry and last-used values that SaveSetupExit writes.
-  virtual TExitSettings ExitSettings() const = 0;
   // "Show ALE settings dialog...": the ALE setup with the own call as the
   // settings window shows it.
   virtual void OpenAleSetup(const QString& myCall) = 0;

@@ -1,7 +1,6 @@
 #include "config/window/Setup.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -20,7 +19,6 @@
 #include "foundation/controls/MyMsgDialog.h"
 #include "foundation/controls/ProgramLooks.h"
 #include "foundation/controls/WindowTools.h"
-#include "platform/IniFile.h"
 #include "platform/Platform.h"
 
 TfrmSetup* frmSetup = nullptr;
@@ -168,7 +166,8 @@ TfrmSetup::TfrmSetup(ISettingsHost* settingsHost, QWidget* parent, TTimerSource 
           .entryList({QStringLiteral("*.spk")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
   mfcbxSPK->addItems(languages);
   CreateModemTools(std::move(modemTimers));
-  LoadSetup();
+  // Until a record is given, the controls show the defaults.
+  ShowSettings(TSettings{});
 }
 
 TfrmSetup::~TfrmSetup() {
@@ -193,8 +192,6 @@ QString TfrmSetup::ProgramDir() const {
   const QString dir = host != nullptr ? host->SettingsProgramDir() : QString();
   return dir.isEmpty() ? platform::ApplicationDir() : dir;
 }
-
-QString TfrmSetup::SettingsFileName() const { return ProgramDir() + QStringLiteral("settings.ini"); }
 
 void TfrmSetup::BuildComponents() {
   resize(440, 470);
@@ -706,9 +703,18 @@ void TfrmSetup::mfcbxComLanChange() {
   frmModem->setRowVisible(asedtKvxIpPort, !com);
 }
 
-// ---- loading ----
+// ---- the record ----
 
 void TfrmSetup::ShowSettings(const TSettings& s) {
+  settings = s;
+  ShowControls(s);
+  // With a host, its caption applies the fixed choices to this window.
+  if (host == nullptr) ApplyFixedChoices(htmLblPrgName->text());
+  mfcbxModemChange();
+  mfcbxComLanChange();
+}
+
+void TfrmSetup::ShowControls(const TSettings& s) {
   asedtKvxPort->setValue(s.intKvxPort);
   aedtKvxDevice->setEditText(s.strKvxDevice);
   mfcbxKvxBaud->setCurrentIndex(s.intKvxBaud);
@@ -761,7 +767,7 @@ void TfrmSetup::ShowSettings(const TSettings& s) {
 }
 
 TSettings TfrmSetup::EditedSettings() const {
-  TSettings s = settings;  // the keys no control edits stay as loaded
+  TSettings s = settings;  // the keys no control edits stay as given
   s.intKvxPort = asedtKvxPort->value();
   s.strKvxDevice = aedtKvxDevice->currentText().trimmed();
   s.intKvxBaud = mfcbxKvxBaud->currentIndex();
@@ -816,62 +822,8 @@ TSettings TfrmSetup::EditedSettings() const {
   return s;
 }
 
-void TfrmSetup::LoadSetup() {
-  bolSetupLoaded = false;
-  QString readError;
-  TSettings s;
-  {
-    // The file is open only for this load.
-    const platform::TIniFile ini(SettingsFileName());
-    if (ini.ReadFailed()) readError = ini.ReadError();
-    s = ReadSettings(ini);
-  }
-  if (!ValidBroadcastId(s.strMyBc)) {
-    s.strMyBc.clear();
-    MyMsgError(QStringLiteral("Invalid Broadcast ID!"));
-  }
-  s.bolAutorun = AutostartExists(ProgramName());
-  ApplyFixedSettings(s);
-  settings = s;
-  ShowSettings(settings);
-  // With a host, its caption applies the fixed choices to this window.
-  if (host == nullptr) ApplyFixedChoices(htmLblPrgName->text());
-  mfcbxModemChange();
-  mfcbxComLanChange();
-  if (host != nullptr) host->ApplySettings(settings, readError);
-  bolSetupLoaded = true;
-}
-
-// ---- saving ----
-
-void TfrmSetup::SaveSetup() {
-  const TSettings s = EditedSettings();
-  QStringList errors;
-  platform::TIniFile ini(SettingsFileName());
-  WriteSettingsPrg(ini, s);
-  // The autostart entry sits between the program keys and the rest; when
-  // it cannot be written, the file is still written whole and the failure
-  // is reported with it.
-  try {
-    if (s.bolAutorun)
-      SetAutostart(ProgramName(), QCoreApplication::applicationFilePath());
-    else
-      DeleteAutostart(ProgramName());
-  } catch (const std::exception& e) {
-    errors << QString::fromLocal8Bit(e.what());
-  }
-  WriteSettingsRest(ini, s);
-  try {
-    ini.UpdateFile();
-  } catch (const std::exception& e) {
-    errors << QString::fromLocal8Bit(e.what());
-  }
-  if (!errors.isEmpty()) throw platform::PlatformError(errors.join(QLatin1Char('\n')).toStdString());
-}
-
-void TfrmSetup::SaveSetupExit() {
-  if (host == nullptr) return;
-  platform::TIniFile ini(SettingsFileName());
-  WriteSettingsExit(ini, host->ExitSettings(), settings.bolLoadInTray);
-  ini.UpdateFile();
+std::optional<TSettings> TfrmSetup::Edit(const TSettings& s) {
+  ShowSettings(s);
+  if (ShowModal() != mrOk) return std::nullopt;
+  return EditedSettings();
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The settings window.  It loads settings.ini in the program folder into a
-// settings record, shows the record in its controls for editing, saves the
-// edited record, and hands each loaded record to its host (the main
-// window), which applies it.  Nothing outside reads its controls.
+// The settings window.  It shows a settings record it is given in its
+// controls for editing and hands the edited record back; the core reads
+// and writes settings.ini around it (config/SettingsFile.h).  Nothing
+// outside reads its controls.
 
 #include <QDialog>
 #include <functional>
@@ -42,23 +42,18 @@ struct TPacketModemControls {
 class TfrmSetup : public QDialog {
   Q_OBJECT
  public:
-  // `host` receives every loaded record; without one the window only
-  // loads and saves.
-  // `modemTimers` drive the test transmission's tick.
+  // `host` gives the program's name and folder and the modem tools'
+  // session; `modemTimers` drive the test transmission's tick.
   explicit TfrmSetup(ISettingsHost* host = nullptr, QWidget* parent = nullptr,
                      TTimerSource modemTimers = QtTimerSource());
   ~TfrmSetup() override;
 
-  // Reads settings.ini into the record and the controls and hands the
-  // record to the host.
-  void LoadSetup();
-  // Writes the settings the window edits and the autostart entry.  Every
-  // key is written even when the autostart entry fails; raises
-  // platform::PlatformError naming what failed (autostart entry, file).
-  void SaveSetup();
-  // Writes the host's geometry and last-used values.  Raises
-  // platform::PlatformError when the file cannot be written.
-  void SaveSetupExit();
+  // Shows `settings` in the controls; the keys no control edits are kept
+  // as given.  The main window hands over every record the core loads.
+  void ShowSettings(const TSettings& settings);
+  // SETUP's dialog: shows `settings` and the window modally; on OK the
+  // record as edited, else none.
+  std::optional<TSettings> Edit(const TSettings& settings);
   // Applies this build's fixed choices to the window (the main window's
   // SetApplicationCaption calls it with the title line).
   void ApplyFixedChoices(const QString& titleHtml);
@@ -72,11 +67,8 @@ class TfrmSetup : public QDialog {
   // start), then `then` runs; hidden, `then` runs at once.
   void CloseForShutdown(std::function<void()> then);
 
-  QString SettingsFileName() const;
-  // The record of the last load.
-  const TSettings& Settings() const { return settings; }
   // The record as the controls show it now (the keys no control edits as
-  // loaded).
+  // given).
   TSettings EditedSettings() const;
 
  protected:
@@ -175,7 +167,7 @@ class TfrmSetup : public QDialog {
   void FillSerialDevices();
   void mfcbxModemChange();
   void mfcbxComLanChange();
-  void ShowSettings(const TSettings& s);
+  void ShowControls(const TSettings& s);
   // One width for every label of the modem rows (the COM and LAN rows
   // replace each other without moving their fields).
   void EvenModemLabels();
@@ -195,6 +187,5 @@ class TfrmSetup : public QDialog {
   // a host that gives the modem session).
   std::unique_ptr<TModemTest> modemTest;
   std::optional<int> pendingDone;  // a close that waits for a tool
-  TSettings settings;
-  bool bolSetupLoaded = false;
+  TSettings settings;  // the record last given
 };

@@ -7,6 +7,7 @@
 #include "foundation/MyTools.h"
 #include "platform/Cp1252.h"
 
+#include <QCoreApplication>
 #include <stdexcept>
 
 namespace app {
@@ -27,6 +28,10 @@ TConsoleCore::TConsoleCore(const QStringList& args, const QString& appDir, const
       views_(views),
       strlArgs(args),
       strAppDir(appDir),
+      settingsFile_(appDir, GetPrgName(), QCoreApplication::applicationFilePath(),
+                    [this](const QString& message) {
+                      if (!bolViewsGone) views_.console.MsgError(message);
+                    }),
       programLog([this] { return peerClock.Now(); }),
       roles_(std::make_unique<TCoreRoles>(*this)),
       // The file transfer waits and runs events on the core's own clock.
@@ -190,15 +195,42 @@ void TConsoleCore::SettingsLoaded(const TSettings& settings, const QString& read
   const TModemChoice modem = ApplySettings(settings, readError);
   ChangeStatePro(psIdle);
   views_.console.ShowSettings(settings, modem);
+  // After the window has taken the edit's length from the modem choice.
+  con.SetHisCallText(settings.strHisCall);
   NoteCommandLine();
 }
+
+void TConsoleCore::LoadSettings() {
+  const TSettingsLoad load = settingsFile_.Load();
+  SettingsLoaded(load.settings, load.readError);
+}
+
+TExitSettings TConsoleCore::ExitValues() const {
+  const TMainPlacement p = views_.console.MainPlacement();
+  TExitSettings e;
+  e.intMainLeft = p.left;
+  e.intMainTop = p.top;
+  e.intMainW = p.width;
+  e.intMainH = p.height;
+  e.strHisCall = con.HisCallText();
+  e.bolDuplexOn = switches.Down(TOperatorSwitch::Duplex);
+  e.intHQsoIn = p.hQsoIn;
+  e.intHQsoData = p.hQsoData;
+  e.intHQsoDataD = p.hQsoDataD;
+  return e;
+}
+
+void TConsoleCore::SaveExitValues() { settingsFile_.SaveExit(ExitValues(), settings_.bolLoadInTray); }
 
 IModemTerminal& TConsoleCore::ModemTerminal() { return roles_->modemTerminal; }
 
 // ---- SETUP and the ALE setup ----
 
 void TConsoleCore::SetupClick(ISettingsDialog& dialog) {
-  RunSetupSequence(dialog, [this](const QString& text) {
+  const TSetupSteps steps{[this] { SaveExitValues(); }, [this] { return settings_; },
+                          [this](const TSettings& edited) { settingsFile_.Save(edited); },
+                          [this] { LoadSettings(); }};
+  RunSetupSequence(steps, dialog, [this](const QString& text) {
     AddLogError(text);
     views_.hm.ShowErrorBox(text);
   });

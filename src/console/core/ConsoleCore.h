@@ -36,6 +36,7 @@
 
 #include "config/ModemTest.h"
 #include "config/Settings.h"
+#include "config/SettingsFile.h"
 #include "console/core/CmdLine.h"
 #include "console/core/TransferDisplay.h"
 #include "console/core/DebugSwitches.h"
@@ -62,6 +63,18 @@
 namespace app {
 
 class TCoreRoles;
+
+// The main window's place and size and its chat panels' heights, as the
+// exit values keep them.
+struct TMainPlacement {
+  int left = 0;
+  int top = 0;
+  int width = 100;
+  int height = 100;
+  int hQsoIn = 50;
+  int hQsoData = 50;
+  int hQsoDataD = 50;
+};
 
 // The window as the core sees it: what the core shows and what it asks the
 // operator; with it the window is the close gate's view (the pop-up notice,
@@ -98,6 +111,9 @@ class IConsoleView : public ICloseView, public IOperatorSwitchView, public IRemo
   // the record (its geometry, panels, fonts, the his-call edit) and of the
   // modem choice (lamps and edits).
   virtual void ShowSettings(const TSettings& settings, const TModemChoice& modem) = 0;
+  // Where the main window stands now and its chat panels' heights (the
+  // exit values).
+  virtual TMainPlacement MainPlacement() const = 0;
   // The start-up shows the main window (not when it starts in the tray).
   virtual void ShowWindow() = 0;
 };
@@ -199,12 +215,24 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   // command is queued by the host-mode start, not by a load: the start
   // would only throw it away.
   void SettingsLoaded(const TSettings& settings, const QString& readError);
+  // Reads settings.ini with its checks and the autostart entry
+  // (TSettingsFile::Load; a refused broadcast id shows in the error message
+  // dialog) and takes the record as a settings load (SettingsLoaded): the
+  // program's first load, and SETUP's reload.
+  void LoadSettings();
+  // The exit values as they stand: the main window's placement, the
+  // his-call the connection holds, DUPLEX.
+  TExitSettings ExitValues() const;
+  // Writes them into settings.ini, Tray as it was read.  Raises
+  // platform::PlatformError when the file cannot be written.
+  void SaveExitValues();
   // The modem session as the settings window's tools use it.
   IModemTerminal& ModemTerminal();
 
   // ---- SETUP and the ALE setup ----
-  // SETUP pressed: the round of RunSetupSequence on the settings window;
-  // each failure is logged and shown in the error box.
+  // SETUP pressed: the round of RunSetupSequence on the settings window
+  // with settings.ini (the exit values, the edited record on OK, the
+  // reload); each failure is logged and shown in the error box.
   void SetupClick(ISettingsDialog& dialog);
   // The ALE setup model the ALE window edits; the core keeps it with
   // settings_ale.ini, and the modem start transfers it.
@@ -305,6 +333,9 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   void DisconnectClick() { con.mbtnDiscClick(); }
   void ChangeoverClick() { con.mbtnChovClick(); }
   void HisCallEnter() { con.HisCallEnter(); }
+  // Each change of the his-call edit and of the ALE AMD message edit.
+  void HisCallEdited(const QString& text) { con.HisCallEdited(text); }
+  void AmdMessageEdited(const QString& text) { con.AmdMessageEdited(text); }
   // SEND FILE with the file the operator chose (empty: none chosen).
   void SendFileClick(const QString& path) { ft.mbtnSendFileClick(path); }
   // The window is asked to close: the close gate decides.
@@ -337,6 +368,9 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   TSettings settings_;
   TDeviceData DeviceData;
   QString strAppDir;          // the program folder, with its separator
+  // settings.ini and the autostart entry; a refused value of a load shows
+  // in the error message dialog.
+  TSettingsFile settingsFile_;
   bool lobOutHm = false;      // host-mode log lines on
   bool bolLogWinOut = false;  // log lines also to the log view
   bool bolRunning = false;

@@ -5,7 +5,8 @@
 
 namespace app {
 
-void RunSetupSequence(ISettingsDialog& dialog, const std::function<void(const QString& text)>& report) {
+void RunSetupSequence(const TSetupSteps& steps, ISettingsDialog& dialog,
+                      const std::function<void(const QString& text)>& report) {
   const auto step = [&report](const std::function<void()>& action) {
     try {
       action();
@@ -13,11 +14,11 @@ void RunSetupSequence(ISettingsDialog& dialog, const std::function<void(const QS
       report(QString::fromLocal8Bit(e.what()));
     }
   };
-  step([&dialog] { dialog.SaveExitValues(); });
-  step([&dialog] {
-    if (dialog.Edit()) dialog.SaveEdited();
+  step(steps.saveExitValues);
+  step([&steps, &dialog] {
+    if (const std::optional<TSettings> edited = dialog.Edit(steps.current())) steps.saveEdited(*edited);
   });
-  step([&dialog] { dialog.Reload(); });
+  step(steps.reload);
 }
 
 TAleSetupFile::TAleSetupFile(QString fileName, TAleSetup::TErrorHandler onError)

@@ -127,8 +127,8 @@ void TConState::mbtnCallClick() {
   ResetConData();
   ResetAleLinkData();
   p_.controls.SetHisCallCaption(QString());
-  const QString text = TrimText(p_.controls.HisCallText());
-  p_.controls.SetHisCallText(text);
+  const QString text = TrimText(hisCallText_);
+  SetHisCallText(text);
   if (text.isEmpty()) {
     p_.notices.MsgInfo(QStringLiteral("Please enter a callsign first!"));
     return;
@@ -148,6 +148,11 @@ void TConState::mbtnCallClick() {
                              HisCallPathText(), QString());
 }
 
+void TConState::SetHisCallText(const QString& text) {
+  hisCallText_ = text;
+  p_.controls.SetHisCallText(text);
+}
+
 void TConState::HisCallEnter() {
   if (!p_.device.LinkOpen()) return;
   mbtnCallClick();
@@ -160,7 +165,7 @@ void TConState::PlaceCall() {
   else
     conData.ctDir = p_.switches.AleOnlyDown() ? ctOutAleOnly : ctOutAleMirbak;
   QByteArray callText = conData.strHisCallOnly;
-  const QString amd = TrimText(p_.controls.AmdMessage());
+  const QString amd = TrimText(amdMessage_);
   if (!amd.isEmpty()) callText += " {" + platform::ToCp1252(amd) + "}";
   const std::uint8_t chn = p_.device.DataChannel();
   if (conData.ctDir == ctOutAleOnly) {

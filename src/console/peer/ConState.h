@@ -8,6 +8,7 @@
 //
 // What the window calls:
 //   mbtnCallClick / HisCallEnter   CONNECT STATION, Enter in the call edit;
+//   HisCallEdited / AmdMessageEdited  each change of the two call edits;
 //   mbtnDiscClick / mbtnChovClick  DISCONNECT, CHOV;
 //   timMainTimerTick               every tick of the 1 s main timer;
 //   PollPendingChangeover          every poll step (host-mode hook);
@@ -87,6 +88,16 @@ class TConState final : public IHmConnection {
   void HisCallEnter();
   void mbtnDiscClick();
   void mbtnChovClick();
+  // What the operator entered in the his-call edit and in the ALE AMD
+  // message edit: the window tells every change, a call takes them from
+  // here and the exit values save the his-call.
+  void HisCallEdited(const QString& text) { hisCallText_ = text; }
+  void AmdMessageEdited(const QString& text) { amdMessage_ = text; }
+  // A his-call put in by the program (a settings load, the trim of a
+  // call): held, and shown in the edit.
+  void SetHisCallText(const QString& text);
+  const QString& HisCallText() const { return hisCallText_; }
+  const QString& AmdMessage() const { return amdMessage_; }
 
   // ---- sending ----
   bool KvxHfConnected() const { return IsMirbakKind(conData.ctDir); }
@@ -144,6 +155,8 @@ class TConState final : public IHmConnection {
   }
   QString HisCallPathText() const;
 
+  QString hisCallText_;  // the his-call edit's text
+  QString amdMessage_;   // the ALE AMD message edit's text
   TPeerPorts p_;
   TPeerIdentity id_;
   TPeerProtocol* peer_ = nullptr;

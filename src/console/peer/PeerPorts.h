@@ -134,11 +134,9 @@ class IPeerCallControls {
   virtual void ResetProgress(bool position) = 0;
   // The state changed: the status display owes a redraw.
   virtual void StatusChanged() = 0;
-  // ---- what the operator entered ----
-  virtual QString HisCallText() const = 0;
+  // The his-call edit shows the text the connection holds (the operator's
+  // edits reach the connection from the window: TConState::HisCallEdited).
   virtual void SetHisCallText(const QString& text) = 0;
-  // The ALE AMD message edit.
-  virtual QString AmdMessage() const = 0;
 };
 
 // The macro text files of the program folder (welcome.txt, goodbye.txt).

@@ -138,12 +138,12 @@ class TfrmMain : public QWidget, public ISettingsHost {
   void SetOpenFileDialog(std::function<QString()> dialog) { OpenFileDialog = std::move(dialog); }
 
   // ---- settings (MainSetup.cpp) ----
-  // A settings load has finished: the core takes the record and runs the
-  // load, and hands back what the window shows of it (geometry, panel
-  // heights, font, the modem's hints and limits, debug controls).
-  void ApplySettings(const TSettings& settings, const QString& readError) override;
+  // The core has loaded the settings: the window shows what it takes of
+  // them (geometry, panel heights, font, the modem's hints and limits,
+  // debug controls) and hands the record to the settings window.
   void ShowSettings(const TSettings& settings, const app::TModemChoice& modem);
-  TExitSettings ExitSettings() const override;
+  // Where the window stands and its chat panels' heights (the exit values).
+  app::TMainPlacement MainPlacement() const;
   QString SettingsProgramName() const override;
   QString SettingsProgramDir() const override;
   void SettingsError(const QString& text) override;
@@ -151,8 +151,8 @@ class TfrmMain : public QWidget, public ISettingsHost {
   // The modem session for the settings window's test transmission and
   // modem information (MainSetup.cpp).
   IModemTerminal* ModemTerminal() override;
-  // SETUP: save the exit values, show the settings modally, save them on
-  // OK and always load them again.
+  // SETUP: the core's round (save the exit values, show the settings
+  // modally, save them on OK and always load them again).
   void mbtnSetupClick();
   // Heights of the input, chat and duplex chat panels: as loaded, or as
   // the operator last moved the splitters; a window size or the tab that

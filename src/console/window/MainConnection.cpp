@@ -139,6 +139,14 @@ void TfrmMain::BuildCallControls() {
   connect(mbtnSendFile, &TMyButton::OnClick, this, [this] { Guarded(this, [this] { mbtnSendFileClick(); }); });
   for (QLineEdit* e : {aedtHisCall, aedtAmdMsg})
     e->installEventFilter(new TCallEnterFilter(e, [this] { Guarded(this, [this] { Core().HisCallEnter(); }); }));
+  // The connection holds what the two edits hold; a call takes it from
+  // there.
+  connect(aedtHisCall, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (core_) Core().HisCallEdited(text);
+  });
+  connect(aedtAmdMsg, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (core_) Core().AmdMessageEdited(text);
+  });
 
   // The input editor: what it hands over goes to the peer.
   QFont f(QStringLiteral("Courier New"));

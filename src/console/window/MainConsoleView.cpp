@@ -59,8 +59,11 @@ void TMainConsoleView::ShowSettings(const TSettings& settings, const app::TModem
 
 void TMainConsoleView::ShowWindow() { m_.show(); }
 
+app::TMainPlacement TMainConsoleView::MainPlacement() const { return m_.MainPlacement(); }
+
 void TMainConsoleView::SaveSetupExit() {
-  if (TfrmSetup* setup = m_.settingsWindow) Guarded(&m_, [setup] { setup->SaveSetupExit(); });  // closing goes on
+  // Closing goes on whatever the save does.
+  if (m_.settingsWindow) Guarded(&m_, [this] { m_.Core().SaveExitValues(); });
 }
 
 void TMainConsoleView::CloseWindow() { m_.close(); }

@@ -22,6 +22,7 @@ class TMainConsoleView final : public app::IConsoleView {
   bool ConfirmCloseWhileConnected() override;
   void MainTick(bool pollLoopRunning, const QDateTime& localNow) override;
   void ShowSettings(const TSettings& settings, const app::TModemChoice& modem) override;
+  app::TMainPlacement MainPlacement() const override;
   void ShowWindow() override;
   void SaveSetupExit() override;
   void CloseWindow() override;

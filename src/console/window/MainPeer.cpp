@@ -56,8 +56,4 @@ void TMainCallControls::ResetProgress(bool position) {
 
 void TMainCallControls::StatusChanged() { m_.RequestStatusRedraw(); }
 
-QString TMainCallControls::HisCallText() const { return m_.aedtHisCall->text(); }
-
 void TMainCallControls::SetHisCallText(const QString& text) { m_.aedtHisCall->setText(text); }
-
-QString TMainCallControls::AmdMessage() const { return m_.aedtAmdMsg->text(); }

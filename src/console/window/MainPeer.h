@@ -40,9 +40,7 @@ class TMainCallControls final : public peer::IPeerCallControls {
   void SetHisCallCaption(const QString& text) override;
   void ResetProgress(bool position) override;
   void StatusChanged() override;
-  QString HisCallText() const override;
   void SetHisCallText(const QString& text) override;
-  QString AmdMessage() const override;
 
  private:
   TfrmMain& m_;

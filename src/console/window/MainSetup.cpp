@@ -120,10 +120,7 @@ void TfrmMain::mbtnSetupClick() {
   class TSettingsDialog final : public app::ISettingsDialog {
    public:
     explicit TSettingsDialog(TfrmSetup& w) : w_(w) {}
-    void SaveExitValues() override { w_.SaveSetupExit(); }
-    bool Edit() override { return w_.ShowModal() == mrOk; }
-    void SaveEdited() override { w_.SaveSetup(); }
-    void Reload() override { w_.LoadSetup(); }
+    std::optional<TSettings> Edit(const TSettings& settings) override { return w_.Edit(settings); }
 
    private:
     TfrmSetup& w_;
@@ -168,19 +165,17 @@ QString TfrmMain::SettingsProgramDir() const { return Core().AppDir(); }
 
 void TfrmMain::SettingsError(const QString& text) { Core().AddLogError(text); }
 
-TExitSettings TfrmMain::ExitSettings() const {
-  TExitSettings e;
-  e.intMainLeft = x();
-  e.intMainTop = y();
-  e.intMainW = width();
-  e.intMainH = height();
-  e.strHisCall = aedtHisCall->text();
-  e.bolDuplexOn = Core().SwitchDown(app::TOperatorSwitch::Duplex);
+app::TMainPlacement TfrmMain::MainPlacement() const {
+  app::TMainPlacement p;
+  p.left = x();
+  p.top = y();
+  p.width = width();
+  p.height = height();
   const QList<int> heights = QsoPanelHeights();
-  e.intHQsoIn = heights.value(0);
-  e.intHQsoData = heights.value(1);
-  e.intHQsoDataD = heights.value(2);
-  return e;
+  p.hQsoIn = heights.value(0);
+  p.hQsoData = heights.value(1);
+  p.hQsoDataD = heights.value(2);
+  return p;
 }
 
 void TfrmMain::ApplyMainGeometry(const TSettings& s) {
@@ -203,13 +198,10 @@ void TfrmMain::LayOutQsoPanels() {
   mpnlQsoDataDuplex->setVisible(true);
 }
 
-void TfrmMain::ApplySettings(const TSettings& settings, const QString& readError) {
-  // The record, the log file, the modem and link choice and the order of
-  // the load are the core's; it hands back what the window shows.
-  Core().SettingsLoaded(settings, readError);
-}
-
 void TfrmMain::ShowSettings(const TSettings& settings, const app::TModemChoice& modem) {
+  // The settings window shows the record as loaded (SETUP hands it over
+  // again as it opens the window).
+  if (settingsWindow) settingsWindow->ShowSettings(settings);
   ApplyMainGeometry(settings);
   SetQsoPanelHeights(settings.intHQsoIn, settings.intHQsoData, settings.intHQsoDataD);
   SetApplicationCaption();
@@ -217,8 +209,8 @@ void TfrmMain::ShowSettings(const TSettings& settings, const app::TModemChoice& 
   mpnlPL->setToolTip(modem.levelHint);
   mpnlSend->setVisible(true);
   mpnlSL->setVisible(true);
+  // The core puts the loaded his-call in after this (TConState).
   aedtHisCall->setMaxLength(modem.hisCallMaxLength);
-  aedtHisCall->setText(settings.strHisCall);
   SetDebugControlsVisible(settings.bolDebugOn);
   LayOutQsoPanels();
   // Size to the content once: the window grows when its controls need

@@ -24,9 +24,10 @@ void CreateForms(const QStringList& args, TTimerSource timers, TSessionClock clo
   // The settings window's modem test ticks on the main window's time.
   const TTimerSource setupTimers = timers;
   new TfrmMain(args, std::move(timers), std::move(clock), std::move(linkFactory));   // its creation makes the folders, lists and ALE setup window
-  // Its creation loads settings.ini and hands the settings to the main
-  // window, which then gets the window itself.
   frmMain->SetSettingsWindow(new TfrmSetup(frmMain, nullptr, setupTimers));
+  // The first load of settings.ini: the core hands the record to the main
+  // window, which hands it on to the settings window.
+  frmMain->Core().LoadSettings();
   frmCmd = new TfrmCmd();
   // Typed commands go to the core.
   frmCmd->OnQueueCommand = [](std::uint8_t channel, const QByteArray& command) {

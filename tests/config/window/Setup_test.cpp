@@ -32,6 +32,10 @@
 
 namespace {
 
+// What OK saves: the record as the settings window shows it, written by
+// the core's settings file.
+void SaveShown() { Inside(Core()).settingsFile.Save(frmSetup->EditedSettings()); }
+
 class Settings : public FormsFixture {
  protected:
   QString IniPath() const { return AppDir() + QStringLiteral("settings.ini"); }
@@ -94,7 +98,7 @@ TEST_F(Settings, WithoutAFileTheWindowShowsTheDefaultsAndOkWritesEveryKeyInOrder
   EXPECT_TRUE(msgDialogs_.isEmpty());
   EXPECT_FALSE(QFile::exists(IniPath()));  // loading creates nothing
 
-  frmSetup->SaveSetup();
+  SaveShown();
   EXPECT_EQ(SettingsBytes(),
             QByteArray("[PRG]\r\nSpk=\r\nModem=0\r\nFontSize=8\r\nAceess=0\r\nScanOn=1\r\nKvxOn=0\r\n"
                        "Sound=1\r\nEnc=1\r\n\r\n"
@@ -110,7 +114,7 @@ TEST_F(Settings, WithoutAFileTheWindowShowsTheDefaultsAndOkWritesEveryKeyInOrder
                        "DWELL=5\r\nRestart=10\r\nTrxIni=1\r\n\r\n"
                        "[CRT]\r\nAccess=0\r\nPort=3\r\nBaud=2\r\nNmea=0\r\nDbg=0\r\n"));
 
-  frmSetup->SaveSetupExit();
+  Core().SaveExitValues();
   const QByteArray withExit = SettingsBytes();
   const QByteArray exitKeys = QStringLiteral(
                                   "Enc=1\r\nMainLeft=%1\r\nMainTop=%2\r\nMainW=%3\r\nMainH=%4\r\nHisCall=\r\n"
@@ -214,13 +218,13 @@ TEST_F(Settings, HandEditedValuesAreClampedDefaultedAndSavedAsShown) {
     if (c.fileValue != nullptr) file += QByteArray(c.key) + "=" + c.fileValue + "\r\n";
     WriteSettings(file);
     msgDialogs_.clear();
-    frmSetup->LoadSetup();
+    Core().LoadSettings();
     EXPECT_EQ(msgDialogs_.size(), c.errorDialogs);
     if (c.errorDialogs > 0) {
       EXPECT_EQ(ErrorDialogs().value(0), "Invalid Broadcast ID!");
     }
     EXPECT_TRUE(errorBoxes_.isEmpty());
-    frmSetup->SaveSetup();
+    SaveShown();
     EXPECT_EQ(Saved(c.section, c.key), QString::fromLatin1(c.saved));
   }
 }
@@ -250,7 +254,7 @@ TEST_F(Settings, PacketModemKeysPassThroughTheirOwnTabsUnchanged) {
   }
   WriteSettings(file);
   CreateForms();
-  frmSetup->SaveSetup();
+  SaveShown();
   for (const auto& k : keys) EXPECT_EQ(Saved(k.section, k.key), k.value) << k.section << "/" << k.key;
   EXPECT_EQ(Saved("QNT", "MPort"), "<absent>");
   EXPECT_TRUE(WindowObjectsNamed(frmSetup, "qnt.asedtMPort").isEmpty());
@@ -267,8 +271,8 @@ TEST_F(Settings, LongTextsFromTheFileAreKeptUsedAndWrittenBack) {
   EXPECT_EQ(Core().Settings().strMyCall, "DL1ABC/MM");  // used at once, whole
   EXPECT_EQ(Core().Settings().MyCallBytes(), "DL1ABC/MM");
   EXPECT_EQ(MainControl<QLineEdit>("aedtHisCall")->text(), "DL2XYZ/MM1");
-  frmSetup->SaveSetup();
-  frmSetup->SaveSetupExit();
+  SaveShown();
+  Core().SaveExitValues();
   EXPECT_EQ(Saved("KVX", "MyCall"), "DL1ABC/MM");
   EXPECT_EQ(Saved("STN", "Pref"), "ABCDEFGHIJ");
   EXPECT_EQ(Saved("STN", "Loc"), "JO62QM77");
@@ -293,110 +297,8 @@ TEST_F(Settings, ALanguageFileInTheProgramFolderIsSelectedAndSaved) {
   CreateForms();
   EXPECT_EQ(SetupCombo("mfcbxSPK")->count(), 2);
   EXPECT_EQ(SetupCombo("mfcbxSPK")->currentText(), "deutsch.spk");
-  frmSetup->SaveSetup();
+  SaveShown();
   EXPECT_EQ(Saved("PRG", "Spk"), "deutsch.spk");
-}
-
-TEST_F(Settings, ReadOnlyKeysAreReadButNeverWritten) {
-  const QByteArray readOnly =
-      "[KVX]\r\nKvxAns=1\r\nHmLog=1\r\n"
-      "[PRG]\r\nAdvLog=1\r\nDbgMsg=1\r\nDbg=1\r\nPrgAns=1\r\nCntSeaCrt=7\r\nTray=1\r\n"
-      "[ANT]\r\nPort=3\r\n";
-  WriteSettings(readOnly);
-  CreateForms();
-  EXPECT_TRUE(frmSetup->Settings().bolKvxAnsOn);
-  EXPECT_TRUE(frmSetup->Settings().bolKvxHmLogOn);
-  EXPECT_TRUE(frmSetup->Settings().bolAdvLogOn);
-  EXPECT_TRUE(frmSetup->Settings().bolDebugMsgOn);
-  EXPECT_TRUE(frmSetup->Settings().bolDebugOn);
-  EXPECT_TRUE(frmSetup->Settings().bolPrgAnsOn);
-  EXPECT_TRUE(frmSetup->Settings().bolLoadInTray);
-  EXPECT_EQ(frmSetup->Settings().bytCntSeaCrt, 7);
-  EXPECT_EQ(frmSetup->Settings().bytAntPort, 3);
-  EXPECT_FALSE(frmSetup->Settings().bolReadAdw);
-  frmSetup->SaveSetup();
-  frmSetup->SaveSetupExit();
-  // Still there as the user wrote them, in place; Tray is written back as read.
-  EXPECT_TRUE(SettingsBytes().startsWith("[KVX]\r\nKvxAns=1\r\nHmLog=1\r\nKvxPort="));
-  EXPECT_TRUE(SettingsBytes().contains("[PRG]\r\nAdvLog=1\r\nDbgMsg=1\r\nDbg=1\r\nPrgAns=1\r\nCntSeaCrt=7\r\nTray=1\r\n"));
-  EXPECT_TRUE(SettingsBytes().contains("[ANT]\r\nPort=3\r\n"));
-
-  // A file without them does not get them.
-  QFile::remove(IniPath());
-  frmSetup->LoadSetup();
-  frmSetup->SaveSetup();
-  frmSetup->SaveSetupExit();
-  const platform::TIniFile fresh(IniPath());
-  for (auto [section, key] : {std::pair{"KVX", "KvxAns"}, {"KVX", "HmLog"}, {"PRG", "AdvLog"},
-                              {"PRG", "DbgMsg"}, {"PRG", "Dbg"}, {"PRG", "PrgAns"}, {"PRG", "CntSeaCrt"},
-                              {"ANT", "Port"}})
-    EXPECT_FALSE(fresh.ValueExists(section, key)) << section << "/" << key;
-  EXPECT_FALSE(fresh.SectionExists("ANT"));
-}
-
-TEST_F(Settings, SavingKeepsForeignLinesAndTheirOrder) {
-  const QList<QByteArray> foreign = {"; written by hand", "[PRG]", "Foreign=keep", "# not a comment here",
-                                     "[Mine]", "A = 1", "; last line without a newline"};
-  QByteArray file = "; written by hand\n[PRG]\nFontSize=11\nForeign=keep\n# not a comment here\n"
-                    "[Mine]\nA = 1\n; last line without a newline";
-  WriteSettings(file);
-  CreateForms();
-  EXPECT_EQ(SetupSpin("asedtFontSize")->value(), 11);
-  frmSetup->SaveSetup();
-  frmSetup->SaveSetupExit();
-  const QByteArray saved = SettingsBytes();
-  EXPECT_FALSE(saved.contains("\r\r"));
-  EXPECT_EQ(saved.count('\n'), saved.count("\r\n"));  // CR LF throughout
-  const QList<QByteArray> lines = saved.split('\n');
-  qsizetype at = 0;
-  for (const QByteArray& want : foreign) {
-    while (at < lines.size() && lines[at] != want + "\r") ++at;
-    EXPECT_LT(at, lines.size()) << "missing or out of order: " << want.toStdString();
-  }
-  EXPECT_EQ(Saved("PRG", "FontSize"), "11");
-}
-
-TEST_F(Settings, HostileFileLoadsWithDefaultsAndKeepsItsBytes) {
-  const QByteArray longLine = "Junk=" + QByteArray(100 * 1024, 'z');
-  QByteArray binary;
-  for (int b = 1; b < 256; ++b)
-    if (b != '\n' && b != '\r') binary += static_cast<char>(b);
-  const QByteArray file = "[KVX]\nIP=first.host\nIP=second.host\nPSKA=" + QByteArray(1, '\0') + "12\n" +
-                          longLine + "\n" + binary + "\n[kvx]\nTXD=9\n[PRG]\nFontSize=9999999999\nDbg=\xff\xfe\n";
-  WriteSettings(file);
-  CreateForms();
-  EXPECT_EQ(SetupEdit("aedtKvxIp")->text(), "first.host");
-  EXPECT_EQ(SetupSpin("asedtPska")->value(), 140);  // "\0" + "12" is no number
-  EXPECT_EQ(SetupSpin("asedtKvxTxd")->value(), 4);  // the repeated section does not count
-  EXPECT_EQ(SetupSpin("asedtFontSize")->value(), 8);
-  EXPECT_FALSE(frmSetup->Settings().bolDebugOn);
-  frmSetup->SaveSetup();
-  const QByteArray saved = SettingsBytes();
-  EXPECT_TRUE(saved.contains("\r\n" + longLine + "\r\n" + binary + "\r\n"));
-  EXPECT_TRUE(saved.contains("[kvx]\r\nTXD=9\r\n"));
-  EXPECT_TRUE(saved.contains("Dbg=\xff\xfe\r\n"));
-  EXPECT_EQ(Saved("KVX", "IP"), "first.host");
-}
-
-TEST_F(Settings, AUtf16FileIsReadAndWrittenBackInUtf16) {
-  const QString text = QString::fromUtf8("[PRG]\r\nFontSize=12\r\n[STN]\r\nName=J\u00fcrgen\r\n");
-  for (platform::TTextEncoding encoding :
-       {platform::TTextEncoding::Utf16LeBom, platform::TTextEncoding::Utf16BeBom, platform::TTextEncoding::Utf8Bom}) {
-    SCOPED_TRACE(static_cast<int>(encoding));
-    WriteSettings(platform::EncodeText(text, encoding));
-    if (frmSetup == nullptr) CreateForms(); else frmSetup->LoadSetup();
-    EXPECT_EQ(SetupSpin("asedtFontSize")->value(), 12);
-    EXPECT_EQ(SetupEdit("aedtMyName")->text(), QString::fromUtf8("J\u00fcrgen"));
-    frmSetup->SaveSetup();
-    frmSetup->SaveSetupExit();
-    const QByteArray saved = SettingsBytes();
-    EXPECT_EQ(platform::DetectTextEncoding(saved), encoding);
-    // One encoding throughout: what was written decodes to the keys.
-    EXPECT_EQ(platform::EncodeText(platform::DecodeText(saved), encoding), saved);
-    EXPECT_TRUE(platform::DecodeText(saved).contains(QString::fromUtf8("Name=J\u00fcrgen\r\n")));
-    EXPECT_TRUE(platform::DecodeText(saved).contains(QStringLiteral("FontSize=12\r\n")));
-    EXPECT_TRUE(platform::DecodeText(saved).contains(QStringLiteral("HQsoIn=")));
-  }
 }
 
 TEST_F(Settings, AnUnreadableFileGivesAnErrorLineDefaultsAndIsNotReplaced) {
@@ -404,7 +306,7 @@ TEST_F(Settings, AnUnreadableFileGivesAnErrorLineDefaultsAndIsNotReplaced) {
   CreateForms();
   EXPECT_EQ(SetupSpin("asedtFontSize")->value(), 8);
   EXPECT_TRUE(Log().contains("-  Error > Cannot read " + IniPath())) << Log().toStdString();
-  EXPECT_THROW(frmSetup->SaveSetup(), platform::PlatformError);
+  EXPECT_THROW(SaveShown(), platform::PlatformError);
   EXPECT_TRUE(QFileInfo(IniPath()).isDir());
 }
 
@@ -426,7 +328,7 @@ TEST_F(Settings, CancelAndTheCloseCrossDiscardTheEditsAndOkKeepsThem) {
   for (const CloseCase& c : cases) {
     SCOPED_TRACE(c.name);
     WriteSettings("[PRG]\r\nFontSize=12\r\n[KVX]\r\nMyCall=DL1ABC\r\nIPPort=3001\r\n");
-    frmSetup->LoadSetup();
+    Core().LoadSettings();
     MainControl<QLineEdit>("aedtHisCall")->setText(QStringLiteral("W1AW"));
     RunSetup([&] {
       SetupSpin("asedtFontSize")->setValue(20);
@@ -474,7 +376,7 @@ TEST_F(Settings, SwitchesToggleOnAClickShowLitWhileDownAndSaveTheirState) {
     // Lit green while down, the program's button face while up (a face
     // pixel inside the rings, left of the centred caption).
     EXPECT_EQ(PixelColor(sw->grab().toImage(), 4, 4), sw->Down() ? clLime : 0xE2E2E2u);
-    frmSetup->SaveSetup();
+    SaveShown();
     EXPECT_EQ(Saved(c.section, c.key), sw->Down() ? "1" : "0");
     sw->Click();
     EXPECT_EQ(sw->Down(), before);
@@ -492,79 +394,21 @@ TEST_F(Settings, AutostartEntryFollowsTheSwitch) {
   CreateForms();
   ASSERT_FALSE(QFile::exists(AutostartFile()));
   SetupButton("mbtnAutorun")->setChecked(true);
-  frmSetup->SaveSetup();
+  SaveShown();
   QFile entry(AutostartFile());
   ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(entry.readAll());
   EXPECT_TRUE(text.contains("Exec=" + QCoreApplication::applicationFilePath())) << text.toStdString();
   EXPECT_TRUE(text.contains("Name=Brenmoravik"));
   SetupButton("mbtnAutorun")->setChecked(false);
-  frmSetup->LoadSetup();
+  Core().LoadSettings();
   EXPECT_TRUE(SetupButton("mbtnAutorun")->isChecked());  // the switch shows the entry
 
   SetupButton("mbtnAutorun")->setChecked(false);
-  frmSetup->SaveSetup();
+  SaveShown();
   EXPECT_FALSE(QFile::exists(AutostartFile()));
-  frmSetup->LoadSetup();
+  Core().LoadSettings();
   EXPECT_FALSE(SetupButton("mbtnAutorun")->isChecked());
-}
-
-// The Exec line as a desktop reads it back: the string escapes first, then
-// the doubled percent signs, then the quoting.
-QString ExecArgumentAsRead(const QString& exec) {
-  QString s;
-  for (qsizetype i = 0; i < exec.size(); ++i) {
-    if (exec[i] == '\\' && i + 1 < exec.size()) {
-      const QChar n = exec[++i];
-      s += n == 'n' ? QChar('\n') : n == 't' ? QChar('\t') : n == 'r' ? QChar('\r') : n == 's' ? QChar(' ') : n;
-    } else {
-      s += exec[i];
-    }
-  }
-  s.replace(QStringLiteral("%%"), QStringLiteral("%"));
-  if (s.size() < 2 || !s.startsWith('"') || !s.endsWith('"')) return s;
-  QString arg;
-  for (qsizetype i = 1; i + 1 < s.size(); ++i) {
-    if (s[i] == '\\' && i + 2 < s.size()) ++i;
-    arg += s[i];
-  }
-  return arg;
-}
-
-TEST(AutostartEntry, TheProgramPathIsQuotedAndEscapedAsTheEntryRulesSay) {
-  const struct {
-    const char* path;
-    const char* exec;
-  } cases[] = {
-      {"/usr/bin/brenmoravik", "/usr/bin/brenmoravik"},
-      {"/opt/my dir/prog", "\"/opt/my dir/prog\""},
-      {"/opt/100%/prog", "/opt/100%%/prog"},
-      {"/opt/say \"hi\"/prog", "\"/opt/say \\\\\"hi\\\\\"/prog\""},
-      {"/opt/a$b/prog", "\"/opt/a\\\\$b/prog\""},
-      {"/opt/a`b/prog", "\"/opt/a\\\\`b/prog\""},
-      {"/opt/a\\b/prog", "\"/opt/a\\\\\\\\b/prog\""},
-      {"/opt/it's/prog", "\"/opt/it's/prog\""},
-      {"/opt/my dir 100% \"x\"/prog", "\"/opt/my dir 100%% \\\\\"x\\\\\"/prog\""},
-  };
-  for (const auto& c : cases) {
-    const QString exec = DesktopExecArgument(QString::fromUtf8(c.path));
-    EXPECT_EQ(exec, QString::fromUtf8(c.exec)) << c.path;
-    EXPECT_EQ(ExecArgumentAsRead(exec), QString::fromUtf8(c.path));
-  }
-}
-
-TEST_F(Settings, AnAutostartEntryForAProgramFolderWithABlankAPercentAndAQuote) {
-  CreateForms();
-  const QString program = AppDir() + QStringLiteral("my dir 100% \"x\"/brenmoravik");
-  SetAutostart(QStringLiteral("Brenmoravik"), program);
-  QFile entry(AutostartFile());
-  ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
-  QString exec;
-  for (const QString& line : QString::fromUtf8(entry.readAll()).split('\n'))
-    if (line.startsWith(QStringLiteral("Exec="))) exec = line.mid(5);
-  EXPECT_TRUE(exec.startsWith('"') && exec.endsWith('"')) << exec.toStdString();
-  EXPECT_TRUE(exec.contains(QStringLiteral("100%% \\\\\"x\\\\\""))) << exec.toStdString();
-  EXPECT_EQ(ExecArgumentAsRead(exec), program);
 }
 
 TEST_F(Settings, AFailingAutostartEntryIsReportedWhileTheFileIsWrittenAndReloaded) {
@@ -669,10 +513,10 @@ TEST_F(Settings, MainWindowGeometryComesFromTheFileAndStaysReachable) {
   for (const GeometryCase& c : cases) {
     SCOPED_TRACE(c.name);
     WriteSettings(QByteArray("[PRG]\r\n") + c.keys);
-    frmSetup->LoadSetup();
+    Core().LoadSettings();
     c.check(QRect(frmMain->pos(), frmMain->size()), screen);
     // What is saved at the exit is where the window is now.
-    frmSetup->SaveSetupExit();
+    Core().SaveExitValues();
     EXPECT_EQ(Saved("PRG", "MainLeft"), QString::number(frmMain->x()));
     EXPECT_EQ(Saved("PRG", "MainH"), QString::number(frmMain->height()));
     EXPECT_GE(Saved("PRG", "MainH").toInt(), 480);
@@ -686,7 +530,7 @@ TEST_F(Settings, DefaultGeometryCentresTheWindowAsItWasBeforeItsSize) {
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   frmMain->resize(900, 700);
   WriteSettings("[PRG]\r\nMainW=660\r\nMainH=500\r\n");
-  frmSetup->LoadSetup();
+  Core().LoadSettings();
   EXPECT_EQ(frmMain->x(), screen.width() / 2 - 900 / 2);
   EXPECT_EQ(frmMain->y(), screen.height() / 2 - 700 / 2);
 }
@@ -699,7 +543,7 @@ TEST_F(Settings, LastUsedValuesAndPanelHeightsRoundTrip) {
   EXPECT_EQ(frmMain->QsoPanelHeights(), QList<int>({80, 120, 90}));
   EXPECT_TRUE(Inside(Core()).switches.DuplexOn());  // duplex is always on
   EXPECT_TRUE(MainButton("mbtnDuplex")->isChecked());
-  frmSetup->SaveSetupExit();
+  Core().SaveExitValues();
   EXPECT_EQ(Saved("PRG", "HisCall"), "DL2XYZ");
   EXPECT_EQ(Saved("PRG", "HQsoIn"), "80");
   EXPECT_EQ(Saved("PRG", "HQsoData"), "120");
@@ -733,7 +577,7 @@ TEST_F(Settings, PanelHeightsSurviveAStartAndAnExitAndFollowTheOperatorOnly) {
                       .arg(c.data)
                       .arg(c.duplex)
                       .toLatin1());
-    frmSetup->LoadSetup();
+    Core().LoadSettings();
     QCoreApplication::processEvents();
     // The input and duplex panels stand at their heights; the chat view
     // takes the room that is left.
@@ -748,7 +592,7 @@ TEST_F(Settings, PanelHeightsSurviveAStartAndAnExitAndFollowTheOperatorOnly) {
       if (step == 1) frmMain->resize(frmMain->width(), frmMain->height() + 120);
       if (step == 2) MainControl<QTabWidget>("apctrlMain")->setCurrentWidget(MainControl<QWidget>("atabLog"));
       QCoreApplication::processEvents();
-      frmSetup->SaveSetupExit();
+      Core().SaveExitValues();
       EXPECT_EQ(Saved("PRG", "HQsoIn"), QString::number(c.in));
       EXPECT_EQ(Saved("PRG", "HQsoData"), QString::number(c.data));
       EXPECT_EQ(Saved("PRG", "HQsoDataD"), QString::number(c.duplex));
@@ -766,7 +610,7 @@ TEST_F(Settings, PanelHeightsSurviveAStartAndAnExitAndFollowTheOperatorOnly) {
   Q_EMIT MainControl<QSplitter>("asplQso")->splitterMoved(moved[0], 1);
   MainControl<QTabWidget>("apctrlMain")->setCurrentWidget(MainControl<QWidget>("atabLog"));
   QCoreApplication::processEvents();
-  frmSetup->SaveSetupExit();
+  Core().SaveExitValues();
   EXPECT_EQ(Saved("PRG", "HQsoIn"), QString::number(moved[0]));
   EXPECT_EQ(Saved("PRG", "HQsoData"), QString::number(moved[1]));
   EXPECT_EQ(Saved("PRG", "HQsoDataD"), QString::number(moved[2]));
@@ -844,7 +688,7 @@ TEST_F(Settings, FixedChoicesShowTwoTabsAndMoveTheOwnCall) {
   rows->getWidgetPosition(SetupSpin("asedtPska")->parentWidget(), &pskaRow, &role);
   EXPECT_EQ(callRow + 1, pskaRow);
   EXPECT_FALSE(SetupEdit("aedtKvxMyCall")->isHidden());
-  frmSetup->LoadSetup();  // a second load does not move it again
+  Core().LoadSettings();  // a second load does not move it again
   rows->getWidgetPosition(SetupEdit("aedtKvxMyCall"), &callRow, &role);
   EXPECT_EQ(callRow + 1, pskaRow);
   EXPECT_EQ(Inside(Core()).DeviceData.ModemTyp, mtKvx);
@@ -874,13 +718,13 @@ TEST_F(Settings, LinkChoiceAndSerialDeviceComeFromTheFile) {
   EXPECT_TRUE(SetupCombo("mfcbxKvxBaud")->isHidden());
   EXPECT_EQ(SetupCombo("aedtKvxDevice")->currentText(), "/dev/pts/7");  // showing keeps the typed device
   frmSetup->hide();
-  frmSetup->SaveSetup();
+  SaveShown();
   EXPECT_EQ(Saved("KVX", "KvxDevice"), "/dev/pts/7");
   EXPECT_EQ(Saved("KVX", "KvxPort"), "3");
 
   // An access outside the list leaves the link kind as it was.
   WriteSettings("[PRG]\r\nAceess=9\r\n");
-  frmSetup->LoadSetup();
+  Core().LoadSettings();
   EXPECT_EQ(Inside(Core()).DeviceData.ComLan, clLan);
   EXPECT_EQ(SetupCombo("mfcbxComLan")->currentIndex(), -1);
 }

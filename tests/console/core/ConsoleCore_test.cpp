@@ -5,6 +5,7 @@
 // timers with a session clock on them, and the link is an in-memory one.
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -72,7 +73,8 @@ class RecordingViews final : public app::IConsoleView,
   bool editorTyped = false;  // the input editor holds a line not yet sent
   bool sendFileEnabled = true;
   int enters = 0;
-  QString hisCall;  // the his-call edit
+  QString hisCallShown;  // what the his-call edit shows
+  app::TMainPlacement placement;  // where the main window stands
   QList<bool> remoteShown, scanShown;  // the hidden switches' states as shown
   QList<std::pair<app::TOperatorSwitch, bool>> switchesShown;
   QByteArray chatText, duplexText;  // what reached the chat and the duplex view  // B, ERR BIN-RX, DUPLEX, ALE ONLY as shown
@@ -119,6 +121,7 @@ class RecordingViews final : public app::IConsoleView,
     settingsShown << std::pair{settings, modem};
     order << QStringLiteral("settings ") + settings.strMyCall;
   }
+  app::TMainPlacement MainPlacement() const override { return placement; }
   // As the main window does: showing it reports its show to the core.
   void ShowWindow() override {
     order << QStringLiteral("show window");
@@ -160,9 +163,7 @@ class RecordingViews final : public app::IConsoleView,
   }
   void SetHisCallCaption(const QString&) override {}
   void ResetProgress(bool) override {}
-  QString HisCallText() const override { return hisCall; }
-  void SetHisCallText(const QString&) override {}
-  QString AmdMessage() const override { return {}; }
+  void SetHisCallText(const QString& text) override { hisCallShown = text; }
 
   // ---- peer::IAleLamps ----
   void ShowAleStates(const peer::TAleStates&) override {}
@@ -1040,7 +1041,7 @@ TEST_F(ConsoleCoreTest, CallsFollowTheAleSetupModelsStartSwitch) {
     TAleSetup& model = core.AleSetup();
     model.bolAleOn = c.aleOn;
     if (!c.attached) Drive(core).session.SetAleSetup(nullptr);
-    views_.hisCall = QStringLiteral("DL2XYZ");
+    core.HisCallEdited(QStringLiteral("DL2XYZ"));
     core.CallClick();
     EXPECT_EQ(Inside(core).con.conData.ctDir, c.expected);
 
@@ -1183,28 +1184,9 @@ TEST_F(ConsoleCoreTest, AleSetupFileErrorsAndModelErrors) {
 }
 
 // SETUP: the exit values are saved first, the edited settings only on OK,
-// and the file is read again whatever failed; each failure is logged and
-// shown in the error box, and the round goes on.
-TEST_F(ConsoleCoreTest, SetupRunsItsStepsAndGoesOnAfterAFailure) {
-  class Dialog final : public app::ISettingsDialog {
-   public:
-    QStringList steps;
-    bool ok = true;
-    QString failing;  // the step that raises
-    void SaveExitValues() override { Step("save exit"); }
-    bool Edit() override {
-      Step("edit");
-      return ok;
-    }
-    void SaveEdited() override { Step("save"); }
-    void Reload() override { Step("reload"); }
-
-   private:
-    void Step(const QString& name) {
-      steps << name;
-      if (name == failing) throw platform::PlatformError((name + QStringLiteral(" failed")).toStdString());
-    }
-  };
+// and the file is read again whatever failed; each failure goes to the
+// report, and the round goes on.
+TEST(SetupSequence, RunsItsStepsAndGoesOnAfterAFailure) {
   struct Case {
     const char* name;
     bool ok;
@@ -1221,19 +1203,139 @@ TEST_F(ConsoleCoreTest, SetupRunsItsStepsAndGoesOnAfterAFailure) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    QStringList steps, reports;
+    const QString failing = QString::fromLatin1(c.failing);
+    const auto step = [&](const QString& name) {
+      steps << name;
+      if (name == failing) throw platform::PlatformError((name + QStringLiteral(" failed")).toStdString());
+    };
+    class Dialog final : public app::ISettingsDialog {
+     public:
+      Dialog(std::function<void(const QString&)> step, bool ok) : step_(std::move(step)), ok_(ok) {}
+      std::optional<TSettings> Edit(const TSettings& settings) override {
+        step_(QStringLiteral("edit"));
+        EXPECT_EQ(settings.strMyCall, "DL1ABC");  // the record the core holds
+        if (!ok_) return std::nullopt;
+        TSettings edited = settings;
+        edited.intFontSize = 20;
+        return edited;
+      }
+
+     private:
+      std::function<void(const QString&)> step_;
+      bool ok_;
+    } dialog(step, c.ok);
+    TSettings current;
+    current.strMyCall = QStringLiteral("DL1ABC");
+    const app::TSetupSteps setup{[&] { step(QStringLiteral("save exit")); }, [&] { return current; },
+                                 [&](const TSettings& edited) {
+                                   EXPECT_EQ(edited.intFontSize, 20);
+                                   step(QStringLiteral("save"));
+                                 },
+                                 [&] { step(QStringLiteral("reload")); }};
+    app::RunSetupSequence(setup, dialog, [&](const QString& text) { reports << text; });
+    EXPECT_EQ(steps, c.steps);
+    EXPECT_EQ(reports, failing.isEmpty() ? QStringList{} : QStringList{failing + QStringLiteral(" failed")});
+  }
+}
+
+// The core runs SETUP on settings.ini: the exit values (the window's
+// placement, the his-call the connection holds, DUPLEX) are written before
+// the window opens on the record as loaded, the edited record only on OK,
+// and the reload brings the file's values back into the core, the window
+// and the connection.  A failure is logged and shown in the error box.
+TEST_F(ConsoleCoreTest, SetupSavesAndReloadsSettingsIni) {
+  const QByteArray xdgBefore = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", (AppDir() + QStringLiteral("xdg")).toLocal8Bit());
+  const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", xdgBefore); });
+  const QString ini = AppDir() + QStringLiteral("settings.ini");
+  {
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[PRG]\r\nFontSize=12\r\nHisCall=DL2XYZ\r\n[KVX]\r\nMyCall=DL1ABC\r\n");
+  }
+  class Dialog final : public app::ISettingsDialog {
+   public:
+    bool ok = false;
+    QList<TSettings> shown;
+    std::optional<TSettings> Edit(const TSettings& settings) override {
+      shown << settings;
+      if (!ok) return std::nullopt;
+      TSettings edited = settings;
+      edited.intFontSize = 20;
+      edited.strMyCall = QStringLiteral("XX1XX");
+      return edited;
+    }
+  };
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
     app::TConsoleCore& core = Make();
-    core.ApplySettings(TSettings{}, {});
-    views_.errorBoxes.clear();
-    views_.lines.clear();
+    core.LoadSettings();
+    EXPECT_EQ(views_.hisCallShown, "DL2XYZ");
+    EXPECT_EQ(Inside(core).con.HisCallText(), "DL2XYZ");
+    core.HisCallEdited(QStringLiteral("W1AW"));
+    views_.placement = app::TMainPlacement{11, 22, 700, 520, 60, 70, 80};
     Dialog dialog;
-    dialog.ok = c.ok;
-    dialog.failing = QString::fromLatin1(c.failing);
+    dialog.ok = ok;
     core.SetupClick(dialog);
-    EXPECT_EQ(dialog.steps, c.steps);
-    const QStringList failures =
-        dialog.failing.isEmpty() ? QStringList{} : QStringList{dialog.failing + QStringLiteral(" failed")};
-    EXPECT_EQ(views_.errorBoxes, failures);
-    EXPECT_EQ(views_.Texts(logfmt::lkError), failures);
+    ASSERT_EQ(dialog.shown.size(), 1);
+    EXPECT_EQ(dialog.shown[0].intFontSize, 12);  // the record as loaded before
+    const platform::TIniFile saved(ini);
+    EXPECT_EQ(saved.ReadString("PRG", "HisCall", {}), "W1AW");
+    EXPECT_EQ(saved.ReadString("PRG", "MainLeft", {}), "11");
+    EXPECT_EQ(saved.ReadString("PRG", "MainTop", {}), "22");
+    EXPECT_EQ(saved.ReadString("PRG", "MainW", {}), "700");
+    EXPECT_EQ(saved.ReadString("PRG", "HQsoDataD", {}), "80");
+    EXPECT_EQ(saved.ReadString("PRG", "FontSize", {}), ok ? "20" : "12");
+    // Reloaded: the core and the connection hold the file's values.
+    EXPECT_EQ(core.Settings().intFontSize, ok ? 20 : 12);
+    EXPECT_EQ(core.Settings().strMyCall, ok ? "XX1XX" : "DL1ABC");
+    EXPECT_EQ(Inside(core).con.HisCallText(), "W1AW");
+    EXPECT_EQ(views_.hisCallShown, "W1AW");
+    EXPECT_TRUE(views_.errorBoxes.isEmpty());
+    core_.reset();
+    // The next round starts from the file as this one left it.
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[PRG]\r\nFontSize=12\r\nHisCall=DL2XYZ\r\n[KVX]\r\nMyCall=DL1ABC\r\n");
+  }
+
+  // settings.ini cannot be written (a folder stands in its place): both
+  // saves fail, each is logged and shown, and the round still reloads.
+  QFile::remove(ini);
+  ASSERT_TRUE(QDir().mkdir(ini));
+  app::TConsoleCore& core = Make();
+  core.LoadSettings();
+  views_.errorBoxes.clear();
+  views_.lines.clear();
+  Dialog dialog;
+  dialog.ok = true;
+  const int loadsBefore = views_.settingsShown.size();
+  core.SetupClick(dialog);
+  EXPECT_EQ(views_.errorBoxes.size(), 2);
+  EXPECT_EQ(views_.Texts(logfmt::lkError).filter(QStringLiteral("Unable to write")).size(), 2);
+  EXPECT_EQ(views_.settingsShown.size(), loadsBefore + 1);
+}
+
+// A broadcast id out of range is refused as the core loads settings.ini:
+// the error message dialog says so and the id is cleared.
+TEST_F(ConsoleCoreTest, ALoadRefusesABadBroadcastIdInTheErrorDialog) {
+  const struct {
+    const char* value;
+    const char* loaded;
+    bool refused;
+  } cases[] = {{"199", "199", false}, {"200", "", true}, {"x", "", true}, {"", "", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    QFile f(AppDir() + QStringLiteral("settings.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray("[KVX]\r\nMyBc=") + c.value + "\r\n");
+    f.close();
+    app::TConsoleCore& core = Make();
+    views_.msgErrors.clear();
+    core.LoadSettings();
+    EXPECT_EQ(core.Settings().strMyBc, c.loaded);
+    EXPECT_EQ(views_.msgErrors, c.refused ? QStringList{"Invalid Broadcast ID!"} : QStringList{});
     core_.reset();
   }
 }
@@ -1404,7 +1506,7 @@ TEST_F(ConsoleCoreTest, AleOnlyDecidesTheKindOfAnAleCall) {
   model.bolAleOn = true;
   TAleSetupAccess access(model);
   Drive(core).session.SetAleSetup(&access);
-  views_.hisCall = QStringLiteral("DL2XYZ");
+  core.HisCallEdited(QStringLiteral("DL2XYZ"));
   for (const bool aleOnly : {true, false}) {
     SCOPED_TRACE(aleOnly ? "ALE ONLY down" : "ALE ONLY up");
     Drive(core).switches.Set(app::TOperatorSwitch::AleOnly, aleOnly);

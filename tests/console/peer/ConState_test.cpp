@@ -32,7 +32,7 @@ class ConState : public ::testing::Test {
     con.ConnectionEstablished();
   }
   void Call(const QString& text) {
-    rig.hisCallText = text;
+    rig.con.HisCallEdited(text);
     con.mbtnCallClick();
   }
   // A connected outgoing MIRBAK call to AB1CD, records cleared.
@@ -49,9 +49,10 @@ class ConState : public ::testing::Test {
 };
 
 TEST_F(ConState, OutgoingCallThenConnectedSendsHandshakeAsOneItemAndWelcome) {
-  rig.amdMessage = "  hello ";
+  rig.con.AmdMessageEdited("  hello ");
   Call("  AB1CD  ");
-  EXPECT_EQ(rig.hisCallText, "AB1CD");  // trimmed in place
+  EXPECT_EQ(con.HisCallText(), "AB1CD");  // trimmed in place
+  EXPECT_EQ(rig.hisCallText, "AB1CD");    // and shown so
   EXPECT_EQ(con.mainProStep, psCalling);
   EXPECT_EQ(con.conData.ctDir, ctOutMirbak);
   ASSERT_EQ(rig.queue.size(), 1);
@@ -118,8 +119,8 @@ TEST_F(ConState, CallKindsAndCommands) {
   };
   for (const auto& c : cases) {
     PeerRig r;
-    r.hisCallText = c.call;
-    r.amdMessage = c.amd;
+    r.con.HisCallEdited(c.call);
+    r.con.AmdMessageEdited(c.amd);
     r.aleSwitch = c.aleSwitch;
     r.aleOnly = c.aleOnly;
     r.con.mbtnCallClick();
@@ -134,7 +135,7 @@ TEST_F(ConState, CallKindsAndCommands) {
     }
   }
   PeerRig r;
-  r.hisCallText = "AB1CD XY";
+  r.con.HisCallEdited("AB1CD XY");
   r.con.mbtnCallClick();
   EXPECT_EQ(r.con.conData.strHisCallPath, "AB1CD XY");
   EXPECT_EQ(r.con.conData.strHisCallOnly, "AB1CD");
@@ -168,7 +169,7 @@ TEST_F(ConState, CallRefusals) {
 }
 
 TEST_F(ConState, EnterInTheCallEditNeedsAnOpenLink) {
-  rig.hisCallText = "AB1CD";
+  rig.con.HisCallEdited("AB1CD");
   rig.linkOpen = false;
   con.HisCallEnter();
   EXPECT_TRUE(rig.queue.isEmpty());

@@ -62,7 +62,7 @@ class DispatchWiring : public ::testing::Test {
 };
 
 TEST_F(DispatchWiring, OutgoingCallConnectsChatsAndEndsOnce) {
-  rig.hisCallText = "AB1CD";
+  rig.con.HisCallEdited("AB1CD");
   rig.con.mbtnCallClick();
   rig.Forget();
   host.LinkStatus("(4) CONNECTED to AB1CD");
@@ -236,7 +236,7 @@ TEST_F(DispatchWiring, ConnectionDuringTheBusyQuestionIsKeptOnYes) {
     r.con.ChangeStatePro(psIdle);
     r.qrgBusy = true;
     r.confirmAnswer = true;
-    r.hisCallText = "AB1CD";
+    r.con.HisCallEdited("AB1CD");
     r.whileAsking = [&] {
       for (const QByteArray& text : c.reports) h.LinkStatus(text);
     };
@@ -250,7 +250,7 @@ TEST_F(DispatchWiring, ConnectionDuringTheBusyQuestionIsKeptOnYes) {
     if (c.called) continue;
     // The record names the station that came in, and what the connection
     // queued (the handshake) is still queued.
-    EXPECT_EQ(r.hisCallText, "AB1CD") << c.name;
+    EXPECT_EQ(r.con.HisCallText(), "AB1CD") << c.name;
     if (c.kind == ctInMirbak) {
       EXPECT_TRUE(r.con.conData.bolConnected) << c.name;
       EXPECT_EQ(r.con.conData.strHisCallPath, "PEER1 RELAY2") << c.name;

@@ -219,8 +219,8 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
   // The operator types into the input editor: text handed over as data.
   void Type(const QByteArray& text) { modemPort.AddKvxData(4, text); }
   void Call(const QString& call, const QString& amd = {}) {
-    rec.hisCallText = call;
-    rec.amdMessage = amd;
+    con.HisCallEdited(call);
+    con.AmdMessageEdited(amd);
     con.mbtnCallClick();
   }
 

@@ -123,7 +123,7 @@ TEST_F(PeerProtocol, ChangeoverOfTheWalkWaitsForTheSendingState) {
 }
 
 TEST_F(PeerProtocol, AnswersDoNotMoveTheStepsWithoutAConnection) {
-  rig.hisCallText = "AB1CD";
+  rig.con.HisCallEdited("AB1CD");
   con.mbtnCallClick();
   rig.Forget();
   rig.Rx("ans:100\r");

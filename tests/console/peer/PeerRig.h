@@ -70,8 +70,7 @@ struct PeerRig : peer::IPeerModem,
   bool recKvxAns = false;
   bool hideKvxAns = false;
   bool confirmAnswer = true;
-  QString hisCallText;
-  QString amdMessage;
+  QString hisCallText;  // what the his-call edit shows
   bool aleSwitch = false;
   bool aleOnly = false;
   bool binSwitch = false;  // B
@@ -246,9 +245,7 @@ struct PeerRig : peer::IPeerModem,
   void SetHisCallCaption(const QString& text) override { hisCallCaption = text; }
   void ResetProgress(bool position) override { progress << (position ? "pos0+white" : "white"); }
   void StatusChanged() override { ++statusUpdates; }
-  QString HisCallText() const override { return hisCallText; }
   void SetHisCallText(const QString& text) override { hisCallText = text; }
-  QString AmdMessage() const override { return amdMessage; }
   // ---- IPeerSwitches ----
   bool DuplexOn() const override { return duplexOn; }
   bool AleOnlyDown() const override { return aleOnly; }

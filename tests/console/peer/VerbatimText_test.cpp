@@ -18,7 +18,7 @@ const char* const kCalls[] = {"AB%3CD", "%1%2%3", "A%9B", "%L1X", "X%2", "%%1", 
 
 // Connects the rig to `call` as an outgoing MIRBAK call.
 void ConnectTo(PeerRig& r, const QString& call) {
-  r.hisCallText = call;
+  r.con.HisCallEdited(call);
   r.con.mbtnCallClick();
   const QByteArray bytes = call.toLatin1();
   r.con.SetPeer(bytes, bytes);
@@ -46,7 +46,7 @@ TEST(VerbatimText, ConnectionLinesKeepTheCallAsTyped) {
     }
     {  // a MIRBAK call that finds nobody
       PeerRig r;
-      r.hisCallText = call;
+      r.con.HisCallEdited(call);
       r.con.mbtnCallClick();
       r.con.SetDiscDataMirbak();
       EXPECT_TRUE(r.LogTexts(logfmt::lkInfo).contains("Called station " + call + " not available."));

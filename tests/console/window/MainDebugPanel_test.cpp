@@ -31,7 +31,7 @@ class MainDebugPanel : public ModemFormsFixture {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(on ? "[PRG]\r\nDbg=1\r\n" : "[PRG]\r\nDbg=0\r\n");
     f.close();
-    frmSetup->LoadSetup();
+    Core().LoadSettings();
   }
   // RUN against the test modem; true once the poll loop is cycling.
   bool RunUntilPolling() {

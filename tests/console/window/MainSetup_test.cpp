@@ -18,6 +18,10 @@
 
 namespace {
 
+// What OK saves: the record as the settings window shows it, written by
+// the core's settings file.
+void SaveShown() { Inside(Core()).settingsFile.Save(frmSetup->EditedSettings()); }
+
 class MainSetup : public FormsFixture {
  protected:
   void WriteSettings(const QByteArray& content) {
@@ -47,7 +51,7 @@ TEST_F(MainSetup, TheProgramsHintStyleIsActiveFromCreationUntilTheEnd) {
 TEST_F(MainSetup, LoadingTheSettingsQueuesNoModemCommand) {
   CreateForms();
   EXPECT_TRUE(Inside(Core()).hm.queues.strlTxCmd.isEmpty()) << Inside(Core()).hm.queues.strlTxCmd.join(' ').toStdString();
-  frmSetup->LoadSetup();
+  Core().LoadSettings();
   EXPECT_TRUE(Inside(Core()).hm.queues.strlTxCmd.isEmpty());
   EXPECT_EQ(MainControl<QSplitter>("asplQso")->indexOf(MainPanel("mpnlQsoInput")), 0);
   EXPECT_EQ(MainControl<QSplitter>("asplQso")->indexOf(MainPanel("mpnlQsoData")), 1);
@@ -74,8 +78,8 @@ TEST_F(MainSetup, TheMainWindowReadsTheRecordNotTheSettingsWindow) {
   SetupEdit("aedtKvxIp")->setText(QStringLiteral("192.168.0.9"));
   SetupSpin("asedtKvxIpPort")->setValue(9);
   EXPECT_EQ(app::LinkConfig(Core().Settings(), Inside(Core()).DeviceData.ComLan)->Name(), "10.1.2.3:4001");
-  frmSetup->SaveSetup();
-  frmSetup->LoadSetup();
+  SaveShown();
+  Core().LoadSettings();
   EXPECT_EQ(app::LinkConfig(Core().Settings(), Inside(Core()).DeviceData.ComLan)->Name(), "192.168.0.9:9");
 }
 
