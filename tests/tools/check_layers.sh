@@ -14,8 +14,9 @@
 #   of Qt's widget module, and no header that includes one of these (the
 #   build refuses Qt's widgets there too; this check also sees the project's
 #   own widget headers);
-# - the widget parts named here are those the build makes the widget
-#   libraries of ($BREN_WIDGET_PARTS, set by CTest, when given);
+# - the widget parts of platform/ and foundation/ named here are the
+#   build's (BREN_WIDGET_PARTS of CMakeLists.txt, which CTest hands in as
+#   $BREN_WIDGET_PARTS): a difference fails;
 # - folders of one layer may include each other, but folders anywhere form
 #   no circle (a folder's files including a file of another folder make an
 #   edge; a circle of edges fails, and is printed);
