@@ -6,7 +6,7 @@
 
 #include "foundation/MyTools.h"
 #include "platform/IniFile.h"
-#include "platform/Platform.h"
+#include "platform/Runtime.h"
 
 TSettingsFile::TSettingsFile(QString programDir, QString programName, QString programPath, TErrorHandler onError)
     : programDir_(std::move(programDir)),

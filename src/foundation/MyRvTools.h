@@ -13,21 +13,12 @@
 #include <QByteArray>
 #include <QString>
 
+#include "foundation/RvStyles.h"
+
 class TRichView;
 class TRVStyle;
 
 constexpr int kRvMaxLines = 300;
-
-// Text style numbers of the console's style sheet.
-enum TRvTextStyleNo {
-  rvsNormal = 0,      // "normal text"
-  rvsDebug = 1,       // "debug text"
-  rvsLinkStatus = 2,  // "link status"
-  rvsTx = 3,          // "tx text"
-  rvsRx = 4,          // "rx text"
-};
-// Paragraph style numbers.
-enum TRvParaStyleNo { rvpsLeft = 0, rvpsCentered = 1 };
 
 void RvAddText(TRichView* view, const QString& text, int styleNo, int& paraNo);
 // The same for 8-bit text (any byte value 0..255, read as Windows-1252).

@@ -4,10 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QPainter>
 #include <QSaveFile>
 
-#include "platform/Platform.h"
+#include "platform/Runtime.h"
 
 void WaitMs(int ms) { platform::RunEventsFor(ms); }
 
@@ -197,18 +196,6 @@ TColor ShiftColor(bool lighten, TColor color, int amount) {
     return amount >= channel ? 0 : channel - amount;
   };
   return RGBColor(shift(GetRValue(color)), shift(GetGValue(color)), shift(GetBValue(color)));
-}
-
-void FillRectHalvesH(QPainter& canvas, const TRect& rect, TColor color1, TColor color2) {
-  const int mid = rect.Right / 2;
-  FillRectEx(canvas, {rect.Left, rect.Top, mid, rect.Bottom}, color1);
-  FillRectEx(canvas, {mid, rect.Top, rect.Right, rect.Bottom}, color2);
-}
-
-void FillRectHalvesV(QPainter& canvas, const TRect& rect, TColor color1, TColor color2) {
-  const int mid = rect.Bottom / 2;
-  FillRectEx(canvas, {rect.Left, rect.Top, rect.Right, mid}, color1);
-  FillRectEx(canvas, {rect.Left, mid, rect.Right, rect.Bottom}, color2);
 }
 
 namespace {

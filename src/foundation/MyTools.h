@@ -2,6 +2,7 @@
 // Utility procedures shared by the whole program: the wait, time stamps,
 // text and number helpers, the hexadecimal and display encodings of byte
 // strings, files and folders, colour arithmetic and the autostart entry.
+// The two-colour fills are drawing (platform/Drawing.h).
 // What works on windows (the error box, the clipboard, window placement,
 // the memo caret) is in foundation/controls/WindowTools.h.  Byte strings (modem traffic, frames,
 // queue items) are QByteArray; text is QString.
@@ -16,9 +17,6 @@
 #include <stdexcept>
 
 #include "platform/Colors.h"
-#include "platform/Drawing.h"
-
-class QPainter;
 
 // Raised by the hex decoder for an odd number of digits.
 class MyToolsException : public std::runtime_error {
@@ -76,10 +74,8 @@ qint64 GetFileSizeByName(const QString& fileName);  // -1 when not found
 void WriteCharsToFile(const QString& text, const QString& fileName);  // EInOutError
 bool CreateDirPath(const QString& path);
 
-// Colours and drawing.
+// Colours.
 TColor ShiftColor(bool lighten, TColor color, int amount);
-void FillRectHalvesH(QPainter& canvas, const TRect& rect, TColor color1, TColor color2);
-void FillRectHalvesV(QPainter& canvas, const TRect& rect, TColor color1, TColor color2);
 
 // Autostart entry ($XDG_CONFIG_HOME/autostart/<name>.desktop).
 // SetAutostart and DeleteAutostart raise platform::PlatformError.

@@ -268,3 +268,15 @@ void DrawTransparentEx(QPainter& canvas, int x, int y, const QImage& picture, TC
   }
   canvas.drawImage(QPoint(x, y), masked);
 }
+
+void FillRectHalvesH(QPainter& canvas, const TRect& rect, TColor color1, TColor color2) {
+  const int mid = rect.Right / 2;
+  FillRectEx(canvas, {rect.Left, rect.Top, mid, rect.Bottom}, color1);
+  FillRectEx(canvas, {mid, rect.Top, rect.Right, rect.Bottom}, color2);
+}
+
+void FillRectHalvesV(QPainter& canvas, const TRect& rect, TColor color1, TColor color2) {
+  const int mid = rect.Bottom / 2;
+  FillRectEx(canvas, {rect.Left, rect.Top, rect.Right, mid}, color1);
+  FillRectEx(canvas, {rect.Left, mid, rect.Right, rect.Bottom}, color2);
+}

@@ -84,3 +84,8 @@ QImage ReplaceColorEx(const QImage& picture, TColor oldColor, TColor newColor);
 
 // Draws the picture at (x, y), leaving out every pixel of `transparent`.
 void DrawTransparentEx(QPainter& canvas, int x, int y, const QImage& picture, TColor transparent);
+
+// The rectangle in two colours: left and right of Right / 2 (H), or above
+// and below Bottom / 2 (V).
+void FillRectHalvesH(QPainter& canvas, const TRect& rect, TColor color1, TColor color2);
+void FillRectHalvesV(QPainter& canvas, const TRect& rect, TColor color1, TColor color2);

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/Cp1252.h"
-#include "platform/Platform.h"
+#include "platform/Runtime.h"
 
 namespace platform {
 

@@ -1,21 +1,16 @@
 #pragma once
-// Thin layer over Qt that stands in for the desktop platform services the
-// program was designed around: message-pumping waits, the error box, fonts,
-// the program folder and the window system choice.
+// The platform's desktop services for the windows: the error box, the
+// plain message box, fonts and the window system choice.  This is the
+// platform's widget part; the window-free services (waits, the program
+// folder, the autostart folder, the platform's error) are in Runtime.h,
+// which this header brings in for the windows.
 
 #include <QString>
 #include <functional>
 
+#include "platform/Runtime.h"
+
 namespace platform {
-
-// Runs a nested event loop until `ms` milliseconds have elapsed.  Timers,
-// socket and serial events and queued calls all run meanwhile.  The wait
-// sleeps in the event loop; it never spins.  Returns early only when the
-// application is quitting.
-void RunEventsFor(int ms);
-
-// Processes the events that are pending now, without waiting.
-void ProcessPendingEvents();
 
 // The modal error box (caption "Error", OK button, error icon).  Tests
 // replace it with a handler so that nothing blocks a headless run.
@@ -29,11 +24,6 @@ using ShowMessageHandler = std::function<void(const QString&)>;
 void ShowMessage(const QString& text);
 void SetShowMessageHandler(ShowMessageHandler handler);  // empty: the real box
 
-// Folder of the executable with a trailing "/", the base of every file the
-// program uses.  Tests may point it at a temporary folder.
-QString ApplicationDir();
-void SetApplicationDirOverride(const QString& dir);  // empty: the real one
-
 // Maps the fonts the design names to installed, metric-compatible ones.
 // Called once at start.
 void InstallFontSubstitutes();
@@ -42,16 +32,5 @@ void InstallFontSubstitutes();
 // design places windows absolutely.  Must run before the application object
 // is created.
 void PreferXcbOnWayland();
-
-// Folder of the per-user autostart entries ($XDG_CONFIG_HOME/autostart,
-// default ~/.config/autostart), without trailing slash.
-QString AutostartDir();
-
-// Error raised by platform services (file, autostart) that the caller must
-// see, as the original platform raised its own exceptions.
-class PlatformError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 }  // namespace platform

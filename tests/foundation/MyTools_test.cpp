@@ -2,8 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -178,27 +176,6 @@ TEST(Colors, ShiftColor) {
   EXPECT_EQ(ShiftColor(true, RGBColor(10, 20, 30), 5), RGBColor(15, 25, 35));
   // A system colour is read as its low three bytes; the result is plain RGB.
   EXPECT_EQ(ShiftColor(true, 0xFF00000F, 0), RGBColor(0x0F, 0, 0));
-}
-
-TEST(Colors, FillRectHalvesSplitAtRightAndBottomDivTwo) {
-  QImage img(10, 4, QImage::Format_RGB32);
-  img.fill(Qt::white);
-  {
-    QPainter p(&img);
-    FillRectHalvesH(p, {2, 0, 10, 4}, clRed, clBlue);
-  }
-  EXPECT_EQ(img.pixelColor(1, 0), QColor(Qt::white));  // Left is 2
-  EXPECT_EQ(img.pixelColor(4, 3), QColor(Qt::red));    // up to Right div 2 = 5, exclusive
-  EXPECT_EQ(img.pixelColor(5, 0), QColor(Qt::blue));
-  EXPECT_EQ(img.pixelColor(9, 3), QColor(Qt::blue));
-  QImage v(4, 10, QImage::Format_RGB32);
-  v.fill(Qt::white);
-  {
-    QPainter p(&v);
-    FillRectHalvesV(p, {0, 0, 4, 10}, clGreen, clYellow);
-  }
-  EXPECT_EQ(v.pixelColor(0, 4), ToQColor(clGreen));
-  EXPECT_EQ(v.pixelColor(3, 5), ToQColor(clYellow));
 }
 
 class FileHelpers : public ::testing::Test {

@@ -8,9 +8,15 @@
 # - every folder under src/ has a place in the layer order below, and no
 #   file includes a file of a folder higher up the order (the file and the
 #   include are printed);
-# - the window-free logic includes no widget and no window: no header of a
-#   widget folder, none of the platform's widget headers, no header of Qt's
-#   widget module, and no header that includes one of these;
+# - the window-free logic and the window-free parts of platform/ and
+#   foundation/ include no widget and no window: no header of a widget
+#   folder, none of the widget parts of platform/ and foundation/, no header
+#   of Qt's widget module, and no header that includes one of these (the
+#   build refuses Qt's widgets there too; this check also sees the project's
+#   own widget headers);
+# - the widget parts of platform/ and foundation/ named here are the
+#   build's (BREN_WIDGET_PARTS of CMakeLists.txt, which CTest hands in as
+#   $BREN_WIDGET_PARTS): a difference fails;
 # - folders of one layer may include each other, but folders anywhere form
 #   no circle (a folder's files including a file of another folder make an
 #   edge; a circle of edges fails, and is printed);
@@ -44,8 +50,21 @@ LAYERS=(
 # (it may use foundation), yet includes no widget nor window.
 WINDOW_FREE="console/common config config/ale console/hostmode console/session console/peer console/core"
 WIDGETS="foundation/controls console/views config/window console/window"
-# The widgets the platform layer holds below everything else.
-PLATFORM_WIDGETS="platform/RichView.h platform/SmartMsgBox.h"
+# The widget parts of platform/ and foundation/ (a header and its source by
+# one name): the widget libraries of the two folders.  The other files of
+# the two folders are window-free.
+WIDGET_PARTS="platform/Drawing platform/Platform platform/RichView platform/SmartMsgBox
+              foundation/MyKeyboardCtrl foundation/MyRvTools"
+# The build's list (CMakeLists.txt) must be this one.
+if [ -n "${BREN_WIDGET_PARTS:-}" ]; then
+  ours=$(echo $WIDGET_PARTS | tr ' ' '\n' | sort)
+  build=$(echo $BREN_WIDGET_PARTS | tr ' ' '\n' | sort)
+  if [ "$ours" != "$build" ]; then
+    echo "The widget parts of platform/ and foundation/ differ between the build and this check:"
+    diff <(echo "$build") <(echo "$ours") | sed -n 's/^< /  only in the build: /p; s/^> /  only in the check: /p'
+    status=1
+  fi
+fi
 layer_of=$(for i in "${!LAYERS[@]}"; do
   for folder in ${LAYERS[$i]}; do echo "$folder $i"; done
 done)
@@ -170,15 +189,22 @@ if [ -n "$upward" ]; then
   echo "These includes go up the layer order:"; echo "$upward"; status=1
 fi
 
-# Widget headers: the files of the widget folders, the platform's widgets,
-# and every file under src/ but a .cpp that includes a widget header or one
-# of Qt's (found again and again until no header is added).  Then every
-# include of one from the window-free logic.
+# Widget headers: the files of the widget folders, the widget parts of
+# platform/ and foundation/, and every file under src/ but a .cpp that
+# includes a widget header or one of Qt's (found again and again until no
+# header is added).  Then every include of one from the window-free logic
+# and from the window-free parts of platform/ and foundation/.
 widgets=$(echo "$resolved" | awk -F'\t' -v free="$WINDOW_FREE" -v widgets="$WIDGETS" \
-    -v platform="$PLATFORM_WIDGETS" -v qt="$qt_widgets" '
+    -v parts="$WIDGET_PARTS" -v qt="$qt_widgets" '
   BEGIN { n = split(free, f, " "); for (i = 1; i <= n; i++) isfree[f[i]]
           n = split(widgets, w, " "); for (i = 1; i <= n; i++) iswidgetdir[w[i]]
-          n = split(platform, p, " "); for (i = 1; i <= n; i++) widget["src/" p[i]] = "a widget of the platform"
+          n = split(parts, p, /[ \n]+/)
+          for (i = 1; i <= n; i++) {
+            if (p[i] == "") continue
+            ispart[p[i]]
+            what = (p[i] ~ /^platform\//) ? "a widget of the platform" : "a view helper of the foundation"
+            widget["src/" p[i] ".h"] = what; widget["src/" p[i] ".cpp"] = what
+          }
           n = split(qt, q, "\n"); for (i = 1; i <= n; i++) isqt[q[i]] }
   $1 !~ /^src\// { next }
   { k++; from[k] = $1; to[k] = $4; spelled[k] = ($2 == "a") ? "<" $3 ">" : "\"" $3 "\""
@@ -198,7 +224,9 @@ widgets=$(echo "$resolved" | awk -F'\t' -v free="$WINDOW_FREE" -v widgets="$WIDG
     } while (added)
     for (i = 1; i <= k; i++) {
       d = from[i]; sub(/^src\//, "", d); sub(/\/[^\/]*$/, "", d)
-      if ((d in isfree) && (to[i] in widget))
+      unit = from[i]; sub(/^src\//, "", unit); sub(/\.[^.\/]*$/, "", unit)
+      freefile = (d in isfree) || ((d == "platform" || d == "foundation") && !(unit in ispart))
+      if (freefile && (to[i] in widget))
         printf "  %s includes %s (%s)\n", from[i], spelled[i], widget[to[i]]
     }
   }')

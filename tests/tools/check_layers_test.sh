@@ -157,16 +157,40 @@ run_case logic_includes_a_qt_widget 1 "src/config/ale/AleSetup.cpp includes <QMe
   "config/ale/AleSetup.cpp:<QMessageBox>,<QString>"
 run_case logic_includes_a_qt_widget_by_its_module 1 "src/config/ale/AleTransfer.cpp includes <QtWidgets/QApplication>" \
   "config/ale/AleTransfer.cpp:<QtWidgets/QApplication>"
-run_case logic_includes_a_header_carrying_a_widget 1 'src/console/hostmode/HmHost.h includes "foundation/MyRvTools.h" (through src/foundation/MyRvTools.h including "platform/RichView.h")' \
-  "console/hostmode/HmHost.h:foundation/MyRvTools.h" "foundation/MyRvTools.h:platform/RichView.h" "platform/RichView.h:"
+run_case logic_includes_a_header_carrying_a_widget 1 'src/console/hostmode/HmHost.h includes "console/common/Look.h" (through src/console/common/Look.h including "platform/RichView.h")' \
+  "console/hostmode/HmHost.h:console/common/Look.h" "console/common/Look.h:platform/RichView.h" "platform/RichView.h:"
 run_case logic_includes_a_header_carrying_a_qt_widget 1 'src/console/core/ConsoleCore.h includes "foundation/MyTools.h" (through src/foundation/MyTools.h including <QWidget>)' \
   "console/core/ConsoleCore.h:foundation/MyTools.h" "foundation/MyTools.h:<QWidget>"
 run_case logic_includes_a_file_carrying_a_widget 1 'src/console/peer/Macros.cpp includes "../../foundation/Look.inc" (through src/foundation/Look.inc including <QWidget>)' \
   "console/peer/Macros.cpp:../../foundation/Look.inc" "foundation/Look.inc:<QWidget>"
-run_case widgets_used_only_in_a_cpp_below 0 "" \
-  "console/hostmode/HmHost.h:foundation/MyRvTools.h,<QString>" "foundation/MyRvTools.h:" \
+run_case widgets_only_in_the_widget_parts 0 "" \
+  "console/hostmode/HmHost.h:foundation/RvStyles.h,<QString>" "foundation/RvStyles.h:" \
+  "foundation/MyRvTools.h:foundation/RvStyles.h" \
   "foundation/MyRvTools.cpp:foundation/MyRvTools.h,platform/RichView.h,<QWidget>" "platform/RichView.h:<QWidget>" \
+  "platform/Platform.h:platform/Runtime.h" "platform/Platform.cpp:platform/Platform.h,<QMessageBox>" "platform/Runtime.h:" \
+  "foundation/controls/MyPanel.cpp:platform/Drawing.h,platform/Platform.h" "platform/Drawing.h:" \
   "console/window/MainLog.cpp:platform/RichView.h,platform/SmartMsgBox.h,<QMessageBox>" "platform/SmartMsgBox.h:"
+
+# The widget parts of platform/ and foundation/: not for the window-free
+# logic, nor for the window-free parts of the two folders, even for a header
+# that holds nothing of a widget itself.
+run_case logic_includes_a_view_helper 1 'src/console/hostmode/HmHost.h includes "foundation/MyRvTools.h" (a view helper of the foundation)' \
+  "console/hostmode/HmHost.h:foundation/MyRvTools.h" "foundation/MyRvTools.h:"
+run_case the_core_includes_the_boxes 1 'src/console/core/ConsoleCore.cpp includes "platform/Platform.h" (a widget of the platform)' \
+  "console/core/ConsoleCore.cpp:platform/Platform.h" "platform/Platform.h:platform/Runtime.h" "platform/Runtime.h:"
+run_case window_free_foundation_includes_drawing 1 'src/foundation/MyTools.h includes "platform/Drawing.h" (a widget of the platform)' \
+  "foundation/MyTools.h:platform/Drawing.h" "platform/Drawing.h:"
+run_case window_free_platform_includes_the_boxes 1 'src/platform/IniFile.cpp includes "platform/Platform.h" (a widget of the platform)' \
+  "platform/IniFile.cpp:platform/Platform.h" "platform/Platform.h:"
+run_case window_free_platform_includes_a_qt_widget 1 'src/platform/Cp1252.cpp includes <QWidget> (of Qt'"'"'s widget module)' \
+  "platform/Cp1252.cpp:<QWidget>"
+# The build's widget parts and the check's are one list.
+BREN_WIDGET_PARTS="platform/Drawing platform/Platform platform/RichView platform/SmartMsgBox foundation/MyRvTools" \
+  run_case the_build_names_other_widget_parts 1 'only in the check: foundation/MyKeyboardCtrl' \
+  "platform/Colors.h:"
+BREN_WIDGET_PARTS="foundation/MyRvTools platform/Drawing platform/Platform platform/RichView platform/SmartMsgBox foundation/MyKeyboardCtrl" \
+  run_case the_build_names_the_same_widget_parts 0 "" \
+  "platform/Colors.h:"
 
 # The transports and the windows' list by other spellings, and from tests.
 run_case transport_from_the_including_folder 1 "src/console/core/ConsoleCore.cpp" \

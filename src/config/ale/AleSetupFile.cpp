@@ -10,7 +10,7 @@
 #include "config/ale/AleSetup.h"
 #include "config/ale/MyQovAleTrx.h"
 #include "platform/IniFile.h"
-#include "platform/Platform.h"
+#include "platform/Runtime.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "console/common/Types.h"
 #include "foundation/LogFormat.h"
-#include "foundation/MyRvTools.h"
+#include "foundation/RvStyles.h"
 
 class IPeerReceiver;
 

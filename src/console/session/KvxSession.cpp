@@ -10,7 +10,7 @@
 #include "console/hostmode/KvxIdent.h"
 #include "foundation/MyTools.h"
 #include "platform/Cp1252.h"
-#include "platform/Platform.h"
+#include "platform/Runtime.h"
 
 namespace {
 // Brings the modem into a known terminal-mode state.
