@@ -855,27 +855,47 @@ StarvedTimes MeasureStarvation(int delayMs, qint64 capMs) {
   loop.StartHostmode();
   // Well into the lines the modem holds.
   if (!loop.RunUntil([&] { return loop.dataRx.size() >= 3; }, capMs)) return t;
-  const auto executed = [&](const QString& text) { return loop.modem.ExecutedTexts().contains(text); };
-  const auto linkStatus = [&] { return loop.modem.ExecutedTexts().count("4:L"); };
-  const qsizetype lFrom = linkStatus();
+  // The frames the modem executed are read as they come (reading them all
+  // at every millisecond would take longer than the run).
+  qsizetype seen = 0;
+  qsizetype linkStatus = 0;
+  QStringList fresh;
+  const auto newFrames = [&] {
+    fresh.clear();
+    const QList<HostModeModemCore::Frame>& frames = loop.modem.Frames();
+    for (; seen < frames.size(); ++seen) {
+      const HostModeModemCore::Frame& f = frames[seen];
+      if (!f.executed) continue;
+      const QString text = QStringLiteral("%1%2:%3")
+                               .arg(f.command ? QString() : QStringLiteral("D"))
+                               .arg(f.channel)
+                               .arg(QString::fromLatin1(f.data));
+      if (text == "4:L") ++linkStatus;
+      fresh << text;
+    }
+    return !fresh.isEmpty();
+  };
+  newFrames();
+  const qsizetype lFrom = linkStatus;
   const qint64 typed = loop.nowMs;
   loop.engine.AddKvxCmd(4, "V", false, true);
   loop.engine.AddKvxStr("typed line");
   const qint64 until = loop.nowMs + capMs;
   while (loop.nowMs < until && (t.commandMs < 0 || t.lineMs < 0)) {
     loop.Advance(1);
-    if (t.commandMs < 0 && executed("4:V")) {
+    if (!newFrames()) continue;
+    if (t.commandMs < 0 && fresh.contains("4:V")) {
       t.commandMs = loop.nowMs - typed;
-      t.linkStatusBeforeCommand = linkStatus() - lFrom;
+      t.linkStatusBeforeCommand = linkStatus - lFrom;
     }
-    if (t.lineMs < 0 && executed("D4:typed line\r")) {
+    if (t.lineMs < 0 && fresh.contains("D4:typed line\r")) {
       t.lineMs = loop.nowMs - typed;
-      t.linkStatusBeforeLine = linkStatus() - lFrom;
+      t.linkStatusBeforeLine = linkStatus - lFrom;
     }
   }
   const qint64 stopAt = loop.nowMs;
   loop.engine.RequestStop();
-  if (loop.RunUntil([&] { return executed("0:JHOST0"); }, capMs)) t.stopMs = loop.nowMs - stopAt;
+  if (loop.RunUntil([&] { return newFrames() && fresh.contains("0:JHOST0"); }, capMs)) t.stopMs = loop.nowMs - stopAt;
   EXPECT_TRUE(loop.modem.Errors().isEmpty()) << loop.modem.Errors().mid(0, 3).join('\n').toStdString();
   // What came in meanwhile came once and in order.
   for (qsizetype i = 0; i < loop.dataRx.size(); ++i)
