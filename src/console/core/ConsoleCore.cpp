@@ -73,8 +73,7 @@ TConsoleCore::TConsoleCore(const QStringList& args, const QString& appDir, const
 TConsoleCore::~TConsoleCore() { bolViewsGone = true; }
 
 void TConsoleCore::Start() {
-  hm.queues.strlTxCmd.clear();
-  hm.queues.strlTxData.clear();
+  hm.ClearQueues();
   session.strlKvxAnswer.clear();
   timMain.start();
   timScanAcceptRelease.start();
@@ -100,8 +99,7 @@ void TConsoleCore::Shutdown() {
   Guarded([this] { ft.EndAtProgramEnd(); });
   AddProgramLogFile(QStringLiteral("--- programm shutdown ") + QString(41, QLatin1Char('-')));
   CloseProgramLogFile();
-  hm.queues.strlTxCmd.clear();
-  hm.queues.strlTxData.clear();
+  hm.ClearQueues();
   session.strlKvxAnswer.clear();
   bolViewsGone = true;
 }

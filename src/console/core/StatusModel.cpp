@@ -159,8 +159,8 @@ TStatusInput StatusInputOf(const THmEngine& engine, const peer::TConState& con, 
   in.txMax = con.conData.intTxMax;
   in.rxIst = con.conData.intRxIst;
   in.dataMode = con.dmMain;
-  in.cmdQueued = engine.queues.strlTxCmd.size();
-  in.dataQueued = engine.queues.strlTxData.size();
+  in.cmdQueued = engine.queues.CmdCount();
+  in.dataQueued = engine.queues.DataCount();
   return in;
 }
 

@@ -7,7 +7,7 @@ THmEngine::THmEngine(const THmRoles& roles)
 }
 
 void THmEngine::ResetForHostmodeStart() {
-  queues.strlTxCmd.clear();
+  queues.ClearCommands();
   poll.intWd = 0;
   proto.bolProtocolGo = true;
 }

@@ -52,7 +52,7 @@ class THmEngine final : public IHmTxQueues {
 
   // Host-mode start, in the order of the start sequence.
   // The initialisation commands are about to be queued.
-  void BeginHostmodeInit() { queues.bolIniHost = true; }
+  void BeginHostmodeInit() { queues.BeginInit(); }
   // Before "JHOST4": the command queue emptied, the watchdog count cleared
   // and the next frame marked as the first after a start.
   void ResetForHostmodeStart();
@@ -62,7 +62,12 @@ class THmEngine final : public IHmTxQueues {
     poll.StartPollLoop(createPacer, pacerTimers);
   }
   // Once the last initialisation command is queued.
-  void SetInitCommandCount() { queues.intCntIniCmd = static_cast<int>(queues.strlTxCmd.size()); }
+  void SetInitCommandCount() { queues.CountInitCommands(); }
+  // The start failed before its initialisation commands went out.
+  void CancelHostmodeInit() { queues.CancelInit(); }
+  // Both queues emptied quietly: nothing that waited goes out (the
+  // program's start and end).
+  void ClearQueues() { queues.ClearAll(); }
   void RequestStop() { poll.RequestStop(); }
   bool StopPending() const { return poll.StopPending(); }
 };

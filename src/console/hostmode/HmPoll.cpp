@@ -80,7 +80,7 @@ void THmPoll::LinkLost() {
 }
 
 QString THmPoll::DiagStates() const {
-  return QStringLiteral("pollActState=%1 / pollNextState=%2").arg(bytPollActState).arg(bytPollNextState);
+  return QStringLiteral("pollActState=%1 / pollNextState=%2").arg(static_cast<int>(bytPollActState)).arg(static_cast<int>(bytPollNextState));
 }
 
 void THmPoll::hmDoPollHostmode() {
@@ -104,7 +104,7 @@ void THmPoll::hmDoPollHostmode() {
   proto_.HmData.bolPollExecute = false;
 }
 
-void THmPoll::SendAndWait(bool sent, std::uint8_t next) {
+void THmPoll::SendAndWait(bool sent, THmPollState next) {
   bytPollNextState = next;
   // A step that put nothing on the wire has no answer to wait for.
   bytPollActState = sent ? hpWait : next;
@@ -126,21 +126,21 @@ void THmPoll::DoState() {
       break;
     case hpCommands:
       if (bolForceDeini) roles_.device.ReleaseScanSwitch();
-      if (!queues_.strlTxCmd.isEmpty()) {
+      if (queues_.CmdCount() > 0) {
         if (ProbeFirst(queues_.NextCmdChannel())) break;
         const bool sent = queues_.SendNextHmCmd();
-        SendAndWait(sent, queues_.strlTxCmd.isEmpty() ? hpData : hpCommands);
+        SendAndWait(sent, queues_.CmdCount() == 0 ? hpData : hpCommands);
       } else if (bolForceDeini) {
         bytPollActState = hpDeinit;
       } else if (bolDeiniRun) {
-        bytPollActState = queues_.strlTxData.isEmpty() ? hpStop : hpData;
+        bytPollActState = queues_.DataCount() == 0 ? hpStop : hpData;
       } else {
         bytPollActState = hpData;
       }
       break;
     case hpData: {
       THostmodeChnData* d = proto_.ChnData(datChn);
-      if (d != nullptr && queues_.strlTxData.isEmpty()) d->bytPakFree = 0;
+      if (d != nullptr && queues_.DataCount() == 0) d->bytPakFree = 0;
       if (d != nullptr && d->bytPakFree > 0) {
         if (ProbeFirst(queues_.NextDataChannel())) break;
         bool sent = false;
@@ -163,7 +163,7 @@ void THmPoll::DoState() {
         }
         SendAndWait(sent, d->bytPakFree > 0 ? hpData : hpGeneralPoll);
       } else {
-        if (bolDeiniRun && !queues_.strlTxData.isEmpty()) DeiniDataStalled();
+        if (bolDeiniRun && queues_.DataCount() > 0) DeiniDataStalled();
         bytPollActState = hpGeneralPoll;
       }
       break;
@@ -199,7 +199,7 @@ void THmPoll::DoState() {
     case hpLinkStatus:
       // While stopping with data still queued the free count must keep
       // coming, or the data (and with it the stop) would wait for ever.
-      if (roles_.conn.ProStep() != psIdle || intHfIdleSta > 0 || (bolDeiniRun && !queues_.strlTxData.isEmpty())) {
+      if (roles_.conn.ProStep() != psIdle || intHfIdleSta > 0 || (bolDeiniRun && queues_.DataCount() > 0)) {
         if (ProbeFirst(datChn)) break;
         ansTyp = atLinkStatus;
         const bool sent = proto_.SendHmFrame(datChn, true, "L");
@@ -266,7 +266,7 @@ void THmPoll::StateStop() {
   roles_.link.SendComLan(QByteArray("\x1B\r"));
   roles_.link.SendComLan(QByteArray("\x1B\r"));
   roles_.link.DeinitialKvxTerminal();
-  bytPollNextState = 0;
+  bytPollNextState = hpNone;
 }
 
 void THmPoll::timWatchdogTimer() {

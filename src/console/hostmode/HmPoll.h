@@ -33,19 +33,25 @@ class THmQueues;
 // answer or as the reply to the link-status query "L".
 enum TAnsTyp { atNormal, atLinkStatus };
 
+// Poll states; the numbers appear in diagnostic log lines
+// ("pollActState=%d / pollNextState=%d").
+enum class THmPollState : std::uint8_t {
+  hpNone = 0,  // no state yet (before the first start, after the stop)
+  hpDeinit = 1,
+  hpStop = 2,
+  hpCommands = 3,
+  hpData = 4,
+  hpRepeat = 5,
+  hpGeneralPoll = 6,
+  hpChannelPolls = 7,
+  hpLinkStatus = 9,
+  hpEndOfCycle = 10,
+  hpWait = 11,
+};
+
 class THmPoll {
  public:
-  // Poll states; the numbers appear in diagnostic log lines.
-  static constexpr std::uint8_t hpDeinit = 1;
-  static constexpr std::uint8_t hpStop = 2;
-  static constexpr std::uint8_t hpCommands = 3;
-  static constexpr std::uint8_t hpData = 4;
-  static constexpr std::uint8_t hpRepeat = 5;
-  static constexpr std::uint8_t hpGeneralPoll = 6;
-  static constexpr std::uint8_t hpChannelPolls = 7;
-  static constexpr std::uint8_t hpLinkStatus = 9;
-  static constexpr std::uint8_t hpEndOfCycle = 10;
-  static constexpr std::uint8_t hpWait = 11;
+  using enum THmPollState;
   // A frame goes out again after this long without a received byte, or
   // after kAnswerMs without a completed answer.
   static constexpr int kSilentMs = kHmCopyAnswerMs;
@@ -105,8 +111,8 @@ class THmPoll {
   TPollHostmode* Pacer() const { return thdPollHostMode.data(); }
   QString DiagStates() const;
 
-  std::uint8_t bytPollActState = 0;
-  std::uint8_t bytPollNextState = 0;
+  THmPollState bytPollActState = hpNone;
+  THmPollState bytPollNextState = hpNone;
   bool bolForceDeini = false;
   bool bolDeiniRun = false;
   bool bolKvxConLost = false;
@@ -118,7 +124,7 @@ class THmPoll {
 
  private:
   void DoState();
-  void SendAndWait(bool sent, std::uint8_t next);
+  void SendAndWait(bool sent, THmPollState next);
   // Before a frame on `chn` (-1: none goes out): when answers to copies of
   // the last frame may still come on that channel, a general poll on
   // another channel goes out instead, and the current state runs again

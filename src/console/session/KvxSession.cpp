@@ -217,7 +217,8 @@ void TKvxSession::AbortRunStart(const QString& reason) {
       CloseComLan();
     } catch (const std::exception&) {
     }
-    bolIniTerm = engine_.queues.bolIniHost = bolDeIniTerm = false;
+    bolIniTerm = bolDeIniTerm = false;
+    engine_.CancelHostmodeInit();
     host_.SetRunState(false);
   }
 }

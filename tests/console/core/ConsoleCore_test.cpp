@@ -27,6 +27,7 @@
 #include "support/ScopedTimeZone.h"
 #include "support/VirtualTimers.h"
 #include "support/CoreProbe.h"
+#include "support/HmProbe.h"
 
 using app::ITransferDisplayView, app::TCloseDecision, app::TRunLook, app::TStatusView, app::TTransferDisplay,
       app::TTrxLook;
@@ -281,7 +282,7 @@ class ConsoleCoreTest : public ::testing::Test {
     ASSERT_TRUE(AdvanceUntil([&core] { return Inside(core).con.conData.bolConnected; }, 10000));
     ASSERT_TRUE(core.KvxHfConnected());
     // The handshake line has gone out and reached the modem.
-    ASSERT_TRUE(AdvanceUntil([&core] { return Inside(core).hm.queues.strlTxData.isEmpty(); }, 10000));
+    ASSERT_TRUE(AdvanceUntil([&core] { return Inside(Inside(core).hm).queues.strlTxData.isEmpty(); }, 10000));
     ASSERT_TRUE(AdvanceUntil([this] { return DataFramesFrom(0).size() == 1; }, 2000));
   }
   // A file of `size` bytes in the program folder.
@@ -1010,10 +1011,10 @@ TEST_F(ConsoleCoreTest, EachWindowShowTakesTheHostModeLogSwitch) {
 // echo and with its answer to the answer window, on the channel given.
 TEST_F(ConsoleCoreTest, TypedCommandsQueueWithoutEchoForTheAnswerWindow) {
   app::TConsoleCore& core = Make();
-  ASSERT_TRUE(Inside(core).hm.queues.strlTxCmd.isEmpty());
+  ASSERT_TRUE(Inside(Inside(core).hm).queues.strlTxCmd.isEmpty());
   core.QueueTypedCommand(4, "%V");
   core.QueueTypedCommand(14, "@B");
-  EXPECT_EQ(Inside(core).hm.queues.strlTxCmd, (QStringList{"0204%V", "020E@B"}));
+  EXPECT_EQ(Inside(Inside(core).hm).queues.strlTxCmd, (QStringList{"0204%V", "020E@B"}));
 }
 
 // ---- the ALE setup ----
@@ -1573,13 +1574,13 @@ TEST_F(ConsoleCoreTest, MainTimerTicksTheViewEverySecondWithTheSessionClocksLoca
   core.Start();
   vt_.Advance(999);
   EXPECT_TRUE(views_.mainTicks.isEmpty());
-  EXPECT_TRUE(Inside(core).hm.queues.strlTxCmd.isEmpty());
+  EXPECT_TRUE(Inside(Inside(core).hm).queues.strlTxCmd.isEmpty());
   vt_.Advance(2001);
   ASSERT_EQ(views_.mainTicks.size(), 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(views_.mainTicks[i], kStartUtc.addSecs(i + 1).toLocalTime());
   // A second after the start the scan accept is released on the data
   // channel, once.
-  EXPECT_EQ(Inside(core).hm.queues.strlTxCmd, QStringList{"0004%W1"});
+  EXPECT_EQ(Inside(Inside(core).hm).queues.strlTxCmd, QStringList{"0004%W1"});
 }
 
 // The main timer counts a connection's idle seconds: after 300 of them
@@ -1603,7 +1604,7 @@ TEST_F(ConsoleCoreTest, MainTimerEndsAnIdleConnectionAfter300Seconds) {
       << views_.Texts().join('\n').toStdString();
   EXPECT_EQ(Inside(core).con.mainProStep, psDiscMsg);
   QByteArray data;
-  for (const THmDataItem& item : Inside(core).hm.queues.strlTxData) data += item.data;
+  for (const THmDataItem& item : Inside(Inside(core).hm).queues.strlTxData) data += item.data;
   EXPECT_TRUE(data.contains("No operation time out...\r")) << data.toStdString();
 }
 
@@ -1683,7 +1684,7 @@ TEST_F(ConsoleCoreTest, SendFileIsOfferedAndQueuedOnlyWhileHostModeRuns) {
     }
     core.SendFileClick(path);
     QList<QByteArray> items;
-    for (const THmDataItem& item : Inside(core).hm.queues.strlTxData) items << item.data;
+    for (const THmDataItem& item : Inside(Inside(core).hm).queues.strlTxData) items << item.data;
     const QStringList errors = views_.Texts(logfmt::lkError);
     if (c.running) {
       ASSERT_FALSE(items.isEmpty());
@@ -1717,7 +1718,7 @@ TEST_F(ConsoleCoreTest, TheWaitBeforeAFileRunsOnTheCoresClock) {
     f.write("ABC");
   }
   const auto fileQueued = [&core] {
-    for (const THmDataItem& item : Inside(core).hm.queues.strlTxData)
+    for (const THmDataItem& item : Inside(Inside(core).hm).queues.strlTxData)
       if (item.data.startsWith("##bin##")) return true;
     return false;
   };
@@ -1766,8 +1767,8 @@ TEST_F(ConsoleCoreTest, ALargeFileRunsTheCoresEventsWhileItIsRead) {
   core.SendFileClick(path);
   EXPECT_EQ(pumps_, 2);
   EXPECT_EQ(vt_.Now(), start);
-  ASSERT_FALSE(Inside(core).hm.queues.strlTxData.isEmpty());
-  const QByteArray header = Inside(core).hm.queues.strlTxData.first().data;
+  ASSERT_FALSE(Inside(Inside(core).hm).queues.strlTxData.isEmpty());
+  const QByteArray header = Inside(Inside(core).hm).queues.strlTxData.first().data;
   EXPECT_TRUE(header.startsWith("##bin##1|0|" + QByteArray::number(2 * kBlock + 1) + '|')) << header.toStdString();
   Drive(core).hm.poll.HaltPollLoop();
 }
@@ -1792,7 +1793,7 @@ TEST_F(ConsoleCoreTest, TimeMacrosReadTheSessionClock) {
   Drive(core).con.ConnectionEstablished();
 
   QList<QByteArray> items;
-  for (const THmDataItem& item : Inside(core).hm.queues.strlTxData) items << item.data;
+  for (const THmDataItem& item : Inside(Inside(core).hm).queues.strlTxData) items << item.data;
   // 07:08:09 + 3:25 = 10:33 UTC on 6 May; central European summer time
   // is two hours ahead: 12:33 local.
   const QByteArray expected = "10:33 06.05.2026|12:33 06.05.2026\r";
@@ -2065,7 +2066,7 @@ TEST_F(ConsoleCoreTest, TheStatusRecordAndTheMovingFlagFollowTheCoresState) {
     ASSERT_EQ(Inside(c).DeviceData.astrMyCall, QByteArray("DL1ABC"));
     // The start's commands have gone out.
     ASSERT_TRUE(AdvanceUntil(
-        [&c] { return Inside(c).hm.queues.strlTxCmd.isEmpty() && Inside(c).hm.queues.strlTxData.isEmpty(); },
+        [&c] { return Inside(Inside(c).hm).queues.strlTxCmd.isEmpty() && Inside(Inside(c).hm).queues.strlTxData.isEmpty(); },
         10000));
   };
   const struct {
@@ -2194,9 +2195,9 @@ TEST_F(ConsoleCoreTest, AStopConfirmedDuringASendLeavesHostModeWithinSecondsAfte
   EXPECT_EQ(views_.confirms, 1);
   EXPECT_TRUE(core.HostModeStopping());
   EXPECT_FALSE(views_.controls.sendFileVisible);
-  ASSERT_EQ(Inside(core).hm.queues.strlTxData.size(), 2);
-  EXPECT_EQ(Inside(core).hm.queues.strlTxData[0], (THmDataItem{THmQueues::kChnDataCmd, "%O"}));
-  EXPECT_EQ(Inside(core).hm.queues.strlTxData[1], (THmDataItem{4, "behind the file\r"}));
+  ASSERT_EQ(Inside(Inside(core).hm).queues.strlTxData.size(), 2);
+  EXPECT_EQ(Inside(Inside(core).hm).queues.strlTxData[0], (THmDataItem{THmQueues::kChnDataCmd, "%O"}));
+  EXPECT_EQ(Inside(Inside(core).hm).queues.strlTxData[1], (THmDataItem{4, "behind the file\r"}));
 
   const qint64 stoppedAt = vt_.Now();  // the test modem's events run on the same clock
   ASSERT_TRUE(AdvanceUntil([&core] { return !Inside(core).session.ComLanOpen() && !core.Running(); }, 10000));
@@ -2238,7 +2239,7 @@ TEST_F(ConsoleCoreTest, AStopDeclinedDuringASendKeepsTheFileGoing) {
   core.SendTypedText(QStringLiteral("behind the file\r"));
   ASSERT_TRUE(AdvanceUntil([&core] { return Inside(core).ft.BinTxIst() > 0; }, 10000));
   ASSERT_TRUE(Inside(core).ft.TxRunning());
-  const qsizetype queued = Inside(core).hm.queues.strlTxData.size();
+  const qsizetype queued = Inside(Inside(core).hm).queues.strlTxData.size();
   ASSERT_GT(queued, 10);
 
   views_.confirmAnswer = false;
@@ -2246,7 +2247,7 @@ TEST_F(ConsoleCoreTest, AStopDeclinedDuringASendKeepsTheFileGoing) {
   EXPECT_EQ(views_.confirms, 1);
   EXPECT_FALSE(Inside(core).hm.StopPending());
   EXPECT_TRUE(core.HostModeRunning());
-  EXPECT_EQ(Inside(core).hm.queues.strlTxData.size(), queued);
+  EXPECT_EQ(Inside(Inside(core).hm).queues.strlTxData.size(), queued);
   EXPECT_TRUE(views_.controls.sendFileVisible);
 
   ASSERT_TRUE(AdvanceUntil([&core] { return !Inside(core).ft.TxRunning(); }, 120000));
@@ -2254,7 +2255,7 @@ TEST_F(ConsoleCoreTest, AStopDeclinedDuringASendKeepsTheFileGoing) {
   const QStringList log = LogFileLines();
   EXPECT_EQ(log.filter(QStringLiteral("BIN TX complete... ")).size(), 1) << log.join('\n').toStdString();
   EXPECT_TRUE(log.filter(QStringLiteral("unexpected interruption")).isEmpty());
-  ASSERT_TRUE(AdvanceUntil([&core] { return Inside(core).hm.queues.strlTxData.isEmpty(); }, 10000));
+  ASSERT_TRUE(AdvanceUntil([&core] { return Inside(Inside(core).hm).queues.strlTxData.isEmpty(); }, 10000));
   EXPECT_TRUE(DataFramesFrom(0).contains("behind the file\r"));
   EXPECT_TRUE(Inside(core).hm.poll.PollLoopRunning());
   EXPECT_TRUE(Inside(core).session.ComLanOpen());
@@ -2268,7 +2269,7 @@ TEST_F(ConsoleCoreTest, AStopBeforeAQueuedFileLeftSaysItIsNotSent) {
   const qsizetype framesBefore = emu_->EventsOf(ModemEmulator::EventKind::Frame).size();
   core.SendFileClick(WriteFile(QStringLiteral("late.bin"), 20000));
   core.RunClick();  // the operator's Yes
-  EXPECT_EQ(Inside(core).hm.queues.strlTxData.size(), 0);
+  EXPECT_EQ(Inside(Inside(core).hm).queues.strlTxData.size(), 0);
   EXPECT_EQ(views_.Texts(logfmt::lkError), QStringList{"File \"late.bin\" not sent: host mode is stopping."});
 
   ASSERT_TRUE(AdvanceUntil([&core] { return !Inside(core).session.ComLanOpen() && !core.Running(); }, 5000));

@@ -338,8 +338,8 @@ TEST(StatusInput, TakenFromTheEngineAndTheConnection) {
   e.proto.intReqPc = 2;
   e.poll.intWd = 3;
   e.proto.HmData.bolPollFast = true;
-  e.queues.strlTxCmd = QStringList{"a", "b", "c", "d"};
-  e.queues.strlTxData = QList<THmDataItem>(5, THmDataItem{4, "x"});
+  for (const char* cmd : {"a", "b", "c", "d"}) e.AddKvxCmd(0, cmd, false, false);
+  for (int i = 0; i < 5; ++i) e.AddKvxData(4, "x");
   PeerRig rig;
   peer::TConState& con = rig.con;
   con.ChangeStatePro(psConnect);

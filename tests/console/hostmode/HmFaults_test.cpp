@@ -10,6 +10,7 @@
 #include <random>
 
 #include "support/HmLoop.h"
+#include "support/HmProbe.h"
 
 namespace {
 
@@ -252,7 +253,7 @@ TEST(DataChannelCommand, FailingToMoveItNeitherStallsThePollLoopNorLosesIt) {
   HmLoop loop;
   loop.StartHostmode();
   ASSERT_TRUE(RunFrames(loop, 12));
-  THmQueues& q = loop.engine.queues;
+  const THmQueuesView q = Inside(loop.engine).queues;
   bool failing = true;
   int tries = 0;
   // Fails inside the move, once the command is in the command queue and
@@ -342,7 +343,7 @@ TEST(StopWithData, DataTheModemCannotTakeIsDroppedWithOneErrorLine) {
   EXPECT_EQ(errors[0], "Stop: 308 bytes of queued data could not be sent and were dropped.");
   // It waited a few link-status cycles first.
   EXPECT_GE(loop.modem.ExecutedTexts().count("4:L") - lBefore, THmPoll::kDeiniStallCycles);
-  EXPECT_TRUE(loop.engine.queues.strlTxData.isEmpty());
+  EXPECT_TRUE(Inside(loop.engine).queues.strlTxData.isEmpty());
   const QStringList got = loop.modem.ExecutedTexts();
   for (const QString& f : got) EXPECT_FALSE(f.startsWith("D4:")) << f.toStdString();
   EXPECT_FALSE(got.contains("4:%O"));
@@ -588,7 +589,7 @@ TEST_F(LateAnswer, LostAnswerThenIdenticalNextAnswerStillGoesOn) {
   ExpectEveryAnswerMatchesItsFrame();
   EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 0);
   EXPECT_LE(loop.CountLog("CRC-Hostmode Watchdog!"), 2);
-  EXPECT_TRUE(loop.engine.queues.strlTxCmd.isEmpty());
+  EXPECT_TRUE(Inside(loop.engine).queues.strlTxCmd.isEmpty());
 }
 
 // The answer to the other copy of a repeated frame comes spoilt (bad CRC,

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/HmLoop.h"
+#include "support/HmProbe.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST_F(PollLoop, StartTraceAfterJhost4) {
     EXPECT_EQ(l.engine.disp.KvxStatus.Mode, smMirbakArq);
     EXPECT_EQ(l.engine.disp.KvxStatus.FreqOffset, 5);
     EXPECT_EQ(l.CountLog("Initialization completed."), 1);
-    EXPECT_FALSE(l.engine.queues.bolIniHost);
+    EXPECT_FALSE(Inside(l.engine).queues.bolIniHost);
     if (split == QList<int>{1}) {
       for (const QByteArray& chunk : l.received) ASSERT_EQ(chunk.size(), 1);
     }
@@ -265,11 +266,11 @@ TEST_F(PollLoop, StopWithDataWaitingEnds) {
   loop.modem.SetLinkStatus("0 0 0 0 0 0");
   loop.engine.AddKvxStr("hello");
   loop.Advance(3000);
-  EXPECT_EQ(loop.engine.queues.strlTxData.size(), 1);  // no free packets known: it waits
+  EXPECT_EQ(Inside(loop.engine).queues.strlTxData.size(), 1);  // no free packets known: it waits
   loop.engine.RequestStop();
   ASSERT_TRUE(loop.RunUntil([&] { return loop.deinitCalls > 0; }, 20000));
   EXPECT_TRUE(loop.modem.ExecutedTexts().contains("D4:hello\r"));
-  EXPECT_TRUE(loop.engine.queues.strlTxData.isEmpty());
+  EXPECT_TRUE(Inside(loop.engine).queues.strlTxData.isEmpty());
 }
 
 // Free packets from the link status let data go, frame by frame; an empty
@@ -281,7 +282,7 @@ TEST_F(PollLoop, DataGoesWhileTheModemHasFreePackets) {
   loop.StartHostmode();
   ASSERT_TRUE(RunFrames(11));  // init, G, L
   for (int i = 0; i < 5; ++i) loop.engine.AddKvxData(4, QByteArray(1, static_cast<char>('a' + i)));
-  ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.queues.strlTxData.size() == 2; }, 5000));
+  ASSERT_TRUE(loop.RunUntil([&] { return Inside(loop.engine).queues.strlTxData.size() == 2; }, 5000));
   loop.Advance(1000);
   // Three data frames in a row, then the general poll.
   QStringList got = loop.modem.ExecutedTexts();
@@ -289,7 +290,7 @@ TEST_F(PollLoop, DataGoesWhileTheModemHasFreePackets) {
   ASSERT_GE(a, 0);
   EXPECT_EQ(got.mid(a, 4), (QStringList{"D4:a", "D4:b", "D4:c", "255:G"}));
   loop.modem.SetLinkStatus("0 0 0 0 0 0");
-  ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.queues.strlTxData.isEmpty(); }, 5000));
+  ASSERT_TRUE(loop.RunUntil([&] { return Inside(loop.engine).queues.strlTxData.isEmpty(); }, 5000));
   got = loop.modem.ExecutedTexts();
   EXPECT_LT(got.indexOf("D4:c"), got.indexOf("D4:d"));
   EXPECT_EQ(loop.txMax, 5);

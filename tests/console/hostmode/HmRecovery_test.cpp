@@ -11,6 +11,7 @@
 #include <random>
 
 #include "support/HmLoop.h"
+#include "support/HmProbe.h"
 
 namespace {
 
@@ -165,8 +166,8 @@ class FaultyLine {
     const THmProtocol& p = loop.engine.proto;
     QString s = QStringLiteral("\nat %1 ms: state %2, next %3, answer taken %4, settling %5, failures %6, late fault %7\n")
                     .arg(loop.nowMs)
-                    .arg(loop.engine.poll.bytPollActState)
-                    .arg(loop.engine.poll.bytPollNextState)
+                    .arg(static_cast<int>(loop.engine.poll.bytPollActState))
+                    .arg(static_cast<int>(loop.engine.poll.bytPollNextState))
                     .arg(p.bolAnsOk)
                     .arg(p.Settling())
                     .arg(loop.engine.poll.intWd)
@@ -397,7 +398,7 @@ TEST_P(LateSecondAnswer, IsNeverTakenForTheNextFrame) {
   // Armed just before the frame whose answer is to come late.
   THmPoll& poll = line.loop.engine.poll;
   THmProtocol& proto = line.loop.engine.proto;
-  const auto before = [&](std::uint8_t state) {
+  const auto before = [&](THmPollState state) {
     return poll.bytPollActState == state && proto.bolAnsOk && !proto.Settling();
   };
   std::function<bool()> armNow;
@@ -415,7 +416,7 @@ TEST_P(LateSecondAnswer, IsNeverTakenForTheNextFrame) {
     case NextFrame::SendSameChannel:
       armNow = [&] {
         const THostmodeChnData* d = proto.ChnData(4);
-        return before(THmPoll::hpData) && d->bytPakFree >= 2 && line.loop.engine.queues.strlTxData.size() >= 2;
+        return before(THmPoll::hpData) && d->bytPakFree >= 2 && Inside(line.loop.engine).queues.strlTxData.size() >= 2;
       };
       break;
   }
@@ -607,7 +608,7 @@ void RunSlowModem(const SlowCase& c, const QList<Fault>& faults) {
   loop.answerDelayMs = c.delayMs;
   const bool sending = c.traffic == Traffic::Sending;
   if (sending) loop.proStep = psConnect;  // link status in every cycle: free packets
-  ASSERT_TRUE(line.RunUntil([&] { return loop.engine.queues.strlTxCmd.isEmpty() && loop.engine.proto.bolAnsOk; }, 300000))
+  ASSERT_TRUE(line.RunUntil([&] { return Inside(loop.engine).queues.strlTxCmd.isEmpty() && loop.engine.proto.bolAnsOk; }, 300000))
       << "the start never ended" << line.Diag().toStdString();
   line.Run(700);
 
@@ -635,7 +636,7 @@ void RunSlowModem(const SlowCase& c, const QList<Fault>& faults) {
   const auto dataThrough = [&] {
     if (c.traffic == Traffic::Receiving) return loop.dataRx.size() >= line.dataSent.size();
     // The modem's echoes of what was sent are read too.
-    if (sending) return loop.engine.queues.strlTxData.isEmpty() && loop.modem.PendingCount(4) == 0;
+    if (sending) return Inside(loop.engine).queues.strlTxData.isEmpty() && loop.modem.PendingCount(4) == 0;
     return true;
   };
   ASSERT_TRUE(line.RunUntil([&] { return !line.LateInProgress() && !loop.modem.FaultsPending() && dataThrough(); }, 600000))
@@ -754,7 +755,7 @@ TEST_P(AnswerShapedNoise, SpendsNoAnswerDueAndNoLineIsLost) {
   line.catchUpMs = c.phase == NoiseWhile::CopiesWait ? 300 : 2500;
   line.laterGapMs = 100;
   if (c.sending) loop.proStep = psConnect;  // link status in every cycle: free packets
-  ASSERT_TRUE(line.RunUntil([&] { return loop.engine.queues.strlTxCmd.isEmpty() && loop.engine.proto.bolAnsOk; }, 300000));
+  ASSERT_TRUE(line.RunUntil([&] { return Inside(loop.engine).queues.strlTxCmd.isEmpty() && loop.engine.proto.bolAnsOk; }, 300000));
   ASSERT_TRUE(line.RunUntil([&] { return loop.engine.poll.intHfIdleSta == 0 || c.sending; }, 120000));
   line.Run(700);
   QList<QByteArray> out;
@@ -771,11 +772,11 @@ TEST_P(AnswerShapedNoise, SpendsNoAnswerDueAndNoLineIsLost) {
   // frame with more to send.
   THmPoll& poll = loop.engine.poll;
   THmProtocol& proto = loop.engine.proto;
-  const auto before = [&](std::uint8_t state) { return poll.bytPollActState == state && proto.bolAnsOk && !proto.Settling(); };
+  const auto before = [&](THmPollState state) { return poll.bytPollActState == state && proto.bolAnsOk && !proto.Settling(); };
   const auto armNow = [&] {
     if (c.sending) {
       const THostmodeChnData* d = proto.ChnData(4);
-      return before(THmPoll::hpData) && d->bytPakFree >= 2 && loop.engine.queues.strlTxData.size() >= 2;
+      return before(THmPoll::hpData) && d->bytPakFree >= 2 && Inside(loop.engine).queues.strlTxData.size() >= 2;
     }
     return before(THmPoll::hpChannelPolls) && proto.GetNewDataChn() == 4 && loop.modem.PendingCount(4) >= 2;
   };

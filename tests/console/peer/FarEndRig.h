@@ -19,6 +19,7 @@
 #include "support/HostModeModemCore.h"
 #include "support/RemoteStation.h"
 #include "support/VirtualTimers.h"
+#include "support/HmProbe.h"
 
 inline const QByteArray kFarHandshake = "---[Brenmoravik 1.4.0.0_RC3]---[00000000]---\r";
 
@@ -147,7 +148,7 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
     engine.AddKvxCmd(4, "@d 1", true, false);
     engine.SetInitCommandCount();
     nextStepAt_ = nowMs + 200;
-    RunUntil([this] { return engine.queues.strlTxCmd.isEmpty(); }, 5000);
+    RunUntil([this] { return Inside(engine).queues.strlTxCmd.isEmpty(); }, 5000);
     Settle();
     far.ClearRecords();
   }
@@ -213,7 +214,7 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
     else Advance(2000);
   }
   bool Quiet() const {
-    return engine.queues.strlTxData.isEmpty() && engine.queues.strlTxCmd.isEmpty() && modem.PendingCount(4) == 0;
+    return Inside(engine).queues.strlTxData.isEmpty() && Inside(engine).queues.strlTxCmd.isEmpty() && modem.PendingCount(4) == 0;
   }
 
   // The operator types into the input editor: text handed over as data.

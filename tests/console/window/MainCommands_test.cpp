@@ -24,6 +24,7 @@
 #include "support/VirtualTimers.h"
 #include "support/MainWindowControls.h"
 #include "support/CoreProbe.h"
+#include "support/HmProbe.h"
 
 namespace {
 
@@ -279,7 +280,7 @@ TEST_F(MainCommands, PasteGoesToThePeerAndIntoTheInputEditor) {
   frmMain->PrepareChatMenu(MainControl<TMyInputMemo>("mimMain"));
   MainControl<QAction>("mnuPaste")->trigger();
   EXPECT_TRUE(MainControl<TMyInputMemo>("mimMain")->toPlainText().endsWith(QStringLiteral("pasted text")));
-  ASSERT_EQ(Inside(Core()).hm.queues.strlTxData.size(), 1);
+  ASSERT_EQ(Inside(Inside(Core()).hm).queues.strlTxData.size(), 1);
   const QByteArray item = Inside(Core()).hm.queues.DataItemsText().first().toLatin1();
   EXPECT_EQ(item.left(2), QByteArray("04"));
   EXPECT_EQ(HexToAnsi(item.mid(2)), QByteArray("pasted text\r"));
@@ -289,7 +290,7 @@ TEST_F(MainCommands, PasteGoesToThePeerAndIntoTheInputEditor) {
   frmMain->PrepareChatMenu(MainRichView("rvKvx"));
   frmMain->ChatMenuPaste();
   EXPECT_EQ(MainControl<TMyInputMemo>("mimMain")->toPlainText(), before);
-  EXPECT_TRUE(Inside(Core()).hm.queues.strlTxData.isEmpty());
+  EXPECT_TRUE(Inside(Inside(Core()).hm).queues.strlTxData.isEmpty());
 }
 
 // ---- the operator switches ----
@@ -393,7 +394,7 @@ TEST_F(MainCommands, EscInTheInputEditorOpensTheCommandWindowAndTypesNothing) {
   EXPECT_FALSE(frmCmd->isVisible());
   EXPECT_TRUE(ctrlKeys.isEmpty());
   EXPECT_TRUE(handedOver.isEmpty());
-  EXPECT_TRUE(Inside(Core()).hm.queues.strlTxData.isEmpty());
+  EXPECT_TRUE(Inside(Inside(Core()).hm).queues.strlTxData.isEmpty());
   EXPECT_EQ(MainControl<TMyInputMemo>("mimMain")->toPlainText(), QStringLiteral("ab"));
   EXPECT_TRUE(MainControl<TMyInputMemo>("mimMain")->BufferAktive());
 

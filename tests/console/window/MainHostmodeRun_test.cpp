@@ -16,6 +16,7 @@
 #include "support/ModemFixture.h"
 #include "support/MainWindowControls.h"
 #include "support/CoreProbe.h"
+#include "support/HmProbe.h"
 
 namespace {
 
@@ -97,8 +98,8 @@ TEST_F(HostModeRunLan, StartTraceThenIdleCycles) {
   EXPECT_TRUE(modem.Frames().first().first);
   EXPECT_EQ(modem.Frames().size(), t.size()) << "nothing was repeated";
 
-  EXPECT_FALSE(Inside(Core()).hm.queues.bolIniHost);
-  EXPECT_EQ(Inside(Core()).hm.queues.intCntIniCmd, 0);
+  EXPECT_FALSE(Inside(Inside(Core()).hm).queues.bolIniHost);
+  EXPECT_EQ(Inside(Inside(Core()).hm).queues.intCntIniCmd, 0);
   EXPECT_EQ(Inside(Core()).hm.poll.intHfIdleSta, 0);
   EXPECT_EQ(LogLines().count(QStringLiteral("-   Info > Initialization completed.")), 1);
   EXPECT_TRUE(Inside(Core()).session.ComLanOpen());

@@ -5,6 +5,7 @@
 #include "console/window/Main.h"
 #include "support/AppFixture.h"
 #include "support/CoreProbe.h"
+#include "support/HmProbe.h"
 
 namespace {
 
@@ -13,11 +14,11 @@ class Queues : public FormsFixture {};
 TEST_F(Queues, ItemFormats) {
   CreateForms();
   // Only the commands this test adds count: the start may have queued some.
-  const qsizetype cmdMark = Inside(Core()).hm.queues.strlTxCmd.size();
+  const qsizetype cmdMark = Inside(Inside(Core()).hm).queues.strlTxCmd.size();
   Drive(Core()).hm.AddKvxCmd(0, "JHOST4", true, false);
   Drive(Core()).hm.AddKvxCmd(0x0E, "%O", false, true);
   Drive(Core()).hm.AddKvxCmd(4, "", true, true);  // empty: ignored
-  EXPECT_EQ(Inside(Core()).hm.queues.strlTxCmd.mid(cmdMark), (QStringList{"0100JHOST4", "020E%O"}));
+  EXPECT_EQ(Inside(Inside(Core()).hm).queues.strlTxCmd.mid(cmdMark), (QStringList{"0100JHOST4", "020E%O"}));
   Drive(Core()).hm.AddKvxData(4, QByteArray("\xAA\x01", 2));
   Drive(Core()).hm.AddKvxData(4, QByteArray());  // empty: ignored
   Drive(Core()).hm.AddKvxStr("hi");
@@ -28,9 +29,9 @@ TEST_F(Queues, LongDataIsSplitNeverLost) {
   CreateForms();
   const QByteArray data(600, 'x');
   Drive(Core()).hm.AddKvxData(4, data);
-  ASSERT_EQ(Inside(Core()).hm.queues.strlTxData.size(), 3);
-  EXPECT_EQ(Inside(Core()).hm.queues.strlTxData[0].data.size(), 256);
-  EXPECT_EQ(Inside(Core()).hm.queues.strlTxData[2].data.size(), 88);
+  ASSERT_EQ(Inside(Inside(Core()).hm).queues.strlTxData.size(), 3);
+  EXPECT_EQ(Inside(Inside(Core()).hm).queues.strlTxData[0].data.size(), 256);
+  EXPECT_EQ(Inside(Inside(Core()).hm).queues.strlTxData[2].data.size(), 88);
 }
 
 TEST_F(Queues, FrameSequenceBitsAndOverlongData) {

@@ -21,6 +21,7 @@
 #include "support/ModemFixture.h"
 #include "support/MainWindowControls.h"
 #include "support/CoreProbe.h"
+#include "support/HmProbe.h"
 
 namespace {
 
@@ -144,11 +145,11 @@ void Run::StartSendsTheTerminalCommandsInOrderWithTheirGaps() {
   if (serial) {
     EXPECT_FALSE(Inside(Core()).session.LinkConfigInUse().softwareHandshake);
   }
-  EXPECT_EQ(Inside(Core()).hm.queues.strlTxCmd,
+  EXPECT_EQ(Inside(Inside(Core()).hm).queues.strlTxCmd,
             (QStringList{"0104IDL1ABC", "0104BM", "0100MN", "0100%M1", "00FEG3", "00FEG3", "0100Y4", "0104@d 1"}));
-  EXPECT_EQ(Inside(Core()).hm.queues.intCntIniCmd, 8);
+  EXPECT_EQ(Inside(Inside(Core()).hm).queues.intCntIniCmd, 8);
   EXPECT_EQ(Inside(Core()).hm.poll.intHfIdleSta, 10);
-  EXPECT_EQ(Inside(Core()).hm.poll.bytPollActState, 3);
+  EXPECT_EQ(Inside(Core()).hm.poll.bytPollActState, THmPollState::hpCommands);
   EXPECT_EQ(Inside(Core()).con.conData.strMyCall, QByteArray("DL1ABC"));
 
   const QStringList log = LogLines();

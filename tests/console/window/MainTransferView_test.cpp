@@ -27,6 +27,7 @@
 #include "support/MainWindowControls.h"
 #include "support/QtPrinters.h"
 #include "support/CoreProbe.h"
+#include "support/HmProbe.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ class MainTransferView : public FormsFixture {
     frmMain->SetOpenFileDialog([path] { return path; });
     Q_EMIT MainButton("mbtnSendFile")->OnClick();
     QByteArray out;
-    for (const THmDataItem& item : Inside(Core()).hm.queues.strlTxData)
+    for (const THmDataItem& item : Inside(Inside(Core()).hm).queues.strlTxData)
       if (item.chn == 4) out += item.data;
     return out;
   }
