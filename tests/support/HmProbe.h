@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include "console/hostmode/HmEngine.h"
+#include "support/HmProbe.h"
 
 // The command and data queues' state.
 struct THmQueuesView {
@@ -22,9 +23,26 @@ struct THmQueuesView {
   const int& intCntIniCmd;
 };
 
+// The receive dispatcher's state.
+struct THmDispatcherView {
+  const TKvxStatusInfo& KvxStatus;
+  const QByteArray& astrSavS;   // last status answer
+  const QByteArray& astrSavLS;  // last link-status answer
+  const std::array<std::uint8_t, 8>& bytLS;
+  const bool& bolV24Off;
+  const bool& bolSimScanStop;
+  const int& intAleObjDepth;
+  const bool& bolAleObjInString;
+};
+
 class THmProbe {
  public:
   static THmQueuesView View(const THmQueues& q) { return {q.strlTxCmd_, q.strlTxData_, q.bolIniHost_, q.intCntIniCmd_}; }
+
+  static THmDispatcherView View(const THmDispatcher& d) {
+    return {d.KvxStatus_, d.astrSavS_,       d.astrSavLS_,      d.bytLS_,
+            d.bolV24Off_, d.bolSimScanStop_, d.intAleObjDepth_, d.bolAleObjInString_};
+  }
 
   // The probe's one write, for a state the program never reaches: items
   // that AddKvxCmd and AddKvxData cannot make (a command item without its
@@ -37,7 +55,10 @@ class THmProbe {
 
 struct THmInside {
   THmQueuesView queues;
+  THmDispatcherView disp;
 };
 
 // The engine's parts' state, read-only.
-inline THmInside Inside(const THmEngine& e) { return {THmProbe::View(e.queues)}; }
+inline THmInside Inside(const THmEngine& e) {
+  return {THmProbe::View(e.queues), THmProbe::View(e.disp)};
+}

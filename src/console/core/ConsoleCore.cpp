@@ -31,8 +31,8 @@ TConsoleCore::TConsoleCore(const QStringList& args, const QString& appDir, const
       roles_(std::make_unique<TCoreRoles>(*this)),
       // The file transfer waits and runs events on the core's own clock.
       transferDisplay(transferDirections_, views.transferDisplay, statusModel, peerClock, timerSource,
-                      TTransferDisplayModel::TRates{[this] { return StatusRate(hm.disp.KvxStatus); },
-                                                    [this] { return LevelMaxRate(hm.disp.KvxStatus); }}),
+                      TTransferDisplayModel::TRates{[this] { return StatusRate(hm.KvxStatus()); },
+                                                    [this] { return LevelMaxRate(hm.KvxStatus()); }}),
       ft(views.transferWindow, transferDisplay, peer::TTransferClock{sessionClock.wait, sessionClock.pump},
          appDir),
       peerSession(peer::TPeerPorts{hm, roles_->peerDevice, *this, views.peer, session, views.notices,
@@ -145,19 +145,16 @@ TSoundSetup TConsoleCore::SoundSetup() const {
 // ---- debug switches ----
 
 namespace {
-bool& DebugFlagNamed(THmEngine& hm, const QString& name) {
-  bool* flag = DebugSwitchFlag(hm, name);
-  if (flag == nullptr) throw std::invalid_argument("no debug switch " + name.toStdString());
+THmDebugFlag DebugFlagNamed(const QString& name) {
+  const std::optional<THmDebugFlag> flag = DebugSwitchFlag(name);
+  if (!flag) throw std::invalid_argument("no debug switch " + name.toStdString());
   return *flag;
 }
 }  // namespace
 
-bool TConsoleCore::DebugSwitchOn(const QString& name) const {
-  // The look-up hands out the flag to write; here it is only read.
-  return DebugFlagNamed(const_cast<THmEngine&>(hm), name);
-}
+bool TConsoleCore::DebugSwitchOn(const QString& name) const { return hm.DebugFlag(DebugFlagNamed(name)); }
 
-void TConsoleCore::SetDebugSwitch(const QString& name, bool down) { DebugFlagNamed(hm, name) = down; }
+void TConsoleCore::SetDebugSwitch(const QString& name, bool down) { hm.SetDebugFlag(DebugFlagNamed(name), down); }
 
 // ---- settings ----
 

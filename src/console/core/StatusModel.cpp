@@ -146,7 +146,7 @@ TStatusView TStatusModel::ComputeStatus(const TStatusInput& in, TSpeedCalcData& 
 TStatusInput StatusInputOf(const THmEngine& engine, const peer::TConState& con, bool linkOpen) {
   TStatusInput in;
   in.linkOpen = linkOpen;
-  in.kvxStatus = engine.disp.KvxStatus;
+  in.kvxStatus = engine.KvxStatus();
   in.intReqKvx = engine.proto.intReqKvx;
   in.intReqPc = engine.proto.intReqPc;
   in.intWd = engine.poll.intWd;

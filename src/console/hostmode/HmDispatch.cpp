@@ -45,7 +45,7 @@ bool parseByte(const QByteArray& part, std::uint8_t& value) {
 }  // namespace
 
 void THmDispatcher::DoModemRx(const QByteArray& astrData) {
-  if (bolV24Off) return;
+  if (bolV24Off_) return;
   try {
     if (proto_.log.HmOn()) proto_.log.AddHmLogMainInfoPrg(QStringLiteral("V24-HEX from modem"), hexText(astrData));
     switch (roles_.device.DataMode()) {
@@ -135,8 +135,8 @@ void THmDispatcher::CommandWindowNotes(std::uint8_t c, std::uint8_t k, const QBy
   if (k == 0 && isConnectionChannel(c) && lastCmd && lastData == "%W1")
     proto_.log.AddHmLogSubInfoPrg(QStringLiteral("Scan status: Acceptance released again."));
   if (k == 1 && (c <= 4 || c == 253) && lastCmd && lastData == "%W0") {
-    if (text == "0" || bolSimScanStop) {
-      if (bolSimScanStop) proto_.log.AddHmLogSubInfoPrg(QStringLiteral("Scan status: Simulated SCAN STOP by programm.."));
+    if (text == "0" || bolSimScanStop_) {
+      if (bolSimScanStop_) proto_.log.AddHmLogSubInfoPrg(QStringLiteral("Scan status: Simulated SCAN STOP by programm.."));
       proto_.log.AddHmLogSubInfoPrg(QStringLiteral("Scan status: \"Scan-Stop - NO CHANGE!\""));
     } else {
       proto_.log.AddHmLogSubInfoPrg(QStringLiteral("Scan status: \"Change possible, acceptance blocked now!\""));
@@ -159,7 +159,7 @@ void THmDispatcher::ConnectionChannelAnswer(std::uint8_t k, QByteArray& text, co
       if (poll_.ansTyp == atLinkStatus) {
         ReadLinkStatus(text);
         const int limit = roles_.device.IsHalvikFamily() ? 24 : 16;
-        const int free = limit - bytLS[2];
+        const int free = limit - bytLS_[2];
         if (THostmodeChnData* d = proto_.ChnData(roles_.device.DataChannel())) d->bytPakFree = static_cast<std::uint8_t>(free > 0 ? free : 0);
       }
       break;
@@ -189,25 +189,25 @@ QByteArray THmDispatcher::TextOutsideAleObjects(const QByteArray& text) {
   out.reserve(text.size());
   bool escaped = false;
   for (char ch : text) {
-    if (intAleObjDepth == 0) {
+    if (intAleObjDepth_ == 0) {
       if (ch == '{') {
-        intAleObjDepth = 1;
-        bolAleObjInString = false;
+        intAleObjDepth_ = 1;
+        bolAleObjInString_ = false;
         out += ' ';  // the words on both sides stay apart
       } else {
         out += ch;
       }
       continue;
     }
-    if (bolAleObjInString) {
+    if (bolAleObjInString_) {
       if (escaped) escaped = false;
       else if (ch == '\\') escaped = true;
-      else if (ch == '"') bolAleObjInString = false;
+      else if (ch == '"') bolAleObjInString_ = false;
       continue;
     }
-    if (ch == '"') bolAleObjInString = true;
-    else if (ch == '{') ++intAleObjDepth;
-    else if (ch == '}' && --intAleObjDepth == 0) out += ' ';
+    if (ch == '"') bolAleObjInString_ = true;
+    else if (ch == '{') ++intAleObjDepth_;
+    else if (ch == '}' && --intAleObjDepth_ == 0) out += ' ';
   }
   return out;
 }
@@ -316,19 +316,19 @@ void THmDispatcher::GeneralPollAnswer(const QByteArray& text) {
 }
 
 void THmDispatcher::ReadStatusAnswer(const QByteArray& text) {
-  if (text == astrSavS) return;
-  astrSavS = text;
+  if (text == astrSavS_) return;
+  astrSavS_ = text;
   const QString hex = hexText(text);
-  SetStatusBytes(text, KvxStatus);
-  roles_.views.SetStatusLabels(QStringLiteral("STA: ") + hex, hex + QStringLiteral(" Offset:") + QString::number(KvxStatus.FreqOffset));
+  SetStatusBytes(text, KvxStatus_);
+  roles_.views.SetStatusLabels(QStringLiteral("STA: ") + hex, hex + QStringLiteral(" Offset:") + QString::number(KvxStatus_.FreqOffset));
   roles_.views.StatusChanged();
   proto_.log.AddAdvLogInfo(QStringLiteral("Modem Status: ") + hex);
 }
 
 void THmDispatcher::ReadLinkStatus(const QByteArray& text) {
   const QByteArray t = trimmedBoth(text);
-  if (t == astrSavLS) return;
-  astrSavLS = t;
+  if (t == astrSavLS_) return;
+  astrSavLS_ = t;
   roles_.views.SetLinkStatusLabel(platform::FromCp1252(t));
   const QList<QByteArray> parts = t.split(' ');
   for (qsizetype i = 0; i < parts.size(); ++i) {
@@ -337,6 +337,6 @@ void THmDispatcher::ReadLinkStatus(const QByteArray& text) {
       proto_.log.AddAdvLogError(QStringLiteral("No linkstatus: ") + platform::FromCp1252(text));
       break;
     }
-    if (i < static_cast<qsizetype>(bytLS.size())) bytLS[static_cast<std::size_t>(i)] = value;
+    if (i < static_cast<qsizetype>(bytLS_.size())) bytLS_[static_cast<std::size_t>(i)] = value;
   }
 }

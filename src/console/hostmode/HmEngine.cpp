@@ -6,6 +6,42 @@ THmEngine::THmEngine(const THmRoles& roles)
   proto.OnDiagPollStates = [this] { return poll.DiagStates(); };
 }
 
+bool THmEngine::DebugFlag(THmDebugFlag flag) const {
+  switch (flag) {
+    case THmDebugFlag::hdPoll:
+      return poll.bolPollOn;
+    case THmDebugFlag::hdV24Off:
+      return disp.V24Off();
+    case THmDebugFlag::hdErrToKvx:
+      return proto.bolErrToKvx;
+    case THmDebugFlag::hdErrFromKvx:
+      return proto.bolErrFromKvx;
+    case THmDebugFlag::hdSimScanStop:
+      return disp.SimScanStop();
+  }
+  return false;
+}
+
+void THmEngine::SetDebugFlag(THmDebugFlag flag, bool down) {
+  switch (flag) {
+    case THmDebugFlag::hdPoll:
+      poll.bolPollOn = down;
+      break;
+    case THmDebugFlag::hdV24Off:
+      disp.SetV24Off(down);
+      break;
+    case THmDebugFlag::hdErrToKvx:
+      proto.bolErrToKvx = down;
+      break;
+    case THmDebugFlag::hdErrFromKvx:
+      proto.bolErrFromKvx = down;
+      break;
+    case THmDebugFlag::hdSimScanStop:
+      disp.SetSimScanStop(down);
+      break;
+  }
+}
+
 void THmEngine::ResetForHostmodeStart() {
   queues.ClearCommands();
   poll.intWd = 0;

@@ -24,6 +24,15 @@
 #include "console/hostmode/HmQueues.h"
 #include "console/hostmode/HmTxQueues.h"
 
+// The engine's flags the debug panel sets.
+enum class THmDebugFlag {
+  hdPoll,         // down: the poll loop runs
+  hdV24Off,       // down: received bytes are dropped where they arrive
+  hdErrToKvx,     // down: the next frame goes out spoilt once
+  hdErrFromKvx,   // down: the next answer is taken spoilt once
+  hdSimScanStop,  // down: a scan-status answer reads as a scan stop
+};
+
 class THmEngine final : public IHmTxQueues {
  public:
   explicit THmEngine(const THmRoles& roles);
@@ -69,5 +78,12 @@ class THmEngine final : public IHmTxQueues {
   // program's start and end).
   void ClearQueues() { queues.ClearAll(); }
   void RequestStop() { poll.RequestStop(); }
+
+  // The debug panel's switches.
+  bool DebugFlag(THmDebugFlag flag) const;
+  void SetDebugFlag(THmDebugFlag flag, bool down);
+
+  // The modem's status as its last status answer gave it.
+  const TKvxStatusInfo& KvxStatus() const { return disp.KvxStatus(); }
   bool StopPending() const { return poll.StopPending(); }
 };

@@ -1426,9 +1426,9 @@ TEST_F(ConsoleCoreTest, DebugSwitchesSetTheirOwnEngineFlagByName) {
     const bool* flag;  // read here; only SetDebugSwitch sets it
   };
   const Case cases[] = {
-      {"Poll", &Inside(core).hm.poll.bolPollOn},         {"V24", &Inside(core).hm.disp.bolV24Off},
+      {"Poll", &Inside(core).hm.poll.bolPollOn},         {"V24", &Inside(Inside(core).hm).disp.bolV24Off},
       {"ErrToKvx", &Inside(core).hm.proto.bolErrToKvx},  {"ErrFromKvx", &Inside(core).hm.proto.bolErrFromKvx},
-      {"SimScanStop", &Inside(core).hm.disp.bolSimScanStop},
+      {"SimScanStop", &Inside(Inside(core).hm).disp.bolSimScanStop},
   };
   QStringList names;
   for (const app::TDebugSwitch& sw : app::DebugSwitches()) names << sw.name;
@@ -2177,7 +2177,7 @@ TEST_F(ConsoleCoreTest, AStopConfirmedDuringASendLeavesHostModeWithinSecondsAfte
   // The modem is the sending station: the changeover is queued behind the
   // file at once.
   emu_->Host().SetStatus(QByteArray("\xAA\x03\x02\x00", 4));
-  ASSERT_TRUE(AdvanceUntil([&core] { return Inside(core).hm.disp.KvxStatus.Dir == sdISS; }, 5000));
+  ASSERT_TRUE(AdvanceUntil([&core] { return Inside(core).hm.KvxStatus().Dir == sdISS; }, 5000));
   constexpr qint64 kSize = 512 * 1024;
   core.SendTypedText(QStringLiteral("before the file\r"));
   core.SendFileClick(WriteFile(QStringLiteral("large.bin"), kSize));

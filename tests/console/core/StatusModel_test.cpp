@@ -331,9 +331,7 @@ namespace {
 TEST(StatusInput, TakenFromTheEngineAndTheConnection) {
   HmLoop loop;
   THmEngine& e = loop.engine;
-  e.disp.KvxStatus.Mode = smMirbakArq;
-  e.disp.KvxStatus.Status = stOver;
-  e.disp.KvxStatus.bytS2 = 4;
+  e.disp.ReadStatusAnswer(QByteArray("\xA4\x04\x00\x00", 4));  // MIRBAK ARQ, OVER
   e.proto.intReqKvx = 1;
   e.proto.intReqPc = 2;
   e.poll.intWd = 3;

@@ -70,7 +70,7 @@ TEST_F(Dispatch, ShortAnswerToGClearsTheMarkAtOnce) {
 TEST_F(Dispatch, StatusAnswerDecodedOnceUntilItChanges) {
   loop.StartHostmode();
   Answer(254, 7, QByteArray("\xA9\x02\x01\xFB", 4), "G3");
-  const TKvxStatusInfo& s = e.disp.KvxStatus;
+  const TKvxStatusInfo& s = e.KvxStatus();
   EXPECT_EQ(s.Mode, smMirbakArq);
   EXPECT_EQ(s.Dir, sdISS);
   EXPECT_EQ(s.Status, stRequest);
@@ -179,17 +179,17 @@ TEST_F(Dispatch, LinkStatusGivesTheFreePacketCount) {
 
 TEST_F(Dispatch, LinkStatusParsing) {
   e.disp.ReadLinkStatus("1 2 3 4 5 6 7 8 9 10");
-  EXPECT_EQ(e.disp.bytLS, (std::array<std::uint8_t, 8>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(Inside(e).disp.bytLS, (std::array<std::uint8_t, 8>{1, 2, 3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(loop.linkStatusLabel, "1 2 3 4 5 6 7 8 9 10");
   e.disp.ReadLinkStatus("9 x 7");
-  EXPECT_EQ(e.disp.bytLS[0], 9);
-  EXPECT_EQ(e.disp.bytLS[1], 2);  // kept after the part that is not a number
-  EXPECT_EQ(e.disp.bytLS[2], 3);
+  EXPECT_EQ(Inside(e).disp.bytLS[0], 9);
+  EXPECT_EQ(Inside(e).disp.bytLS[1], 2);  // kept after the part that is not a number
+  EXPECT_EQ(Inside(e).disp.bytLS[2], 3);
   EXPECT_TRUE(loop.LogTexts(1).contains("No linkstatus: 9 x 7"));
-  // The same text again changes nothing.
-  e.disp.bytLS[0] = 42;
+  // The same text again changes nothing: it is not read again.
   e.disp.ReadLinkStatus(" 9 x 7 ");
-  EXPECT_EQ(e.disp.bytLS[0], 42);
+  EXPECT_EQ(loop.LogTexts(1).count("No linkstatus: 9 x 7"), 1);
+  EXPECT_EQ(loop.LogTexts(1).count("No linkstatus:  9 x 7 "), 0);
   EXPECT_EQ(loop.calls.count("LinkStatusLabel"), 2);
 }
 
@@ -198,7 +198,7 @@ TEST_F(Dispatch, LinkStatusParsing) {
 TEST_F(Dispatch, CodeOneIsLinkStatusOnlyAfterTheQuery) {
   Answer(4, 1, "0 0 3 0 0 0", "X");
   EXPECT_EQ(e.proto.HmData.chnMain[4].bytPakFree, 0);
-  EXPECT_TRUE(e.disp.astrSavLS.isEmpty());
+  EXPECT_TRUE(Inside(e).disp.astrSavLS.isEmpty());
 }
 
 TEST_F(Dispatch, DataEchoAndChannelTable) {
@@ -308,11 +308,11 @@ TEST_F(Dispatch, DataModesAndTheV24Switch) {
   e.SendHmFrame(4, true, "G");
   e.DoModemRx(answer);
   loop.dataMode = dmNormal;
-  e.disp.bolV24Off = true;
+  e.SetDebugFlag(THmDebugFlag::hdV24Off, true);
   e.DoModemRx(answer);
   EXPECT_TRUE(loop.dataRx.isEmpty());
   EXPECT_FALSE(e.proto.bolAnsOk);
-  e.disp.bolV24Off = false;
+  e.SetDebugFlag(THmDebugFlag::hdV24Off, false);
   e.DoModemRx(answer);
   EXPECT_EQ(loop.dataRx, QList<QByteArray>{"x"});
   EXPECT_EQ(loop.terminalRx.size(), 1);
@@ -358,7 +358,7 @@ TEST_F(Dispatch, CommandWindowNotes) {
   EXPECT_TRUE(loop.LogTexts(6).contains(sub.arg(4).arg("Scan status: \"Scan-Stop - NO CHANGE!\"")));
   Answer(253, 1, "1", "%W0");
   EXPECT_TRUE(loop.LogTexts(6).contains(sub.arg(253).arg("Scan status: \"Change possible, acceptance blocked now!\"")));
-  e.disp.bolSimScanStop = true;
+  e.SetDebugFlag(THmDebugFlag::hdSimScanStop, true);
   Answer(2, 1, "1", "%W0");
   EXPECT_TRUE(loop.LogTexts(6).contains(sub.arg(2).arg("Scan status: Simulated SCAN STOP by programm..")));
   // The answer "1" (change possible) reads as a scan stop while SSTOP is down.

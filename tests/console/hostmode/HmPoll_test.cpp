@@ -51,8 +51,8 @@ TEST_F(PollLoop, StartTraceAfterJhost4) {
     EXPECT_EQ(frames.size(), got.size());
     EXPECT_EQ(l.engine.proto.intReqKvx + l.engine.proto.intReqPc + l.engine.poll.intWd, 0);
     // The status answers were read.
-    EXPECT_EQ(l.engine.disp.KvxStatus.Mode, smMirbakArq);
-    EXPECT_EQ(l.engine.disp.KvxStatus.FreqOffset, 5);
+    EXPECT_EQ(l.engine.KvxStatus().Mode, smMirbakArq);
+    EXPECT_EQ(l.engine.KvxStatus().FreqOffset, 5);
     EXPECT_EQ(l.CountLog("Initialization completed."), 1);
     EXPECT_FALSE(Inside(l.engine).queues.bolIniHost);
     if (split == QList<int>{1}) {

@@ -49,7 +49,7 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
     THmEngine* engine = nullptr;
     const PeerRig* rec = nullptr;
     std::uint8_t DataChannel() const override { return 4; }
-    bool ModemIsSending() const override { return engine->disp.KvxStatus.Dir == sdISS; }
+    bool ModemIsSending() const override { return engine->KvxStatus().Dir == sdISS; }
     bool QrgBusy() const override { return false; }
     bool LinkOpen() const override { return true; }
     bool HostModeRunning() const override { return true; }
