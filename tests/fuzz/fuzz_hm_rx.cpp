@@ -32,8 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (op) {
       case 0xF0: engine.SendHmFrame(255, true, "G"); break;
       case 0xF1:
-        engine.poll.ansTyp = atLinkStatus;
-        engine.SendHmFrame(4, true, "L");
+        engine.poll.SendLinkStatusQuery(4);
         break;
       case 0xF2: engine.SendHmFrame(254, true, "G3"); break;
       case 0xF3: engine.SendHmFrame(4, true, "G"); break;

@@ -35,6 +35,20 @@ struct THmDispatcherView {
   const bool& bolAleObjInString;
 };
 
+// The poll loop's state.
+struct THmPollView {
+  const THmPollState& bytPollActState;
+  const THmPollState& bytPollNextState;
+  const bool& bolForceDeini;
+  const bool& bolDeiniRun;
+  const bool& bolKvxConLost;
+  const int& intWd;  // failed exchanges since the last good answer
+  const int& intHfIdleSta;
+  const int& intDeiniDataStall;
+  const TAnsTyp& ansTyp;
+  const bool& bolPollOn;
+};
+
 class THmProbe {
  public:
   static THmQueuesView View(const THmQueues& q) { return {q.strlTxCmd_, q.strlTxData_, q.bolIniHost_, q.intCntIniCmd_}; }
@@ -42,6 +56,11 @@ class THmProbe {
   static THmDispatcherView View(const THmDispatcher& d) {
     return {d.KvxStatus_, d.astrSavS_,       d.astrSavLS_,      d.bytLS_,
             d.bolV24Off_, d.bolSimScanStop_, d.intAleObjDepth_, d.bolAleObjInString_};
+  }
+
+  static THmPollView View(const THmPoll& p) {
+    return {p.bytPollActState, p.bytPollNextState, p.bolForceDeini,     p.bolDeiniRun, p.bolKvxConLost,
+            p.intWd,           p.intHfIdleSta,     p.intDeiniDataStall, p.ansTyp,      p.bolPollOn};
   }
 
   // The probe's one write, for a state the program never reaches: items
@@ -56,9 +75,10 @@ class THmProbe {
 struct THmInside {
   THmQueuesView queues;
   THmDispatcherView disp;
+  THmPollView poll;
 };
 
 // The engine's parts' state, read-only.
 inline THmInside Inside(const THmEngine& e) {
-  return {THmProbe::View(e.queues), THmProbe::View(e.disp)};
+  return {THmProbe::View(e.queues), THmProbe::View(e.disp), THmProbe::View(e.poll)};
 }

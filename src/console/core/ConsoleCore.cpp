@@ -295,7 +295,7 @@ bool TConsoleCore::CloseClicked() {
 }
 
 bool TConsoleCore::HostModeRunning() const {
-  return hm.poll.PollLoopRunning() && !hm.poll.bolKvxConLost && !hm.StopPending();
+  return hm.poll.PollLoopRunning() && !hm.ConnectionLost() && !hm.StopPending();
 }
 
 bool TConsoleCore::HostModeStopping() const { return hm.poll.PollLoopRunning() && hm.StopPending(); }

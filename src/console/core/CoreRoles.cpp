@@ -127,7 +127,7 @@ bool TCorePeerDevice::AleSwitchOn() const {
   return ale != nullptr && ale->AleOn();
 }
 
-void TCorePeerDevice::SetHfIdleSta(int polls) { c_.hm.poll.intHfIdleSta = polls; }
+void TCorePeerDevice::SetHfIdleSta(int polls) { c_.hm.SetIdleLinkStatusPolls(polls); }
 
 // ---- macro text files ----
 

@@ -149,7 +149,7 @@ TStatusInput StatusInputOf(const THmEngine& engine, const peer::TConState& con, 
   in.kvxStatus = engine.KvxStatus();
   in.intReqKvx = engine.proto.intReqKvx;
   in.intReqPc = engine.proto.intReqPc;
-  in.intWd = engine.poll.intWd;
+  in.intWd = engine.poll.FailedExchanges();
   in.pollFast = engine.proto.HmData.bolPollFast;
   in.proStep = con.mainProStep;
   in.ctDir = con.conData.ctDir;

@@ -72,7 +72,7 @@ void THmDispatcher::DispatchTakenAnswer() {
     proto_.log.AddLogError(QStringLiteral("Error while processing received data: %1").arg(QString::fromLocal8Bit(e.what())));
   }
   // Whatever the answer was, the next one is read as a normal answer.
-  poll_.ansTyp = atNormal;
+  poll_.AnswerRead();
 }
 
 void THmDispatcher::DispatchAnswer() {
@@ -101,7 +101,7 @@ void THmDispatcher::DispatchAnswer() {
   // What a connection report shows for an ALE-only call; only a link-status
   // text can report a connection, so data answers skip the conversion.
   QString reportText;
-  if (k == 3 && isConnectionChannel(c) && poll_.ansTyp == atNormal) {
+  if (k == 3 && isConnectionChannel(c) && poll_.AnswerType() == atNormal) {
     const TDataMode dm = roles_.device.DataMode();
     if (dm == dmNormal)
       reportText = platform::FromCp1252(trimmedRight(text));
@@ -156,7 +156,7 @@ void THmDispatcher::MonitorAnswer(std::uint8_t k, const QByteArray& text) {
 void THmDispatcher::ConnectionChannelAnswer(std::uint8_t k, QByteArray& text, const QString& reportText) {
   switch (k) {
     case 1:
-      if (poll_.ansTyp == atLinkStatus) {
+      if (poll_.AnswerType() == atLinkStatus) {
         ReadLinkStatus(text);
         const int limit = roles_.device.IsHalvikFamily() ? 24 : 16;
         const int free = limit - bytLS_[2];

@@ -9,7 +9,7 @@ THmEngine::THmEngine(const THmRoles& roles)
 bool THmEngine::DebugFlag(THmDebugFlag flag) const {
   switch (flag) {
     case THmDebugFlag::hdPoll:
-      return poll.bolPollOn;
+      return poll.PollOn();
     case THmDebugFlag::hdV24Off:
       return disp.V24Off();
     case THmDebugFlag::hdErrToKvx:
@@ -25,7 +25,7 @@ bool THmEngine::DebugFlag(THmDebugFlag flag) const {
 void THmEngine::SetDebugFlag(THmDebugFlag flag, bool down) {
   switch (flag) {
     case THmDebugFlag::hdPoll:
-      poll.bolPollOn = down;
+      poll.SetPollOn(down);
       break;
     case THmDebugFlag::hdV24Off:
       disp.SetV24Off(down);
@@ -44,6 +44,6 @@ void THmEngine::SetDebugFlag(THmDebugFlag flag, bool down) {
 
 void THmEngine::ResetForHostmodeStart() {
   queues.ClearCommands();
-  poll.intWd = 0;
+  poll.ClearFailures();
   proto.bolProtocolGo = true;
 }

@@ -78,6 +78,14 @@ class THmEngine final : public IHmTxQueues {
   // program's start and end).
   void ClearQueues() { queues.ClearAll(); }
   void RequestStop() { poll.RequestStop(); }
+  bool StopPending() const { return poll.StopPending(); }
+  // The terminal de-initialisation has ended: no stop is pending any more.
+  void EndDeinit() { poll.StopEnded(); }
+  // The link was given up for want of answers; a new start notes it back.
+  bool ConnectionLost() const { return poll.ConnectionLost(); }
+  void NoteLinkBack() { poll.NoteLinkBack(); }
+  // The next `polls` cycles query the link status even while idle.
+  void SetIdleLinkStatusPolls(int polls) { poll.SetIdleLinkStatusPolls(polls); }
 
   // The debug panel's switches.
   bool DebugFlag(THmDebugFlag flag) const;
@@ -85,5 +93,4 @@ class THmEngine final : public IHmTxQueues {
 
   // The modem's status as its last status answer gave it.
   const TKvxStatusInfo& KvxStatus() const { return disp.KvxStatus(); }
-  bool StopPending() const { return poll.StopPending(); }
 };

@@ -201,8 +201,7 @@ void THmPoll::DoState() {
       // coming, or the data (and with it the stop) would wait for ever.
       if (roles_.conn.ProStep() != psIdle || intHfIdleSta > 0 || (bolDeiniRun && queues_.DataCount() > 0)) {
         if (ProbeFirst(datChn)) break;
-        ansTyp = atLinkStatus;
-        const bool sent = proto_.SendHmFrame(datChn, true, "L");
+        const bool sent = SendLinkStatusQuery(datChn);
         if (intHfIdleSta > 0) --intHfIdleSta;
         SendAndWait(sent, hpEndOfCycle);
       } else {
@@ -218,6 +217,11 @@ void THmPoll::DoState() {
     default:
       break;
   }
+}
+
+bool THmPoll::SendLinkStatusQuery(std::uint8_t chn) {
+  ansTyp = atLinkStatus;
+  return proto_.SendHmFrame(chn, true, "L");
 }
 
 bool THmPoll::ProbeFirst(int chn) {

@@ -111,18 +111,30 @@ class THmPoll {
   TPollHostmode* Pacer() const { return thdPollHostMode.data(); }
   QString DiagStates() const;
 
-  THmPollState bytPollActState = hpNone;
-  THmPollState bytPollNextState = hpNone;
-  bool bolForceDeini = false;
-  bool bolDeiniRun = false;
-  bool bolKvxConLost = false;
-  int intWd = 0;  // failed exchanges (expiries, repeat requests) since the last good answer
-  int intHfIdleSta = 0;
-  int intDeiniDataStall = 0;  // cycles of the stop in which no queued data could leave
-  TAnsTyp ansTyp = atNormal;
-  bool bolPollOn = true;  // the POLL switch of the debug panel is down
+  // The link-status query "L" on `chn`: its code-1 answer is read as the
+  // link status.  True when the frame went out.
+  bool SendLinkStatusQuery(std::uint8_t chn);
+  // How the next code-1 answer on a connection channel is read; after each
+  // answer acted on, as a normal answer again (AnswerRead).
+  TAnsTyp AnswerType() const { return ansTyp; }
+  void AnswerRead() { ansTyp = atNormal; }
+
+  // The link was given up (LinkLost) and has not been noted back since.
+  bool ConnectionLost() const { return bolKvxConLost; }
+  // A new start has the link back.
+  void NoteLinkBack() { bolKvxConLost = false; }
+  // Failed exchanges (expiries, repeat requests) since the last good
+  // answer; cleared for a new start.
+  int FailedExchanges() const { return intWd; }
+  void ClearFailures() { intWd = 0; }
+  // The next `polls` cycles query the link status even while idle.
+  void SetIdleLinkStatusPolls(int polls) { intHfIdleSta = polls; }
+  // The POLL switch of the debug panel: up freezes the loop where it is.
+  bool PollOn() const { return bolPollOn; }
+  void SetPollOn(bool down) { bolPollOn = down; }
 
  private:
+  friend class THmProbe;
   void DoState();
   void SendAndWait(bool sent, THmPollState next);
   // Before a frame on `chn` (-1: none goes out): when answers to copies of
@@ -150,4 +162,14 @@ class THmPoll {
   QPointer<TPollHostmode> thdPollHostMode;
   QList<QPointer<TPollHostmode>> retiredPacers_;  // stopped, deleted later
   bool bolPollLoopRunning = false;
+  THmPollState bytPollActState = hpNone;
+  THmPollState bytPollNextState = hpNone;
+  bool bolForceDeini = false;
+  bool bolDeiniRun = false;
+  bool bolKvxConLost = false;
+  int intWd = 0;  // failed exchanges (expiries, repeat requests) since the last good answer
+  int intHfIdleSta = 0;
+  int intDeiniDataStall = 0;  // cycles of the stop in which no queued data could leave
+  TAnsTyp ansTyp = atNormal;
+  bool bolPollOn = true;  // the POLL switch of the debug panel is down
 };

@@ -298,7 +298,7 @@ void TKvxSession::InitialKvxTerminal() {
       if ((i + 1) % 5 == 0) Wait(200);
     }
   }
-  engine_.poll.bolKvxConLost = false;
+  engine_.NoteLinkBack();
 }
 
 void TKvxSession::InitialKvxTerminal(const TTerminalConfig& config) {
@@ -419,7 +419,7 @@ void TKvxSession::DoDeinitialKvxTerminal() {
   Wait(1000);
   CloseComLan();
   if (wasOpen) Ok(QStringLiteral("%1 deinitialization OK!").arg(ModemTypText()));
-  engine_.poll.StopEnded();
+  engine_.EndDeinit();
   host_.ChangeStatePro(psIdle);
   host_.SetRunState(false);
   bolDeIniTerm = false;

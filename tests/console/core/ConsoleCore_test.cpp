@@ -1426,7 +1426,7 @@ TEST_F(ConsoleCoreTest, DebugSwitchesSetTheirOwnEngineFlagByName) {
     const bool* flag;  // read here; only SetDebugSwitch sets it
   };
   const Case cases[] = {
-      {"Poll", &Inside(core).hm.poll.bolPollOn},         {"V24", &Inside(Inside(core).hm).disp.bolV24Off},
+      {"Poll", &Inside(Inside(core).hm).poll.bolPollOn},         {"V24", &Inside(Inside(core).hm).disp.bolV24Off},
       {"ErrToKvx", &Inside(core).hm.proto.bolErrToKvx},  {"ErrFromKvx", &Inside(core).hm.proto.bolErrFromKvx},
       {"SimScanStop", &Inside(Inside(core).hm).disp.bolSimScanStop},
   };
@@ -1651,7 +1651,7 @@ TEST_F(ConsoleCoreTest, SendFileIsOfferedAndQueuedOnlyWhileHostModeRuns) {
          // poll loop gives the link up.
          vt_.Advance(THmPoll::kLossAfterMs);
          for (int i = 0; i < THmPoll::kMaxExpiries; ++i) Drive(c).hm.poll.RequestRepeat();
-         ASSERT_TRUE(Inside(c).hm.poll.bolKvxConLost);
+         ASSERT_TRUE(Inside(Inside(c).hm).poll.bolKvxConLost);
        },
        false, kNotRunning},
       {"after STOP",
@@ -2315,7 +2315,7 @@ TEST_F(ConsoleCoreTest, OnceHostModeIsLeftItIsNoLongerStopping) {
     std::unique_ptr<ITimer> watch = vt_.Source()();
     watch->SetInterval(10);
     watch->OnTimer = [&] {
-      if (!duringDone && Inside(core).hm.poll.bolDeiniRun) {
+      if (!duringDone && Inside(Inside(core).hm).poll.bolDeiniRun) {
         duringDone = true;
         if (c.during) c.during(*emu_);
       }
@@ -2435,7 +2435,7 @@ TEST_P(ConsoleCoreStopUnderWay, NothingAsksOrCallsTheStopOffAndACloseEndsWithIt)
   auto phaseReached = [&] {
     switch (c.phase) {
       case StopPhase::Requested: return true;
-      case StopPhase::LeavingHostMode: return Inside(core).hm.poll.bolDeiniRun && Inside(core).hm.poll.PollLoopRunning();
+      case StopPhase::LeavingHostMode: return Inside(Inside(core).hm).poll.bolDeiniRun && Inside(core).hm.poll.PollLoopRunning();
       case StopPhase::ResettingTerminal: return Inside(core).session.bolDeIniTerm;
     }
     return false;

@@ -169,11 +169,10 @@ TEST_F(Dispatch, LinkStatusGivesTheFreePacketCount) {
   for (const auto& c : cases) {
     HmLoop l;
     l.halvik = c.halvik;
-    l.engine.poll.ansTyp = atLinkStatus;
-    l.engine.SendHmFrame(4, true, "L");
+    l.engine.poll.SendLinkStatusQuery(4);
     l.engine.DoModemRx(HostModeModemCore::EncodeAnswer(4, 1, c.reply));
     EXPECT_EQ(l.engine.proto.HmData.chnMain[4].bytPakFree, c.free) << c.reply;
-    EXPECT_EQ(l.engine.poll.ansTyp, atNormal);
+    EXPECT_EQ(Inside(l.engine).poll.ansTyp, atNormal);
   }
 }
 
@@ -321,9 +320,9 @@ TEST_F(Dispatch, DataModesAndTheV24Switch) {
 // A receiver that fails does not take the engine with it.
 TEST_F(Dispatch, ReceiverErrorIsLoggedAndTheAnswerStateStaysSound) {
   loop.throwOnDataRx = true;
-  e.poll.ansTyp = atLinkStatus;
-  Answer(4, 7, "bad");
-  EXPECT_EQ(e.poll.ansTyp, atNormal);
+  e.poll.SendLinkStatusQuery(4);
+  e.DoModemRx(HostModeModemCore::EncodeAnswer(4, 7, "bad"));
+  EXPECT_EQ(Inside(e).poll.ansTyp, atNormal);
   EXPECT_TRUE(loop.LogTexts(1).contains("Error while processing received data: malformed peer line"));
   loop.throwOnDataRx = false;
   Answer(4, 7, "good");

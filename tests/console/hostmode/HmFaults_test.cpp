@@ -45,7 +45,7 @@ TEST_P(RepeatStorm, LinkIsLostAndTheConsoleStops) {
     ASSERT_TRUE(RunFrames(loop, 12));
     if (c.stopping) {
       loop.engine.RequestStop();
-      ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.poll.bolDeiniRun; }, 10000));
+      ASSERT_TRUE(loop.RunUntil([&] { return Inside(loop.engine).poll.bolDeiniRun; }, 10000));
     }
     loop.Advance(1);
     c.fault(loop.modem);
@@ -60,8 +60,8 @@ TEST_P(RepeatStorm, LinkIsLostAndTheConsoleStops) {
   EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 1);
   EXPECT_TRUE(loop.LogTexts(1).contains("Lost KVX connection..."));
   EXPECT_GE(loop.CountLog("Repeat last packet..."), c.repeats);
-  EXPECT_GE(loop.engine.poll.intWd, THmPoll::kMaxExpiries);
-  EXPECT_TRUE(loop.engine.poll.bolKvxConLost);
+  EXPECT_GE(Inside(loop.engine).poll.intWd, THmPoll::kMaxExpiries);
+  EXPECT_TRUE(Inside(loop.engine).poll.bolKvxConLost);
   EXPECT_EQ(loop.closeCalls, 1);
   EXPECT_FALSE(loop.engine.poll.PollLoopRunning());
   EXPECT_FALSE(loop.watchdogActive);
@@ -136,7 +136,7 @@ TEST_P(NoiseBurst, SessionGoesOnAndTheDataArrives) {
   int mostFailures = 0;
   for (int t = 0; t < c.ms; ++t) {
     loop.Advance(1);
-    mostFailures = std::max(mostFailures, loop.engine.poll.intWd);
+    mostFailures = std::max(mostFailures, Inside(loop.engine).poll.intWd);
   }
   loop.modem.ClearSpoiling();
   if (c.tenFailures)
@@ -148,7 +148,7 @@ TEST_P(NoiseBurst, SessionGoesOnAndTheDataArrives) {
   EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 0);
   EXPECT_TRUE(loop.engine.poll.PollLoopRunning());
   EXPECT_EQ(loop.closeCalls, 0);
-  EXPECT_EQ(loop.engine.poll.intWd, 0);
+  EXPECT_EQ(Inside(loop.engine).poll.intWd, 0);
   EXPECT_TRUE(loop.dataRx == sent) << "data lost, duplicated or out of order";
 }
 
@@ -172,7 +172,7 @@ TEST(StrayBytes, SettleEndsOnTimeAndPollingGoesOn) {
     HmLoop loop;
     std::mt19937 rng(99);
     loop.StartHostmode();
-    ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.poll.intHfIdleSta == 0; }, 30000));
+    ASSERT_TRUE(loop.RunUntil([&] { return Inside(loop.engine).poll.intHfIdleSta == 0; }, 30000));
     loop.Advance(500);
     // A frame repeated by the watchdog, its first copy's answer late; the
     // second copy's answer never comes.
@@ -290,7 +290,7 @@ TEST(LossClock, CountsFromALateStart) {
     loop.modem.CorruptAllAnswers(true);
     loop.StartHostmode();
     loop.Advance(3000);
-    EXPECT_GE(loop.engine.poll.intWd, THmPoll::kMaxExpiries);
+    EXPECT_GE(Inside(loop.engine).poll.intWd, THmPoll::kMaxExpiries);
     loop.modem.ClearSpoiling();
     ASSERT_TRUE(RunFrames(loop, 12));
     EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 0);
@@ -308,7 +308,7 @@ TEST(RepeatCount, GoodAnswerInBetweenKeepsTheLink) {
     loop.modem.RequestRepeatForNextFrames(9);
     const qsizetype executed = loop.modem.ExecutedTexts().size();
     ASSERT_TRUE(RunFrames(loop, static_cast<int>(executed) + 2, 20000));
-    EXPECT_EQ(loop.engine.poll.intWd, 0);
+    EXPECT_EQ(Inside(loop.engine).poll.intWd, 0);
   }
   loop.Advance(5000);
   EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 0);
@@ -334,7 +334,7 @@ TEST(StopWithData, DataTheModemCannotTakeIsDroppedWithOneErrorLine) {
   loop.engine.AddKvxData(14, "%O");                // a command behind the data, 2 bytes
   loop.engine.RequestStop();
   const qint64 from = loop.nowMs;
-  ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.poll.bolDeiniRun; }, 5000));
+  ASSERT_TRUE(loop.RunUntil([&] { return Inside(loop.engine).poll.bolDeiniRun; }, 5000));
   const qsizetype lBefore = loop.modem.ExecutedTexts().count("4:L");
   ASSERT_TRUE(loop.RunUntil([&] { return loop.deinitCalls > 0; }, 30000)) << "the stop hangs";
   EXPECT_LE(loop.nowMs - from, 10000);
@@ -509,7 +509,7 @@ TEST_P(LateAnswerOrder, NoAnswerIsTakenForAnotherFrameAndNoDataIsLost) {
     EXPECT_FALSE(t.startsWith("Hostmode bytes after complete answer dropped")) << t.toStdString();
   ExpectEveryAnswerMatchesItsFrame();
   EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 0);
-  EXPECT_EQ(loop.engine.poll.intWd, 0);
+  EXPECT_EQ(Inside(loop.engine).poll.intWd, 0);
   // How the second answer was recognised.
   switch (GetParam()) {
     case LateOrder::BeforeRepeat:
@@ -542,7 +542,7 @@ TEST_F(LateAnswer, AnswerBeforeTheRepeatMakesTheRepeatUnnecessary) {
   ASSERT_TRUE(Run([&] { return Frames() > gpoll; }, 2000));
   EXPECT_TRUE(loop.modem.Frames().last().executed);  // the next frame, no repetition
   EXPECT_EQ(loop.CountLog("Repeat last packet..."), 0);
-  EXPECT_EQ(loop.engine.poll.intWd, 0);
+  EXPECT_EQ(Inside(loop.engine).poll.intWd, 0);
 }
 
 // The repeat falls due while a copy sent earlier is still unanswered, and
@@ -556,12 +556,12 @@ TEST_F(LateAnswer, AnswerBeforeASecondRepeatWaitsForTheOtherCopy) {
   ASSERT_TRUE(Run([&] { return Frames() == gpoll + 1 && held.size() == 2; }, 3000));  // the first repeat
   loop.pacing = false;  // the step due with the second expiry comes a little later
   ASSERT_TRUE(Run([&] { return loop.CountLog("CRC-Hostmode Watchdog!") == 2; }, 5000));
-  ASSERT_EQ(loop.engine.poll.bytPollActState, THmPoll::hpRepeat);
+  ASSERT_EQ(Inside(loop.engine).poll.bytPollActState, THmPoll::hpRepeat);
   DeliverOne();  // the first copy's answer
   ASSERT_TRUE(loop.engine.proto.bolAnsOk);
   ASSERT_TRUE(loop.engine.proto.Settling());
   loop.pacing = true;
-  ASSERT_TRUE(Run([&] { return loop.engine.poll.bytPollActState == THmPoll::hpWait; }, 500));
+  ASSERT_TRUE(Run([&] { return Inside(loop.engine).poll.bytPollActState == THmPoll::hpWait; }, 500));
   Run([] { return false; }, 1000);
   EXPECT_EQ(Frames(), gpoll + 1) << "a copy or the next frame went out while an answer was due";
   EXPECT_EQ(loop.CountLog("Repeat last packet..."), 1);
@@ -585,7 +585,7 @@ TEST_F(LateAnswer, LostAnswerThenIdenticalNextAnswerStillGoesOn) {
   held.clear();  // the answer to "MN" is lost on the line
   holding = false;
   ASSERT_TRUE(Run([&] { return loop.modem.ExecutedTexts().contains("0:Y4"); }, 5000));
-  ASSERT_TRUE(Run([&] { return loop.engine.poll.bytPollActState == THmPoll::hpGeneralPoll; }, 8000));
+  ASSERT_TRUE(Run([&] { return Inside(loop.engine).poll.bytPollActState == THmPoll::hpGeneralPoll; }, 8000));
   ExpectEveryAnswerMatchesItsFrame();
   EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 0);
   EXPECT_LE(loop.CountLog("CRC-Hostmode Watchdog!"), 2);
@@ -624,7 +624,7 @@ TEST_P(SpoiltLateCopy, CountsAgainstThePreviousFrameNotTheNextOne) {
   holding = false;
   Run([] { return false; }, 5000);
   EXPECT_EQ(loop.CountLog("Repeat last packet..."), 1) << "the next frame was repeated";
-  EXPECT_EQ(loop.engine.poll.intWd, 0);
+  EXPECT_EQ(Inside(loop.engine).poll.intWd, 0);
   EXPECT_EQ(loop.CountLog("CRC RX error! PC REQ packet generated!"), 0);
   EXPECT_EQ(loop.CountLog("KVX REQ PACKET received!"), 0);
   ExpectEveryAnswerMatchesItsFrame();

@@ -49,7 +49,7 @@ TEST_F(PollLoop, StartTraceAfterJhost4) {
     ASSERT_FALSE(frames.isEmpty());
     EXPECT_TRUE(frames[0].first);
     EXPECT_EQ(frames.size(), got.size());
-    EXPECT_EQ(l.engine.proto.intReqKvx + l.engine.proto.intReqPc + l.engine.poll.intWd, 0);
+    EXPECT_EQ(l.engine.proto.intReqKvx + l.engine.proto.intReqPc + Inside(l.engine).poll.intWd, 0);
     // The status answers were read.
     EXPECT_EQ(l.engine.KvxStatus().Mode, smMirbakArq);
     EXPECT_EQ(l.engine.KvxStatus().FreqOffset, 5);
@@ -160,7 +160,7 @@ TEST_F(PollLoop, LostAnswerIsRepeatedAfterTwoSeconds) {
   QStringList expected = kInitCommands.mid(0, 6);
   expected.insert(3, QStringLiteral("255:G"));
   EXPECT_EQ(loop.modem.ExecutedTexts().mid(0, 7), expected);
-  EXPECT_EQ(loop.engine.poll.intWd, 0);  // reset by the answer
+  EXPECT_EQ(Inside(loop.engine).poll.intWd, 0);  // reset by the answer
 }
 
 // A modem that says nothing: the frame is repeated every two seconds or so,
@@ -177,7 +177,7 @@ TEST_F(PollLoop, SilentModemGivesRepeatsThenTheLostLink) {
   EXPECT_EQ(loop.CountLog("CRC-Hostmode Watchdog!"), 10);
   EXPECT_EQ(loop.CountLog("Repeat last packet..."), 9);
   EXPECT_EQ(loop.closeCalls, 1);
-  EXPECT_TRUE(loop.engine.poll.bolKvxConLost);
+  EXPECT_TRUE(Inside(loop.engine).poll.bolKvxConLost);
   // The next step runs the stop state: its frames go nowhere, the terminal
   // is de-initialised and the loop ends.
   ASSERT_TRUE(loop.RunUntil([&] { return loop.deinitCalls > 0; }, 1000));
@@ -229,7 +229,7 @@ TEST_F(PollLoop, AStopRunsOnceToItsEndAndStopPendingFollowsIt) {
   EXPECT_FALSE(loop.engine.StopPending());
   loop.engine.RequestStop();
   EXPECT_TRUE(loop.engine.StopPending());
-  ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.poll.bolDeiniRun; }, 10000));
+  ASSERT_TRUE(loop.RunUntil([&] { return Inside(loop.engine).poll.bolDeiniRun; }, 10000));
   EXPECT_TRUE(loop.engine.StopPending());  // the request is taken up, the de-initialisation runs
   loop.engine.RequestStop();               // asked for again meanwhile
   ASSERT_TRUE(loop.RunUntil([&] { return loop.deinitCalls > 0; }, 20000));
@@ -249,7 +249,7 @@ TEST_F(PollLoop, SilentModemDuringDeinitialisationStillStops) {
   loop.StartHostmode();
   ASSERT_TRUE(RunFrames(12));
   loop.engine.RequestStop();
-  ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.poll.bolDeiniRun; }, 10000));
+  ASSERT_TRUE(loop.RunUntil([&] { return Inside(loop.engine).poll.bolDeiniRun; }, 10000));
   loop.modem.SetSilent(true);
   ASSERT_TRUE(loop.RunUntil([&] { return loop.deinitCalls > 0; }, 10000));
   EXPECT_FALSE(loop.engine.poll.PollLoopRunning());
@@ -354,13 +354,13 @@ TEST_F(PollLoop, PollSwitchFreezesAndResumes) {
   loop.StartHostmode();
   ASSERT_TRUE(RunFrames(3));
   loop.Advance(200);
-  loop.engine.poll.bolPollOn = false;
-  const auto state = loop.engine.poll.bytPollActState;
+  loop.engine.SetDebugFlag(THmDebugFlag::hdPoll, false);
+  const auto state = Inside(loop.engine).poll.bytPollActState;
   const qsizetype frames = loop.modem.Frames().size();
   loop.Advance(1500);
   EXPECT_EQ(loop.modem.Frames().size(), frames);
-  EXPECT_EQ(loop.engine.poll.bytPollActState, state);
-  loop.engine.poll.bolPollOn = true;
+  EXPECT_EQ(Inside(loop.engine).poll.bytPollActState, state);
+  loop.engine.SetDebugFlag(THmDebugFlag::hdPoll, true);
   ASSERT_TRUE(RunFrames(9));
   EXPECT_EQ(loop.modem.ExecutedTexts().mid(0, 9), kInitCommands);
 }
@@ -370,7 +370,7 @@ TEST_F(PollLoop, NestedStepReturnsAtOnce) {
   loop.engine.proto.HmData.bolPollExecute = true;
   loop.Advance(1000);
   EXPECT_TRUE(loop.modem.Frames().isEmpty());
-  EXPECT_EQ(loop.engine.poll.bytPollActState, THmPoll::hpCommands);
+  EXPECT_EQ(Inside(loop.engine).poll.bytPollActState, THmPoll::hpCommands);
   loop.engine.proto.HmData.bolPollExecute = false;
   ASSERT_TRUE(RunFrames(1));
 }
@@ -388,7 +388,7 @@ TEST_F(PollLoop, ChannelFourteenItemMovesBehindQueuedData) {
   ASSERT_TRUE(loop.RunUntil([&] { return loop.modem.ExecutedTexts().contains("4:%O"); }, 5000));
   const QStringList got = loop.modem.ExecutedTexts();
   EXPECT_LT(got.indexOf("D4:abc"), got.indexOf("4:%O"));
-  EXPECT_EQ(loop.engine.poll.intWd, 0);
+  EXPECT_EQ(Inside(loop.engine).poll.intWd, 0);
   EXPECT_EQ(loop.CountLog("CRC-Hostmode Watchdog!"), 0);
 }
 

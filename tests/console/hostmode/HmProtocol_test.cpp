@@ -215,7 +215,7 @@ TEST_F(Parser, ModemRepeatRequestDropsTheRestOfTheChunk) {
   EXPECT_FALSE(proto.ReadCrcHmAnswer(HostModeModemCore::RepeatRequest() + HostModeModemCore::EncodeAnswer(4, 0, {})));
   EXPECT_FALSE(proto.bolAnsOk);
   EXPECT_EQ(proto.intReqKvx, 1);
-  EXPECT_EQ(loop.engine.poll.bytPollActState, THmPoll::hpRepeat);
+  EXPECT_EQ(Inside(loop.engine).poll.bytPollActState, THmPoll::hpRepeat);
   EXPECT_TRUE(proto.bolHeaderSearch);
   EXPECT_TRUE(proto.astrAns.isEmpty());
   EXPECT_EQ(loop.CountLog("KVX REQ PACKET received!"), 1);
@@ -253,7 +253,7 @@ TEST_F(Parser, BadCrcAsksForARepeat) {
   EXPECT_FALSE(proto.ReadCrcHmAnswer(HostModeModemCore::Stuff(plain)));
   EXPECT_FALSE(proto.bolAnsOk);
   EXPECT_EQ(proto.intReqPc, 1);
-  EXPECT_EQ(loop.engine.poll.bytPollActState, THmPoll::hpRepeat);
+  EXPECT_EQ(Inside(loop.engine).poll.bytPollActState, THmPoll::hpRepeat);
   EXPECT_EQ(loop.CountLog("CRC RX error! PC REQ packet generated!"), 1);
   // The next answer is read normally.
   EXPECT_TRUE(proto.ReadCrcHmAnswer(HostModeModemCore::EncodeAnswer(4, 1, "text")));

@@ -106,7 +106,7 @@ class FaultyLine {
   bool Quiet() const {
     const THmProtocol& p = loop.engine.proto;
     return !lateArmed_ && !loop.modem.FaultsPending() && p.bolAnsOk && !p.Settling() &&
-           loop.engine.poll.bytPollActState != THmPoll::hpRepeat;
+           Inside(loop.engine).poll.bytPollActState != THmPoll::hpRepeat;
   }
 
   // Traffic that makes answers tell their frames apart: received data on
@@ -166,11 +166,11 @@ class FaultyLine {
     const THmProtocol& p = loop.engine.proto;
     QString s = QStringLiteral("\nat %1 ms: state %2, next %3, answer taken %4, settling %5, failures %6, late fault %7\n")
                     .arg(loop.nowMs)
-                    .arg(static_cast<int>(loop.engine.poll.bytPollActState))
-                    .arg(static_cast<int>(loop.engine.poll.bytPollNextState))
+                    .arg(static_cast<int>(Inside(loop.engine).poll.bytPollActState))
+                    .arg(static_cast<int>(Inside(loop.engine).poll.bytPollNextState))
                     .arg(p.bolAnsOk)
                     .arg(p.Settling())
-                    .arg(loop.engine.poll.intWd)
+                    .arg(Inside(loop.engine).poll.intWd)
                     .arg(lateArmed_);
     const QStringList l = loop.LogTexts();
     return s + l.mid(qMax<qsizetype>(0, l.size() - 25)).join('\n');
@@ -224,7 +224,7 @@ class Settle : public ::testing::TestWithParam<SecondCopy> {};
 TEST_P(Settle, NextFrameWaitsForTheOtherCopyOrItsAnswerTime) {
   HmLoop loop;
   loop.StartHostmode();
-  ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.poll.intHfIdleSta == 0; }, 30000));
+  ASSERT_TRUE(loop.RunUntil([&] { return Inside(loop.engine).poll.intHfIdleSta == 0; }, 30000));
   loop.Advance(500);
   // The modem is busy: the next answer waits.
   loop.modem.HoldOutput();
@@ -251,7 +251,7 @@ TEST_P(Settle, NextFrameWaitsForTheOtherCopyOrItsAnswerTime) {
   }
   // The poll machine moves on from waiting (the next frame follows in
   // the states after it).
-  ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.poll.bytPollActState != THmPoll::hpWait; }, 3000));
+  ASSERT_TRUE(loop.RunUntil([&] { return Inside(loop.engine).poll.bytPollActState != THmPoll::hpWait; }, 3000));
   const qint64 nextAfter = loop.nowMs - answeredAt;
   EXPECT_EQ(loop.modem.Frames().size(), frame + 1);
   EXPECT_FALSE(loop.modem.OutputHeld());
@@ -271,7 +271,7 @@ TEST_P(Settle, NextFrameWaitsForTheOtherCopyOrItsAnswerTime) {
       break;
   }
   // No failure counted, no further repeat; the exchange goes on in step.
-  EXPECT_EQ(loop.engine.poll.intWd, 0);
+  EXPECT_EQ(Inside(loop.engine).poll.intWd, 0);
   loop.Advance(10000);
   EXPECT_EQ(loop.CountLog("Repeat last packet..."), 1);
   EXPECT_EQ(loop.CountLog("CRC-Hostmode Watchdog!"), 1);
@@ -295,7 +295,7 @@ TEST(StalledAnswer, EveryCopyAnsweredInTurnRestartsTheSettle) {
   line.lateDelayMs = 6500;
   line.catchUpMs = 1500;
   line.laterGapMs = 1500;
-  ASSERT_TRUE(line.RunUntil([&] { return line.loop.engine.poll.intHfIdleSta == 0; }, 120000));
+  ASSERT_TRUE(line.RunUntil([&] { return Inside(line.loop.engine).poll.intHfIdleSta == 0; }, 120000));
   line.Run(1000);
   line.Arm(Fault::Late);
   ASSERT_TRUE(line.RunUntil([&] { return line.Quiet(); }, 30000)) << line.Diag().toStdString();
@@ -319,7 +319,7 @@ class SpoiltCopy : public ::testing::TestWithParam<Fault> {};
 TEST_P(SpoiltCopy, CountsAsAnsweredSoTheRepeatNeedsNoSettle) {
   HmLoop loop;
   loop.StartHostmode();
-  ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.poll.intHfIdleSta == 0; }, 30000));
+  ASSERT_TRUE(loop.RunUntil([&] { return Inside(loop.engine).poll.intHfIdleSta == 0; }, 30000));
   loop.Advance(500);
   loop.modem.ArmFault(GetParam());
   bool settledAtOnce = true;
@@ -381,7 +381,7 @@ TEST_P(LateSecondAnswer, IsNeverTakenForTheNextFrame) {
   const bool sending = c.next == NextFrame::SendSameChannel;
   if (sending) line.loop.proStep = psConnect;  // link status in every cycle: free packets
   ASSERT_TRUE(line.Started());
-  ASSERT_TRUE(line.RunUntil([&] { return line.loop.engine.poll.intHfIdleSta == 0; }, 30000));
+  ASSERT_TRUE(line.RunUntil([&] { return Inside(line.loop.engine).poll.intHfIdleSta == 0; }, 30000));
   line.Run(1000);
   QList<QByteArray> out;
   const bool receiving = c.next == NextFrame::ReceiveSameChannel || c.next == NextFrame::ReceiveOtherChannel;
@@ -396,7 +396,7 @@ TEST_P(LateSecondAnswer, IsNeverTakenForTheNextFrame) {
     }
   }
   // Armed just before the frame whose answer is to come late.
-  THmPoll& poll = line.loop.engine.poll;
+  const THmPollView poll = Inside(line.loop.engine).poll;
   THmProtocol& proto = line.loop.engine.proto;
   const auto before = [&](THmPollState state) {
     return poll.bytPollActState == state && proto.bolAnsOk && !proto.Settling();
@@ -500,7 +500,7 @@ void RunSeries(const QList<Fault>& kinds, bool close, bool busy) {
   ASSERT_TRUE(line.Started());
   // The ten link-status queries after the start are over: the idle cycle
   // is the general poll alone.
-  ASSERT_TRUE(line.RunUntil([&] { return line.loop.engine.poll.intHfIdleSta == 0; }, 30000));
+  ASSERT_TRUE(line.RunUntil([&] { return Inside(line.loop.engine).poll.intHfIdleSta == 0; }, 30000));
   line.Run(1000);
   int n = 0;
   for (Fault f : kinds) {
@@ -756,7 +756,7 @@ TEST_P(AnswerShapedNoise, SpendsNoAnswerDueAndNoLineIsLost) {
   line.laterGapMs = 100;
   if (c.sending) loop.proStep = psConnect;  // link status in every cycle: free packets
   ASSERT_TRUE(line.RunUntil([&] { return Inside(loop.engine).queues.strlTxCmd.isEmpty() && loop.engine.proto.bolAnsOk; }, 300000));
-  ASSERT_TRUE(line.RunUntil([&] { return loop.engine.poll.intHfIdleSta == 0 || c.sending; }, 120000));
+  ASSERT_TRUE(line.RunUntil([&] { return Inside(loop.engine).poll.intHfIdleSta == 0 || c.sending; }, 120000));
   line.Run(700);
   QList<QByteArray> out;
   for (int i = 0; i < 6; ++i) {
@@ -770,7 +770,7 @@ TEST_P(AnswerShapedNoise, SpendsNoAnswerDueAndNoLineIsLost) {
   // Armed just before a frame on the data channel that another frame on
   // that channel follows: a channel poll with more data waiting, or a data
   // frame with more to send.
-  THmPoll& poll = loop.engine.poll;
+  const THmPollView poll = Inside(loop.engine).poll;
   THmProtocol& proto = loop.engine.proto;
   const auto before = [&](THmPollState state) { return poll.bytPollActState == state && proto.bolAnsOk && !proto.Settling(); };
   const auto armNow = [&] {

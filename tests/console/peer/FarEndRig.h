@@ -56,7 +56,7 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
     bool HostModeStopping() const override { return false; }
     bool AleSupport() const override { return true; }
     bool AleSwitchOn() const override { return rec->aleSwitch; }
-    void SetHfIdleSta(int polls) override { engine->poll.intHfIdleSta = polls; }
+    void SetHfIdleSta(int polls) override { engine->SetIdleLinkStatusPolls(polls); }
   };
   // The ALE lamps are not looked at here.
   struct Lamps final : peer::IAleLamps {

@@ -151,7 +151,7 @@ TEST_F(FarEnd, HeldDataLeavesAfterTheChangeover) {
   EXPECT_EQ(far.Buffered(), 2);
   EXPECT_TRUE(far.Lines().isEmpty());
   EXPECT_TRUE(st.rec.Kvx(rvsTx).isEmpty());
-  EXPECT_EQ(Inside(st.engine).disp.bytLS[2], 2) << Inside(st.engine).disp.astrSavLS.toStdString() << " / " << st.engine.poll.ansTyp;
+  EXPECT_EQ(Inside(st.engine).disp.bytLS[2], 2) << Inside(st.engine).disp.astrSavLS.toStdString() << " / " << Inside(st.engine).poll.ansTyp;
   EXPECT_EQ(st.engine.KvxStatus().Dir, sdIRS);
   // CHOV on our side breaks in; the held lines go out.
   st.con.mbtnChovClick();

@@ -78,8 +78,8 @@ TEST_P(SessionLink, StartSendsTheTerminalCommandsInOrderWithTheirGaps) {
   EXPECT_EQ(Inside(rig.engine).queues.strlTxCmd,
             (QStringList{"0104IDL1ABC", "0104BM", "0100MN", "0100%M1", "00FEG3", "00FEG3", "0100Y4", "0104@d 1"}));
   EXPECT_EQ(Inside(rig.engine).queues.intCntIniCmd, 8);
-  EXPECT_EQ(rig.engine.poll.intHfIdleSta, 10);
-  EXPECT_EQ(rig.engine.poll.bytPollActState, THmPollState::hpCommands);
+  EXPECT_EQ(Inside(rig.engine).poll.intHfIdleSta, 10);
+  EXPECT_EQ(Inside(rig.engine).poll.bytPollActState, THmPollState::hpCommands);
   EXPECT_TRUE(rig.engine.poll.PollLoopRunning());
 
   const QStringList log = rig.LogTexts();

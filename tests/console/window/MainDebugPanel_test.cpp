@@ -181,10 +181,10 @@ TEST_F(MainDebugPanel, V24SwitchDownDropsWhatTheModemSends) {
   ASSERT_TRUE(RunUntilPolling());
   const int answers = emu_->Host().AnswersSent();
   Switch("mbtnV24")->click();
-  ASSERT_TRUE(WaitUntil([] { return Inside(Core()).hm.poll.intWd >= 2; }, 10000));
+  ASSERT_TRUE(WaitUntil([] { return Inside(Inside(Core()).hm).poll.intWd >= 2; }, 10000));
   EXPECT_GT(emu_->Host().AnswersSent(), answers) << "the modem went on answering";
   Switch("mbtnV24")->click();
-  EXPECT_TRUE(WaitUntil([] { return Inside(Core()).hm.poll.intWd == 0; }, 5000));
+  EXPECT_TRUE(WaitUntil([] { return Inside(Inside(Core()).hm).poll.intWd == 0; }, 5000));
   EXPECT_TRUE(Inside(Core()).bolRunning);
 }
 

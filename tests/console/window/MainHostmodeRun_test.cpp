@@ -100,7 +100,7 @@ TEST_F(HostModeRunLan, StartTraceThenIdleCycles) {
 
   EXPECT_FALSE(Inside(Inside(Core()).hm).queues.bolIniHost);
   EXPECT_EQ(Inside(Inside(Core()).hm).queues.intCntIniCmd, 0);
-  EXPECT_EQ(Inside(Core()).hm.poll.intHfIdleSta, 0);
+  EXPECT_EQ(Inside(Inside(Core()).hm).poll.intHfIdleSta, 0);
   EXPECT_EQ(LogLines().count(QStringLiteral("-   Info > Initialization completed.")), 1);
   EXPECT_TRUE(Inside(Core()).session.ComLanOpen());
 
@@ -207,7 +207,7 @@ TEST_F(HostModeRunLan, StopWhileConnectedYesDeinitialises) {
   frmMain->mbtnConKvxClick();
   ASSERT_EQ(msgDialogs_.size(), 1);
   EXPECT_EQ(msgDialogs_[0].type, mmWarning);
-  EXPECT_TRUE(Inside(Core()).hm.poll.bolForceDeini);
+  EXPECT_TRUE(Inside(Inside(Core()).hm).poll.bolForceDeini);
   ASSERT_TRUE(WaitStopped());
   const QStringList t = Executed(*emu_);
   EXPECT_EQ(t.mid(t.size() - 1), QStringList{"0:JHOST0"});
@@ -246,7 +246,7 @@ TEST_F(HostModeRunLan, RunAfterTheLinkDroppedStopsInsteadOfStartingAgain) {
   emu_->DropClient();
   ASSERT_TRUE(WaitUntil([] { return !Inside(Core()).session.ComLanOpen(); }, 3000));
   frmMain->mbtnConKvxClick();
-  EXPECT_TRUE(Inside(Core()).hm.poll.bolForceDeini);
+  EXPECT_TRUE(Inside(Inside(Core()).hm).poll.bolForceDeini);
   ASSERT_TRUE(WaitStopped(40000));
   EXPECT_EQ(emu_->Commands().count("VER ##"), 1);
   EXPECT_EQ(emu_->EventsOf(Kind::Connected).size(), 1) << "no second start";
