@@ -132,7 +132,7 @@ void BM_EngineSend(benchmark::State& state) {
     const QString rxDone = QStringLiteral("BIN RX complete...");
     for (int step = 0; step < 100'000 && !(txEnd >= 0 && Logged(b, rxDone)); ++step) {
       sa.Advance(10);
-      if (fastAt < 0 && sa.engine.proto.HmData.bolPollFast) fastAt = sa.nowMs;
+      if (fastAt < 0 && Inside(sa.engine).proto.HmData.bolPollFast) fastAt = sa.nowMs;
       const auto& frames = sa.modem.Frames();
       for (; forwarded < frames.size(); ++forwarded) {
         const auto& f = frames[forwarded];

@@ -49,6 +49,28 @@ struct THmPollView {
   const bool& bolPollOn;
 };
 
+// The byte layer's state: the last frame, the answer parser, the counts.
+struct THmProtocolView {
+  const TCrcExtHostmode& HmData;
+  const QByteArray& astrLastTx;  // the last frame exactly as sent
+  const bool& bolProtocolGo;     // the next frame is the first after a (re)start
+  const bool& bolPaketState;     // sequence bit of the next frame
+  const bool& bolHeaderSearch;
+  const std::uint8_t& bytLastRead;
+  const QByteArray& astrAns;
+  const QByteArray& astrRawAns;
+  const bool& bolAnsCodeValid;
+  const bool& bolAnsComplete;
+  const bool& bolAnsOk;
+  const int& intWdKvxRx;
+  const int& intWdAnsTicks;
+  const int& intReqKvx;
+  const int& intReqPc;
+  const bool& bolWinCmdAns;
+  const bool& bolErrToKvx;
+  const bool& bolErrFromKvx;
+};
+
 class THmProbe {
  public:
   static THmQueuesView View(const THmQueues& q) { return {q.strlTxCmd_, q.strlTxData_, q.bolIniHost_, q.intCntIniCmd_}; }
@@ -61,6 +83,12 @@ class THmProbe {
   static THmPollView View(const THmPoll& p) {
     return {p.bytPollActState, p.bytPollNextState, p.bolForceDeini,     p.bolDeiniRun, p.bolKvxConLost,
             p.intWd,           p.intHfIdleSta,     p.intDeiniDataStall, p.ansTyp,      p.bolPollOn};
+  }
+
+  static THmProtocolView View(const THmProtocol& p) {
+    return {p.hm_,         p.astrLastTx,      p.bolProtocolGo,  p.bolPaketState, p.bolHeaderSearch, p.bytLastRead,
+            p.astrAns,     p.astrRawAns,      p.bolAnsCodeValid, p.bolAnsComplete, p.bolAnsOk,      p.intWdKvxRx,
+            p.intWdAnsTicks, p.intReqKvx,     p.intReqPc,       p.bolWinCmdAns,  p.bolErrToKvx,     p.bolErrFromKvx};
   }
 
   // The probe's one write, for a state the program never reaches: items
@@ -76,9 +104,13 @@ struct THmInside {
   THmQueuesView queues;
   THmDispatcherView disp;
   THmPollView poll;
+  THmProtocolView proto;
 };
 
 // The engine's parts' state, read-only.
 inline THmInside Inside(const THmEngine& e) {
-  return {THmProbe::View(e.queues), THmProbe::View(e.disp), THmProbe::View(e.poll)};
+  return {THmProbe::View(e.queues), THmProbe::View(e.disp), THmProbe::View(e.poll), THmProbe::View(e.proto)};
 }
+
+// One part's state, read-only, where a test holds the part itself.
+inline THmProtocolView Inside(const THmProtocol& p) { return THmProbe::View(p); }

@@ -147,10 +147,10 @@ TStatusInput StatusInputOf(const THmEngine& engine, const peer::TConState& con, 
   TStatusInput in;
   in.linkOpen = linkOpen;
   in.kvxStatus = engine.KvxStatus();
-  in.intReqKvx = engine.proto.intReqKvx;
-  in.intReqPc = engine.proto.intReqPc;
+  in.intReqKvx = engine.proto.ModemRepeatRequests();
+  in.intReqPc = engine.proto.OwnRepeatRequests();
   in.intWd = engine.poll.FailedExchanges();
-  in.pollFast = engine.proto.HmData.bolPollFast;
+  in.pollFast = engine.proto.HmData().bolPollFast;
   in.proStep = con.mainProStep;
   in.ctDir = con.conData.ctDir;
   in.aleCalling = con.conData.bolAleCalling;

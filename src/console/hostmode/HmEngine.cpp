@@ -2,8 +2,7 @@
 
 THmEngine::THmEngine(const THmRoles& roles)
     : proto(roles), queues(roles, proto), poll(roles, proto, queues), disp(roles, proto, poll) {
-  proto.OnRepeatRequest = [this] { poll.RequestRepeat(); };
-  proto.OnDiagPollStates = [this] { return poll.DiagStates(); };
+  proto.SetPollHooks([this] { poll.RequestRepeat(); }, [this] { return poll.DiagStates(); });
 }
 
 bool THmEngine::DebugFlag(THmDebugFlag flag) const {
@@ -13,9 +12,9 @@ bool THmEngine::DebugFlag(THmDebugFlag flag) const {
     case THmDebugFlag::hdV24Off:
       return disp.V24Off();
     case THmDebugFlag::hdErrToKvx:
-      return proto.bolErrToKvx;
+      return proto.ErrToKvx();
     case THmDebugFlag::hdErrFromKvx:
-      return proto.bolErrFromKvx;
+      return proto.ErrFromKvx();
     case THmDebugFlag::hdSimScanStop:
       return disp.SimScanStop();
   }
@@ -31,10 +30,10 @@ void THmEngine::SetDebugFlag(THmDebugFlag flag, bool down) {
       disp.SetV24Off(down);
       break;
     case THmDebugFlag::hdErrToKvx:
-      proto.bolErrToKvx = down;
+      proto.SetErrToKvx(down);
       break;
     case THmDebugFlag::hdErrFromKvx:
-      proto.bolErrFromKvx = down;
+      proto.SetErrFromKvx(down);
       break;
     case THmDebugFlag::hdSimScanStop:
       disp.SetSimScanStop(down);
@@ -45,5 +44,5 @@ void THmEngine::SetDebugFlag(THmDebugFlag flag, bool down) {
 void THmEngine::ResetForHostmodeStart() {
   queues.ClearCommands();
   poll.ClearFailures();
-  proto.bolProtocolGo = true;
+  proto.MarkFirstFrame();
 }

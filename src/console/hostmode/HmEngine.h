@@ -77,6 +77,13 @@ class THmEngine final : public IHmTxQueues {
   // Both queues emptied quietly: nothing that waited goes out (the
   // program's start and end).
   void ClearQueues() { queues.ClearAll(); }
+  // The next frame is the first after a (re)start (the session's
+  // "JHOST0" to a modem that may still be in host mode).
+  void MarkFirstFrame() { proto.MarkFirstFrame(); }
+  // No frame has gone out yet: nothing to repeat (a new start).
+  void ForgetLastFrame() { proto.ForgetLastFrame(); }
+  // The engine's log lines.
+  THmLogger& Log() { return proto.Log(); }
   void RequestStop() { poll.RequestStop(); }
   bool StopPending() const { return poll.StopPending(); }
   // The terminal de-initialisation has ended: no stop is pending any more.

@@ -172,4 +172,5 @@ class THmPoll {
   int intDeiniDataStall = 0;  // cycles of the stop in which no queued data could leave
   TAnsTyp ansTyp = atNormal;
   bool bolPollOn = true;  // the POLL switch of the debug panel is down
+  bool bolPollExecute = false;  // a step is under way: a nested one returns at once
 };

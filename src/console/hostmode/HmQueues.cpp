@@ -93,14 +93,14 @@ bool THmQueues::SendNextHmCmd() {
   int chn = readHex2(item, 2);
   if (flags < 0 || chn < 0) {
     strlTxCmd_.removeFirst();
-    proto_.log.AddLogError(QStringLiteral("Invalid command queue item dropped: %1").arg(item));
+    proto_.Log().AddLogError(QStringLiteral("Invalid command queue item dropped: %1").arg(item));
     roles_.views.StatusChanged();
     return false;
   }
   const QByteArray cmd = item.mid(4).toLatin1();
   if (chn == kChnDataCmd) {
     chn = roles_.device.DataChannel();
-    proto_.HmData.bolLoCmdFromData = true;
+    proto_.MarkCmdFromData();
   }
   const bool sent = proto_.SendHmFrame(static_cast<std::uint8_t>(chn), true, cmd);
   strlTxCmd_.removeFirst();
@@ -108,12 +108,12 @@ bool THmQueues::SendNextHmCmd() {
     --intCntIniCmd_;
     if (intCntIniCmd_ == 0) {
       bolIniHost_ = false;
-      proto_.log.AddLogInfo(QStringLiteral("Initialization completed."));
+      proto_.Log().AddLogInfo(QStringLiteral("Initialization completed."));
       roles_.views.StatusChanged();
     }
   }
   if ((flags & 1) != 0 && !roles_.device.HideKvxAns()) roles_.views.AddKvxText(cmd + '\r', rvsNormal);
-  proto_.bolWinCmdAns = (flags & 2) != 0;
+  proto_.SetWinCmdAns((flags & 2) != 0);
   roles_.views.StatusChanged();
   return sent;
 }
@@ -139,7 +139,7 @@ bool THmQueues::SendNextHmData() {
   const QByteArray data = item.data;
   if (data.isEmpty()) {
     RemoveFirstData();
-    proto_.log.AddLogError(QStringLiteral("Invalid data queue item dropped: %1").arg(DataItemText(item)));
+    proto_.Log().AddLogError(QStringLiteral("Invalid data queue item dropped: %1").arg(DataItemText(item)));
     roles_.views.StatusChanged();
     return false;
   }
@@ -214,6 +214,6 @@ void THmQueues::OutPrgDbgInfo(const QString& strDbg, bool bolTimeStamp) {
 
 void THmQueues::ScanAcceptRelease() {
   AddKvxCmd(roles_.device.DataChannel(), "%W1", false, false);
-  proto_.log.AddHmLogMainInfoPrg(QStringLiteral("Set frequency finish."));
+  proto_.Log().AddHmLogMainInfoPrg(QStringLiteral("Set frequency finish."));
   OutPrgDbgInfo(QStringLiteral("SCAN TIMER: %W1 Verbindung wieder zulassen (neu)..."), true);
 }

@@ -130,8 +130,8 @@ bool TKvxSession::ComLanOpen() const { return link_ && link_->IsOpen(); }
 
 void TKvxSession::SendComLan(const QByteArray& astrData) {
   // The hex text is built only while the host-mode log is on.
-  if (engine_.proto.log.HmOn())
-    engine_.proto.log.AddHmLogMainInfoPrg(QStringLiteral("V24-HEX to modem"), QString::fromLatin1(AnsiToHex(astrData)));
+  if (engine_.Log().HmOn())
+    engine_.Log().AddHmLogMainInfoPrg(QStringLiteral("V24-HEX to modem"), QString::fromLatin1(AnsiToHex(astrData)));
   device_.intTxBytes += astrData.size();
   if (link_ && link_->IsOpen()) link_->Send(astrData);
 }
@@ -191,7 +191,7 @@ bool TKvxSession::RetryKvxInitialisation() {
   Info(QStringLiteral("Retry initialisation from CRC Hostmode..."));
   Wait(1000);
   for (int i = 0; i < 2; ++i) {
-    engine_.proto.bolProtocolGo = true;
+    engine_.MarkFirstFrame();
     engine_.SendHmFrame(0, true, "JHOST0");
     host_.StopWatchdog();
     Wait(100);
@@ -235,7 +235,7 @@ void TKvxSession::InitialKvxTerminal() {
   bolHideKvxAns = !settings.kvxAnsOn;
   host_.ResetConnection();
   dmMain = dmNone;
-  engine_.proto.astrLastTx.clear();
+  engine_.ForgetLastFrame();
   device_.bytKvxTyp = 0;
 
   device_.astrMyCall = platform::ToCp1252(settings.myCall);
@@ -255,7 +255,7 @@ void TKvxSession::InitialKvxTerminal() {
   Info(QStringLiteral("Initialize %1 Terminal parameters...").arg(QStringLiteral("KVX")));
 
   // A modem still in host mode from an earlier run leaves it here.
-  engine_.proto.bolProtocolGo = true;
+  engine_.MarkFirstFrame();
   engine_.SendHmFrame(0, true, "JHOST0");
   host_.StopWatchdog();
   Wait(250);

@@ -1427,7 +1427,7 @@ TEST_F(ConsoleCoreTest, DebugSwitchesSetTheirOwnEngineFlagByName) {
   };
   const Case cases[] = {
       {"Poll", &Inside(Inside(core).hm).poll.bolPollOn},         {"V24", &Inside(Inside(core).hm).disp.bolV24Off},
-      {"ErrToKvx", &Inside(core).hm.proto.bolErrToKvx},  {"ErrFromKvx", &Inside(core).hm.proto.bolErrFromKvx},
+      {"ErrToKvx", &Inside(Inside(core).hm).proto.bolErrToKvx},  {"ErrFromKvx", &Inside(Inside(core).hm).proto.bolErrFromKvx},
       {"SimScanStop", &Inside(Inside(core).hm).disp.bolSimScanStop},
   };
   QStringList names;
@@ -2104,8 +2104,8 @@ TEST_F(ConsoleCoreTest, TheStatusRecordAndTheMovingFlagFollowTheCoresState) {
          // The modem has monitor lines waiting: its general poll lists them
          // and the loop polls fast until they are read.
          for (int i = 0; i < 20; ++i) emu_->Host().QueueMonitor(6, "monitor line");
-         for (int i = 0; i < 5000 && !Inside(c).hm.proto.HmData.bolPollFast; ++i) vt_.Advance(1);
-         ASSERT_TRUE(Inside(c).hm.proto.HmData.bolPollFast);
+         for (int i = 0; i < 5000 && !Inside(Inside(c).hm).proto.HmData.bolPollFast; ++i) vt_.Advance(1);
+         ASSERT_TRUE(Inside(Inside(c).hm).proto.HmData.bolPollFast);
        },
        "0", "0 (TRX:0)", "TX: 0/0", 0, "DL1ABC", gsGreen, false, nullptr, 0},
       {"stopped keeps the own call off", true,

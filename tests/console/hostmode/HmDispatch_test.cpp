@@ -20,7 +20,7 @@ class Dispatch : public ::testing::Test {
 TEST_F(Dispatch, GeneralPollListMarksChannelsAndFastPolling) {
   loop.hmLogOn = true;
   Answer(255, 1, QByteArray("\x05\xFF", 2));
-  const auto& hm = e.proto.HmData;
+  const auto& hm = Inside(e).proto.HmData;
   EXPECT_TRUE(hm.chnMain[4].bolNewData);
   EXPECT_EQ(hm.chnMain[4].bytGpollRetry, 16);
   EXPECT_TRUE(hm.chnSta.bolNewData);
@@ -58,8 +58,9 @@ TEST_F(Dispatch, GeneralPollByteTable) {
 }
 
 TEST_F(Dispatch, ShortAnswerToGClearsTheMarkAtOnce) {
-  THostmodeChnData* d = e.proto.ChnData(2);
-  *d = THostmodeChnData{true, 0, 16};
+  const THostmodeChnData* d = e.proto.ChnData(2);
+  e.proto.MarkNewData(2);
+  e.proto.SetGpollRetry(2, 16);
   Answer(2, 0, {}, "X");  // not a "G": the mark stands
   EXPECT_TRUE(d->bolNewData);
   Answer(2, 0, {}, "g");
@@ -171,7 +172,7 @@ TEST_F(Dispatch, LinkStatusGivesTheFreePacketCount) {
     l.halvik = c.halvik;
     l.engine.poll.SendLinkStatusQuery(4);
     l.engine.DoModemRx(HostModeModemCore::EncodeAnswer(4, 1, c.reply));
-    EXPECT_EQ(l.engine.proto.HmData.chnMain[4].bytPakFree, c.free) << c.reply;
+    EXPECT_EQ(Inside(l.engine).proto.HmData.chnMain[4].bytPakFree, c.free) << c.reply;
     EXPECT_EQ(Inside(l.engine).poll.ansTyp, atNormal);
   }
 }
@@ -196,7 +197,7 @@ TEST_F(Dispatch, LinkStatusParsing) {
 // "L".
 TEST_F(Dispatch, CodeOneIsLinkStatusOnlyAfterTheQuery) {
   Answer(4, 1, "0 0 3 0 0 0", "X");
-  EXPECT_EQ(e.proto.HmData.chnMain[4].bytPakFree, 0);
+  EXPECT_EQ(Inside(e).proto.HmData.chnMain[4].bytPakFree, 0);
   EXPECT_TRUE(Inside(e).disp.astrSavLS.isEmpty());
 }
 
@@ -310,7 +311,7 @@ TEST_F(Dispatch, DataModesAndTheV24Switch) {
   e.SetDebugFlag(THmDebugFlag::hdV24Off, true);
   e.DoModemRx(answer);
   EXPECT_TRUE(loop.dataRx.isEmpty());
-  EXPECT_FALSE(e.proto.bolAnsOk);
+  EXPECT_FALSE(Inside(e).proto.bolAnsOk);
   e.SetDebugFlag(THmDebugFlag::hdV24Off, false);
   e.DoModemRx(answer);
   EXPECT_EQ(loop.dataRx, QList<QByteArray>{"x"});

@@ -126,7 +126,7 @@ TEST_P(NoiseBurst, SessionGoesOnAndTheDataArrives) {
     loop.modem.QueueReceivedData(4, sent.last());
   }
   if (c.fast) {
-    ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.proto.HmData.bolPollFast; }, 3000));
+    ASSERT_TRUE(loop.RunUntil([&] { return Inside(loop.engine).proto.HmData.bolPollFast; }, 3000));
   }
   switch (c.spoil) {
     case Spoil::BadCrc: loop.modem.CorruptAllAnswers(true); break;
@@ -312,7 +312,7 @@ TEST(RepeatCount, GoodAnswerInBetweenKeepsTheLink) {
   }
   loop.Advance(5000);
   EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 0);
-  EXPECT_EQ(loop.engine.proto.intReqKvx, 27);
+  EXPECT_EQ(Inside(loop.engine).proto.intReqKvx, 27);
   EXPECT_TRUE(loop.engine.poll.PollLoopRunning());
   EXPECT_EQ(loop.closeCalls, 0);
 }
@@ -558,7 +558,7 @@ TEST_F(LateAnswer, AnswerBeforeASecondRepeatWaitsForTheOtherCopy) {
   ASSERT_TRUE(Run([&] { return loop.CountLog("CRC-Hostmode Watchdog!") == 2; }, 5000));
   ASSERT_EQ(Inside(loop.engine).poll.bytPollActState, THmPoll::hpRepeat);
   DeliverOne();  // the first copy's answer
-  ASSERT_TRUE(loop.engine.proto.bolAnsOk);
+  ASSERT_TRUE(Inside(loop.engine).proto.bolAnsOk);
   ASSERT_TRUE(loop.engine.proto.Settling());
   loop.pacing = true;
   ASSERT_TRUE(Run([&] { return Inside(loop.engine).poll.bytPollActState == THmPoll::hpWait; }, 500));
@@ -605,7 +605,7 @@ TEST_P(SpoiltLateCopy, CountsAgainstThePreviousFrameNotTheNextOne) {
   ASSERT_TRUE(Run([&] { return held.size() == 2; }, 3000));
   ASSERT_EQ(loop.CountLog("Repeat last packet..."), 1);
   DeliverOne();  // the first copy's answer: taken; the other's stays out
-  ASSERT_TRUE(loop.engine.proto.bolAnsOk);
+  ASSERT_TRUE(Inside(loop.engine).proto.bolAnsOk);
   // The frame settles in vain; the link-status query follows on channel 4.
   ASSERT_TRUE(Run([&] { return loop.modem.ExecutedTexts().last() == "4:L" && held.size() == 2; }, 5000));
   QByteArray& late = held[0];
@@ -620,7 +620,7 @@ TEST_P(SpoiltLateCopy, CountsAgainstThePreviousFrameNotTheNextOne) {
   }
   DeliverOne();
   DeliverOne();  // the link-status query's own answer
-  EXPECT_TRUE(loop.engine.proto.bolAnsOk) << "the query's answer was not taken";
+  EXPECT_TRUE(Inside(loop.engine).proto.bolAnsOk) << "the query's answer was not taken";
   holding = false;
   Run([] { return false; }, 5000);
   EXPECT_EQ(loop.CountLog("Repeat last packet..."), 1) << "the next frame was repeated";

@@ -49,7 +49,7 @@ TEST_F(PollLoop, StartTraceAfterJhost4) {
     ASSERT_FALSE(frames.isEmpty());
     EXPECT_TRUE(frames[0].first);
     EXPECT_EQ(frames.size(), got.size());
-    EXPECT_EQ(l.engine.proto.intReqKvx + l.engine.proto.intReqPc + Inside(l.engine).poll.intWd, 0);
+    EXPECT_EQ(Inside(l.engine).proto.intReqKvx + Inside(l.engine).proto.intReqPc + Inside(l.engine).poll.intWd, 0);
     // The status answers were read.
     EXPECT_EQ(l.engine.KvxStatus().Mode, smMirbakArq);
     EXPECT_EQ(l.engine.KvxStatus().FreqOffset, 5);
@@ -115,7 +115,7 @@ TEST_F(PollLoop, ModemRepeatRequestGivesAnIdenticalResend) {
   EXPECT_TRUE(frames[3].executed);
   EXPECT_EQ(frames[2].raw, frames[3].raw);
   EXPECT_EQ(withoutSeparatingPolls(loop).mid(0, 4), kInitCommands.mid(0, 4));
-  EXPECT_EQ(loop.engine.proto.intReqKvx, 1);
+  EXPECT_EQ(Inside(loop.engine).proto.intReqKvx, 1);
   EXPECT_EQ(loop.CountLog("KVX REQ PACKET received!"), 1);
   EXPECT_EQ(loop.CountLog("Repeat last packet..."), 1);
   EXPECT_TRUE(loop.modem.Errors().isEmpty());
@@ -134,7 +134,7 @@ TEST_F(PollLoop, BadAnswerCrcGivesAnIdenticalResendExecutedOnce) {
   EXPECT_FALSE(frames[3].executed);  // the repetition
   EXPECT_EQ(frames[2].raw, frames[3].raw);
   EXPECT_EQ(withoutSeparatingPolls(loop).mid(0, 5), kInitCommands.mid(0, 5));
-  EXPECT_EQ(loop.engine.proto.intReqPc, 1);
+  EXPECT_EQ(Inside(loop.engine).proto.intReqPc, 1);
   EXPECT_EQ(loop.CountLog("CRC RX error! PC REQ packet generated!"), 1);
   EXPECT_TRUE(loop.modem.Errors().isEmpty());
 }
@@ -295,7 +295,7 @@ TEST_F(PollLoop, DataGoesWhileTheModemHasFreePackets) {
   EXPECT_LT(got.indexOf("D4:c"), got.indexOf("D4:d"));
   EXPECT_EQ(loop.txMax, 5);
   loop.Advance(1000);
-  EXPECT_EQ(loop.engine.proto.HmData.chnMain[4].bytPakFree, 0);
+  EXPECT_EQ(Inside(loop.engine).proto.HmData.chnMain[4].bytPakFree, 0);
 }
 
 // The general poll marks channels with data and switches fast polling; each
@@ -307,8 +307,8 @@ TEST_F(PollLoop, GeneralPollMarksChannelsAndPollsFast) {
   loop.modem.QueueLinkStatusText(4, "*** text two");
   loop.modem.QueueReceivedData(1, "data");
   const int from = static_cast<int>(loop.modem.ExecutedTexts().size());
-  ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.proto.HmData.bolPollFast; }, 2000));
-  ASSERT_TRUE(loop.RunUntil([&] { return !loop.engine.proto.HmData.bolPollFast; }, 5000));
+  ASSERT_TRUE(loop.RunUntil([&] { return Inside(loop.engine).proto.HmData.bolPollFast; }, 2000));
+  ASSERT_TRUE(loop.RunUntil([&] { return !Inside(loop.engine).proto.HmData.bolPollFast; }, 5000));
   const QStringList got = loop.modem.ExecutedTexts().mid(from);
   // G on 255 lists channels 1 and 4; channel 1 first, each until its short
   // answer, then the next general poll finds nothing and fast polling ends.
@@ -320,8 +320,8 @@ TEST_F(PollLoop, GeneralPollMarksChannelsAndPollsFast) {
   for (const auto& t : loop.kvxText)
     if (t.second == 2) linkStatus << t.first;
   EXPECT_EQ(linkStatus, (QList<QByteArray>{"\r*** text one\r", "\r*** text two\r"}));
-  EXPECT_FALSE(loop.engine.proto.HmData.chnMain[1].bolNewData);
-  EXPECT_FALSE(loop.engine.proto.HmData.chnMain[4].bolNewData);
+  EXPECT_FALSE(Inside(loop.engine).proto.HmData.chnMain[1].bolNewData);
+  EXPECT_FALSE(Inside(loop.engine).proto.HmData.chnMain[4].bolNewData);
 }
 
 // While fast polling, steps come every 10 ms.
@@ -329,7 +329,7 @@ TEST_F(PollLoop, FastPollingShortensEveryWait) {
   loop.StartHostmode();
   ASSERT_TRUE(RunFrames(13));
   for (int i = 0; i < 20; ++i) loop.modem.QueueReceivedData(4, "x");
-  ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.proto.HmData.bolPollFast; }, 2000));
+  ASSERT_TRUE(loop.RunUntil([&] { return Inside(loop.engine).proto.HmData.bolPollFast; }, 2000));
   const int before = static_cast<int>(loop.modem.ExecutedTexts().size());
   loop.Advance(200);
   // One frame per two steps of 10 ms.
@@ -365,14 +365,22 @@ TEST_F(PollLoop, PollSwitchFreezesAndResumes) {
   EXPECT_EQ(loop.modem.ExecutedTexts().mid(0, 9), kInitCommands);
 }
 
+// A step called while a step is under way (from a hook of the step) returns
+// at once: it sends nothing and leaves the state as it is.
 TEST_F(PollLoop, NestedStepReturnsAtOnce) {
   loop.StartHostmode();
-  loop.engine.proto.HmData.bolPollExecute = true;
-  loop.Advance(1000);
-  EXPECT_TRUE(loop.modem.Frames().isEmpty());
-  EXPECT_EQ(Inside(loop.engine).poll.bytPollActState, THmPoll::hpCommands);
-  loop.engine.proto.HmData.bolPollExecute = false;
+  int nested = 0;
+  loop.onPollPendingChangeover = [&] {
+    if (nested++ > 0) return;
+    const qsizetype sends = loop.wire.size();
+    const THmPollState state = Inside(loop.engine).poll.bytPollActState;
+    loop.engine.hmDoPollHostmode();
+    EXPECT_EQ(loop.wire.size(), sends);
+    EXPECT_EQ(Inside(loop.engine).poll.bytPollActState, state);
+  };
   ASSERT_TRUE(RunFrames(1));
+  EXPECT_GE(nested, 1);
+  EXPECT_EQ(loop.modem.ExecutedTexts().value(0), kInitCommands.value(0));
 }
 
 // A channel-14 data item moves to the command queue without a frame, and

@@ -31,7 +31,7 @@ TEST_F(HmQueues, LongDataBecomesSeveralFrames) {
   q.AddKvxData(4, QByteArray(600, 'x'));
   ASSERT_EQ(in.strlTxData.size(), 3);
   loop.modem.EnterHostMode();
-  loop.engine.proto.bolProtocolGo = true;
+  loop.engine.MarkFirstFrame();
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(q.SendNextHmData());
     loop.engine.proto.ReadCrcHmAnswer(HostModeModemCore::EncodeAnswer(4, 0, {}));
@@ -56,7 +56,7 @@ TEST_F(HmQueues, DataItemsKeepTheirBytesAndReadAsHexText) {
   EXPECT_EQ(in.strlTxData[0].data.constData(), binary.constData());  // shared, not copied
   EXPECT_EQ(THmQueues::DataItemText(in.strlTxData[0]), "0400FF0D0A254F");
   loop.modem.EnterHostMode();
-  loop.engine.proto.bolProtocolGo = true;
+  loop.engine.MarkFirstFrame();
   EXPECT_TRUE(q.SendNextHmData());
   ASSERT_EQ(loop.modem.Executed().size(), 1);
   EXPECT_EQ(loop.modem.Executed()[0].data, binary);
@@ -99,7 +99,7 @@ TEST_F(HmQueues, ABatchTakenOutLeavesTheItemsAroundItInPlace) {
   EXPECT_NE(a, b);
   // The line before the file and the file's header go out.
   loop.modem.EnterHostMode();
-  loop.engine.proto.bolProtocolGo = true;
+  loop.engine.MarkFirstFrame();
   for (int i = 0; i < 2; ++i) {
     EXPECT_TRUE(q.SendNextHmData());
     loop.engine.proto.ReadCrcHmAnswer(HostModeModemCore::EncodeAnswer(4, 0, {}));
@@ -179,10 +179,10 @@ TEST_F(HmQueues, CommandFlagsEchoAndAnswerWindow) {
   EXPECT_TRUE(q.SendNextHmCmd());
   ASSERT_EQ(loop.kvxText.size(), 1);
   EXPECT_EQ(loop.kvxText[0], qMakePair(QByteArray("MN\r"), 0));
-  EXPECT_FALSE(loop.engine.proto.bolWinCmdAns);
+  EXPECT_FALSE(Inside(loop.engine).proto.bolWinCmdAns);
   EXPECT_TRUE(q.SendNextHmCmd());
   EXPECT_EQ(loop.kvxText.size(), 1);  // not echoed
-  EXPECT_TRUE(loop.engine.proto.bolWinCmdAns);
+  EXPECT_TRUE(Inside(loop.engine).proto.bolWinCmdAns);
   EXPECT_FALSE(q.SendNextHmCmd());  // empty
   // With modem answers hidden nothing is echoed, whatever the flags.
   loop.hideKvxAns = true;

@@ -105,7 +105,7 @@ class FaultyLine {
   // to the frame it sent last, taken and settled.
   bool Quiet() const {
     const THmProtocol& p = loop.engine.proto;
-    return !lateArmed_ && !loop.modem.FaultsPending() && p.bolAnsOk && !p.Settling() &&
+    return !lateArmed_ && !loop.modem.FaultsPending() && Inside(p).bolAnsOk && !p.Settling() &&
            Inside(loop.engine).poll.bytPollActState != THmPoll::hpRepeat;
   }
 
@@ -168,7 +168,7 @@ class FaultyLine {
                     .arg(loop.nowMs)
                     .arg(static_cast<int>(Inside(loop.engine).poll.bytPollActState))
                     .arg(static_cast<int>(Inside(loop.engine).poll.bytPollNextState))
-                    .arg(p.bolAnsOk)
+                    .arg(Inside(p).bolAnsOk)
                     .arg(p.Settling())
                     .arg(Inside(loop.engine).poll.intWd)
                     .arg(lateArmed_);
@@ -190,15 +190,15 @@ class FaultyLine {
     // their answer (they all have the same) is the one to take.
     const QList<HostModeModemCore::Frame>& frames = loop.modem.Frames();
     QByteArray expected;
-    for (qsizetype i = frames.size() - 1; i >= 0 && frames[i].raw == loop.engine.proto.astrLastTx; --i)
+    for (qsizetype i = frames.size() - 1; i >= 0 && frames[i].raw == Inside(loop.engine).proto.astrLastTx; --i)
       if (!frames[i].answer.isEmpty()) expected = frames[i].answer;
     const THmProtocol& p = loop.engine.proto;
-    const std::uint8_t code = p.HmData.bytAnsCode;
-    const QByteArray taken = code == 0 ? p.astrAns : HostModeModemCore::PlainAnswer(p.HmData.bytAnsChn, code, p.astrAns);
+    const std::uint8_t code = Inside(p).HmData.bytAnsCode;
+    const QByteArray taken = code == 0 ? Inside(p).astrAns : HostModeModemCore::PlainAnswer(Inside(p).HmData.bytAnsChn, code, Inside(p).astrAns);
     if (taken != expected)
       wrongAnswers << QStringLiteral("at %1 ms: took %2 for %3 (its answer %4)")
                           .arg(loop.nowMs)
-                          .arg(QString::fromLatin1(taken.toHex(' ')), QString::fromLatin1(loop.engine.proto.astrLastTx.toHex(' ')),
+                          .arg(QString::fromLatin1(taken.toHex(' ')), QString::fromLatin1(Inside(loop.engine).proto.astrLastTx.toHex(' ')),
                                QString::fromLatin1(expected.toHex(' ')));
   }
 
@@ -239,7 +239,7 @@ TEST_P(Settle, NextFrameWaitsForTheOtherCopyOrItsAnswerTime) {
   // Now the first answer comes: taken, but nothing goes out yet.
   loop.modem.ReleaseOneOutput();
   loop.Deliver();
-  ASSERT_TRUE(loop.engine.proto.bolAnsOk);
+  ASSERT_TRUE(Inside(loop.engine).proto.bolAnsOk);
   EXPECT_TRUE(loop.engine.proto.Settling());
   const qint64 answeredAt = loop.nowMs;
   if (GetParam() != SecondCopy::AnswerNever) {
@@ -275,7 +275,7 @@ TEST_P(Settle, NextFrameWaitsForTheOtherCopyOrItsAnswerTime) {
   loop.Advance(10000);
   EXPECT_EQ(loop.CountLog("Repeat last packet..."), 1);
   EXPECT_EQ(loop.CountLog("CRC-Hostmode Watchdog!"), 1);
-  EXPECT_EQ(loop.engine.proto.intReqKvx, 0);
+  EXPECT_EQ(Inside(loop.engine).proto.intReqKvx, 0);
   for (const QString& t : loop.LogTexts())
     EXPECT_FALSE(t.startsWith("Hostmode bytes after complete answer dropped")) << t.toStdString();
 }
@@ -399,7 +399,7 @@ TEST_P(LateSecondAnswer, IsNeverTakenForTheNextFrame) {
   const THmPollView poll = Inside(line.loop.engine).poll;
   THmProtocol& proto = line.loop.engine.proto;
   const auto before = [&](THmPollState state) {
-    return poll.bytPollActState == state && proto.bolAnsOk && !proto.Settling();
+    return poll.bytPollActState == state && Inside(proto).bolAnsOk && !proto.Settling();
   };
   std::function<bool()> armNow;
   switch (c.next) {
@@ -608,7 +608,7 @@ void RunSlowModem(const SlowCase& c, const QList<Fault>& faults) {
   loop.answerDelayMs = c.delayMs;
   const bool sending = c.traffic == Traffic::Sending;
   if (sending) loop.proStep = psConnect;  // link status in every cycle: free packets
-  ASSERT_TRUE(line.RunUntil([&] { return Inside(loop.engine).queues.strlTxCmd.isEmpty() && loop.engine.proto.bolAnsOk; }, 300000))
+  ASSERT_TRUE(line.RunUntil([&] { return Inside(loop.engine).queues.strlTxCmd.isEmpty() && Inside(loop.engine).proto.bolAnsOk; }, 300000))
       << "the start never ended" << line.Diag().toStdString();
   line.Run(700);
 
@@ -755,7 +755,7 @@ TEST_P(AnswerShapedNoise, SpendsNoAnswerDueAndNoLineIsLost) {
   line.catchUpMs = c.phase == NoiseWhile::CopiesWait ? 300 : 2500;
   line.laterGapMs = 100;
   if (c.sending) loop.proStep = psConnect;  // link status in every cycle: free packets
-  ASSERT_TRUE(line.RunUntil([&] { return Inside(loop.engine).queues.strlTxCmd.isEmpty() && loop.engine.proto.bolAnsOk; }, 300000));
+  ASSERT_TRUE(line.RunUntil([&] { return Inside(loop.engine).queues.strlTxCmd.isEmpty() && Inside(loop.engine).proto.bolAnsOk; }, 300000));
   ASSERT_TRUE(line.RunUntil([&] { return Inside(loop.engine).poll.intHfIdleSta == 0 || c.sending; }, 120000));
   line.Run(700);
   QList<QByteArray> out;
@@ -772,7 +772,7 @@ TEST_P(AnswerShapedNoise, SpendsNoAnswerDueAndNoLineIsLost) {
   // frame with more to send.
   const THmPollView poll = Inside(loop.engine).poll;
   THmProtocol& proto = loop.engine.proto;
-  const auto before = [&](THmPollState state) { return poll.bytPollActState == state && proto.bolAnsOk && !proto.Settling(); };
+  const auto before = [&](THmPollState state) { return poll.bytPollActState == state && Inside(proto).bolAnsOk && !proto.Settling(); };
   const auto armNow = [&] {
     if (c.sending) {
       const THostmodeChnData* d = proto.ChnData(4);
@@ -790,11 +790,11 @@ TEST_P(AnswerShapedNoise, SpendsNoAnswerDueAndNoLineIsLost) {
   };
   if (c.phase == NoiseWhile::CopiesWait) {
     ASSERT_TRUE(line.RunUntil([&] { return loop.CountLog("Repeat last packet...") > repeats; }, 5000));
-    ASSERT_FALSE(proto.bolAnsOk) << "the late answer came before the noise";
+    ASSERT_FALSE(Inside(proto).bolAnsOk) << "the late answer came before the noise";
   } else {
     ASSERT_TRUE(line.RunUntil(separating, 20000)) << line.Diag().toStdString();
     ASSERT_TRUE(line.LateInProgress()) << "the copy's answer came before the noise";
-    ASSERT_FALSE(proto.bolAnsOk);
+    ASSERT_FALSE(Inside(proto).bolAnsOk);
   }
   const QByteArray noise = NoiseBytes(c.noise);
   loop.received << noise;

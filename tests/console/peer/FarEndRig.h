@@ -167,7 +167,7 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
       if (engine.poll.PollLoopRunning() && nowMs >= nextStepAt_) {
         engine.hmDoPollHostmode();
         Deliver();
-        nextStepAt_ = nowMs + (engine.proto.HmData.bolPollFast ? 10 : 200);
+        nextStepAt_ = nowMs + (Inside(engine).proto.HmData.bolPollFast ? 10 : 200);
       }
       for (qsizetype i = 0; i < timers_.size();) {
         if (timers_[i].first > nowMs) {

@@ -145,15 +145,15 @@ TEST_F(MainDebugPanel, ErrorInjectionSwitchesPopUpOnceUsed) {
   Switch("mbtnErrToKvx")->click();
   ASSERT_TRUE(WaitUntil([] { return !Switch("mbtnErrToKvx")->isChecked(); }, 5000));
   EXPECT_FALSE(Core().DebugSwitchOn(QStringLiteral("ErrToKvx")));
-  EXPECT_EQ(Inside(Core()).hm.proto.intReqKvx, 1);
+  EXPECT_EQ(Inside(Inside(Core()).hm).proto.intReqKvx, 1);
   EXPECT_TRUE(emu_->Host().Errors().join('\n').contains(QStringLiteral("CRC error in frame")))
       << emu_->Host().Errors().join('\n').toStdString();
 
-  const int pcRequests = Inside(Core()).hm.proto.intReqPc;
+  const int pcRequests = Inside(Inside(Core()).hm).proto.intReqPc;
   Switch("mbtnErrFromKvx")->click();
   ASSERT_TRUE(WaitUntil([] { return !Switch("mbtnErrFromKvx")->isChecked(); }, 5000));
   EXPECT_FALSE(Core().DebugSwitchOn(QStringLiteral("ErrFromKvx")));
-  EXPECT_EQ(Inside(Core()).hm.proto.intReqPc, pcRequests + 1);
+  EXPECT_EQ(Inside(Inside(Core()).hm).proto.intReqPc, pcRequests + 1);
 
   const int frames = FramesSeen(*emu_);
   EXPECT_TRUE(WaitUntil([&] { return FramesSeen(*emu_) >= frames + 3; }, 5000));

@@ -125,7 +125,7 @@ TEST_F(HostModeRunSerial, AnnouncedOutputIsFetchedFastAndShown) {
   emu_->Host().QueueLinkStatusText(4, "*** LINK TEST");
   emu_->Host().QueueMonitor(4, "monitor line");
   ASSERT_TRUE(WaitUntil([&] { return emu_->Host().PendingCount(4) == 0 && emu_->Host().PendingCount(0) == 0; }, 10000));
-  ASSERT_TRUE(WaitUntil([] { return !Inside(Core()).hm.proto.HmData.bolPollFast; }, 10000));
+  ASSERT_TRUE(WaitUntil([] { return !Inside(Inside(Core()).hm).proto.HmData.bolPollFast; }, 10000));
 
   EXPECT_TRUE(ViewItems(MainRichView("rvKvx"), rvsLinkStatus).contains(QStringLiteral("*** LINK TEST")));
   EXPECT_TRUE(ViewItems(MainRichView("rvMon"), rvsNormal).contains(QStringLiteral("00 04 ---: monitor line")));

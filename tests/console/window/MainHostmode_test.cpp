@@ -39,17 +39,17 @@ TEST_F(Queues, FrameSequenceBitsAndOverlongData) {
   // As at a host-mode start: the next frame is the first.
   Drive(Core()).hm.ResetForHostmodeStart();
   Drive(Core()).hm.SendHmFrame(255, true, "G");
-  EXPECT_EQ(Inside(Core()).hm.proto.astrLastTx, QByteArray("\xAA\xAA\xFF\x41\x00\x47\x1D\x53", 8));
+  EXPECT_EQ(Inside(Inside(Core()).hm).proto.astrLastTx, QByteArray("\xAA\xAA\xFF\x41\x00\x47\x1D\x53", 8));
   Drive(Core()).hm.SendHmFrame(255, true, "G");
-  ASSERT_GE(Inside(Core()).hm.proto.astrLastTx.size(), 4);
-  EXPECT_EQ(static_cast<unsigned char>(Inside(Core()).hm.proto.astrLastTx[3]), 0x81);
+  ASSERT_GE(Inside(Inside(Core()).hm).proto.astrLastTx.size(), 4);
+  EXPECT_EQ(static_cast<unsigned char>(Inside(Inside(Core()).hm).proto.astrLastTx[3]), 0x81);
   Drive(Core()).hm.SendHmFrame(255, true, "G");
-  ASSERT_GE(Inside(Core()).hm.proto.astrLastTx.size(), 4);
-  EXPECT_EQ(static_cast<unsigned char>(Inside(Core()).hm.proto.astrLastTx[3]), 0x01);
-  const QByteArray before = Inside(Core()).hm.proto.astrLastTx;
+  ASSERT_GE(Inside(Inside(Core()).hm).proto.astrLastTx.size(), 4);
+  EXPECT_EQ(static_cast<unsigned char>(Inside(Inside(Core()).hm).proto.astrLastTx[3]), 0x01);
+  const QByteArray before = Inside(Inside(Core()).hm).proto.astrLastTx;
   Drive(Core()).hm.SendHmFrame(4, false, QByteArray(257, 'x'));
   EXPECT_EQ(errorBoxes_, QStringList{"Hostmode data packade error, data segment too long!"});
-  EXPECT_EQ(Inside(Core()).hm.proto.astrLastTx, before);  // nothing built, previous frame kept
+  EXPECT_EQ(Inside(Inside(Core()).hm).proto.astrLastTx, before);  // nothing built, previous frame kept
 }
 
 // With the host-mode log on, the program log shows the frames and answers
