@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (op) {
       case 0xF0: engine.SendHmFrame(255, true, "G"); break;
       case 0xF1:
-        engine.poll.SendLinkStatusQuery(4);
+        Drive(engine).poll.SendLinkStatusQuery(4);
         break;
       case 0xF2: engine.SendHmFrame(254, true, "G3"); break;
       case 0xF3: engine.SendHmFrame(4, true, "G"); break;
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case 0xF7: engine.AddKvxStr("data"); break;
       case 0xF8: host.mode = host.mode == dmNormal ? dmBinRx : dmNormal; break;
-      case 0xF9: engine.poll.RequestRepeat(); break;
+      case 0xF9: Drive(engine).poll.RequestRepeat(); break;
       case 0xFA: engine.RequestStop(); break;
       default: engine.SendHmFrame(0, true, "%W0"); break;
     }

@@ -67,7 +67,7 @@ void HmLoop::Advance(qint64 ms) {
       if (!before && Inside(engine).proto.bolAnsOk && onAnswerTaken) onAnswerTaken();
       Deliver();
     }
-    if (pacing && engine.poll.PollLoopRunning() && nowMs >= nextStepAt) {
+    if (pacing && engine.PollLoopRunning() && nowMs >= nextStepAt) {
       engine.hmDoPollHostmode();
       Deliver();
       nextStepAt = nowMs + (Inside(engine).proto.HmData.bolPollFast ? 10 : 200);

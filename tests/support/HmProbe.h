@@ -71,6 +71,20 @@ struct THmProtocolView {
   const bool& bolErrFromKvx;
 };
 
+// The engine's parts themselves, to call their methods.
+struct THmDriveParts {
+  THmProtocol& proto;
+  THmQueues& queues;
+  THmPoll& poll;
+  THmDispatcher& disp;
+};
+struct THmInsideParts {
+  const THmProtocol& proto;
+  const THmQueues& queues;
+  const THmPoll& poll;
+  const THmDispatcher& disp;
+};
+
 class THmProbe {
  public:
   static THmQueuesView View(const THmQueues& q) { return {q.strlTxCmd_, q.strlTxData_, q.bolIniHost_, q.intCntIniCmd_}; }
@@ -91,6 +105,9 @@ class THmProbe {
             p.intWdAnsTicks, p.intReqKvx,     p.intReqPc,       p.bolWinCmdAns,  p.bolErrToKvx,     p.bolErrFromKvx};
   }
 
+  static THmInsideParts Parts(const THmEngine& e) { return {e.proto_, e.queues_, e.poll_, e.disp_}; }
+  static THmDriveParts Parts(THmEngine& e) { return {e.proto_, e.queues_, e.poll_, e.disp_}; }
+
   // The probe's one write, for a state the program never reaches: items
   // that AddKvxCmd and AddKvxData cannot make (a command item without its
   // hex flags, an empty data item), to show that the queues drop them.
@@ -109,8 +126,15 @@ struct THmInside {
 
 // The engine's parts' state, read-only.
 inline THmInside Inside(const THmEngine& e) {
-  return {THmProbe::View(e.queues), THmProbe::View(e.disp), THmProbe::View(e.poll), THmProbe::View(e.proto)};
+  const THmInsideParts p = THmProbe::Parts(e);
+  return {THmProbe::View(p.queues), THmProbe::View(p.disp), THmProbe::View(p.poll), THmProbe::View(p.proto)};
 }
+
+// The engine's parts, to call their methods where the engine has no call
+// for what a test stages.  Their data stays private: no field is written.
+inline THmDriveParts Drive(THmEngine& e) { return THmProbe::Parts(e); }
+// The same, read-only: the parts' const methods.
+inline THmInsideParts Parts(const THmEngine& e) { return THmProbe::Parts(e); }
 
 // One part's state, read-only, where a test holds the part itself.
 inline THmProtocolView Inside(const THmProtocol& p) { return THmProbe::View(p); }

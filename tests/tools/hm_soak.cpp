@@ -339,7 +339,7 @@ class RealHost : public HmLoop {
     QByteArray expected;
     for (qsizetype i = frames.size() - 1; i >= 0 && frames[i].raw == Inside(engine).proto.astrLastTx; --i)
       if (!frames[i].answer.isEmpty()) expected = frames[i].answer;
-    const THmProtocol& p = engine.proto;
+    const THmProtocol& p = Drive(engine).proto;
     const std::uint8_t code = Inside(p).HmData.bytAnsCode;
     const QByteArray taken = code == 0 ? Inside(p).astrAns : HostModeModemCore::PlainAnswer(Inside(p).HmData.bytAnsChn, code, Inside(p).astrAns);
     if (taken != expected)

@@ -48,7 +48,7 @@ TConsoleCore::TConsoleCore(const QStringList& args, const QString& appDir, const
   timWatchdog.SetPrecise();
   timMain.SetHandler([this] { timMainTimer(); });
   timStartup.SetHandler([this] { timStartupTimer(); });
-  timScanAcceptRelease.SetHandler([this] { Guarded([this] { hm.queues.ScanAcceptRelease(); }); });
+  timScanAcceptRelease.SetHandler([this] { Guarded([this] { hm.ScanAcceptRelease(); }); });
   timWatchdog.SetHandler([this] { Guarded([this] { hm.timWatchdogTimer(); }); });
   timScan.SetHandler([this] { Guarded([this] { remoteScan.ScanTick(); }); });
   for (const char* sub : {"log/", "receive/", "sound/"})
@@ -207,7 +207,7 @@ bool TConsoleCore::EditAleSetup(const QString& myCall, const std::function<bool(
 
 void TConsoleCore::RunClick() {
   const TRunAction action = closeGate.RunPressed(
-      TRunSituation{session.ComLanOpen(), hm.poll.PollLoopRunning(), KvxHfConnected(), StopUnderWay()});
+      TRunSituation{session.ComLanOpen(), hm.PollLoopRunning(), KvxHfConnected(), StopUnderWay()});
   if (action == TRunAction::raIgnore) return;
   TCloseGate::TRunScope busy(closeGate);
   views_.console.EnableRunControls(false);
@@ -265,7 +265,7 @@ void TConsoleCore::timMainTimer() {
     con.timMainTimerTick();
     // The poll loop's state and the clock (a polling timer of its own
     // would only wake the program ten times a second to do nothing).
-    if (!bolViewsGone) views_.console.MainTick(hm.poll.PollLoopRunning(), peerClock.Now());
+    if (!bolViewsGone) views_.console.MainTick(hm.PollLoopRunning(), peerClock.Now());
     PlayNextWave();
   });
 }
@@ -295,10 +295,10 @@ bool TConsoleCore::CloseClicked() {
 }
 
 bool TConsoleCore::HostModeRunning() const {
-  return hm.poll.PollLoopRunning() && !hm.ConnectionLost() && !hm.StopPending();
+  return hm.PollLoopRunning() && !hm.ConnectionLost() && !hm.StopPending();
 }
 
-bool TConsoleCore::HostModeStopping() const { return hm.poll.PollLoopRunning() && hm.StopPending(); }
+bool TConsoleCore::HostModeStopping() const { return hm.PollLoopRunning() && hm.StopPending(); }
 
 bool TConsoleCore::StopUnderWay() const {
   // After host mode is left the stop's terminal reset runs as a sequence.

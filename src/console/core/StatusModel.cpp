@@ -147,10 +147,11 @@ TStatusInput StatusInputOf(const THmEngine& engine, const peer::TConState& con, 
   TStatusInput in;
   in.linkOpen = linkOpen;
   in.kvxStatus = engine.KvxStatus();
-  in.intReqKvx = engine.proto.ModemRepeatRequests();
-  in.intReqPc = engine.proto.OwnRepeatRequests();
-  in.intWd = engine.poll.FailedExchanges();
-  in.pollFast = engine.proto.HmData().bolPollFast;
+  const THmFigures figures = engine.Figures();
+  in.intReqKvx = figures.modemRepeatRequests;
+  in.intReqPc = figures.ownRepeatRequests;
+  in.intWd = figures.failedExchanges;
+  in.pollFast = figures.pollFast;
   in.proStep = con.mainProStep;
   in.ctDir = con.conData.ctDir;
   in.aleCalling = con.conData.bolAleCalling;
@@ -159,8 +160,8 @@ TStatusInput StatusInputOf(const THmEngine& engine, const peer::TConState& con, 
   in.txMax = con.conData.intTxMax;
   in.rxIst = con.conData.intRxIst;
   in.dataMode = con.dmMain;
-  in.cmdQueued = engine.queues.CmdCount();
-  in.dataQueued = engine.queues.DataCount();
+  in.cmdQueued = figures.cmdQueued;
+  in.dataQueued = figures.dataQueued;
   return in;
 }
 

@@ -209,7 +209,7 @@ bool TKvxSession::RetryKvxInitialisation() {
 void TKvxSession::AbortRunStart(const QString& reason) {
   Error(reason);
   try {
-    engine_.poll.HaltPollLoop();
+    engine_.HaltPollLoop();
     DeinitialKvxTerminal();
   } catch (const std::exception& e) {
     Error(QString::fromLocal8Bit(e.what()));
@@ -401,7 +401,7 @@ void TKvxSession::DeinitialKvxTerminal() {
 void TKvxSession::DoDeinitialKvxTerminal() {
   bolDeIniTerm = true;
   // No poll frame may go out between the terminal commands below.
-  engine_.poll.HaltPollLoop();
+  engine_.HaltPollLoop();
   Wait(199);
   // Received data no longer reaches the transfer from here on.
   host_.CutTransfer();

@@ -197,7 +197,7 @@ class ConsoleCoreTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
   void TearDown() override {
-    if (core_) Drive(*core_).hm.poll.HaltPollLoop();
+    if (core_) Drive(*core_).hm.HaltPollLoop();
   }
 
   // The core with the program folder in a temporary folder; every session
@@ -277,7 +277,7 @@ class ConsoleCoreTest : public ::testing::Test {
   // RUN pressed on the test modem, and a station connected to us.
   void RunAndConnect(app::TConsoleCore& core) {
     core.RunClick();
-    ASSERT_TRUE(Inside(core).hm.poll.PollLoopRunning());
+    ASSERT_TRUE(Inside(core).hm.PollLoopRunning());
     emu_->Host().QueueLinkStatusText(4, "*** CONNECTED to DK2XY");
     ASSERT_TRUE(AdvanceUntil([&core] { return Inside(core).con.conData.bolConnected; }, 10000));
     ASSERT_TRUE(core.KvxHfConnected());
@@ -476,7 +476,7 @@ TEST_P(ConsoleCoreClose, WithTheLinkOpenTheStopReachesTheEngineAndTheWindowClose
 
   if (c.deiniEndsAtMs >= 0) {
     vt_.Advance(c.deiniEndsAtMs);
-    Drive(core).hm.poll.StopEnded();  // what the end of the de-initialisation leaves
+    Drive(core).hm.EndDeinit();  // what the end of the de-initialisation leaves
   }
   vt_.Advance(closeAt + c.closesAtMs - 1 - vt_.Now());
   EXPECT_EQ(views_.closeLater, 0);
@@ -529,7 +529,7 @@ TEST_P(ConsoleCoreShutdown, TheRequestDeinitialisesAndTheProgramEndsWhenTheWindo
   int closesSeen = 0;
   while (vt_.Now() < 30000) {
     vt_.Advance(10);
-    if (vt_.Now() == c.deiniEndsAtMs) Drive(core).hm.poll.StopEnded();  // what its end leaves
+    if (vt_.Now() == c.deiniEndsAtMs) Drive(core).hm.EndDeinit();  // what its end leaves
     if (vt_.Now() == c.secondRequestAtMs) core.RequestShutdown();
     if (views_.closeLater > closesSeen) {
       closesSeen = views_.closeLater;
@@ -701,7 +701,7 @@ TEST_F(ConsoleCoreTest, AFailedStartLeavesRunAndSetupUsable) {
     core.RunClick();
     EXPECT_GT(link_->openTries, tries);
     EXPECT_FALSE(core.RunBusy());
-    Drive(core).hm.poll.HaltPollLoop();
+    Drive(core).hm.HaltPollLoop();
     core_.reset();
   }
 }
@@ -1087,7 +1087,7 @@ TEST_F(ConsoleCoreTest, AnAleSetupSavedWithOkIsWhatTheNextRunTransfers) {
   // The model is changed behind the file's back: RUN reads the file again.
   core.AleSetup().SetAleChannel(5, 9000000, 1);
   core.RunClick();
-  ASSERT_TRUE(Inside(core).hm.poll.PollLoopRunning());
+  ASSERT_TRUE(Inside(core).hm.PollLoopRunning());
   QList<QByteArray> lines;
   for (const ModemEmulator::Event& e : emu_->AleLines()) lines << e.data;
   EXPECT_TRUE(lines.contains("ale ch 1 3500000")) << lines.join('|').toStdString();
@@ -1248,7 +1248,7 @@ TEST_F(ConsoleCoreTest, RunStateShowsItsLookAndOnlyTheStoppedOneDropsTheCommandL
   core.StartUp();
   vt_.Advance(Inside(core).timStartup.interval());
   ASSERT_TRUE(core.Running());
-  ASSERT_TRUE(Inside(core).hm.poll.PollLoopRunning());
+  ASSERT_TRUE(Inside(core).hm.PollLoopRunning());
   for (const bool running : {true, false}) {
     SCOPED_TRACE(running ? "running" : "stopped");
     // The running look before kept what the command line gave.
@@ -1650,7 +1650,7 @@ TEST_F(ConsoleCoreTest, SendFileIsOfferedAndQueuedOnlyWhileHostModeRuns) {
          // No good answer for the loss time, and ten failed exchanges: the
          // poll loop gives the link up.
          vt_.Advance(THmPoll::kLossAfterMs);
-         for (int i = 0; i < THmPoll::kMaxExpiries; ++i) Drive(c).hm.poll.RequestRepeat();
+         for (int i = 0; i < THmPoll::kMaxExpiries; ++i) Drive(Drive(c).hm).poll.RequestRepeat();
          ASSERT_TRUE(Inside(Inside(c).hm).poll.bolKvxConLost);
        },
        false, kNotRunning},
@@ -1674,7 +1674,7 @@ TEST_F(ConsoleCoreTest, SendFileIsOfferedAndQueuedOnlyWhileHostModeRuns) {
     EXPECT_EQ(core.HostModeRunning(), c.running);
     EXPECT_EQ(views_.controls.sendFileVisible, c.running);
 
-    Drive(core).hm.queues.ClearData();
+    Drive(core).hm.ClearTxData();
     views_.lines.clear();
     const QString path = AppDir() + QStringLiteral("note.txt");
     {
@@ -1695,7 +1695,7 @@ TEST_F(ConsoleCoreTest, SendFileIsOfferedAndQueuedOnlyWhileHostModeRuns) {
       EXPECT_EQ(errors, QStringList{QString::fromLatin1(c.refusal)});
       EXPECT_TRUE(views_.Texts(logfmt::lkInfo).filter("Transmit").isEmpty());
     }
-    Drive(core).hm.poll.HaltPollLoop();
+    Drive(core).hm.HaltPollLoop();
     core_.reset();
   }
 }
@@ -1743,7 +1743,7 @@ TEST_F(ConsoleCoreTest, TheWaitBeforeAFileRunsOnTheCoresClock) {
   EXPECT_TRUE(views_.sendFileEnabled);
   EXPECT_TRUE(fileQueued());
   EXPECT_EQ(pumps_, 0);  // a small file is read in one go
-  Drive(core).hm.poll.HaltPollLoop();
+  Drive(core).hm.HaltPollLoop();
 }
 
 // A file of more than kItemsPerPump items runs the waiting events of the
@@ -1762,7 +1762,7 @@ TEST_F(ConsoleCoreTest, ALargeFileRunsTheCoresEventsWhileItIsRead) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(2 * kBlock + 1, 'x'));
   }
-  Drive(core).hm.queues.ClearData();
+  Drive(core).hm.ClearTxData();
   const qint64 start = vt_.Now();
   core.SendFileClick(path);
   EXPECT_EQ(pumps_, 2);
@@ -1770,7 +1770,7 @@ TEST_F(ConsoleCoreTest, ALargeFileRunsTheCoresEventsWhileItIsRead) {
   ASSERT_FALSE(Inside(Inside(core).hm).queues.strlTxData.isEmpty());
   const QByteArray header = Inside(Inside(core).hm).queues.strlTxData.first().data;
   EXPECT_TRUE(header.startsWith("##bin##1|0|" + QByteArray::number(2 * kBlock + 1) + '|')) << header.toStdString();
-  Drive(core).hm.poll.HaltPollLoop();
+  Drive(core).hm.HaltPollLoop();
 }
 
 // ---- text macros ----
@@ -1811,7 +1811,7 @@ TEST_F(ConsoleCoreTest, RunPollsOnTheCoresTimersAndStopLeavesHostMode) {
   ModemEmulator& emu = *emu_;
 
   core.RunClick();
-  ASSERT_TRUE(Inside(core).hm.poll.PollLoopRunning());
+  ASSERT_TRUE(Inside(core).hm.PollLoopRunning());
   ASSERT_TRUE(core.Running());
   const auto frames = [&emu] {
     int n = 0;
@@ -1829,8 +1829,8 @@ TEST_F(ConsoleCoreTest, RunPollsOnTheCoresTimersAndStopLeavesHostMode) {
   // RUN again stops: host mode is left and the link closed, on the same
   // virtual time.
   core.RunClick();
-  for (int i = 0; i < 200 && Inside(core).hm.poll.PollLoopRunning(); ++i) vt_.Advance(50);
-  EXPECT_FALSE(Inside(core).hm.poll.PollLoopRunning());
+  for (int i = 0; i < 200 && Inside(core).hm.PollLoopRunning(); ++i) vt_.Advance(50);
+  EXPECT_FALSE(Inside(core).hm.PollLoopRunning());
   for (int i = 0; i < 200 && Inside(core).session.ComLanOpen(); ++i) vt_.Advance(50);
   EXPECT_FALSE(Inside(core).session.ComLanOpen());
   EXPECT_FALSE(core.Running());
@@ -1852,7 +1852,7 @@ TEST_F(ConsoleCoreTest, TheLinkLossIsTimedOnTheSteadyClockNotTheTimeOfDay) {
       MakeOnModem({}, [&] { return kStartUtc.addMSecs(vt_.Now() + timeOfDayStep); }, [this] { return vt_.Now(); });
   ModemEmulator& emu = *emu_;
   core.RunClick();
-  ASSERT_TRUE(Inside(core).hm.poll.PollLoopRunning());
+  ASSERT_TRUE(Inside(core).hm.PollLoopRunning());
   vt_.Advance(5000);
   const auto lost = [&] {
     for (const RecordingViews::Shown& l : views_.lines)
@@ -1867,7 +1867,7 @@ TEST_F(ConsoleCoreTest, TheLinkLossIsTimedOnTheSteadyClockNotTheTimeOfDay) {
   emu.Host().CorruptAllAnswers(false);
   vt_.Advance(3000);
   EXPECT_FALSE(lost());
-  ASSERT_TRUE(Inside(core).hm.poll.PollLoopRunning());
+  ASSERT_TRUE(Inside(core).hm.PollLoopRunning());
 
   // Two hours back, and the modem falls silent.
   timeOfDayStep -= 2 * 3600 * 1000;
@@ -1988,7 +1988,7 @@ TEST_P(ConsoleCoreModemTool, RunsOnTheShownLinkAndLeavesTheLoadedSettingsAlone) 
   EXPECT_EQ(created.first(), c.shownKind);
   EXPECT_EQ(created.last(), c.loadedKind);
   expectLoaded("after RUN");
-  Drive(core).hm.poll.HaltPollLoop();
+  Drive(core).hm.HaltPollLoop();
   core.Shutdown();
   core_.reset();
 }
@@ -2147,7 +2147,7 @@ TEST_F(ConsoleCoreTest, TheStatusRecordAndTheMovingFlagFollowTheCoresState) {
       EXPECT_TRUE(v.transfer->percent.startsWith(QString::fromLatin1(c.percentStart)))
           << v.transfer->percent.toStdString();
     }
-    Drive(core).hm.poll.HaltPollLoop();
+    Drive(core).hm.HaltPollLoop();
     core_.reset();
     views_ = RecordingViews{};
   }
@@ -2208,7 +2208,7 @@ TEST_F(ConsoleCoreTest, AStopConfirmedDuringASendLeavesHostModeWithinSecondsAfte
   ASSERT_EQ(left.size(), 1);
   EXPECT_LT(left.first().ms - stoppedAt, 5000);
   EXPECT_LT(vt_.Now() - stoppedAt, 8000);
-  EXPECT_FALSE(Inside(core).hm.poll.PollLoopRunning());
+  EXPECT_FALSE(Inside(core).hm.PollLoopRunning());
   // After the stop the modem took the changeover and the line and no byte
   // of the file, and then left host mode.
   const QList<QByteArray> after = DataFramesFrom(framesBefore);
@@ -2257,7 +2257,7 @@ TEST_F(ConsoleCoreTest, AStopDeclinedDuringASendKeepsTheFileGoing) {
   EXPECT_TRUE(log.filter(QStringLiteral("unexpected interruption")).isEmpty());
   ASSERT_TRUE(AdvanceUntil([&core] { return Inside(Inside(core).hm).queues.strlTxData.isEmpty(); }, 10000));
   EXPECT_TRUE(DataFramesFrom(0).contains("behind the file\r"));
-  EXPECT_TRUE(Inside(core).hm.poll.PollLoopRunning());
+  EXPECT_TRUE(Inside(core).hm.PollLoopRunning());
   EXPECT_TRUE(Inside(core).session.ComLanOpen());
 }
 
@@ -2349,7 +2349,7 @@ TEST_F(ConsoleCoreTest, OnceHostModeIsLeftItIsNoLongerStopping) {
     core.RunClick();
     EXPECT_TRUE(core.HostModeRunning());
     EXPECT_EQ(emu_->EventsOf(ModemEmulator::EventKind::HostModeEntered).size(), 2);
-    Drive(core).hm.poll.HaltPollLoop();
+    Drive(core).hm.HaltPollLoop();
     core_.reset();
     emu_.reset();
     views_ = RecordingViews{};
@@ -2435,7 +2435,7 @@ TEST_P(ConsoleCoreStopUnderWay, NothingAsksOrCallsTheStopOffAndACloseEndsWithIt)
   auto phaseReached = [&] {
     switch (c.phase) {
       case StopPhase::Requested: return true;
-      case StopPhase::LeavingHostMode: return Inside(Inside(core).hm).poll.bolDeiniRun && Inside(core).hm.poll.PollLoopRunning();
+      case StopPhase::LeavingHostMode: return Inside(Inside(core).hm).poll.bolDeiniRun && Inside(core).hm.PollLoopRunning();
       case StopPhase::ResettingTerminal: return Inside(core).session.bolDeIniTerm;
     }
     return false;
@@ -2511,7 +2511,7 @@ TEST_P(ConsoleCoreStopUnderWay, NothingAsksOrCallsTheStopOffAndACloseEndsWithIt)
   // Nothing starts again on its own.
   vt_.Advance(60000);
   EXPECT_FALSE(Inside(core).ft.TxRunning());
-  EXPECT_FALSE(Inside(core).hm.poll.PollLoopRunning());
+  EXPECT_FALSE(Inside(core).hm.PollLoopRunning());
   EXPECT_EQ(ends.size(), closes ? 1 : 0);
 }
 
@@ -2658,7 +2658,7 @@ TEST_F(ConsoleCoreTest, ATransferUnderWayWhenTheProgramEndsIsReportedBeforeTheSh
       ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
       EXPECT_EQ(kept.readAll(), QByteArray(300, 'r'));
     }
-    Drive(core).hm.poll.HaltPollLoop();
+    Drive(core).hm.HaltPollLoop();
     core_.reset();
     emu_.reset();
     views_ = RecordingViews{};

@@ -49,18 +49,18 @@ TEST_F(Dispatch, GeneralPollByteTable) {
     l.engine.SendHmFrame(255, true, "G");
     l.engine.DoModemRx(HostModeModemCore::EncodeAnswer(255, 1, QByteArray(1, static_cast<char>(c.byte))));
     if (c.channel >= 0) {
-      EXPECT_TRUE(l.engine.proto.ChnData(static_cast<std::uint8_t>(c.channel))->bolNewData) << c.byte;
-      EXPECT_EQ(l.engine.proto.GetNewDataChn(), c.channel) << c.byte;
+      EXPECT_TRUE(Drive(l.engine).proto.ChnData(static_cast<std::uint8_t>(c.channel))->bolNewData) << c.byte;
+      EXPECT_EQ(Drive(l.engine).proto.GetNewDataChn(), c.channel) << c.byte;
     } else {
-      EXPECT_EQ(l.engine.proto.GetNewDataChn(), 255) << c.byte;
+      EXPECT_EQ(Drive(l.engine).proto.GetNewDataChn(), 255) << c.byte;
     }
   }
 }
 
 TEST_F(Dispatch, ShortAnswerToGClearsTheMarkAtOnce) {
-  const THostmodeChnData* d = e.proto.ChnData(2);
-  e.proto.MarkNewData(2);
-  e.proto.SetGpollRetry(2, 16);
+  const THostmodeChnData* d = Drive(e).proto.ChnData(2);
+  Drive(e).proto.MarkNewData(2);
+  Drive(e).proto.SetGpollRetry(2, 16);
   Answer(2, 0, {}, "X");  // not a "G": the mark stands
   EXPECT_TRUE(d->bolNewData);
   Answer(2, 0, {}, "g");
@@ -170,7 +170,7 @@ TEST_F(Dispatch, LinkStatusGivesTheFreePacketCount) {
   for (const auto& c : cases) {
     HmLoop l;
     l.halvik = c.halvik;
-    l.engine.poll.SendLinkStatusQuery(4);
+    Drive(l.engine).poll.SendLinkStatusQuery(4);
     l.engine.DoModemRx(HostModeModemCore::EncodeAnswer(4, 1, c.reply));
     EXPECT_EQ(Inside(l.engine).proto.HmData.chnMain[4].bytPakFree, c.free) << c.reply;
     EXPECT_EQ(Inside(l.engine).poll.ansTyp, atNormal);
@@ -178,16 +178,16 @@ TEST_F(Dispatch, LinkStatusGivesTheFreePacketCount) {
 }
 
 TEST_F(Dispatch, LinkStatusParsing) {
-  e.disp.ReadLinkStatus("1 2 3 4 5 6 7 8 9 10");
+  Drive(e).disp.ReadLinkStatus("1 2 3 4 5 6 7 8 9 10");
   EXPECT_EQ(Inside(e).disp.bytLS, (std::array<std::uint8_t, 8>{1, 2, 3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(loop.linkStatusLabel, "1 2 3 4 5 6 7 8 9 10");
-  e.disp.ReadLinkStatus("9 x 7");
+  Drive(e).disp.ReadLinkStatus("9 x 7");
   EXPECT_EQ(Inside(e).disp.bytLS[0], 9);
   EXPECT_EQ(Inside(e).disp.bytLS[1], 2);  // kept after the part that is not a number
   EXPECT_EQ(Inside(e).disp.bytLS[2], 3);
   EXPECT_TRUE(loop.LogTexts(1).contains("No linkstatus: 9 x 7"));
   // The same text again changes nothing: it is not read again.
-  e.disp.ReadLinkStatus(" 9 x 7 ");
+  Drive(e).disp.ReadLinkStatus(" 9 x 7 ");
   EXPECT_EQ(loop.LogTexts(1).count("No linkstatus: 9 x 7"), 1);
   EXPECT_EQ(loop.LogTexts(1).count("No linkstatus:  9 x 7 "), 0);
   EXPECT_EQ(loop.calls.count("LinkStatusLabel"), 2);
@@ -321,7 +321,7 @@ TEST_F(Dispatch, DataModesAndTheV24Switch) {
 // A receiver that fails does not take the engine with it.
 TEST_F(Dispatch, ReceiverErrorIsLoggedAndTheAnswerStateStaysSound) {
   loop.throwOnDataRx = true;
-  e.poll.SendLinkStatusQuery(4);
+  Drive(e).poll.SendLinkStatusQuery(4);
   e.DoModemRx(HostModeModemCore::EncodeAnswer(4, 7, "bad"));
   EXPECT_EQ(Inside(e).poll.ansTyp, atNormal);
   EXPECT_TRUE(loop.LogTexts(1).contains("Error while processing received data: malformed peer line"));

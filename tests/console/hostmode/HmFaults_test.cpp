@@ -54,7 +54,7 @@ TEST_P(RepeatStorm, LinkIsLostAndTheConsoleStops) {
       << "repeats so far: " << loop.CountLog("Repeat last packet...");
   // The loss comes 20 s after the last good answer, on the first failure
   // from then on.
-  const qint64 silentFor = loop.nowMs - loop.engine.proto.LastGoodAnswerMs();
+  const qint64 silentFor = loop.nowMs - Drive(loop.engine).proto.LastGoodAnswerMs();
   EXPECT_GE(silentFor, THmPoll::kLossAfterMs);
   EXPECT_LE(silentFor, THmPoll::kLossAfterMs + 2500);
   EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 1);
@@ -63,7 +63,7 @@ TEST_P(RepeatStorm, LinkIsLostAndTheConsoleStops) {
   EXPECT_GE(Inside(loop.engine).poll.intWd, THmPoll::kMaxExpiries);
   EXPECT_TRUE(Inside(loop.engine).poll.bolKvxConLost);
   EXPECT_EQ(loop.closeCalls, 1);
-  EXPECT_FALSE(loop.engine.poll.PollLoopRunning());
+  EXPECT_FALSE(loop.engine.PollLoopRunning());
   EXPECT_FALSE(loop.watchdogActive);
   // Stopped for good: nothing more happens.
   const qsizetype sends = loop.wire.size() + loop.lostSends.size();
@@ -146,7 +146,7 @@ TEST_P(NoiseBurst, SessionGoesOnAndTheDataArrives) {
   EXPECT_TRUE(loop.RunUntil([&] { return loop.dataRx.size() == sent.size() && loop.modem.PendingCount(4) == 0; }, 60000));
   loop.Advance(3000);
   EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 0);
-  EXPECT_TRUE(loop.engine.poll.PollLoopRunning());
+  EXPECT_TRUE(loop.engine.PollLoopRunning());
   EXPECT_EQ(loop.closeCalls, 0);
   EXPECT_EQ(Inside(loop.engine).poll.intWd, 0);
   EXPECT_TRUE(loop.dataRx == sent) << "data lost, duplicated or out of order";
@@ -184,14 +184,14 @@ TEST(StrayBytes, SettleEndsOnTimeAndPollingGoesOn) {
     if (!answering) loop.modem.SetSilent(true);
     loop.modem.ReleaseOneOutput();
     loop.Deliver();
-    ASSERT_TRUE(loop.engine.proto.Settling());
+    ASSERT_TRUE(Drive(loop.engine).proto.Settling());
     const qint64 answeredAt = loop.nowMs;
     const qsizetype frames = loop.modem.Frames().size();
     qint64 settledAt = -1;
     qint64 nextStray = loop.nowMs + 100;
     while (loop.nowMs < answeredAt + 120000 && loop.deinitCalls == 0) {
       loop.Advance(1);
-      if (settledAt < 0 && !loop.engine.proto.Settling()) settledAt = loop.nowMs;
+      if (settledAt < 0 && !Drive(loop.engine).proto.Settling()) settledAt = loop.nowMs;
       if (loop.nowMs >= nextStray) {
         // Never 0xAA: no header, no stuffing, just noise.
         loop.engine.DoModemRx(QByteArray(1, static_cast<char>(std::uniform_int_distribution<int>(0, 0xA9)(rng))));
@@ -204,7 +204,7 @@ TEST(StrayBytes, SettleEndsOnTimeAndPollingGoesOn) {
       // The normal pace: a general poll every idle cycle (1.4 s).
       EXPECT_GE(loop.modem.Frames().size() - frames, (120000 - 6000) / 1600);
       EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 0);
-      EXPECT_TRUE(loop.engine.poll.PollLoopRunning());
+      EXPECT_TRUE(loop.engine.PollLoopRunning());
     } else {
       // Expiries by the answer time (4 s, the noise keeps the line from
       // being silent); lost once ten have happened and 20 s have passed.
@@ -294,7 +294,7 @@ TEST(LossClock, CountsFromALateStart) {
     loop.modem.ClearSpoiling();
     ASSERT_TRUE(RunFrames(loop, 12));
     EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 0);
-    EXPECT_TRUE(loop.engine.poll.PollLoopRunning());
+    EXPECT_TRUE(loop.engine.PollLoopRunning());
   }
 }
 
@@ -313,7 +313,7 @@ TEST(RepeatCount, GoodAnswerInBetweenKeepsTheLink) {
   loop.Advance(5000);
   EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 0);
   EXPECT_EQ(Inside(loop.engine).proto.intReqKvx, 27);
-  EXPECT_TRUE(loop.engine.poll.PollLoopRunning());
+  EXPECT_TRUE(loop.engine.PollLoopRunning());
   EXPECT_EQ(loop.closeCalls, 0);
 }
 
@@ -350,7 +350,7 @@ TEST(StopWithData, DataTheModemCannotTakeIsDroppedWithOneErrorLine) {
   ASSERT_FALSE(got.isEmpty());
   EXPECT_EQ(got.last(), "0:JHOST0");
   EXPECT_TRUE(got.contains("0:@d 0"));
-  EXPECT_FALSE(loop.engine.poll.PollLoopRunning());
+  EXPECT_FALSE(loop.engine.PollLoopRunning());
 }
 
 // The clock goes back (set by hand, or a clock that is not steady) and
@@ -559,7 +559,7 @@ TEST_F(LateAnswer, AnswerBeforeASecondRepeatWaitsForTheOtherCopy) {
   ASSERT_EQ(Inside(loop.engine).poll.bytPollActState, THmPoll::hpRepeat);
   DeliverOne();  // the first copy's answer
   ASSERT_TRUE(Inside(loop.engine).proto.bolAnsOk);
-  ASSERT_TRUE(loop.engine.proto.Settling());
+  ASSERT_TRUE(Drive(loop.engine).proto.Settling());
   loop.pacing = true;
   ASSERT_TRUE(Run([&] { return Inside(loop.engine).poll.bytPollActState == THmPoll::hpWait; }, 500));
   Run([] { return false; }, 1000);
@@ -567,7 +567,7 @@ TEST_F(LateAnswer, AnswerBeforeASecondRepeatWaitsForTheOtherCopy) {
   EXPECT_EQ(loop.CountLog("Repeat last packet..."), 1);
   DeliverOne();  // the second copy's answer
   holding = false;
-  EXPECT_FALSE(loop.engine.proto.Settling());
+  EXPECT_FALSE(Drive(loop.engine).proto.Settling());
   ASSERT_TRUE(Run([&] { return Frames() > gpoll + 1; }, 1000));
   EXPECT_TRUE(loop.modem.Frames().last().executed);
   EXPECT_EQ(loop.CountLog("Hostmode answer to a repeated frame received again, dropped."), 1);

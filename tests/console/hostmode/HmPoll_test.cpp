@@ -181,7 +181,7 @@ TEST_F(PollLoop, SilentModemGivesRepeatsThenTheLostLink) {
   // The next step runs the stop state: its frames go nowhere, the terminal
   // is de-initialised and the loop ends.
   ASSERT_TRUE(loop.RunUntil([&] { return loop.deinitCalls > 0; }, 1000));
-  EXPECT_FALSE(loop.engine.poll.PollLoopRunning());
+  EXPECT_FALSE(loop.engine.PollLoopRunning());
   ASSERT_GE(loop.lostSends.size(), 3);
   EXPECT_EQ(loop.lostSends.mid(loop.lostSends.size() - 2),
             (QList<QByteArray>{QByteArray("\x1B\r"), QByteArray("\x1B\r")}));
@@ -212,7 +212,7 @@ TEST_F(PollLoop, StopDeinitialisesAndLeavesHostMode) {
   EXPECT_EQ(loop.wire[loop.wire.size() - 2], QByteArray("\x1B\r"));
   ASSERT_FALSE(loop.calls.isEmpty());
   EXPECT_EQ(loop.calls.last(), "DeinitialKvxTerminal");
-  EXPECT_FALSE(loop.engine.poll.PollLoopRunning());
+  EXPECT_FALSE(loop.engine.PollLoopRunning());
   EXPECT_FALSE(loop.watchdogActive);
   EXPECT_TRUE(loop.modem.Errors().isEmpty()) << loop.modem.Errors().join('\n').toStdString();
   loop.Advance(3000);
@@ -233,11 +233,11 @@ TEST_F(PollLoop, AStopRunsOnceToItsEndAndStopPendingFollowsIt) {
   EXPECT_TRUE(loop.engine.StopPending());  // the request is taken up, the de-initialisation runs
   loop.engine.RequestStop();               // asked for again meanwhile
   ASSERT_TRUE(loop.RunUntil([&] { return loop.deinitCalls > 0; }, 20000));
-  EXPECT_FALSE(loop.engine.poll.PollLoopRunning());
+  EXPECT_FALSE(loop.engine.PollLoopRunning());
   EXPECT_EQ(loop.modem.ExecutedTexts().count("0:@d 0"), 1);
   EXPECT_EQ(loop.CountLog("Deinitialize KVX CRC Hostmode parameters..."), 1);
   EXPECT_TRUE(loop.engine.StopPending());  // until the terminal is de-initialised
-  loop.engine.poll.StopEnded();
+  loop.engine.EndDeinit();
   EXPECT_FALSE(loop.engine.StopPending());
   loop.Advance(5000);
   EXPECT_EQ(loop.deinitCalls, 1);
@@ -252,7 +252,7 @@ TEST_F(PollLoop, SilentModemDuringDeinitialisationStillStops) {
   ASSERT_TRUE(loop.RunUntil([&] { return Inside(loop.engine).poll.bolDeiniRun; }, 10000));
   loop.modem.SetSilent(true);
   ASSERT_TRUE(loop.RunUntil([&] { return loop.deinitCalls > 0; }, 10000));
-  EXPECT_FALSE(loop.engine.poll.PollLoopRunning());
+  EXPECT_FALSE(loop.engine.PollLoopRunning());
   ASSERT_FALSE(loop.WireFrames().isEmpty());
   EXPECT_EQ(loop.WireFrames().last(), "0:JHOST0");
 }

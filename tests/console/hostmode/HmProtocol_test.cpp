@@ -21,7 +21,7 @@ QByteArray bytes(std::initializer_list<int> values) {
 class Framing : public ::testing::Test {
  protected:
   HmLoop loop;
-  THmProtocol& proto = loop.engine.proto;
+  THmProtocol& proto = Drive(loop.engine).proto;
 };
 
 TEST_F(Framing, FirstFrameAndAlternatingSequenceBit) {
@@ -54,7 +54,7 @@ TEST_F(Framing, StuffingOfDataAndCrcBytes) {
   ASSERT_FALSE(crcWithAa.isEmpty());
   for (const QByteArray& data : {bytes({0xAA, 0x01, 0xAA, 0xAA}), crcWithAa}) {
     HmLoop l;
-    l.engine.proto.SendHmFrame(4, false, data);
+    Drive(l.engine).proto.SendHmFrame(4, false, data);
     ASSERT_FALSE(l.wire.isEmpty());
     const QByteArray w = l.wire.last();
     for (qsizetype i = 2; i < w.size(); ++i)
@@ -144,7 +144,7 @@ TEST(HmLogLayout, Columns) {
 class Parser : public ::testing::Test {
  protected:
   HmLoop loop;
-  THmProtocol& proto = loop.engine.proto;
+  THmProtocol& proto = Drive(loop.engine).proto;
   void SetUp() override { proto.SendHmFrame(255, true, "G"); }
 };
 
@@ -192,12 +192,12 @@ TEST_F(Parser, SplitAnswersComplete) {
   cuts << all;  // byte by byte
   for (const auto& cut : cuts) {
     HmLoop l;
-    l.engine.proto.SendHmFrame(4, true, "G");
+    Drive(l.engine).proto.SendHmFrame(4, true, "G");
     qsizetype from = 0;
     int completions = 0;
     for (qsizetype i = 0; i <= cut.size(); ++i) {
       const qsizetype to = i < cut.size() ? cut[i] : wire.size();
-      const bool done = l.engine.proto.ReadCrcHmAnswer(wire.mid(from, to - from));
+      const bool done = Drive(l.engine).proto.ReadCrcHmAnswer(wire.mid(from, to - from));
       if (done) {
         ++completions;
         EXPECT_EQ(to, wire.size());
@@ -226,8 +226,8 @@ TEST_F(Parser, ModemRepeatRequestDropsTheRestOfTheChunk) {
 TEST_F(Parser, IllegalStuffingPair) {
   for (const QByteArray& chunk : {bytes({0x33, 0xAA, 0x12}), bytes({0xAA, 0xAA, 0x04, 0x01, 0xAA, 0x12, 0x00})}) {
     HmLoop l;
-    l.engine.proto.SendHmFrame(4, true, "X");
-    EXPECT_FALSE(l.engine.proto.ReadCrcHmAnswer(chunk));
+    Drive(l.engine).proto.SendHmFrame(4, true, "X");
+    EXPECT_FALSE(Drive(l.engine).proto.ReadCrcHmAnswer(chunk));
     EXPECT_EQ(l.beeps, 1);
     EXPECT_EQ(l.CountLog("CRC-Hostmode stuffing error!"), 1);
     const QStringList errors = l.LogTexts(1);
@@ -241,7 +241,7 @@ TEST_F(Parser, IllegalStuffingPair) {
   }
   // The diagnostic position is 1-based.
   HmLoop l;
-  l.engine.proto.ReadCrcHmAnswer(bytes({0x33, 0xAA, 0x12}));
+  Drive(l.engine).proto.ReadCrcHmAnswer(bytes({0x33, 0xAA, 0x12}));
   EXPECT_TRUE(l.LogTexts(1).contains("pos=3 last=170 r=18"));
 }
 
@@ -272,10 +272,10 @@ TEST_F(Parser, ErrorInjectionFromModemFailsTheNextAnswerOnce) {
 TEST_F(Parser, CodesNineToFifteenNeverComplete) {
   for (int code = 9; code <= 15; ++code) {
     HmLoop l;
-    l.engine.proto.SendHmFrame(4, true, "X");
+    Drive(l.engine).proto.SendHmFrame(4, true, "X");
     QByteArray wire = bytes({0xAA, 0xAA, 4, code, 0x00, 0x00, 0x00, 0x00});
     wire += QByteArray(600, '\x01');
-    EXPECT_FALSE(l.engine.proto.ReadCrcHmAnswer(wire));
+    EXPECT_FALSE(Drive(l.engine).proto.ReadCrcHmAnswer(wire));
     EXPECT_FALSE(Inside(l.engine).proto.bolAnsComplete);
     EXPECT_TRUE(Inside(l.engine).proto.bolAnsCodeValid);
   }
@@ -336,7 +336,7 @@ TEST_F(Parser, CommandAnswerGoesToTheAnswerWindow) {
 
 TEST(ChannelBookkeeping, NextChannelOrder) {
   HmLoop loop;
-  THmProtocol& p = loop.engine.proto;
+  THmProtocol& p = Drive(loop.engine).proto;
   EXPECT_EQ(p.GetNewDataChn(), 255);
   const std::uint8_t order[] = {253, 252, 254, 0, 1, 2, 3, 4, 251};
   for (std::uint8_t c : order) p.MarkNewData(c);
@@ -349,7 +349,7 @@ TEST(ChannelBookkeeping, NextChannelOrder) {
 
 TEST(ChannelBookkeeping, ClearNowOrCountDown) {
   HmLoop loop;
-  THmProtocol& p = loop.engine.proto;
+  THmProtocol& p = Drive(loop.engine).proto;
   const THostmodeChnData* d = p.ChnData(2);
   p.MarkNewData(2);
   p.SetGpollRetry(2, 2);

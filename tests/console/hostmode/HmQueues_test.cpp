@@ -9,7 +9,7 @@ namespace {
 class HmQueues : public ::testing::Test {
  protected:
   HmLoop loop;
-  THmQueues& q = loop.engine.queues;
+  THmQueues& q = Drive(loop.engine).queues;
   const THmQueuesView in = Inside(loop.engine).queues;
 };
 
@@ -34,7 +34,7 @@ TEST_F(HmQueues, LongDataBecomesSeveralFrames) {
   loop.engine.MarkFirstFrame();
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(q.SendNextHmData());
-    loop.engine.proto.ReadCrcHmAnswer(HostModeModemCore::EncodeAnswer(4, 0, {}));
+    Drive(loop.engine).proto.ReadCrcHmAnswer(HostModeModemCore::EncodeAnswer(4, 0, {}));
   }
   const auto frames = loop.modem.Executed();
   ASSERT_EQ(frames.size(), 3);
@@ -102,7 +102,7 @@ TEST_F(HmQueues, ABatchTakenOutLeavesTheItemsAroundItInPlace) {
   loop.engine.MarkFirstFrame();
   for (int i = 0; i < 2; ++i) {
     EXPECT_TRUE(q.SendNextHmData());
-    loop.engine.proto.ReadCrcHmAnswer(HostModeModemCore::EncodeAnswer(4, 0, {}));
+    Drive(loop.engine).proto.ReadCrcHmAnswer(HostModeModemCore::EncodeAnswer(4, 0, {}));
   }
   const auto queued = [this] {
     QList<QByteArray> out;

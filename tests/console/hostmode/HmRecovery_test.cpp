@@ -104,7 +104,7 @@ class FaultyLine {
   // The faults armed are over: they struck, and the engine has the answer
   // to the frame it sent last, taken and settled.
   bool Quiet() const {
-    const THmProtocol& p = loop.engine.proto;
+    const THmProtocol& p = Parts(loop.engine).proto;
     return !lateArmed_ && !loop.modem.FaultsPending() && Inside(p).bolAnsOk && !p.Settling() &&
            Inside(loop.engine).poll.bytPollActState != THmPoll::hpRepeat;
   }
@@ -155,7 +155,7 @@ class FaultyLine {
       if (f.channel == 255) ++gpolls;
     EXPECT_GE(gpolls, (20000 - 3000) / 1600) << "from " << from;
     EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 0);
-    EXPECT_TRUE(loop.engine.poll.PollLoopRunning());
+    EXPECT_TRUE(loop.engine.PollLoopRunning());
   }
 
   // A late answer armed has not come out yet.
@@ -163,7 +163,7 @@ class FaultyLine {
 
   // The engine's state and its last log lines, for a failure message.
   QString Diag() const {
-    const THmProtocol& p = loop.engine.proto;
+    const THmProtocol& p = Parts(loop.engine).proto;
     QString s = QStringLiteral("\nat %1 ms: state %2, next %3, answer taken %4, settling %5, failures %6, late fault %7\n")
                     .arg(loop.nowMs)
                     .arg(static_cast<int>(Inside(loop.engine).poll.bytPollActState))
@@ -192,7 +192,7 @@ class FaultyLine {
     QByteArray expected;
     for (qsizetype i = frames.size() - 1; i >= 0 && frames[i].raw == Inside(loop.engine).proto.astrLastTx; --i)
       if (!frames[i].answer.isEmpty()) expected = frames[i].answer;
-    const THmProtocol& p = loop.engine.proto;
+    const THmProtocol& p = Parts(loop.engine).proto;
     const std::uint8_t code = Inside(p).HmData.bytAnsCode;
     const QByteArray taken = code == 0 ? Inside(p).astrAns : HostModeModemCore::PlainAnswer(Inside(p).HmData.bytAnsChn, code, Inside(p).astrAns);
     if (taken != expected)
@@ -240,14 +240,14 @@ TEST_P(Settle, NextFrameWaitsForTheOtherCopyOrItsAnswerTime) {
   loop.modem.ReleaseOneOutput();
   loop.Deliver();
   ASSERT_TRUE(Inside(loop.engine).proto.bolAnsOk);
-  EXPECT_TRUE(loop.engine.proto.Settling());
+  EXPECT_TRUE(Drive(loop.engine).proto.Settling());
   const qint64 answeredAt = loop.nowMs;
   if (GetParam() != SecondCopy::AnswerNever) {
     loop.Advance(400);
     EXPECT_EQ(loop.modem.Frames().size(), frame + 1) << "a frame went out while the other answer was due";
     loop.modem.ReleaseOneOutput();
     loop.Deliver();
-    EXPECT_FALSE(loop.engine.proto.Settling());
+    EXPECT_FALSE(Drive(loop.engine).proto.Settling());
   }
   // The poll machine moves on from waiting (the next frame follows in
   // the states after it).
@@ -326,7 +326,7 @@ TEST_P(SpoiltCopy, CountsAsAnsweredSoTheRepeatNeedsNoSettle) {
   qint64 answeredAt = -1;
   loop.onAnswerTaken = [&] {
     if (loop.CountLog("Repeat last packet...") == 0) return;
-    settledAtOnce = settledAtOnce && !loop.engine.proto.Settling();
+    settledAtOnce = settledAtOnce && !Drive(loop.engine).proto.Settling();
     if (answeredAt < 0) answeredAt = loop.nowMs;
   };
   ASSERT_TRUE(loop.RunUntil([&] { return answeredAt >= 0; }, 5000));
@@ -397,7 +397,7 @@ TEST_P(LateSecondAnswer, IsNeverTakenForTheNextFrame) {
   }
   // Armed just before the frame whose answer is to come late.
   const THmPollView poll = Inside(line.loop.engine).poll;
-  THmProtocol& proto = line.loop.engine.proto;
+  THmProtocol& proto = Drive(line.loop.engine).proto;
   const auto before = [&](THmPollState state) {
     return poll.bytPollActState == state && Inside(proto).bolAnsOk && !proto.Settling();
   };
@@ -673,7 +673,7 @@ void RunSlowModem(const SlowCase& c, const QList<Fault>& faults) {
   }
   EXPECT_TRUE(loop.modem.Errors().isEmpty()) << loop.modem.Errors().mid(0, 3).join('\n').toStdString();
   EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 0);
-  EXPECT_TRUE(loop.engine.poll.PollLoopRunning());
+  EXPECT_TRUE(loop.engine.PollLoopRunning());
 }
 
 class SlowModem : public ::testing::TestWithParam<SlowCase> {};
@@ -771,7 +771,7 @@ TEST_P(AnswerShapedNoise, SpendsNoAnswerDueAndNoLineIsLost) {
   // that channel follows: a channel poll with more data waiting, or a data
   // frame with more to send.
   const THmPollView poll = Inside(loop.engine).poll;
-  THmProtocol& proto = loop.engine.proto;
+  THmProtocol& proto = Drive(loop.engine).proto;
   const auto before = [&](THmPollState state) { return poll.bytPollActState == state && Inside(proto).bolAnsOk && !proto.Settling(); };
   const auto armNow = [&] {
     if (c.sending) {

@@ -141,7 +141,7 @@ namespace {
 
 TEST_F(DispatchWiring, SendingThroughTheHostModeQueues) {
   peer::TPeerSession s({host.engine, rig, rig, rig, rig, rig, rig, rig, rig, rig, rig, rig});
-  const THmQueues& queues = host.engine.queues;
+  const THmQueues& queues = Drive(host.engine).queues;
   const THmQueuesView in = Inside(host.engine).queues;
   const QStringList& cmds = in.strlTxCmd;
   // A paste longer than a frame leaves as several items; nothing is lost.

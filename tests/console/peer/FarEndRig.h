@@ -38,10 +38,10 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
     }
     void AddKvxData(std::uint8_t port, const QByteArray& data) override { engine->AddKvxData(port, data); }
     THmBatch AddKvxDataItems(std::uint8_t port, const QList<QByteArray>& items) override {
-      return engine->queues.AddKvxDataItems(port, items);
+      return engine->AddKvxDataItems(port, items);
     }
-    qint64 DropDataItems(THmBatch batch) override { return engine->queues.DropBatch(batch); }
-    void ClearTxData() override { engine->queues.ClearData(); }
+    qint64 DropDataItems(THmBatch batch) override { return engine->DropDataItems(batch); }
+    void ClearTxData() override { engine->ClearTxData(); }
   };
   // The modem as the engine last heard of it; the ALE setup's switch as
   // the recorder holds it.
@@ -164,7 +164,7 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
         engine.timWatchdogTimer();
         Deliver();
       }
-      if (engine.poll.PollLoopRunning() && nowMs >= nextStepAt_) {
+      if (engine.PollLoopRunning() && nowMs >= nextStepAt_) {
         engine.hmDoPollHostmode();
         Deliver();
         nextStepAt_ = nowMs + (Inside(engine).proto.HmData.bolPollFast ? 10 : 200);

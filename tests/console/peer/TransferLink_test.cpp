@@ -96,7 +96,7 @@ TEST_P(TransferLink, FileArrivesByteIdentical) {
                       << a.rig.LogTexts().join("|").toStdString() << " / " << b.rig.LogTexts().join("|").toStdString()
                       << "\nA: " << sa.LogTexts().mid(0, 40).join("|").toStdString() << sa.modem.Errors().join("|").toStdString()
                       << "\nB: " << sb.LogTexts().mid(0, 40).join("|").toStdString() << sb.modem.Errors().join("|").toStdString()
-                      << " running " << sa.engine.poll.PollLoopRunning() << sb.engine.poll.PollLoopRunning();
+                      << " running " << sa.engine.PollLoopRunning() << sb.engine.PollLoopRunning();
   sa.Advance(1000);  // what is left behind the file leaves
   EXPECT_EQ(a.ft.BinTxIst(), c.size);
   EXPECT_EQ(b.ft.BinRxIst(), c.size);

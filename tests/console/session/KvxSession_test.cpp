@@ -80,7 +80,7 @@ TEST_P(SessionLink, StartSendsTheTerminalCommandsInOrderWithTheirGaps) {
   EXPECT_EQ(Inside(rig.engine).queues.intCntIniCmd, 8);
   EXPECT_EQ(Inside(rig.engine).poll.intHfIdleSta, 10);
   EXPECT_EQ(Inside(rig.engine).poll.bytPollActState, THmPollState::hpCommands);
-  EXPECT_TRUE(rig.engine.poll.PollLoopRunning());
+  EXPECT_TRUE(rig.engine.PollLoopRunning());
 
   const QStringList log = rig.LogTexts();
   for (const char* line : {"Initialize KVX Terminal parameters...", "Try to read KVX Information...",
@@ -120,7 +120,7 @@ TEST_P(SessionLink, DeinitialisationTimesItsCommandsAndEndsStopped) {
   EXPECT_FALSE(rig.running);
   EXPECT_FALSE(rig.session.bolDeIniTerm);
   EXPECT_EQ(rig.session.dmMain, dmTerminal);
-  EXPECT_FALSE(rig.engine.poll.PollLoopRunning());
+  EXPECT_FALSE(rig.engine.PollLoopRunning());
   EXPECT_EQ(rig.controlsEnabled, 1);
   EXPECT_EQ(rig.runSequences, 1);
   const QStringList log = rig.LogTexts(logfmt::lkOk);
@@ -213,7 +213,7 @@ TEST_P(SessionLink, LinkLostHalfWayEndsStopped) {
   rig.session.RunKvxStart();
   EXPECT_FALSE(rig.running);
   EXPECT_FALSE(rig.session.ComLanOpen());
-  EXPECT_FALSE(rig.engine.poll.PollLoopRunning());
+  EXPECT_FALSE(rig.engine.PollLoopRunning());
   EXPECT_TRUE(rig.LogTexts(logfmt::lkError).contains(QStringLiteral("Lost KVX connection...")));
 }
 
@@ -479,7 +479,7 @@ TEST(SessionHostMode, SilentModemIsRepeatedThenGivenUp) {
   ASSERT_TRUE(rig.RunHostMode([&] { return !rig.running; }, 60000));
   EXPECT_FALSE(rig.session.ComLanOpen());
   EXPECT_EQ(rig.session.dmMain, dmTerminal);
-  EXPECT_FALSE(rig.engine.poll.PollLoopRunning());
+  EXPECT_FALSE(rig.engine.PollLoopRunning());
   EXPECT_EQ(rig.runSequences, 1);
   // The first initialisation frame and its nine repeats, two seconds apart.
   QList<qint64> frames;

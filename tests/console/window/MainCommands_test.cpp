@@ -276,16 +276,16 @@ TEST_F(MainCommands, PasteGoesToThePeerAndIntoTheInputEditor) {
   CreateForms();
   QGuiApplication::clipboard()->setText(QStringLiteral("pasted text"));
   Drive(Core()).con.SetConnectionKind(ctOutMirbak);  // a station is connected
-  Drive(Core()).hm.queues.ClearData();
+  Drive(Core()).hm.ClearTxData();
   frmMain->PrepareChatMenu(MainControl<TMyInputMemo>("mimMain"));
   MainControl<QAction>("mnuPaste")->trigger();
   EXPECT_TRUE(MainControl<TMyInputMemo>("mimMain")->toPlainText().endsWith(QStringLiteral("pasted text")));
   ASSERT_EQ(Inside(Inside(Core()).hm).queues.strlTxData.size(), 1);
-  const QByteArray item = Inside(Core()).hm.queues.DataItemsText().first().toLatin1();
+  const QByteArray item = Parts(Inside(Core()).hm).queues.DataItemsText().first().toLatin1();
   EXPECT_EQ(item.left(2), QByteArray("04"));
   EXPECT_EQ(HexToAnsi(item.mid(2)), QByteArray("pasted text\r"));
 
-  Drive(Core()).hm.queues.ClearData();
+  Drive(Core()).hm.ClearTxData();
   const QString before = MainControl<TMyInputMemo>("mimMain")->toPlainText();
   frmMain->PrepareChatMenu(MainRichView("rvKvx"));
   frmMain->ChatMenuPaste();
@@ -370,7 +370,7 @@ TEST_F(MainCommands, F12TurnsRemoteOnAndTheScannerOnAndOffForLackOfFrequencies) 
 TEST_F(MainCommands, EscInTheInputEditorOpensTheCommandWindowAndTypesNothing) {
   CreateForms();
   frmMain->show();
-  Drive(Core()).hm.queues.ClearData();
+  Drive(Core()).hm.ClearTxData();
   QList<char16_t> ctrlKeys;
   QStringList handedOver;
   QObject::connect(MainControl<TMyInputMemo>("mimMain"), &TMyInputMemo::OnCtrlKeyPress, frmMain,

@@ -292,7 +292,7 @@ TEST_F(MainControls, CommandBarBackgroundRefreshesTheStatusAndDoesNotMoveTheWind
   Core().QueueTypedCommand(4, "%V");
   ASSERT_FALSE(Inside(Inside(Core()).hm).queues.strlTxCmd.isEmpty());
   ASSERT_EQ(MainLabel("lblCmdCount")->text(), QString::number(Inside(Inside(Core()).hm).queues.strlTxCmd.size()));
-  Drive(Core()).hm.queues.ClearAll();  // quietly
+  Drive(Core()).hm.ClearQueues();  // quietly
   const QString count = QString::number(Inside(Inside(Core()).hm).queues.strlTxCmd.size());
   ASSERT_NE(MainLabel("lblCmdCount")->text(), count);
   EXPECT_EQ(PressMoveRelease(MainPanel("mpnlCommandBar"), background, Qt::LeftButton), QPoint(0, 0));

@@ -67,8 +67,8 @@ TEST_F(MainDebugPanel, DebugPanelFitsTheFirstStartWidth) {
   frmMain->resize(640, 480);
   LoadSettingsWithDebugging(true);
   const QByteArray longLinkStatus = QByteArray("1 2 3 4 5 6 ").repeated(40);
-  Drive(Core()).hm.disp.ReadLinkStatus(longLinkStatus);
-  Drive(Core()).hm.disp.ReadStatusAnswer(QByteArray(40, '\xA9'));
+  Drive(Drive(Core()).hm).disp.ReadLinkStatus(longLinkStatus);
+  Drive(Drive(Core()).hm).disp.ReadStatusAnswer(QByteArray(40, '\xA9'));
   QCoreApplication::processEvents();
   EXPECT_EQ(MainLabel("lblLinkStatus")->toolTip().toLatin1(), longLinkStatus.trimmed());
   EXPECT_TRUE(MainLabel("lblStatus")->toolTip().endsWith(QStringLiteral("A9A9A9")));

@@ -22,7 +22,7 @@ TEST_F(Queues, ItemFormats) {
   Drive(Core()).hm.AddKvxData(4, QByteArray("\xAA\x01", 2));
   Drive(Core()).hm.AddKvxData(4, QByteArray());  // empty: ignored
   Drive(Core()).hm.AddKvxStr("hi");
-  EXPECT_EQ(Inside(Core()).hm.queues.DataItemsText(), (QStringList{"04AA01", "0468690D"}));
+  EXPECT_EQ(Parts(Inside(Core()).hm).queues.DataItemsText(), (QStringList{"04AA01", "0468690D"}));
 }
 
 TEST_F(Queues, LongDataIsSplitNeverLost) {

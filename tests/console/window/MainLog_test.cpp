@@ -84,22 +84,22 @@ TEST_F(MainLog, LineFormatsAndGating) {
       {"adv error on", true, false, [m] { m->AddAdvLogError("ae"); }, "-  Error > ae", "1ae"},
       {"adv advice on", true, false, [m] { m->AddAdvLogAdvice("aa"); }, "- Advice > aa", "2aa"},
       {"adv ok on", true, false, [m] { m->AddAdvLogOk("ao"); }, "-     Ok > ao", "3ao"},
-      {"hm out off", false, false, [m] { Drive(*m).hm.proto.Log().AddHmLogMainInfoOut("x"); }, nullptr, nullptr},
-      {"hm prg2 off", false, false, [m] { Drive(*m).hm.proto.Log().AddHmLogMainInfoPrg("V24-HEX to modem", "AA"); },
+      {"hm out off", false, false, [m] { Drive(*m).hm.Log().AddHmLogMainInfoOut("x"); }, nullptr, nullptr},
+      {"hm prg2 off", false, false, [m] { Drive(*m).hm.Log().AddHmLogMainInfoPrg("V24-HEX to modem", "AA"); },
        nullptr, nullptr},
-      {"hm sub out", false, true, [m] { Drive(*m).hm.proto.Log().AddHmLogSubInfoOut("so"); },
+      {"hm sub out", false, true, [m] { Drive(*m).hm.Log().AddHmLogSubInfoOut("so"); },
        "- Hm-out >                         so", nullptr},
-      {"hm sub in", false, true, [m] { Drive(*m).hm.proto.Log().AddHmLogSubInfoIn("si"); },
+      {"hm sub in", false, true, [m] { Drive(*m).hm.Log().AddHmLogSubInfoIn("si"); },
        "-  Hm-in >                         si", nullptr},
-      {"hm prg1", false, true, [m] { Drive(*m).hm.proto.Log().AddHmLogMainInfoPrg("p"); },
+      {"hm prg1", false, true, [m] { Drive(*m).hm.Log().AddHmLogMainInfoPrg("p"); },
        "- Hm-prg >                         p", nullptr},
-      {"hm prg2", false, true, [m] { Drive(*m).hm.proto.Log().AddHmLogMainInfoPrg("V24-HEX to modem", "C0 01"); },
+      {"hm prg2", false, true, [m] { Drive(*m).hm.Log().AddHmLogMainInfoPrg("V24-HEX to modem", "C0 01"); },
        "- Hm-prg > V24-HEX to modem        C0 01", "2V24-HEX to modem        C0 01"},
-      {"hm sub prg", false, true, [m] { Drive(*m).hm.proto.Log().AddHmLogSubInfoPrg("sp"); },
+      {"hm sub prg", false, true, [m] { Drive(*m).hm.Log().AddHmLogSubInfoPrg("sp"); },
        "- Hm-prg >                         |-->  (3) sp", nullptr},
-      {"hm main in", false, true, [m] { Drive(*m).hm.proto.Log().AddHmLogMainInfoIn("in"); },
+      {"hm main in", false, true, [m] { Drive(*m).hm.Log().AddHmLogMainInfoIn("in"); },
        "-  Hm-in > chn=  3 typ= 23 len=300 in", nullptr},
-      {"hm main out", false, true, [m] { Drive(*m).hm.proto.Log().AddHmLogMainInfoOut("out"); },
+      {"hm main out", false, true, [m] { Drive(*m).hm.Log().AddHmLogMainInfoOut("out"); },
        "- Hm-out > chn=  4 cmd=  0 len=  5 out", nullptr},
   };
   // The frame and the answer the host-mode lines describe: a data frame
@@ -144,8 +144,8 @@ TEST_F(MainLog, LineFormatsAndGating) {
 TEST_F(MainLog, CommandRedirectedFromDataComesFirstOnce) {
   SwitchHostModeLog(true);
   Drive(Core()).hm.AddKvxCmd(THmQueues::kChnDataCmd, "%I", false, false);
-  ASSERT_TRUE(Drive(Core()).hm.queues.SendNextHmCmd());
-  Drive(Core()).hm.proto.Log().AddHmLogMainInfoOut("again");
+  ASSERT_TRUE(Drive(Drive(Core()).hm).queues.SendNextHmCmd());
+  Drive(Core()).hm.Log().AddHmLogMainInfoOut("again");
   const QStringList lines = LogLines();
   const QString redirected = QStringLiteral("- Hm-out > chn= 14 cmd=  1         Next command redirected from data buffer...");
   const auto first = std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.endsWith(redirected); });

@@ -40,7 +40,7 @@ class MainPeer : public FormsFixture {
     Drive(Core()).hm.StartPollLoop(false);
     Forget();
   }
-  static void Forget() { Drive(Core()).hm.queues.ClearAll(); }
+  static void Forget() { Drive(Core()).hm.ClearQueues(); }
   // One answer of the modem on a channel, after a poll frame.
   void Answer(std::uint8_t chn, std::uint8_t code, const QByteArray& payload, const QByteArray& cmd = "G") {
     Drive(Core()).hm.SendHmFrame(chn, true, cmd);

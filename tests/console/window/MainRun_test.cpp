@@ -188,7 +188,7 @@ TEST_P(Run, StopLeavesHostModeResetsTheTerminalAndClosesTheLink) {
   EXPECT_TRUE(MainButton("mbtnConKvx")->isEnabled());
   EXPECT_TRUE(MainButton("mbtnSetup")->isVisibleTo(frmMain));
   EXPECT_EQ(Inside(Core()).session.dmMain, dmTerminal);
-  EXPECT_EQ(Inside(Core()).hm.poll.Pacer(), nullptr);
+  EXPECT_EQ(Parts(Inside(Core()).hm).poll.Pacer(), nullptr);
 
   // The commands already queued go out first and their cycle ends (general
   // poll, link status); then the de-initialisation's commands and their

@@ -49,7 +49,7 @@ class MainStatusRefresh : public FormsFixture {
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(size, 'x'));
     f.close();
-    Drive(Core()).hm.queues.ClearData();
+    Drive(Core()).hm.ClearTxData();
     frmMain->SetOpenFileDialog([path] { return path; });
     Q_EMIT MainButton("mbtnSendFile")->OnClick();
     QByteArray out;

@@ -55,7 +55,7 @@ class MainTransferView : public FormsFixture {
   }
   // SEND FILE; the data items it queued, joined.
   QByteArray SendFile() {
-    Drive(Core()).hm.queues.ClearData();
+    Drive(Core()).hm.ClearTxData();
     const QString path = path_;
     frmMain->SetOpenFileDialog([path] { return path; });
     Q_EMIT MainButton("mbtnSendFile")->OnClick();
