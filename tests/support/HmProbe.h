@@ -4,16 +4,19 @@
 // read-only views, `Drive(engine)` hands the parts themselves to call
 // their methods where the engine has no call for what a test stages (an
 // answer taken straight from the parser, a frame sent outside the poll
-// loop).  No field can be written through either: a test that needs a
-// state reaches it through the engine's operations or the test modem.
+// loop), `Parts(engine)` the same read-only.  No field can be written
+// through any of them: a test that needs a state reaches it through the
+// engine's operations or the test modem.  The probe's one write is
+// StageMalformedItems, for queue items the program cannot make.
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <cstdint>
 
 #include "console/hostmode/HmEngine.h"
-#include "support/HmProbe.h"
 
 // The command and data queues' state.
 struct THmQueuesView {

@@ -15,7 +15,13 @@
 //                           (the session's InitialKvxHostmode);
 //   RequestStop()           RUN pressed to stop (final: nothing calls it
 //                           off; StopPending() until the de-initialisation
-//                           has ended).
+//                           has ended, which the session tells by EndDeinit);
+//   the session's other steps: MarkFirstFrame before a "JHOST0",
+//                           ForgetLastFrame, NoteLinkBack, HaltPollLoop,
+//                           CancelHostmodeInit;
+//   SetDebugFlag            a switch of the debug panel.
+// Its parts are its own: what it hands out is a const record (KvxStatus)
+// or values (Figures, ConnectionLost, PollLoopRunning, DebugFlag).
 
 #include "console/hostmode/HmDispatch.h"
 #include "console/hostmode/HmHost.h"
