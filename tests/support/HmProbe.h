@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <ostream>
 
 #include "console/hostmode/HmEngine.h"
 
@@ -141,3 +142,7 @@ inline THmInsideParts Parts(const THmEngine& e) { return THmProbe::Parts(e); }
 
 // One part's state, read-only, where a test holds the part itself.
 inline THmProtocolView Inside(const THmProtocol& p) { return THmProbe::View(p); }
+
+// Failure messages name a poll state by its number, as the diagnostic
+// lines do.
+inline void PrintTo(THmPollState state, std::ostream* os) { *os << "poll state " << static_cast<int>(state); }
