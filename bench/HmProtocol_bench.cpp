@@ -7,6 +7,7 @@
 #include "console/hostmode/HmHost.h"
 #include "console/hostmode/HmProtocol.h"
 #include "foundation/MyCrc.h"
+#include "support/HmProbe.h"
 #include "support/NullHmHost.h"
 
 namespace {
@@ -52,7 +53,7 @@ void BM_ParseAnswer1024(benchmark::State& state) {
     for (qsizetype pos = 0; pos < wire.size(); pos += chunk)
       ok = proto.ReadCrcHmAnswer(wire.constData() + pos, qMin(chunk, wire.size() - pos));
     if (!ok) state.SkipWithError("answer not complete");
-    benchmark::DoNotOptimize(proto.astrAns.constData());
+    benchmark::DoNotOptimize(Inside(proto).astrAns.constData());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * wire.size());
 }

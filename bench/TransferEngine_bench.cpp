@@ -49,6 +49,7 @@
 #include "BenchMemory.h"
 #include "TransferRig.h"
 #include "support/HmLoop.h"
+#include "support/HmProbe.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ void BM_EngineSend(benchmark::State& state) {
     const QString rxDone = QStringLiteral("BIN RX complete...");
     for (int step = 0; step < 100'000 && !(txEnd >= 0 && Logged(b, rxDone)); ++step) {
       sa.Advance(10);
-      if (fastAt < 0 && sa.engine.proto.HmData.bolPollFast) fastAt = sa.nowMs;
+      if (fastAt < 0 && Inside(sa.engine).proto.HmData.bolPollFast) fastAt = sa.nowMs;
       const auto& frames = sa.modem.Frames();
       for (; forwarded < frames.size(); ++forwarded) {
         const auto& f = frames[forwarded];
@@ -284,7 +285,7 @@ void BM_SendFileMemory(benchmark::State& state) {
     longest = std::max(longest, click - last);
     const double queued = static_cast<double>(StatusKb("VmRSS:"));
     const double clickPeak = static_cast<double>(StatusKb("VmHWM:"));
-    const qsizetype items = sa.engine.queues.strlTxData.size();
+    const qsizetype items = Inside(sa.engine).queues.strlTxData.size();
     for (int step = 0; step < 6000; ++step) {
       sa.Advance(10);
       sa.Forget();

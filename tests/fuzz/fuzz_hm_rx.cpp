@@ -11,6 +11,7 @@
 // the parser's answer limit (checked below).
 
 #include "console/hostmode/HmEngine.h"
+#include "support/HmProbe.h"
 #include "support/NullHmHost.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -32,22 +33,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (op) {
       case 0xF0: engine.SendHmFrame(255, true, "G"); break;
       case 0xF1:
-        engine.poll.ansTyp = atLinkStatus;
-        engine.SendHmFrame(4, true, "L");
+        Drive(engine).poll.SendLinkStatusQuery(4);
         break;
       case 0xF2: engine.SendHmFrame(254, true, "G3"); break;
       case 0xF3: engine.SendHmFrame(4, true, "G"); break;
       case 0xF4: engine.timWatchdogTimer(); break;
       case 0xF5: engine.hmDoPollHostmode(); break;
-      case 0xF6: engine.proto.bolErrFromKvx = !engine.proto.bolErrFromKvx; break;
+      case 0xF6:
+        engine.SetDebugFlag(THmDebugFlag::hdErrFromKvx, !engine.DebugFlag(THmDebugFlag::hdErrFromKvx));
+        break;
       case 0xF7: engine.AddKvxStr("data"); break;
       case 0xF8: host.mode = host.mode == dmNormal ? dmBinRx : dmNormal; break;
-      case 0xF9: engine.poll.RequestRepeat(); break;
+      case 0xF9: Drive(engine).poll.RequestRepeat(); break;
       case 0xFA: engine.RequestStop(); break;
       default: engine.SendHmFrame(0, true, "%W0"); break;
     }
     // The answer being collected never outgrows the parser's limit.
-    if (engine.proto.astrAns.size() > THmProtocol::kMaxAnswer + 2) __builtin_trap();
+    if (Inside(engine).proto.astrAns.size() > THmProtocol::kMaxAnswer + 2) __builtin_trap();
   }
   return 0;
 }

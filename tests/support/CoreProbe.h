@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "console/core/ConsoleCore.h"
+#include "support/HmProbe.h"  // the engine's inside: Inside(Inside(core).hm)
 
 namespace app {
 

@@ -45,9 +45,9 @@ void HmLoop::Deliver() {
     const QByteArray chunk = rxPending_.takeFirst();
     if (!linkOpen) continue;
     received << chunk;
-    const bool before = engine.proto.bolAnsOk;
+    const bool before = Inside(engine).proto.bolAnsOk;
     engine.DoModemRx(chunk);
-    if (!before && engine.proto.bolAnsOk && onAnswerTaken) onAnswerTaken();
+    if (!before && Inside(engine).proto.bolAnsOk && onAnswerTaken) onAnswerTaken();
   }
 }
 
@@ -61,16 +61,16 @@ void HmLoop::Advance(qint64 ms) {
     }
     if (watchdogActive && nowMs >= watchdogNextTick) {
       watchdogNextTick += 500;
-      const bool before = engine.proto.bolAnsOk;
+      const bool before = Inside(engine).proto.bolAnsOk;
       engine.timWatchdogTimer();
       // A held answer may be taken on a tick.
-      if (!before && engine.proto.bolAnsOk && onAnswerTaken) onAnswerTaken();
+      if (!before && Inside(engine).proto.bolAnsOk && onAnswerTaken) onAnswerTaken();
       Deliver();
     }
-    if (pacing && engine.poll.PollLoopRunning() && nowMs >= nextStepAt) {
+    if (pacing && engine.PollLoopRunning() && nowMs >= nextStepAt) {
       engine.hmDoPollHostmode();
       Deliver();
-      nextStepAt = nowMs + (engine.proto.HmData.bolPollFast ? 10 : 200);
+      nextStepAt = nowMs + (Inside(engine).proto.HmData.bolPollFast ? 10 : 200);
     }
   }
 }

@@ -15,6 +15,7 @@
 
 #include "console/hostmode/HmEngine.h"
 #include "console/hostmode/PeerReceiver.h"
+#include "support/HmProbe.h"
 #include "support/HostModeModemCore.h"
 #include "support/QtPrinters.h"
 

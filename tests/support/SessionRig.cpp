@@ -50,7 +50,7 @@ SessionRig::SessionRig(TLinkKind kind)
   session.SetAleSetup(&aleSetup);
 }
 
-SessionRig::~SessionRig() { engine.poll.HaltPollLoop(); }
+SessionRig::~SessionRig() { engine.HaltPollLoop(); }
 
 std::unique_ptr<IKvxLink> SessionRig::CreateLink(TLinkKind kind) {
   auto l = std::make_unique<MemoryLink>(kind);
@@ -121,7 +121,7 @@ bool SessionRig::RunHostMode(const std::function<bool()>& done, qint64 maxMs) {
     }
     if (nowMs == nextStep) {
       nextStep += 200;
-      if (engine.poll.PollLoopRunning()) engine.hmDoPollHostmode();
+      if (engine.PollLoopRunning()) engine.hmDoPollHostmode();
     }
   }
   return true;

@@ -305,9 +305,9 @@ class RealHost : public HmLoop {
     watchdog.setTimerType(Qt::PreciseTimer);
     QObject::connect(&watchdog, &QTimer::timeout, [this] { engine.timWatchdogTimer(); });
     link->OnReceived = [this](const QByteArray& chunk) {
-      const bool before = engine.proto.bolAnsOk;
+      const bool before = Inside(engine).proto.bolAnsOk;
       engine.DoModemRx(chunk);
-      if (!before && engine.proto.bolAnsOk) CheckAnswer();
+      if (!before && Inside(engine).proto.bolAnsOk) CheckAnswer();
     };
     clock.start();
   }
@@ -337,15 +337,15 @@ class RealHost : public HmLoop {
     ++answersTaken;
     const QList<HostModeModemCore::Frame>& frames = modemCore_.Frames();
     QByteArray expected;
-    for (qsizetype i = frames.size() - 1; i >= 0 && frames[i].raw == engine.proto.astrLastTx; --i)
+    for (qsizetype i = frames.size() - 1; i >= 0 && frames[i].raw == Inside(engine).proto.astrLastTx; --i)
       if (!frames[i].answer.isEmpty()) expected = frames[i].answer;
-    const THmProtocol& p = engine.proto;
-    const std::uint8_t code = p.HmData.bytAnsCode;
-    const QByteArray taken = code == 0 ? p.astrAns : HostModeModemCore::PlainAnswer(p.HmData.bytAnsChn, code, p.astrAns);
+    const THmProtocol& p = Drive(engine).proto;
+    const std::uint8_t code = Inside(p).HmData.bytAnsCode;
+    const QByteArray taken = code == 0 ? Inside(p).astrAns : HostModeModemCore::PlainAnswer(Inside(p).HmData.bytAnsChn, code, Inside(p).astrAns);
     if (taken != expected)
       wrongAnswers << QStringLiteral("at %1 ms: took %2 for %3 (its answer %4)")
                           .arg(clock.elapsed())
-                          .arg(QString::fromLatin1(taken.toHex(' ')), QString::fromLatin1(p.astrLastTx.toHex(' ')),
+                          .arg(QString::fromLatin1(taken.toHex(' ')), QString::fromLatin1(Inside(p).astrLastTx.toHex(' ')),
                                QString::fromLatin1(expected.toHex(' ')));
   }
 

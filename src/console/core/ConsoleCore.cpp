@@ -36,8 +36,8 @@ TConsoleCore::TConsoleCore(const QStringList& args, const QString& appDir, const
       roles_(std::make_unique<TCoreRoles>(*this)),
       // The file transfer waits and runs events on the core's own clock.
       transferDisplay(transferDirections_, views.transferDisplay, statusModel, peerClock, timerSource,
-                      TTransferDisplayModel::TRates{[this] { return StatusRate(hm.disp.KvxStatus); },
-                                                    [this] { return LevelMaxRate(hm.disp.KvxStatus); }}),
+                      TTransferDisplayModel::TRates{[this] { return StatusRate(hm.KvxStatus()); },
+                                                    [this] { return LevelMaxRate(hm.KvxStatus()); }}),
       ft(views.transferWindow, transferDisplay, peer::TTransferClock{sessionClock.wait, sessionClock.pump},
          appDir),
       peerSession(peer::TPeerPorts{hm, roles_->peerDevice, *this, views.peer, session, views.notices,
@@ -53,7 +53,7 @@ TConsoleCore::TConsoleCore(const QStringList& args, const QString& appDir, const
   timWatchdog.SetPrecise();
   timMain.SetHandler([this] { timMainTimer(); });
   timStartup.SetHandler([this] { timStartupTimer(); });
-  timScanAcceptRelease.SetHandler([this] { Guarded([this] { hm.queues.ScanAcceptRelease(); }); });
+  timScanAcceptRelease.SetHandler([this] { Guarded([this] { hm.ScanAcceptRelease(); }); });
   timWatchdog.SetHandler([this] { Guarded([this] { hm.timWatchdogTimer(); }); });
   timScan.SetHandler([this] { Guarded([this] { remoteScan.ScanTick(); }); });
   for (const char* sub : {"log/", "receive/", "sound/"})
@@ -78,8 +78,7 @@ TConsoleCore::TConsoleCore(const QStringList& args, const QString& appDir, const
 TConsoleCore::~TConsoleCore() { bolViewsGone = true; }
 
 void TConsoleCore::Start() {
-  hm.queues.strlTxCmd.clear();
-  hm.queues.strlTxData.clear();
+  hm.ClearQueues();
   session.strlKvxAnswer.clear();
   timMain.start();
   timScanAcceptRelease.start();
@@ -105,8 +104,7 @@ void TConsoleCore::Shutdown() {
   Guarded([this] { ft.EndAtProgramEnd(); });
   AddProgramLogFile(QStringLiteral("--- programm shutdown ") + QString(41, QLatin1Char('-')));
   CloseProgramLogFile();
-  hm.queues.strlTxCmd.clear();
-  hm.queues.strlTxData.clear();
+  hm.ClearQueues();
   session.strlKvxAnswer.clear();
   bolViewsGone = true;
 }
@@ -152,19 +150,16 @@ TSoundSetup TConsoleCore::SoundSetup() const {
 // ---- debug switches ----
 
 namespace {
-bool& DebugFlagNamed(THmEngine& hm, const QString& name) {
-  bool* flag = DebugSwitchFlag(hm, name);
-  if (flag == nullptr) throw std::invalid_argument("no debug switch " + name.toStdString());
+THmDebugFlag DebugFlagNamed(const QString& name) {
+  const std::optional<THmDebugFlag> flag = DebugSwitchFlag(name);
+  if (!flag) throw std::invalid_argument("no debug switch " + name.toStdString());
   return *flag;
 }
 }  // namespace
 
-bool TConsoleCore::DebugSwitchOn(const QString& name) const {
-  // The look-up hands out the flag to write; here it is only read.
-  return DebugFlagNamed(const_cast<THmEngine&>(hm), name);
-}
+bool TConsoleCore::DebugSwitchOn(const QString& name) const { return hm.DebugFlag(DebugFlagNamed(name)); }
 
-void TConsoleCore::SetDebugSwitch(const QString& name, bool down) { DebugFlagNamed(hm, name) = down; }
+void TConsoleCore::SetDebugSwitch(const QString& name, bool down) { hm.SetDebugFlag(DebugFlagNamed(name), down); }
 
 // ---- settings ----
 
@@ -244,7 +239,7 @@ bool TConsoleCore::EditAleSetup(const QString& myCall, const std::function<bool(
 
 void TConsoleCore::RunClick() {
   const TRunAction action = closeGate.RunPressed(
-      TRunSituation{session.ComLanOpen(), hm.poll.PollLoopRunning(), KvxHfConnected(), StopUnderWay()});
+      TRunSituation{session.ComLanOpen(), hm.PollLoopRunning(), KvxHfConnected(), StopUnderWay()});
   if (action == TRunAction::raIgnore) return;
   TCloseGate::TRunScope busy(closeGate);
   views_.console.EnableRunControls(false);
@@ -302,7 +297,7 @@ void TConsoleCore::timMainTimer() {
     con.timMainTimerTick();
     // The poll loop's state and the clock (a polling timer of its own
     // would only wake the program ten times a second to do nothing).
-    if (!bolViewsGone) views_.console.MainTick(hm.poll.PollLoopRunning(), peerClock.Now());
+    if (!bolViewsGone) views_.console.MainTick(hm.PollLoopRunning(), peerClock.Now());
     PlayNextWave();
   });
 }
@@ -332,10 +327,10 @@ bool TConsoleCore::CloseClicked() {
 }
 
 bool TConsoleCore::HostModeRunning() const {
-  return hm.poll.PollLoopRunning() && !hm.poll.bolKvxConLost && !hm.StopPending();
+  return hm.PollLoopRunning() && !hm.ConnectionLost() && !hm.StopPending();
 }
 
-bool TConsoleCore::HostModeStopping() const { return hm.poll.PollLoopRunning() && hm.StopPending(); }
+bool TConsoleCore::HostModeStopping() const { return hm.PollLoopRunning() && hm.StopPending(); }
 
 bool TConsoleCore::StopUnderWay() const {
   // After host mode is left the stop's terminal reset runs as a sequence.

@@ -110,7 +110,7 @@ void TCoreHmDevice::ReleaseScanSwitch() { c_.remoteScan.ReleaseScan(); }
 
 std::uint8_t TCorePeerDevice::DataChannel() const { return c_.DeviceData.bytDatChn; }
 
-bool TCorePeerDevice::ModemIsSending() const { return c_.hm.disp.KvxStatus.Dir == sdISS; }
+bool TCorePeerDevice::ModemIsSending() const { return c_.hm.KvxStatus().Dir == sdISS; }
 
 bool TCorePeerDevice::QrgBusy() const { return c_.DeviceData.bolQrgBusy; }
 
@@ -127,7 +127,7 @@ bool TCorePeerDevice::AleSwitchOn() const {
   return ale != nullptr && ale->AleOn();
 }
 
-void TCorePeerDevice::SetHfIdleSta(int polls) { c_.hm.poll.intHfIdleSta = polls; }
+void TCorePeerDevice::SetHfIdleSta(int polls) { c_.hm.SetIdleLinkStatusPolls(polls); }
 
 // ---- macro text files ----
 

@@ -7,22 +7,19 @@ namespace app {
 namespace {
 struct TRow {
   TDebugSwitch sw;
-  bool& (*flag)(THmEngine&);
+  THmDebugFlag flag;
 };
 
 const TRow kRows[] = {
     // Down: the poll loop runs.
-    {{QStringLiteral("Poll"), QStringLiteral("POLL")}, [](THmEngine& e) -> bool& { return e.poll.bolPollOn; }},
+    {{QStringLiteral("Poll"), QStringLiteral("POLL")}, THmDebugFlag::hdPoll},
     // Down: received bytes are dropped where they arrive.
-    {{QStringLiteral("V24"), QStringLiteral("V24")}, [](THmEngine& e) -> bool& { return e.disp.bolV24Off; }},
+    {{QStringLiteral("V24"), QStringLiteral("V24")}, THmDebugFlag::hdV24Off},
     // Down: one spoilt frame, one spoilt answer; the engine releases them.
-    {{QStringLiteral("ErrToKvx"), QStringLiteral("ERR -> KVX")},
-     [](THmEngine& e) -> bool& { return e.proto.bolErrToKvx; }},
-    {{QStringLiteral("ErrFromKvx"), QStringLiteral("ERR <- KVX")},
-     [](THmEngine& e) -> bool& { return e.proto.bolErrFromKvx; }},
+    {{QStringLiteral("ErrToKvx"), QStringLiteral("ERR -> KVX")}, THmDebugFlag::hdErrToKvx},
+    {{QStringLiteral("ErrFromKvx"), QStringLiteral("ERR <- KVX")}, THmDebugFlag::hdErrFromKvx},
     // Down: a scan-status answer reads as a scan stop.
-    {{QStringLiteral("SimScanStop"), QStringLiteral("SSTOP")},
-     [](THmEngine& e) -> bool& { return e.disp.bolSimScanStop; }},
+    {{QStringLiteral("SimScanStop"), QStringLiteral("SSTOP")}, THmDebugFlag::hdSimScanStop},
 };
 }  // namespace
 
@@ -35,10 +32,10 @@ const QList<TDebugSwitch>& DebugSwitches() {
   return list;
 }
 
-bool* DebugSwitchFlag(THmEngine& hm, const QString& name) {
+std::optional<THmDebugFlag> DebugSwitchFlag(const QString& name) {
   for (const TRow& r : kRows)
-    if (r.sw.name == name) return &r.flag(hm);
-  return nullptr;
+    if (r.sw.name == name) return r.flag;
+  return std::nullopt;
 }
 
 }  // namespace app

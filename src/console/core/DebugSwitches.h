@@ -6,8 +6,9 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
-class THmEngine;
+enum class THmDebugFlag;  // HmEngine.h
 
 namespace app {
 
@@ -18,8 +19,8 @@ struct TDebugSwitch {
 
 // The switches in the order the debug panel shows them.
 const QList<TDebugSwitch>& DebugSwitches();
-// The engine's flag behind the switch `name` ("down" is true); nullptr for
-// a name no row has.
-bool* DebugSwitchFlag(THmEngine& hm, const QString& name);
+// The engine's flag behind the switch `name` ("down" is true); none for a
+// name no row has.
+std::optional<THmDebugFlag> DebugSwitchFlag(const QString& name);
 
 }  // namespace app

@@ -146,11 +146,12 @@ TStatusView TStatusModel::ComputeStatus(const TStatusInput& in, TSpeedCalcData& 
 TStatusInput StatusInputOf(const THmEngine& engine, const peer::TConState& con, bool linkOpen) {
   TStatusInput in;
   in.linkOpen = linkOpen;
-  in.kvxStatus = engine.disp.KvxStatus;
-  in.intReqKvx = engine.proto.intReqKvx;
-  in.intReqPc = engine.proto.intReqPc;
-  in.intWd = engine.poll.intWd;
-  in.pollFast = engine.proto.HmData.bolPollFast;
+  in.kvxStatus = engine.KvxStatus();
+  const THmFigures figures = engine.Figures();
+  in.intReqKvx = figures.modemRepeatRequests;
+  in.intReqPc = figures.ownRepeatRequests;
+  in.intWd = figures.failedExchanges;
+  in.pollFast = figures.pollFast;
   in.proStep = con.mainProStep;
   in.ctDir = con.conData.ctDir;
   in.aleCalling = con.conData.bolAleCalling;
@@ -159,8 +160,8 @@ TStatusInput StatusInputOf(const THmEngine& engine, const peer::TConState& con, 
   in.txMax = con.conData.intTxMax;
   in.rxIst = con.conData.intRxIst;
   in.dataMode = con.dmMain;
-  in.cmdQueued = engine.queues.strlTxCmd.size();
-  in.dataQueued = engine.queues.strlTxData.size();
+  in.cmdQueued = figures.cmdQueued;
+  in.dataQueued = figures.dataQueued;
   return in;
 }
 

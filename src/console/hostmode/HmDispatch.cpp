@@ -45,9 +45,9 @@ bool parseByte(const QByteArray& part, std::uint8_t& value) {
 }  // namespace
 
 void THmDispatcher::DoModemRx(const QByteArray& astrData) {
-  if (bolV24Off) return;
+  if (bolV24Off_) return;
   try {
-    if (proto_.log.HmOn()) proto_.log.AddHmLogMainInfoPrg(QStringLiteral("V24-HEX from modem"), hexText(astrData));
+    if (proto_.Log().HmOn()) proto_.Log().AddHmLogMainInfoPrg(QStringLiteral("V24-HEX from modem"), hexText(astrData));
     switch (roles_.device.DataMode()) {
       case dmNone:
         return;
@@ -59,7 +59,7 @@ void THmDispatcher::DoModemRx(const QByteArray& astrData) {
     }
     if (!proto_.ReadCrcHmAnswer(astrData)) return;
   } catch (const std::exception& e) {
-    proto_.log.AddLogError(QStringLiteral("Error while processing received data: %1").arg(QString::fromLocal8Bit(e.what())));
+    proto_.Log().AddLogError(QStringLiteral("Error while processing received data: %1").arg(QString::fromLocal8Bit(e.what())));
     return;
   }
   DispatchTakenAnswer();
@@ -69,39 +69,39 @@ void THmDispatcher::DispatchTakenAnswer() {
   try {
     DispatchAnswer();
   } catch (const std::exception& e) {
-    proto_.log.AddLogError(QStringLiteral("Error while processing received data: %1").arg(QString::fromLocal8Bit(e.what())));
+    proto_.Log().AddLogError(QStringLiteral("Error while processing received data: %1").arg(QString::fromLocal8Bit(e.what())));
   }
   // Whatever the answer was, the next one is read as a normal answer.
-  poll_.ansTyp = atNormal;
+  poll_.AnswerRead();
 }
 
 void THmDispatcher::DispatchAnswer() {
-  const std::uint8_t c = proto_.HmData.bytAnsChn;
-  const std::uint8_t k = proto_.HmData.bytAnsCode;
+  const std::uint8_t c = proto_.HmData().bytAnsChn;
+  const std::uint8_t k = proto_.HmData().bytAnsCode;
   // A short answer carries no text: its bytes are channel, code and CRC.
-  QByteArray text = k == 0 ? QByteArray() : proto_.astrAns;
+  QByteArray text = k == 0 ? QByteArray() : proto_.Answer();
 
-  if (proto_.log.HmOn()) {
+  if (proto_.Log().HmOn()) {
     if (k == 0) {
-      proto_.log.AddHmLogMainInfoIn(QStringLiteral("Short answer..."));
+      proto_.Log().AddHmLogMainInfoIn(QStringLiteral("Short answer..."));
     } else {
-      proto_.log.AddHmLogMainInfoIn(hmlog::Dat(c == 251 ? QByteArray("hide data") : AnsiToHex(text)));
-      if (c != 251 && c != 252 && c != 254 && c != 255) proto_.log.AddHmLogSubInfoIn(hmlog::Dat(AnsiToPrintable(text)));
+      proto_.Log().AddHmLogMainInfoIn(hmlog::Dat(c == 251 ? QByteArray("hide data") : AnsiToHex(text)));
+      if (c != 251 && c != 252 && c != 254 && c != 255) proto_.Log().AddHmLogSubInfoIn(hmlog::Dat(AnsiToPrintable(text)));
     }
   }
 
-  const QByteArray lastData = proto_.HmData.astrLoData.toUpper();
-  const bool lastCmd = proto_.HmData.bolLoCmd;
+  const QByteArray lastData = proto_.HmData().astrLoData.toUpper();
+  const bool lastCmd = proto_.HmData().bolLoCmd;
   if (k == 0 && isConnectionChannel(c) && lastCmd && lastData == "G") {
     proto_.ClearChnNewData(c, true);
-    proto_.log.AddHmLogSubInfoPrg(QStringLiteral("Clear G-poll retry counter now."));
+    proto_.Log().AddHmLogSubInfoPrg(QStringLiteral("Clear G-poll retry counter now."));
   }
   CommandWindowNotes(c, k, text);
 
   // What a connection report shows for an ALE-only call; only a link-status
   // text can report a connection, so data answers skip the conversion.
   QString reportText;
-  if (k == 3 && isConnectionChannel(c) && poll_.ansTyp == atNormal) {
+  if (k == 3 && isConnectionChannel(c) && poll_.AnswerType() == atNormal) {
     const TDataMode dm = roles_.device.DataMode();
     if (dm == dmNormal)
       reportText = platform::FromCp1252(trimmedRight(text));
@@ -130,37 +130,37 @@ void THmDispatcher::DispatchAnswer() {
 }
 
 void THmDispatcher::CommandWindowNotes(std::uint8_t c, std::uint8_t k, const QByteArray& text) {
-  const QByteArray lastData = proto_.HmData.astrLoData.toUpper();
-  const bool lastCmd = proto_.HmData.bolLoCmd;
+  const QByteArray lastData = proto_.HmData().astrLoData.toUpper();
+  const bool lastCmd = proto_.HmData().bolLoCmd;
   if (k == 0 && isConnectionChannel(c) && lastCmd && lastData == "%W1")
-    proto_.log.AddHmLogSubInfoPrg(QStringLiteral("Scan status: Acceptance released again."));
+    proto_.Log().AddHmLogSubInfoPrg(QStringLiteral("Scan status: Acceptance released again."));
   if (k == 1 && (c <= 4 || c == 253) && lastCmd && lastData == "%W0") {
-    if (text == "0" || bolSimScanStop) {
-      if (bolSimScanStop) proto_.log.AddHmLogSubInfoPrg(QStringLiteral("Scan status: Simulated SCAN STOP by programm.."));
-      proto_.log.AddHmLogSubInfoPrg(QStringLiteral("Scan status: \"Scan-Stop - NO CHANGE!\""));
+    if (text == "0" || bolSimScanStop_) {
+      if (bolSimScanStop_) proto_.Log().AddHmLogSubInfoPrg(QStringLiteral("Scan status: Simulated SCAN STOP by programm.."));
+      proto_.Log().AddHmLogSubInfoPrg(QStringLiteral("Scan status: \"Scan-Stop - NO CHANGE!\""));
     } else {
-      proto_.log.AddHmLogSubInfoPrg(QStringLiteral("Scan status: \"Change possible, acceptance blocked now!\""));
+      proto_.Log().AddHmLogSubInfoPrg(QStringLiteral("Scan status: \"Change possible, acceptance blocked now!\""));
     }
   }
   if (k == 0 && c == 253)
-    proto_.log.AddHmLogSubInfoPrg(QStringLiteral("TRX port: Ack! Remain records: %1").arg(roles_.device.TrxRecordsQueued()));
+    proto_.Log().AddHmLogSubInfoPrg(QStringLiteral("TRX port: Ack! Remain records: %1").arg(roles_.device.TrxRecordsQueued()));
 }
 
 void THmDispatcher::MonitorAnswer(std::uint8_t k, const QByteArray& text) {
   if (k < 4 || k > 6) return;
   const QString shown = k == 6 ? TextToDisplay(platform::FromCp1252(text)) : platform::FromCp1252(text);
-  roles_.views.ShowMonitorText(QLatin1Char('\r') + hex2(proto_.HmData.bytAnsChn) + QLatin1Char(' ') + hex2(proto_.HmData.bytAnsCodeRaw) +
+  roles_.views.ShowMonitorText(QLatin1Char('\r') + hex2(proto_.HmData().bytAnsChn) + QLatin1Char(' ') + hex2(proto_.HmData().bytAnsCodeRaw) +
                        QStringLiteral(" ---: ") + shown);
 }
 
 void THmDispatcher::ConnectionChannelAnswer(std::uint8_t k, QByteArray& text, const QString& reportText) {
   switch (k) {
     case 1:
-      if (poll_.ansTyp == atLinkStatus) {
+      if (poll_.AnswerType() == atLinkStatus) {
         ReadLinkStatus(text);
         const int limit = roles_.device.IsHalvikFamily() ? 24 : 16;
-        const int free = limit - bytLS[2];
-        if (THostmodeChnData* d = proto_.ChnData(roles_.device.DataChannel())) d->bytPakFree = static_cast<std::uint8_t>(free > 0 ? free : 0);
+        const int free = limit - bytLS_[2];
+        proto_.SetPakFree(roles_.device.DataChannel(), static_cast<std::uint8_t>(free > 0 ? free : 0));
       }
       break;
     case 3:
@@ -189,31 +189,31 @@ QByteArray THmDispatcher::TextOutsideAleObjects(const QByteArray& text) {
   out.reserve(text.size());
   bool escaped = false;
   for (char ch : text) {
-    if (intAleObjDepth == 0) {
+    if (intAleObjDepth_ == 0) {
       if (ch == '{') {
-        intAleObjDepth = 1;
-        bolAleObjInString = false;
+        intAleObjDepth_ = 1;
+        bolAleObjInString_ = false;
         out += ' ';  // the words on both sides stay apart
       } else {
         out += ch;
       }
       continue;
     }
-    if (bolAleObjInString) {
+    if (bolAleObjInString_) {
       if (escaped) escaped = false;
       else if (ch == '\\') escaped = true;
-      else if (ch == '"') bolAleObjInString = false;
+      else if (ch == '"') bolAleObjInString_ = false;
       continue;
     }
-    if (ch == '"') bolAleObjInString = true;
-    else if (ch == '{') ++intAleObjDepth;
-    else if (ch == '}' && --intAleObjDepth == 0) out += ' ';
+    if (ch == '"') bolAleObjInString_ = true;
+    else if (ch == '{') ++intAleObjDepth_;
+    else if (ch == '}' && --intAleObjDepth_ == 0) out += ' ';
   }
   return out;
 }
 
 void THmDispatcher::ConnectionEvent(QByteArray& text, const QString& reportText) {
-  proto_.log.AddAdvLogInfo(QStringLiteral("\"CONNECTED\" found..."));
+  proto_.Log().AddAdvLogInfo(QStringLiteral("\"CONNECTED\" found..."));
   roles_.conn.PlayWave(12);
   // The kind first: resetting the connection data clears the broadcast mark,
   // which must describe this connection.
@@ -270,7 +270,7 @@ void THmDispatcher::ConnectionEvent(QByteArray& text, const QString& reportText)
     default:
       break;
   }
-  proto_.log.AddLogInfo(line);
+  proto_.Log().AddLogInfo(line);
 
   if (kind == ctOutMirbak || kind == ctOutAleMirbak)
     roles_.conn.ShowSmartConMsg(bcast ? QStringLiteral("broadcast to") : QStringLiteral("connected to"), peer, QString());
@@ -282,12 +282,12 @@ void THmDispatcher::ConnectionEvent(QByteArray& text, const QString& reportText)
 }
 
 void THmDispatcher::GeneralPollAnswer(const QByteArray& text) {
-  const bool wasFast = proto_.HmData.bolPollFast;
+  const bool wasFast = proto_.HmData().bolPollFast;
   const bool fast = !text.isEmpty();
-  proto_.HmData.bolPollFast = fast;
-  if (fast) proto_.log.AddHmLogMainInfoPrg(QStringLiteral("X-HOST new data, fast poll: ON"));
+  proto_.SetPollFast(fast);
+  if (fast) proto_.Log().AddHmLogMainInfoPrg(QStringLiteral("X-HOST new data, fast poll: ON"));
   if (fast != wasFast) {
-    if (wasFast) proto_.log.AddHmLogMainInfoPrg(QStringLiteral("X-HOST fast poll: OFF"));
+    if (wasFast) proto_.Log().AddHmLogMainInfoPrg(QStringLiteral("X-HOST fast poll: OFF"));
     roles_.views.StatusChanged();
   }
   poll_.SetPollFast(fast);
@@ -296,7 +296,7 @@ void THmDispatcher::GeneralPollAnswer(const QByteArray& text) {
   // slower than the watchdog (every channel poll then needs one) would keep
   // the cycle in its channel polls for as long as it holds data.
   if (proto_.SeparatingPoll()) {
-    proto_.log.AddHmLogSubInfoPrg(QStringLiteral("Separating G-poll: channel list not taken."));
+    proto_.Log().AddHmLogSubInfoPrg(QStringLiteral("Separating G-poll: channel list not taken."));
     return;
   }
   for (char ch : text) {
@@ -305,38 +305,37 @@ void THmDispatcher::GeneralPollAnswer(const QByteArray& text) {
     const bool sideChn = b >= 252 && b <= 254;
     if (!mainChn && !sideChn && b != 255) continue;
     const std::uint8_t chn = static_cast<std::uint8_t>(b - 1);
-    THostmodeChnData* d = proto_.ChnData(chn);
-    d->bolNewData = true;
-    proto_.log.AddHmLogSubInfoPrg(QStringLiteral("New data on chn %1").arg(chn));
+    proto_.MarkNewData(chn);
+    proto_.Log().AddHmLogSubInfoPrg(QStringLiteral("New data on chn %1").arg(chn));
     if (b != 255) {
-      d->bytGpollRetry = 16;
-      proto_.log.AddHmLogSubInfoPrg(QStringLiteral("Set G-poll retry to %1 for chn %2...").arg(16).arg(chn));
+      proto_.SetGpollRetry(chn, 16);
+      proto_.Log().AddHmLogSubInfoPrg(QStringLiteral("Set G-poll retry to %1 for chn %2...").arg(16).arg(chn));
     }
   }
 }
 
 void THmDispatcher::ReadStatusAnswer(const QByteArray& text) {
-  if (text == astrSavS) return;
-  astrSavS = text;
+  if (text == astrSavS_) return;
+  astrSavS_ = text;
   const QString hex = hexText(text);
-  SetStatusBytes(text, KvxStatus);
-  roles_.views.SetStatusLabels(QStringLiteral("STA: ") + hex, hex + QStringLiteral(" Offset:") + QString::number(KvxStatus.FreqOffset));
+  SetStatusBytes(text, KvxStatus_);
+  roles_.views.SetStatusLabels(QStringLiteral("STA: ") + hex, hex + QStringLiteral(" Offset:") + QString::number(KvxStatus_.FreqOffset));
   roles_.views.StatusChanged();
-  proto_.log.AddAdvLogInfo(QStringLiteral("Modem Status: ") + hex);
+  proto_.Log().AddAdvLogInfo(QStringLiteral("Modem Status: ") + hex);
 }
 
 void THmDispatcher::ReadLinkStatus(const QByteArray& text) {
   const QByteArray t = trimmedBoth(text);
-  if (t == astrSavLS) return;
-  astrSavLS = t;
+  if (t == astrSavLS_) return;
+  astrSavLS_ = t;
   roles_.views.SetLinkStatusLabel(platform::FromCp1252(t));
   const QList<QByteArray> parts = t.split(' ');
   for (qsizetype i = 0; i < parts.size(); ++i) {
     std::uint8_t value = 0;
     if (!parseByte(parts[i], value)) {
-      proto_.log.AddAdvLogError(QStringLiteral("No linkstatus: ") + platform::FromCp1252(text));
+      proto_.Log().AddAdvLogError(QStringLiteral("No linkstatus: ") + platform::FromCp1252(text));
       break;
     }
-    if (i < static_cast<qsizetype>(bytLS.size())) bytLS[static_cast<std::size_t>(i)] = value;
+    if (i < static_cast<qsizetype>(bytLS_.size())) bytLS_[static_cast<std::size_t>(i)] = value;
   }
 }

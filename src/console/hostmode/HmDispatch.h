@@ -28,18 +28,18 @@ class THmDispatcher {
   void ReadStatusAnswer(const QByteArray& text);
   void ReadLinkStatus(const QByteArray& text);
 
-  TKvxStatusInfo KvxStatus;
-  QByteArray astrSavS;   // last status answer
-  QByteArray astrSavLS;  // last link-status answer
-  std::array<std::uint8_t, 8> bytLS{};
-  bool bolV24Off = false;       // the V24 switch of the debug panel is down: bytes discarded
-  bool bolSimScanStop = false;  // the SSTOP switch of the debug panel is down
-  // Nesting depth of an ALE status object still open at the end of the
-  // last link-status text (an object may be split over two texts).
-  int intAleObjDepth = 0;
-  bool bolAleObjInString = false;
+  // The modem's status as its last status answer gave it.
+  const TKvxStatusInfo& KvxStatus() const { return KvxStatus_; }
+
+  // The debug panel's switches: V24 down drops every received byte where
+  // it arrives; SSTOP down reads a scan-status answer as a scan stop.
+  bool V24Off() const { return bolV24Off_; }
+  void SetV24Off(bool down) { bolV24Off_ = down; }
+  bool SimScanStop() const { return bolSimScanStop_; }
+  void SetSimScanStop(bool down) { bolSimScanStop_ = down; }
 
  private:
+  friend class THmProbe;
   void DispatchAnswer();
   void CommandWindowNotes(std::uint8_t c, std::uint8_t k, const QByteArray& text);
   void MonitorAnswer(std::uint8_t k, const QByteArray& text);
@@ -54,4 +54,14 @@ class THmDispatcher {
   THmRoles roles_;
   THmProtocol& proto_;
   THmPoll& poll_;
+  TKvxStatusInfo KvxStatus_;
+  QByteArray astrSavS_;   // last status answer
+  QByteArray astrSavLS_;  // last link-status answer
+  std::array<std::uint8_t, 8> bytLS_{};
+  bool bolV24Off_ = false;       // the V24 switch of the debug panel is down: bytes discarded
+  bool bolSimScanStop_ = false;  // the SSTOP switch of the debug panel is down
+  // Nesting depth of an ALE status object still open at the end of the
+  // last link-status text (an object may be split over two texts).
+  int intAleObjDepth_ = 0;
+  bool bolAleObjInString_ = false;
 };

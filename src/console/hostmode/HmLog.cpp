@@ -17,11 +17,11 @@ bool THmLogger::AdvOn() const { return roles_.log.AdvLogOn(); }
 
 void THmLogger::AddHmLogMainInfoOut(const QString& info) {
   if (!HmOn()) return;
-  if (proto_.HmData.bolLoCmdFromData) {
+  if (proto_.HmData().bolLoCmdFromData) {
     roles_.log.AddLogLine(logfmt::lkHmOut, logfmt::HmRedirectedLine(), true);
-    proto_.HmData.bolLoCmdFromData = false;
+    proto_.ClearCmdFromData();
   }
-  roles_.log.AddLogLine(logfmt::lkHmOut, logfmt::HmMainInfoOut(proto_.HmData.bytLoChn, proto_.HmData.bolLoCmd, static_cast<int>(proto_.HmData.astrLoData.size()), info),
+  roles_.log.AddLogLine(logfmt::lkHmOut, logfmt::HmMainInfoOut(proto_.HmData().bytLoChn, proto_.HmData().bolLoCmd, static_cast<int>(proto_.HmData().astrLoData.size()), info),
                    true);
 }
 
@@ -31,7 +31,7 @@ void THmLogger::AddHmLogSubInfoOut(const QString& info) {
 
 void THmLogger::AddHmLogMainInfoIn(const QString& info) {
   if (!HmOn()) return;
-  roles_.log.AddLogLine(logfmt::lkHmIn, logfmt::HmMainInfoIn(proto_.HmData.bytAnsChn, proto_.HmData.bytAnsCodeRaw, static_cast<int>(proto_.astrAns.size()), info),
+  roles_.log.AddLogLine(logfmt::lkHmIn, logfmt::HmMainInfoIn(proto_.HmData().bytAnsChn, proto_.HmData().bytAnsCodeRaw, static_cast<int>(proto_.Answer().size()), info),
                    true);
 }
 
@@ -49,7 +49,7 @@ void THmLogger::AddHmLogMainInfoPrg(const QString& description, const QString& i
 }
 
 void THmLogger::AddHmLogSubInfoPrg(const QString& info) {
-  if (HmOn()) roles_.log.AddLogLine(logfmt::lkHmPrg, logfmt::HmSubInfoPrg(proto_.HmData.bytAnsChn, info), true);
+  if (HmOn()) roles_.log.AddLogLine(logfmt::lkHmPrg, logfmt::HmSubInfoPrg(proto_.HmData().bytAnsChn, info), true);
 }
 
 void THmLogger::AddLogInfo(const QString& text) { roles_.log.AddLogLine(logfmt::lkInfo, text, false); }

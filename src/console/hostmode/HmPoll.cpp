@@ -22,10 +22,10 @@ void THmPoll::StartPollLoop(bool createPacer, const TTimerSource& pacerTimers) {
   StopPacer();
   if (!createPacer) return;
   auto* pacer = new TPollHostmode(pacerTimers);
-  pacer->OnLogInfo = [this](const QString& s) { proto_.log.AddAdvLogInfo(s); };
-  pacer->OnLogError = [this](const QString& s) { proto_.log.AddAdvLogError(s); };
+  pacer->OnLogInfo = [this](const QString& s) { proto_.Log().AddAdvLogInfo(s); };
+  pacer->OnLogError = [this](const QString& s) { proto_.Log().AddAdvLogError(s); };
   pacer->DoOnPolling = [this] { hmDoPollHostmode(); };
-  pacer->SetFast(proto_.HmData.bolPollFast);
+  pacer->SetFast(proto_.HmData().bolPollFast);
   thdPollHostMode = pacer;
   pacer->Start();
 }
@@ -45,7 +45,7 @@ void THmPoll::HaltPollLoop() {
   roles_.device.StopWatchdog();
   StopPacer();
   bolPollLoopRunning = false;
-  proto_.HmData.bolPollFast = false;
+  proto_.SetPollFast(false);
 }
 
 void THmPoll::SetPollFast(bool fast) {
@@ -73,38 +73,38 @@ bool THmPoll::LossDue() {
 }
 
 void THmPoll::LinkLost() {
-  proto_.log.AddLogError(QStringLiteral("Lost %1 connection...").arg(roles_.device.ModemTypeText()));
+  proto_.Log().AddLogError(QStringLiteral("Lost %1 connection...").arg(roles_.device.ModemTypeText()));
   bolKvxConLost = true;
   roles_.device.StopWatchdog();
   roles_.link.CloseComLan();
 }
 
 QString THmPoll::DiagStates() const {
-  return QStringLiteral("pollActState=%1 / pollNextState=%2").arg(bytPollActState).arg(bytPollNextState);
+  return QStringLiteral("pollActState=%1 / pollNextState=%2").arg(static_cast<int>(bytPollActState)).arg(static_cast<int>(bytPollNextState));
 }
 
 void THmPoll::hmDoPollHostmode() {
-  if (!bolPollOn || proto_.HmData.bolPollExecute || !bolPollLoopRunning) return;
-  proto_.HmData.bolPollExecute = true;
+  if (!bolPollOn || bolPollExecute || !bolPollLoopRunning) return;
+  bolPollExecute = true;
   try {
     roles_.conn.PollPendingChangeover();
     bolChovFailed = false;
   } catch (const std::exception& e) {
     // A changeover that cannot be queued must not hold up the exchange:
     // the step goes on, and the failure is said once until it clears.
-    if (!bolChovFailed) proto_.log.AddLogError(QStringLiteral("Poll step error: %1").arg(QString::fromLocal8Bit(e.what())));
+    if (!bolChovFailed) proto_.Log().AddLogError(QStringLiteral("Poll step error: %1").arg(QString::fromLocal8Bit(e.what())));
     bolChovFailed = true;
   }
   try {
     if (bolKvxConLost) bytPollActState = hpStop;
     DoState();
   } catch (const std::exception& e) {
-    proto_.log.AddLogError(QStringLiteral("Poll step error: %1").arg(QString::fromLocal8Bit(e.what())));
+    proto_.Log().AddLogError(QStringLiteral("Poll step error: %1").arg(QString::fromLocal8Bit(e.what())));
   }
-  proto_.HmData.bolPollExecute = false;
+  bolPollExecute = false;
 }
 
-void THmPoll::SendAndWait(bool sent, std::uint8_t next) {
+void THmPoll::SendAndWait(bool sent, THmPollState next) {
   bytPollNextState = next;
   // A step that put nothing on the wire has no answer to wait for.
   bytPollActState = sent ? hpWait : next;
@@ -114,7 +114,7 @@ void THmPoll::DoState() {
   const std::uint8_t datChn = roles_.device.DataChannel();
   switch (bytPollActState) {
     case hpDeinit:
-      proto_.log.AddLogInfo(QStringLiteral("Deinitialize %1 CRC Hostmode parameters...").arg(roles_.device.ModemTypeText()));
+      proto_.Log().AddLogInfo(QStringLiteral("Deinitialize %1 CRC Hostmode parameters...").arg(roles_.device.ModemTypeText()));
       queues_.AddKvxCmd(0, "@d 0", true, false);
       queues_.AddKvxCmd(0, "MN", true, false);
       bolDeiniRun = true;
@@ -126,21 +126,21 @@ void THmPoll::DoState() {
       break;
     case hpCommands:
       if (bolForceDeini) roles_.device.ReleaseScanSwitch();
-      if (!queues_.strlTxCmd.isEmpty()) {
+      if (queues_.CmdCount() > 0) {
         if (ProbeFirst(queues_.NextCmdChannel())) break;
         const bool sent = queues_.SendNextHmCmd();
-        SendAndWait(sent, queues_.strlTxCmd.isEmpty() ? hpData : hpCommands);
+        SendAndWait(sent, queues_.CmdCount() == 0 ? hpData : hpCommands);
       } else if (bolForceDeini) {
         bytPollActState = hpDeinit;
       } else if (bolDeiniRun) {
-        bytPollActState = queues_.strlTxData.isEmpty() ? hpStop : hpData;
+        bytPollActState = queues_.DataCount() == 0 ? hpStop : hpData;
       } else {
         bytPollActState = hpData;
       }
       break;
     case hpData: {
-      THostmodeChnData* d = proto_.ChnData(datChn);
-      if (d != nullptr && queues_.strlTxData.isEmpty()) d->bytPakFree = 0;
+      const THostmodeChnData* d = proto_.ChnData(datChn);
+      if (d != nullptr && queues_.DataCount() == 0) proto_.SetPakFree(datChn, 0);
       if (d != nullptr && d->bytPakFree > 0) {
         if (ProbeFirst(queues_.NextDataChannel())) break;
         bool sent = false;
@@ -152,24 +152,24 @@ void THmPoll::DoState() {
           // command queue (memory ran short).  It stays where it is and is
           // tried again next cycle; the exchange goes on meanwhile, and the
           // failure is said once until it clears.
-          if (!bolHandOverFailed) proto_.log.AddLogError(QStringLiteral("Poll step error: %1").arg(QString::fromLocal8Bit(e.what())));
+          if (!bolHandOverFailed) proto_.Log().AddLogError(QStringLiteral("Poll step error: %1").arg(QString::fromLocal8Bit(e.what())));
           bolHandOverFailed = true;
           bytPollActState = hpGeneralPoll;
           break;
         }
         if (sent) {
-          --d->bytPakFree;
+          proto_.SetPakFree(datChn, static_cast<std::uint8_t>(d->bytPakFree - 1));
           intDeiniDataStall = 0;
         }
         SendAndWait(sent, d->bytPakFree > 0 ? hpData : hpGeneralPoll);
       } else {
-        if (bolDeiniRun && !queues_.strlTxData.isEmpty()) DeiniDataStalled();
+        if (bolDeiniRun && queues_.DataCount() > 0) DeiniDataStalled();
         bytPollActState = hpGeneralPoll;
       }
       break;
     }
     case hpRepeat:
-      if (proto_.bolAnsOk) {
+      if (proto_.AnsOk()) {
         // The answer came in after all before the repeat was due: taken as
         // in the wait state, no copy goes out (it would be answered twice).
         bytPollActState = hpWait;
@@ -190,7 +190,7 @@ void THmPoll::DoState() {
         break;
       }
       if (ProbeFirst(c)) break;
-      proto_.log.AddHmLogSubInfoPrg(QStringLiteral("G-poll now on chn %1...").arg(c));
+      proto_.Log().AddHmLogSubInfoPrg(QStringLiteral("G-poll now on chn %1...").arg(c));
       const bool sent = proto_.SendHmFrame(c, true, c == 254 ? QByteArray("G3") : QByteArray("G"));
       proto_.ClearChnNewData(c, false);
       SendAndWait(sent, proto_.GetNewDataChn() != 255 ? hpChannelPolls : hpLinkStatus);
@@ -199,10 +199,9 @@ void THmPoll::DoState() {
     case hpLinkStatus:
       // While stopping with data still queued the free count must keep
       // coming, or the data (and with it the stop) would wait for ever.
-      if (roles_.conn.ProStep() != psIdle || intHfIdleSta > 0 || (bolDeiniRun && !queues_.strlTxData.isEmpty())) {
+      if (roles_.conn.ProStep() != psIdle || intHfIdleSta > 0 || (bolDeiniRun && queues_.DataCount() > 0)) {
         if (ProbeFirst(datChn)) break;
-        ansTyp = atLinkStatus;
-        const bool sent = proto_.SendHmFrame(datChn, true, "L");
+        const bool sent = SendLinkStatusQuery(datChn);
         if (intHfIdleSta > 0) --intHfIdleSta;
         SendAndWait(sent, hpEndOfCycle);
       } else {
@@ -220,6 +219,11 @@ void THmPoll::DoState() {
   }
 }
 
+bool THmPoll::SendLinkStatusQuery(std::uint8_t chn) {
+  ansTyp = atLinkStatus;
+  return proto_.SendHmFrame(chn, true, "L");
+}
+
 bool THmPoll::ProbeFirst(int chn) {
   if (chn < 0 || !proto_.AnswersDueOn(static_cast<std::uint8_t>(chn))) return false;
   // Copies of the last frame went out and not all their answers came: one
@@ -227,7 +231,7 @@ bool THmPoll::ProbeFirst(int chn) {
   // answer.  A general poll on another channel goes first; once its answer
   // is in, nothing older can come, and this state runs again.
   const std::uint8_t other = chn == 255 ? roles_.device.DataChannel() : 255;
-  proto_.log.AddAdvLogAdvice(
+  proto_.Log().AddAdvLogAdvice(
       QStringLiteral("Hostmode answers to a repeated frame may still come on channel %1: a poll on channel %2 goes first.")
           .arg(chn)
           .arg(other));
@@ -240,7 +244,7 @@ bool THmPoll::ProbeFirst(int chn) {
 void THmPoll::TakeAnswer() {
   // A repeated frame settles before the next goes out, so that the answer
   // to its other copy is not taken for the next frame's answer.
-  if (!proto_.bolAnsOk || proto_.Settling()) return;
+  if (!proto_.AnsOk() || proto_.Settling()) return;
   bytPollActState = bytPollNextState;
   intWd = 0;
 }
@@ -252,21 +256,21 @@ void THmPoll::DeiniDataStalled() {
   if (++intDeiniDataStall < kDeiniStallCycles) return;
   intDeiniDataStall = 0;
   const qsizetype bytes = queues_.DropAllData();
-  proto_.log.AddLogError(QStringLiteral("Stop: %1 bytes of queued data could not be sent and were dropped.").arg(bytes));
+  proto_.Log().AddLogError(QStringLiteral("Stop: %1 bytes of queued data could not be sent and were dropped.").arg(bytes));
 }
 
 void THmPoll::StateStop() {
-  proto_.HmData.bolPollExecute = false;
+  bolPollExecute = false;
   StopPacer();
   bolPollLoopRunning = false;
-  proto_.HmData.bolPollFast = false;
+  proto_.SetPollFast(false);
   proto_.SendHmFrame(0, true, "JHOST0");
   // The frame restarted the watchdog; nothing answers "JHOST0" in host mode.
   roles_.device.StopWatchdog();
   roles_.link.SendComLan(QByteArray("\x1B\r"));
   roles_.link.SendComLan(QByteArray("\x1B\r"));
   roles_.link.DeinitialKvxTerminal();
-  bytPollNextState = 0;
+  bytPollNextState = hpNone;
 }
 
 void THmPoll::timWatchdogTimer() {
@@ -284,13 +288,11 @@ void THmPoll::timWatchdogTimer() {
   }
   constexpr int kSilentTicks = HmWatchdogTicks(kSilentMs);
   constexpr int kAnswerTicks = HmWatchdogTicks(kAnswerMs);
-  if (proto_.intWdKvxRx < kSilentTicks) ++proto_.intWdKvxRx;
-  ++proto_.intWdAnsTicks;
-  if (proto_.intWdKvxRx < kSilentTicks && proto_.intWdAnsTicks < kAnswerTicks) return;
+  if (!proto_.CountWatchdogTick(kSilentTicks, kAnswerTicks)) return;
   proto_.ResetHmAnswer();
   proto_.ResetHmRx();
   ++intWd;
-  proto_.log.AddAdvLogError(QStringLiteral("CRC-Hostmode Watchdog!"));
+  proto_.Log().AddAdvLogError(QStringLiteral("CRC-Hostmode Watchdog!"));
   if (bolDeiniRun) {
     // The modem no longer answers while we leave host mode: stop now.
     roles_.device.StopWatchdog();
@@ -301,8 +303,7 @@ void THmPoll::timWatchdogTimer() {
   if (!LossDue()) {
     bytPollActState = hpRepeat;
     roles_.views.StatusChanged();
-    proto_.intWdKvxRx = 0;
-    proto_.intWdAnsTicks = 0;
+    proto_.ClearWatchdogCounts();
     roles_.device.StopWatchdog();
   } else {
     LinkLost();

@@ -33,19 +33,25 @@ class THmQueues;
 // answer or as the reply to the link-status query "L".
 enum TAnsTyp { atNormal, atLinkStatus };
 
+// Poll states; the numbers appear in diagnostic log lines
+// ("pollActState=%d / pollNextState=%d").
+enum class THmPollState : std::uint8_t {
+  hpNone = 0,  // no state yet (before the first start, after the stop)
+  hpDeinit = 1,
+  hpStop = 2,
+  hpCommands = 3,
+  hpData = 4,
+  hpRepeat = 5,
+  hpGeneralPoll = 6,
+  hpChannelPolls = 7,
+  hpLinkStatus = 9,
+  hpEndOfCycle = 10,
+  hpWait = 11,
+};
+
 class THmPoll {
  public:
-  // Poll states; the numbers appear in diagnostic log lines.
-  static constexpr std::uint8_t hpDeinit = 1;
-  static constexpr std::uint8_t hpStop = 2;
-  static constexpr std::uint8_t hpCommands = 3;
-  static constexpr std::uint8_t hpData = 4;
-  static constexpr std::uint8_t hpRepeat = 5;
-  static constexpr std::uint8_t hpGeneralPoll = 6;
-  static constexpr std::uint8_t hpChannelPolls = 7;
-  static constexpr std::uint8_t hpLinkStatus = 9;
-  static constexpr std::uint8_t hpEndOfCycle = 10;
-  static constexpr std::uint8_t hpWait = 11;
+  using enum THmPollState;
   // A frame goes out again after this long without a received byte, or
   // after kAnswerMs without a completed answer.
   static constexpr int kSilentMs = kHmCopyAnswerMs;
@@ -105,20 +111,32 @@ class THmPoll {
   TPollHostmode* Pacer() const { return thdPollHostMode.data(); }
   QString DiagStates() const;
 
-  std::uint8_t bytPollActState = 0;
-  std::uint8_t bytPollNextState = 0;
-  bool bolForceDeini = false;
-  bool bolDeiniRun = false;
-  bool bolKvxConLost = false;
-  int intWd = 0;  // failed exchanges (expiries, repeat requests) since the last good answer
-  int intHfIdleSta = 0;
-  int intDeiniDataStall = 0;  // cycles of the stop in which no queued data could leave
-  TAnsTyp ansTyp = atNormal;
-  bool bolPollOn = true;  // the POLL switch of the debug panel is down
+  // The link-status query "L" on `chn`: its code-1 answer is read as the
+  // link status.  True when the frame went out.
+  bool SendLinkStatusQuery(std::uint8_t chn);
+  // How the next code-1 answer on a connection channel is read; after each
+  // answer acted on, as a normal answer again (AnswerRead).
+  TAnsTyp AnswerType() const { return ansTyp; }
+  void AnswerRead() { ansTyp = atNormal; }
+
+  // The link was given up (LinkLost) and has not been noted back since.
+  bool ConnectionLost() const { return bolKvxConLost; }
+  // A new start has the link back.
+  void NoteLinkBack() { bolKvxConLost = false; }
+  // Failed exchanges (expiries, repeat requests) since the last good
+  // answer; cleared for a new start.
+  int FailedExchanges() const { return intWd; }
+  void ClearFailures() { intWd = 0; }
+  // The next `polls` cycles query the link status even while idle.
+  void SetIdleLinkStatusPolls(int polls) { intHfIdleSta = polls; }
+  // The POLL switch of the debug panel: up freezes the loop where it is.
+  bool PollOn() const { return bolPollOn; }
+  void SetPollOn(bool down) { bolPollOn = down; }
 
  private:
+  friend class THmProbe;
   void DoState();
-  void SendAndWait(bool sent, std::uint8_t next);
+  void SendAndWait(bool sent, THmPollState next);
   // Before a frame on `chn` (-1: none goes out): when answers to copies of
   // the last frame may still come on that channel, a general poll on
   // another channel goes out instead, and the current state runs again
@@ -144,4 +162,15 @@ class THmPoll {
   QPointer<TPollHostmode> thdPollHostMode;
   QList<QPointer<TPollHostmode>> retiredPacers_;  // stopped, deleted later
   bool bolPollLoopRunning = false;
+  THmPollState bytPollActState = hpNone;
+  THmPollState bytPollNextState = hpNone;
+  bool bolForceDeini = false;
+  bool bolDeiniRun = false;
+  bool bolKvxConLost = false;
+  int intWd = 0;  // failed exchanges (expiries, repeat requests) since the last good answer
+  int intHfIdleSta = 0;
+  int intDeiniDataStall = 0;  // cycles of the stop in which no queued data could leave
+  TAnsTyp ansTyp = atNormal;
+  bool bolPollOn = true;  // the POLL switch of the debug panel is down
+  bool bolPollExecute = false;  // a step is under way: a nested one returns at once
 };

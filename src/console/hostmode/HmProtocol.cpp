@@ -39,21 +39,21 @@ void GetFileCrc(const QString& fileName, std::uint16_t& crc, int& errorCode) {
   if (::close(fd) != 0) throw EInOutError(std::string("File close error: ") + std::strerror(errno));
 }
 
-THmProtocol::THmProtocol(const THmRoles& roles) : log(roles, *this), roles_(roles) {
+THmProtocol::THmProtocol(const THmRoles& roles) : log_(roles, *this), roles_(roles) {
   rxBuf_.reserve(kMaxAnswer + 2);
   astrRawAns.reserve(2);
 }
 
 bool THmProtocol::SendHmFrame(std::uint8_t chn, bool bolCmd, const QByteArray& astrData) {
-  HmData.bytLoChn = chn;
-  HmData.bolLoCmd = bolCmd;
-  HmData.astrLoData = astrData;
-  if (log.HmOn()) {
-    log.AddHmLogMainInfoOut(hmlog::Dat(AnsiToHex(astrData)));
-    log.AddHmLogSubInfoOut(hmlog::Dat(AnsiToPrintable(astrData)));
+  hm_.bytLoChn = chn;
+  hm_.bolLoCmd = bolCmd;
+  hm_.astrLoData = astrData;
+  if (log_.HmOn()) {
+    log_.AddHmLogMainInfoOut(hmlog::Dat(AnsiToHex(astrData)));
+    log_.AddHmLogSubInfoOut(hmlog::Dat(AnsiToPrintable(astrData)));
   }
   // The redirect mark belongs to this frame only, logged or not.
-  HmData.bolLoCmdFromData = false;
+  hm_.bolLoCmdFromData = false;
   if (astrData.size() > kHmMaxData) {
     roles_.views.ShowErrorBox(QStringLiteral("Hostmode data packade error, data segment too long!"));
     return false;
@@ -101,7 +101,7 @@ bool THmProtocol::SendHmFrame(std::uint8_t chn, bool bolCmd, const QByteArray& a
 }
 
 void THmProtocol::RepeatLastFrame() {
-  log.AddAdvLogAdvice(QStringLiteral("Repeat last packet..."));
+  log_.AddAdvLogAdvice(QStringLiteral("Repeat last packet..."));
   if (!astrLastTx.isEmpty()) {
     roles_.link.SendComLan(astrLastTx);
     if (answersDue_ < kMaxAnswersDue) {
@@ -122,12 +122,30 @@ void THmProtocol::ResetHmRx() {
 }
 
 void THmProtocol::ResetHmAnswer() {
-  HmData.bytAnsChn = 255;
-  HmData.bytAnsCode = 255;
-  HmData.bytAnsCodeRaw = 255;
+  hm_.bytAnsChn = 255;
+  hm_.bytAnsCode = 255;
+  hm_.bytAnsCodeRaw = 255;
   bolAnsOk = false;
   bolAnsComplete = false;
   bolAnsCodeValid = false;
+}
+
+void THmProtocol::MarkNewData(std::uint8_t chn) {
+  if (THostmodeChnData* d = ChnRecord(chn)) d->bolNewData = true;
+}
+
+void THmProtocol::SetGpollRetry(std::uint8_t chn, std::uint8_t retries) {
+  if (THostmodeChnData* d = ChnRecord(chn)) d->bytGpollRetry = retries;
+}
+
+void THmProtocol::SetPakFree(std::uint8_t chn, std::uint8_t packets) {
+  if (THostmodeChnData* d = ChnRecord(chn)) d->bytPakFree = packets;
+}
+
+bool THmProtocol::CountWatchdogTick(int silentTicks, int answerTicks) {
+  if (intWdKvxRx < silentTicks) ++intWdKvxRx;
+  ++intWdAnsTicks;
+  return intWdKvxRx >= silentTicks || intWdAnsTicks >= answerTicks;
 }
 
 void THmProtocol::RestartHmWatchdog() {
@@ -141,22 +159,22 @@ inline void THmProtocol::AppendAns(std::uint8_t b) {
   rxBuf_.push_back(static_cast<char>(b));
   const auto n = static_cast<qsizetype>(rxBuf_.size());
   if (n == 2) {
-    HmData.bytAnsChn = static_cast<std::uint8_t>(rxBuf_[0]);
-    HmData.bytAnsCodeRaw = b;
-    HmData.bytAnsCode = b & 0x0F;
+    hm_.bytAnsChn = static_cast<std::uint8_t>(rxBuf_[0]);
+    hm_.bytAnsCodeRaw = b;
+    hm_.bytAnsCode = b & 0x0F;
     bolAnsCodeValid = true;
-    const std::uint8_t code = HmData.bytAnsCode;
+    const std::uint8_t code = hm_.bytAnsCode;
     if (code == 0)
       expectedLen_ = 4;
     else if (code >= 9)
       expectedLen_ = -2;
   } else if (n > 2 && expectedLen_ == -1) {
-    const std::uint8_t code = HmData.bytAnsCode;
+    const std::uint8_t code = hm_.bytAnsCode;
     if (code <= 5) {
       // Text answers end with a zero byte, then the two CRC bytes.
       if (b == 0) expectedLen_ = n + 2;
     } else if (n == 3) {
-      expectedLen_ = 5 + ((HmData.bytAnsCodeRaw >> 4) & 0x03) * 256 + b + 1;
+      expectedLen_ = 5 + ((hm_.bytAnsCodeRaw >> 4) & 0x03) * 256 + b + 1;
     }
   }
 }
@@ -201,9 +219,9 @@ bool THmProtocol::ReadCrcHmAnswer(const char* data, qsizetype len) {
         if (late == TLateKind::lkAgain) {
           if (lateDue_ > 0) --lateDue_;
           NoteGoodAnswer();
-          log.AddAdvLogAdvice(QStringLiteral("Hostmode answer to the previous frame received again, dropped."));
+          log_.AddAdvLogAdvice(QStringLiteral("Hostmode answer to the previous frame received again, dropped."));
         } else {
-          log.AddAdvLogAdvice(QStringLiteral("Hostmode answer with a bad CRC to the previous frame received, dropped."));
+          log_.AddAdvLogAdvice(QStringLiteral("Hostmode answer with a bad CRC to the previous frame received, dropped."));
         }
         ResetHmAnswer();
         ResetHmRx();
@@ -213,7 +231,7 @@ bool THmProtocol::ReadCrcHmAnswer(const char* data, qsizetype len) {
         if (i + 1 < len) DropAfterAnswer(data + i + 1, len - i - 1);
         return ok;
       } else if (n > kMaxAnswer) {
-        log.AddAdvLogError(QStringLiteral("Hostmode answer too long, dropped (%1 bytes)!").arg(n));
+        log_.AddAdvLogError(QStringLiteral("Hostmode answer too long, dropped (%1 bytes)!").arg(n));
         ResetHmAnswer();
         ResetHmRx();
         b = 0;
@@ -229,13 +247,13 @@ bool THmProtocol::ReadCrcHmAnswer(const char* data, qsizetype len) {
 
 void THmProtocol::StuffingError(const char* data, qsizetype len, qsizetype pos, std::uint8_t b) {
   roles_.views.Beep();
-  if (log.AdvOn()) {
-    log.AddAdvLogAdvice(QStringLiteral("CRC-Hostmode stuffing error!"));
-    log.AddAdvLogError(bolHeaderSearch ? QStringLiteral("HEADER SEARCH: ON") : QStringLiteral("HEADER SEARCH: OFF"));
-    log.AddAdvLogError(QStringLiteral("pos=%1 last=%2 r=%3").arg(pos + 1).arg(bytLastRead).arg(b));
-    log.AddAdvLogError(QString::fromLatin1(AnsiToHex(QByteArray(data, len))));
-    log.AddAdvLogError(OnDiagPollStates ? OnDiagPollStates() : QString());
-    log.AddAdvLogError(QString::fromLatin1(AnsiToHex(astrLastTx)));
+  if (log_.AdvOn()) {
+    log_.AddAdvLogAdvice(QStringLiteral("CRC-Hostmode stuffing error!"));
+    log_.AddAdvLogError(bolHeaderSearch ? QStringLiteral("HEADER SEARCH: ON") : QStringLiteral("HEADER SEARCH: OFF"));
+    log_.AddAdvLogError(QStringLiteral("pos=%1 last=%2 r=%3").arg(pos + 1).arg(bytLastRead).arg(b));
+    log_.AddAdvLogError(QString::fromLatin1(AnsiToHex(QByteArray(data, len))));
+    log_.AddAdvLogError(OnDiagPollStates ? OnDiagPollStates() : QString());
+    log_.AddAdvLogError(QString::fromLatin1(AnsiToHex(astrLastTx)));
   }
   // Inside an answer: that answer is spoilt, or the bytes were noise that
   // looked like a header.  Only the pace takes it as a copy's answer.
@@ -274,7 +292,7 @@ bool THmProtocol::SpoiltSeen(const QString& lateNote) {
     AccountLikely();
     return false;
   }
-  log.AddAdvLogAdvice(lateNote);
+  log_.AddAdvLogAdvice(lateNote);
   return true;
 }
 
@@ -284,7 +302,7 @@ bool THmProtocol::ModemRepeatRequest() {
   ResetHmRx();
   const bool late = SpoiltSeen(QStringLiteral("KVX REQ PACKET for the previous frame received, dropped."));
   if (!late) {
-    log.AddAdvLogAdvice(QStringLiteral("KVX REQ PACKET received!"));
+    log_.AddAdvLogAdvice(QStringLiteral("KVX REQ PACKET received!"));
     if (OnRepeatRequest) OnRepeatRequest();
   }
   if (bolErrToKvx) {
@@ -297,7 +315,7 @@ bool THmProtocol::ModemRepeatRequest() {
 bool THmProtocol::CompleteAnswer() {
   bolAnsComplete = true;
   roles_.device.StopWatchdog();
-  const std::uint8_t code = HmData.bytAnsCode;
+  const std::uint8_t code = hm_.bytAnsCode;
   const char* a = rxBuf_.data();
   const auto n = static_cast<qsizetype>(rxBuf_.size());
   const bool ok = !bolErrFromKvx && CrcOk(a, n);
@@ -337,7 +355,7 @@ bool THmProtocol::CompleteAnswer() {
     if (ok) bolWinCmdAns = false;
   }
   if (!ok) {
-    log.AddAdvLogAdvice(QStringLiteral("CRC RX error! PC REQ packet generated!"));
+    log_.AddAdvLogAdvice(QStringLiteral("CRC RX error! PC REQ packet generated!"));
     ResetHmAnswer();
     ResetHmRx();
     ++intReqPc;
@@ -377,7 +395,7 @@ void THmProtocol::DropAfterAnswer(const char* data, qsizetype len) {
         } else {
           AccountLikely();
         }
-        log.AddAdvLogAdvice(answer ? QStringLiteral("Hostmode answer to a repeated frame received again, dropped.")
+        log_.AddAdvLogAdvice(answer ? QStringLiteral("Hostmode answer to a repeated frame received again, dropped.")
                                    : QStringLiteral("KVX REQ PACKET for a repeated frame received, dropped."));
         if (!settling_) continue;
         if (copiesLikely_ == 0) {
@@ -398,8 +416,8 @@ void THmProtocol::DropAfterAnswer(const char* data, qsizetype len) {
       afterBuf_.clear();
     }
   }
-  if (!dropped.isEmpty() && log.AdvOn())
-    log.AddAdvLogAdvice(QStringLiteral("Hostmode bytes after complete answer dropped: %1")
+  if (!dropped.isEmpty() && log_.AdvOn())
+    log_.AddAdvLogAdvice(QStringLiteral("Hostmode bytes after complete answer dropped: %1")
                             .arg(QString::fromLatin1(AnsiToHex(dropped))));
 }
 
@@ -414,9 +432,9 @@ void THmProtocol::SettleTick() {
 
 void THmProtocol::SettleTimeUp() {
   if (!settling_) return;
-  log.AddAdvLogAdvice(QStringLiteral("Hostmode answer to a repeated frame did not come, going on."));
-  if (!afterBuf_.isEmpty() && log.AdvOn())
-    log.AddAdvLogAdvice(QStringLiteral("Hostmode bytes after complete answer dropped: %1")
+  log_.AddAdvLogAdvice(QStringLiteral("Hostmode answer to a repeated frame did not come, going on."));
+  if (!afterBuf_.isEmpty() && log_.AdvOn())
+    log_.AddAdvLogAdvice(QStringLiteral("Hostmode bytes after complete answer dropped: %1")
                             .arg(QString::fromLatin1(AnsiToHex(afterBuf_))));
   afterBuf_.clear();
   EndSettle();
@@ -446,7 +464,7 @@ bool THmProtocol::CrcOk(const char* answer, qsizetype n) const {
 }
 
 void THmProtocol::StripHmAnswer(QByteArray& answer) const {
-  const std::uint8_t code = HmData.bytAnsCode;
+  const std::uint8_t code = hm_.bytAnsCode;
   const qsizetype n = answer.size();
   if (n < 3) return;
   if (code >= 1 && code <= 5) {
@@ -458,17 +476,17 @@ void THmProtocol::StripHmAnswer(QByteArray& answer) const {
   }
 }
 
-THostmodeChnData* THmProtocol::ChnData(std::uint8_t chn) {
+THostmodeChnData* THmProtocol::ChnRecord(std::uint8_t chn) {
   return const_cast<THostmodeChnData*>(std::as_const(*this).ChnData(chn));
 }
 
 const THostmodeChnData* THmProtocol::ChnData(std::uint8_t chn) const {
-  if (chn <= 4) return &HmData.chnMain[chn];
+  if (chn <= 4) return &hm_.chnMain[chn];
   switch (chn) {
-    case 251: return &HmData.chnAdw;
-    case 252: return &HmData.chnFax;
-    case 253: return &HmData.chnTrx;
-    case 254: return &HmData.chnSta;
+    case 251: return &hm_.chnAdw;
+    case 252: return &hm_.chnFax;
+    case 253: return &hm_.chnTrx;
+    case 254: return &hm_.chnSta;
     default: return nullptr;
   }
 }
@@ -482,7 +500,7 @@ std::uint8_t THmProtocol::GetNewDataChn() const {
 }
 
 void THmProtocol::ClearChnNewData(std::uint8_t chn, bool atOnce) {
-  THostmodeChnData* d = ChnData(chn);
+  THostmodeChnData* d = ChnRecord(chn);
   if (d == nullptr) return;
   if (atOnce) {
     d->bytGpollRetry = 0;

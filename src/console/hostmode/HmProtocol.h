@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "console/common/Types.h"
@@ -42,7 +43,6 @@ struct TCrcExtHostmode {
   bool bolScanStop = false;
   bool bolDoScanSetFinish = false;
   bool bolPollFast = false;
-  bool bolPollExecute = false;
   std::array<THostmodeChnData, 5> chnMain{};
   THostmodeChnData chnFax, chnAdw, chnTrx, chnSta;
 };
@@ -102,11 +102,69 @@ class THmProtocol {
   std::uint8_t GetNewDataChn() const;
   void ClearChnNewData(std::uint8_t chn, bool atOnce);
   // The record of a channel the general poll can report, or none.
-  THostmodeChnData* ChnData(std::uint8_t chn);
   const THostmodeChnData* ChnData(std::uint8_t chn) const;
+  // The general poll reported new data on `chn`; it is polled again for
+  // `retries` cycles (SetGpollRetry).  Free packets of a channel as the
+  // link status gave them (SetPakFree).  Channels without a record are
+  // ignored.
+  void MarkNewData(std::uint8_t chn);
+  void SetGpollRetry(std::uint8_t chn, std::uint8_t retries);
+  void SetPakFree(std::uint8_t chn, std::uint8_t packets);
 
   // ---- state ----
-  TCrcExtHostmode HmData;
+  // The last frame and the answer, as the dispatcher and the log read them.
+  const TCrcExtHostmode& HmData() const { return hm_; }
+  // The completed answer, unstuffed from the channel byte on; after a good
+  // CRC its payload (the text of codes 1..5, the data of codes 6..8; code 0
+  // keeps channel, code and CRC).  Empty while an answer is coming in.
+  const QByteArray& Answer() const { return astrAns; }
+  // An answer with a good CRC was taken since the last frame went out.
+  bool AnsOk() const { return bolAnsOk; }
+  // Repeat requests from the modem, and ours after a bad CRC.
+  int ModemRepeatRequests() const { return intReqKvx; }
+  int OwnRepeatRequests() const { return intReqPc; }
+  // The next frame is the first after a (re)start: it carries the
+  // first-frame bit.
+  void MarkFirstFrame() { bolProtocolGo = true; }
+  // No frame has gone out yet: nothing to repeat.
+  void ForgetLastFrame() { astrLastTx.clear(); }
+  // Fast polling as the general poll's list decided it.
+  void SetPollFast(bool fast) { hm_.bolPollFast = fast; }
+  // The next frame is a command taken from the data queue (the log says
+  // so once, with that frame).
+  void MarkCmdFromData() { hm_.bolLoCmdFromData = true; }
+  void ClearCmdFromData() { hm_.bolLoCmdFromData = false; }
+  // The answer of the command going out goes to the answer window.
+  void SetWinCmdAns(bool on) { bolWinCmdAns = on; }
+  // One tick of the answer watchdog for the frame out: true when no byte
+  // came for `silentTicks` or no answer for `answerTicks`.
+  bool CountWatchdogTick(int silentTicks, int answerTicks);
+  // The watchdog counts start again (the frame is to be repeated).
+  void ClearWatchdogCounts() {
+    intWdKvxRx = 0;
+    intWdAnsTicks = 0;
+  }
+  // Error injection of the debug panel ("ERR -> KVX", "ERR <- KVX"): each
+  // spoils one frame or answer and is released by the engine.
+  bool ErrToKvx() const { return bolErrToKvx; }
+  void SetErrToKvx(bool down) { bolErrToKvx = down; }
+  bool ErrFromKvx() const { return bolErrFromKvx; }
+  void SetErrFromKvx(bool down) { bolErrFromKvx = down; }
+
+  // The poll loop's hooks: go to the repeat state; its current and next
+  // state for diagnostic lines.
+  void SetPollHooks(std::function<void()> onRepeatRequest, std::function<QString()> onDiagPollStates) {
+    OnRepeatRequest = std::move(onRepeatRequest);
+    OnDiagPollStates = std::move(onDiagPollStates);
+  }
+
+  THmLogger& Log() { return log_; }
+
+ private:
+  friend class THmProbe;
+  THostmodeChnData* ChnRecord(std::uint8_t chn);
+
+  TCrcExtHostmode hm_;
   QByteArray astrLastTx;        // the last frame exactly as sent
   bool bolProtocolGo = false;   // the next frame is the first after a (re)start
   bool bolPaketState = false;   // sequence bit of the next frame
@@ -129,14 +187,11 @@ class THmProtocol {
   bool bolErrToKvx = false;
   bool bolErrFromKvx = false;
 
-  // The poll loop's hooks: go to the repeat state; its current and next
-  // state for diagnostic lines.
   std::function<void()> OnRepeatRequest;
   std::function<QString()> OnDiagPollStates;
 
-  THmLogger log;
+  THmLogger log_;
 
- private:
   void AppendAns(std::uint8_t b);
   void StuffingError(const char* data, qsizetype len, qsizetype pos, std::uint8_t b);
   // True when it asked again for a copy of the previous frame.

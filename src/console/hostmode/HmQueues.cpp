@@ -24,7 +24,7 @@ int readHex2(const QString& item, qsizetype pos) {
 void THmQueues::AddKvxCmd(std::uint8_t bytPort, const QByteArray& astrCmd, bool bolWinOut, bool bolWinAns) {
   const unsigned flags = (bolWinOut ? 1u : 0u) | (bolWinAns ? 2u : 0u);
   if (astrCmd.isEmpty()) return;
-  strlTxCmd << hex2(flags) + hex2(bytPort) + QString::fromLatin1(astrCmd);
+  strlTxCmd_ << hex2(flags) + hex2(bytPort) + QString::fromLatin1(astrCmd);
   roles_.views.StatusChanged();
 }
 
@@ -33,10 +33,10 @@ void THmQueues::AddKvxData(std::uint8_t bytPort, const QByteArray& astrData) {
   // Frames carry at most 256 bytes: longer data becomes several items, so
   // typed or pasted text is never lost.
   if (astrData.size() <= kFrameData) {
-    strlTxData.append(THmDataItem{bytPort, astrData});
+    strlTxData_.append(THmDataItem{bytPort, astrData});
   } else {
     for (qsizetype pos = 0; pos < astrData.size(); pos += kFrameData)
-      strlTxData.append(THmDataItem{bytPort, astrData.mid(pos, kFrameData)});
+      strlTxData_.append(THmDataItem{bytPort, astrData.mid(pos, kFrameData)});
   }
   roles_.views.StatusChanged();
 }
@@ -44,7 +44,7 @@ void THmQueues::AddKvxData(std::uint8_t bytPort, const QByteArray& astrData) {
 THmBatch THmQueues::AddKvxDataItems(std::uint8_t bytPort, const QList<QByteArray>& items) {
   qsizetype count = 0;
   for (const QByteArray& item : items) count += (item.size() + kFrameData - 1) / kFrameData;
-  const qsizetype before = strlTxData.size();
+  const qsizetype before = strlTxData_.size();
   // A mark no item in the queue carries; 0 stays the mark of none.
   const THmBatch batch = lastBatch_ == std::numeric_limits<THmBatch>::max() ? 1 : lastBatch_ + 1;
   try {
@@ -52,17 +52,17 @@ THmBatch THmQueues::AddKvxDataItems(std::uint8_t bytPort, const QList<QByteArray
     // shares its bytes and cannot fail.  Room is kept for what follows a
     // file (the changeover, the disconnect, a typed line), so that queuing
     // it does not copy the whole list when memory is short.
-    strlTxData.reserve(before + count + kRoomAfterItems);
+    strlTxData_.reserve(before + count + kRoomAfterItems);
     for (const QByteArray& item : items) {
       if (item.size() <= kFrameData) {
-        if (!item.isEmpty()) strlTxData.append(THmDataItem{bytPort, item, batch});
+        if (!item.isEmpty()) strlTxData_.append(THmDataItem{bytPort, item, batch});
         continue;
       }
       for (qsizetype pos = 0; pos < item.size(); pos += kFrameData)
-        strlTxData.append(THmDataItem{bytPort, item.mid(pos, kFrameData), batch});
+        strlTxData_.append(THmDataItem{bytPort, item.mid(pos, kFrameData), batch});
     }
   } catch (...) {
-    strlTxData.resize(before);
+    strlTxData_.resize(before);
     throw;
   }
   lastBatch_ = batch;
@@ -73,7 +73,7 @@ THmBatch THmQueues::AddKvxDataItems(std::uint8_t bytPort, const QList<QByteArray
 qsizetype THmQueues::DropBatch(THmBatch batch) {
   if (batch == 0) return 0;
   qsizetype bytes = 0;
-  const qsizetype dropped = strlTxData.removeIf([&](const THmDataItem& item) {
+  const qsizetype dropped = strlTxData_.removeIf([&](const THmDataItem& item) {
     if (item.batch != batch) return false;
     bytes += item.data.size();
     return true;
@@ -87,59 +87,59 @@ qsizetype THmQueues::DropBatch(THmBatch batch) {
 void THmQueues::AddKvxStr(const QByteArray& astrData) { AddKvxData(roles_.device.DataChannel(), astrData + '\r'); }
 
 bool THmQueues::SendNextHmCmd() {
-  if (strlTxCmd.isEmpty()) return false;
-  const QString item = strlTxCmd.first();
+  if (strlTxCmd_.isEmpty()) return false;
+  const QString item = strlTxCmd_.first();
   const int flags = readHex2(item, 0);
   int chn = readHex2(item, 2);
   if (flags < 0 || chn < 0) {
-    strlTxCmd.removeFirst();
-    proto_.log.AddLogError(QStringLiteral("Invalid command queue item dropped: %1").arg(item));
+    strlTxCmd_.removeFirst();
+    proto_.Log().AddLogError(QStringLiteral("Invalid command queue item dropped: %1").arg(item));
     roles_.views.StatusChanged();
     return false;
   }
   const QByteArray cmd = item.mid(4).toLatin1();
   if (chn == kChnDataCmd) {
     chn = roles_.device.DataChannel();
-    proto_.HmData.bolLoCmdFromData = true;
+    proto_.MarkCmdFromData();
   }
   const bool sent = proto_.SendHmFrame(static_cast<std::uint8_t>(chn), true, cmd);
-  strlTxCmd.removeFirst();
-  if (bolIniHost && intCntIniCmd > 0) {
-    --intCntIniCmd;
-    if (intCntIniCmd == 0) {
-      bolIniHost = false;
-      proto_.log.AddLogInfo(QStringLiteral("Initialization completed."));
+  strlTxCmd_.removeFirst();
+  if (bolIniHost_ && intCntIniCmd_ > 0) {
+    --intCntIniCmd_;
+    if (intCntIniCmd_ == 0) {
+      bolIniHost_ = false;
+      proto_.Log().AddLogInfo(QStringLiteral("Initialization completed."));
       roles_.views.StatusChanged();
     }
   }
   if ((flags & 1) != 0 && !roles_.device.HideKvxAns()) roles_.views.AddKvxText(cmd + '\r', rvsNormal);
-  proto_.bolWinCmdAns = (flags & 2) != 0;
+  proto_.SetWinCmdAns((flags & 2) != 0);
   roles_.views.StatusChanged();
   return sent;
 }
 
 int THmQueues::NextCmdChannel() const {
-  if (strlTxCmd.isEmpty()) return -1;
-  const QString& item = strlTxCmd.first();
+  if (strlTxCmd_.isEmpty()) return -1;
+  const QString& item = strlTxCmd_.first();
   const int chn = readHex2(item, 2);
   if (readHex2(item, 0) < 0 || chn < 0) return -1;
   return chn == kChnDataCmd ? roles_.device.DataChannel() : chn;
 }
 
 int THmQueues::NextDataChannel() const {
-  if (strlTxData.isEmpty()) return -1;
-  const THmDataItem& item = strlTxData.first();
+  if (strlTxData_.isEmpty()) return -1;
+  const THmDataItem& item = strlTxData_.first();
   return item.data.isEmpty() || item.chn == kChnDataCmd ? -1 : item.chn;
 }
 
 bool THmQueues::SendNextHmData() {
-  if (strlTxData.isEmpty()) return false;
-  const THmDataItem item = strlTxData.first();
+  if (strlTxData_.isEmpty()) return false;
+  const THmDataItem item = strlTxData_.first();
   const int chn = item.chn;
   const QByteArray data = item.data;
   if (data.isEmpty()) {
     RemoveFirstData();
-    proto_.log.AddLogError(QStringLiteral("Invalid data queue item dropped: %1").arg(DataItemText(item)));
+    proto_.Log().AddLogError(QStringLiteral("Invalid data queue item dropped: %1").arg(DataItemText(item)));
     roles_.views.StatusChanged();
     return false;
   }
@@ -148,11 +148,11 @@ bool THmQueues::SendNextHmData() {
     // Moved whole or not at all: when the command queue cannot take it
     // (memory short), the item stays at the head of the data queue and
     // leaves no copy behind in the command queue.
-    const qsizetype before = strlTxCmd.size();
+    const qsizetype before = strlTxCmd_.size();
     try {
       AddKvxCmd(roles_.device.DataChannel(), data, true, false);
     } catch (...) {
-      while (strlTxCmd.size() > before) strlTxCmd.removeLast();
+      while (strlTxCmd_.size() > before) strlTxCmd_.removeLast();
       throw;
     }
   } else {
@@ -165,30 +165,30 @@ bool THmQueues::SendNextHmData() {
 }
 
 void THmQueues::RemoveFirstData() {
-  strlTxData.removeFirst();
+  strlTxData_.removeFirst();
   // A large file leaves a large list behind; its room is given back once
   // everything has gone out.
-  if (strlTxData.isEmpty() && strlTxData.capacity() > kKeepCapacity) ClearData();
+  if (strlTxData_.isEmpty() && strlTxData_.capacity() > kKeepCapacity) ClearData();
 }
 
 void THmQueues::ShrinkData() {
-  if (strlTxData.capacity() <= kKeepCapacity) return;
-  if (strlTxData.isEmpty()) {
+  if (strlTxData_.capacity() <= kKeepCapacity) return;
+  if (strlTxData_.isEmpty()) {
     ClearData();
     return;
   }
   // What is left of a large list is copied into one of its own size; when
   // memory is short for that, the room stays as it is.
-  if (strlTxData.size() > strlTxData.capacity() / 4) return;
+  if (strlTxData_.size() > strlTxData_.capacity() / 4) return;
   try {
-    strlTxData.squeeze();
+    strlTxData_.squeeze();
   } catch (const std::bad_alloc&) {
   }
 }
 
 qsizetype THmQueues::DropAllData() {
   qsizetype bytes = 0;
-  for (const THmDataItem& item : strlTxData) bytes += item.data.size();
+  for (const THmDataItem& item : strlTxData_) bytes += item.data.size();
   ClearData();
   roles_.views.StatusChanged();
   return bytes;
@@ -200,8 +200,8 @@ QString THmQueues::DataItemText(const THmDataItem& item) {
 
 QStringList THmQueues::DataItemsText() const {
   QStringList out;
-  out.reserve(strlTxData.size());
-  for (const THmDataItem& item : strlTxData) out << DataItemText(item);
+  out.reserve(strlTxData_.size());
+  for (const THmDataItem& item : strlTxData_) out << DataItemText(item);
   return out;
 }
 
@@ -214,6 +214,6 @@ void THmQueues::OutPrgDbgInfo(const QString& strDbg, bool bolTimeStamp) {
 
 void THmQueues::ScanAcceptRelease() {
   AddKvxCmd(roles_.device.DataChannel(), "%W1", false, false);
-  proto_.log.AddHmLogMainInfoPrg(QStringLiteral("Set frequency finish."));
+  proto_.Log().AddHmLogMainInfoPrg(QStringLiteral("Set frequency finish."));
   OutPrgDbgInfo(QStringLiteral("SCAN TIMER: %W1 Verbindung wieder zulassen (neu)..."), true);
 }

@@ -76,10 +76,10 @@ class THmQueues {
   qsizetype DropAllData();
   // Empties the data queue quietly (no status refresh) and gives its room
   // back, which after a large file is sizeable.
-  void ClearData() { strlTxData = QList<THmDataItem>(); }
+  void ClearData() { strlTxData_ = QList<THmDataItem>(); }
   // Empties both queues quietly: nothing that waited goes out.
   void ClearAll() {
-    strlTxCmd.clear();
+    strlTxCmd_.clear();
     ClearData();
   }
 
@@ -94,12 +94,22 @@ class THmQueues {
   // channel.
   void ScanAcceptRelease();
 
-  QStringList strlTxCmd;
-  QList<THmDataItem> strlTxData;
-  bool bolIniHost = false;  // host-mode initialisation commands still going out
-  int intCntIniCmd = 0;
+  // What waits: the number of items in each queue.
+  qsizetype CmdCount() const { return strlTxCmd_.size(); }
+  qsizetype DataCount() const { return strlTxData_.size(); }
+
+  // Host-mode start: the initialisation commands are about to be queued
+  // (BeginInit), all are queued (CountInitCommands: "Initialization
+  // completed." is said once the last has gone out), or the start failed
+  // before they went out (CancelInit).
+  void BeginInit() { bolIniHost_ = true; }
+  void CountInitCommands() { intCntIniCmd_ = static_cast<int>(strlTxCmd_.size()); }
+  void CancelInit() { bolIniHost_ = false; }
+  // Empties the command queue quietly (before "JHOST4").
+  void ClearCommands() { strlTxCmd_.clear(); }
 
  private:
+  friend class THmProbe;
   static constexpr qsizetype kFrameData = 256;     // bytes of one frame at most
   static constexpr qsizetype kKeepCapacity = 4096;  // items of room kept when empty
   static constexpr qsizetype kRoomAfterItems = 64;  // items of room kept behind a file
@@ -110,4 +120,8 @@ class THmQueues {
   THmRoles roles_;
   THmProtocol& proto_;
   THmBatch lastBatch_ = 0;  // the mark last given
+  QStringList strlTxCmd_;
+  QList<THmDataItem> strlTxData_;
+  bool bolIniHost_ = false;  // host-mode initialisation commands still going out
+  int intCntIniCmd_ = 0;
 };

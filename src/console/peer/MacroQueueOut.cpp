@@ -4,4 +4,4 @@
 
 void TMacroQueueOut::AddKvxDataChn(const QByteArray& data) { engine_.AddKvxData(device_.DataChannel(), data); }
 
-void TMacroQueueOut::AddAdvLogInfo(const QString& text) { engine_.proto.log.AddAdvLogInfo(text); }
+void TMacroQueueOut::AddAdvLogInfo(const QString& text) { engine_.Log().AddAdvLogInfo(text); }

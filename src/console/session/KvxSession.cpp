@@ -130,8 +130,8 @@ bool TKvxSession::ComLanOpen() const { return link_ && link_->IsOpen(); }
 
 void TKvxSession::SendComLan(const QByteArray& astrData) {
   // The hex text is built only while the host-mode log is on.
-  if (engine_.proto.log.HmOn())
-    engine_.proto.log.AddHmLogMainInfoPrg(QStringLiteral("V24-HEX to modem"), QString::fromLatin1(AnsiToHex(astrData)));
+  if (engine_.Log().HmOn())
+    engine_.Log().AddHmLogMainInfoPrg(QStringLiteral("V24-HEX to modem"), QString::fromLatin1(AnsiToHex(astrData)));
   device_.intTxBytes += astrData.size();
   if (link_ && link_->IsOpen()) link_->Send(astrData);
 }
@@ -191,7 +191,7 @@ bool TKvxSession::RetryKvxInitialisation() {
   Info(QStringLiteral("Retry initialisation from CRC Hostmode..."));
   Wait(1000);
   for (int i = 0; i < 2; ++i) {
-    engine_.proto.bolProtocolGo = true;
+    engine_.MarkFirstFrame();
     engine_.SendHmFrame(0, true, "JHOST0");
     host_.StopWatchdog();
     Wait(100);
@@ -209,7 +209,7 @@ bool TKvxSession::RetryKvxInitialisation() {
 void TKvxSession::AbortRunStart(const QString& reason) {
   Error(reason);
   try {
-    engine_.poll.HaltPollLoop();
+    engine_.HaltPollLoop();
     DeinitialKvxTerminal();
   } catch (const std::exception& e) {
     Error(QString::fromLocal8Bit(e.what()));
@@ -217,7 +217,8 @@ void TKvxSession::AbortRunStart(const QString& reason) {
       CloseComLan();
     } catch (const std::exception&) {
     }
-    bolIniTerm = engine_.queues.bolIniHost = bolDeIniTerm = false;
+    bolIniTerm = bolDeIniTerm = false;
+    engine_.CancelHostmodeInit();
     host_.SetRunState(false);
   }
 }
@@ -234,7 +235,7 @@ void TKvxSession::InitialKvxTerminal() {
   bolHideKvxAns = !settings.kvxAnsOn;
   host_.ResetConnection();
   dmMain = dmNone;
-  engine_.proto.astrLastTx.clear();
+  engine_.ForgetLastFrame();
   device_.bytKvxTyp = 0;
 
   device_.astrMyCall = platform::ToCp1252(settings.myCall);
@@ -254,7 +255,7 @@ void TKvxSession::InitialKvxTerminal() {
   Info(QStringLiteral("Initialize %1 Terminal parameters...").arg(QStringLiteral("KVX")));
 
   // A modem still in host mode from an earlier run leaves it here.
-  engine_.proto.bolProtocolGo = true;
+  engine_.MarkFirstFrame();
   engine_.SendHmFrame(0, true, "JHOST0");
   host_.StopWatchdog();
   Wait(250);
@@ -297,7 +298,7 @@ void TKvxSession::InitialKvxTerminal() {
       if ((i + 1) % 5 == 0) Wait(200);
     }
   }
-  engine_.poll.bolKvxConLost = false;
+  engine_.NoteLinkBack();
 }
 
 void TKvxSession::InitialKvxTerminal(const TTerminalConfig& config) {
@@ -400,7 +401,7 @@ void TKvxSession::DeinitialKvxTerminal() {
 void TKvxSession::DoDeinitialKvxTerminal() {
   bolDeIniTerm = true;
   // No poll frame may go out between the terminal commands below.
-  engine_.poll.HaltPollLoop();
+  engine_.HaltPollLoop();
   Wait(199);
   // Received data no longer reaches the transfer from here on.
   host_.CutTransfer();
@@ -418,7 +419,7 @@ void TKvxSession::DoDeinitialKvxTerminal() {
   Wait(1000);
   CloseComLan();
   if (wasOpen) Ok(QStringLiteral("%1 deinitialization OK!").arg(ModemTypText()));
-  engine_.poll.StopEnded();
+  engine_.EndDeinit();
   host_.ChangeStatePro(psIdle);
   host_.SetRunState(false);
   bolDeIniTerm = false;

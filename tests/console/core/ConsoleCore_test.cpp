@@ -28,6 +28,7 @@
 #include "support/ScopedTimeZone.h"
 #include "support/VirtualTimers.h"
 #include "support/CoreProbe.h"
+#include "support/HmProbe.h"
 
 using app::ITransferDisplayView, app::TCloseDecision, app::TRunLook, app::TStatusView, app::TTransferDisplay,
       app::TTrxLook;
@@ -197,7 +198,7 @@ class ConsoleCoreTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
   void TearDown() override {
-    if (core_) Drive(*core_).hm.poll.HaltPollLoop();
+    if (core_) Drive(*core_).hm.HaltPollLoop();
   }
 
   // The core with the program folder in a temporary folder; every session
@@ -277,12 +278,12 @@ class ConsoleCoreTest : public ::testing::Test {
   // RUN pressed on the test modem, and a station connected to us.
   void RunAndConnect(app::TConsoleCore& core) {
     core.RunClick();
-    ASSERT_TRUE(Inside(core).hm.poll.PollLoopRunning());
+    ASSERT_TRUE(Inside(core).hm.PollLoopRunning());
     emu_->Host().QueueLinkStatusText(4, "*** CONNECTED to DK2XY");
     ASSERT_TRUE(AdvanceUntil([&core] { return Inside(core).con.conData.bolConnected; }, 10000));
     ASSERT_TRUE(core.KvxHfConnected());
     // The handshake line has gone out and reached the modem.
-    ASSERT_TRUE(AdvanceUntil([&core] { return Inside(core).hm.queues.strlTxData.isEmpty(); }, 10000));
+    ASSERT_TRUE(AdvanceUntil([&core] { return Inside(Inside(core).hm).queues.strlTxData.isEmpty(); }, 10000));
     ASSERT_TRUE(AdvanceUntil([this] { return DataFramesFrom(0).size() == 1; }, 2000));
   }
   // A file of `size` bytes in the program folder.
@@ -476,7 +477,7 @@ TEST_P(ConsoleCoreClose, WithTheLinkOpenTheStopReachesTheEngineAndTheWindowClose
 
   if (c.deiniEndsAtMs >= 0) {
     vt_.Advance(c.deiniEndsAtMs);
-    Drive(core).hm.poll.StopEnded();  // what the end of the de-initialisation leaves
+    Drive(core).hm.EndDeinit();  // what the end of the de-initialisation leaves
   }
   vt_.Advance(closeAt + c.closesAtMs - 1 - vt_.Now());
   EXPECT_EQ(views_.closeLater, 0);
@@ -529,7 +530,7 @@ TEST_P(ConsoleCoreShutdown, TheRequestDeinitialisesAndTheProgramEndsWhenTheWindo
   int closesSeen = 0;
   while (vt_.Now() < 30000) {
     vt_.Advance(10);
-    if (vt_.Now() == c.deiniEndsAtMs) Drive(core).hm.poll.StopEnded();  // what its end leaves
+    if (vt_.Now() == c.deiniEndsAtMs) Drive(core).hm.EndDeinit();  // what its end leaves
     if (vt_.Now() == c.secondRequestAtMs) core.RequestShutdown();
     if (views_.closeLater > closesSeen) {
       closesSeen = views_.closeLater;
@@ -701,7 +702,7 @@ TEST_F(ConsoleCoreTest, AFailedStartLeavesRunAndSetupUsable) {
     core.RunClick();
     EXPECT_GT(link_->openTries, tries);
     EXPECT_FALSE(core.RunBusy());
-    Drive(core).hm.poll.HaltPollLoop();
+    Drive(core).hm.HaltPollLoop();
     core_.reset();
   }
 }
@@ -1011,10 +1012,10 @@ TEST_F(ConsoleCoreTest, EachWindowShowTakesTheHostModeLogSwitch) {
 // echo and with its answer to the answer window, on the channel given.
 TEST_F(ConsoleCoreTest, TypedCommandsQueueWithoutEchoForTheAnswerWindow) {
   app::TConsoleCore& core = Make();
-  ASSERT_TRUE(Inside(core).hm.queues.strlTxCmd.isEmpty());
+  ASSERT_TRUE(Inside(Inside(core).hm).queues.strlTxCmd.isEmpty());
   core.QueueTypedCommand(4, "%V");
   core.QueueTypedCommand(14, "@B");
-  EXPECT_EQ(Inside(core).hm.queues.strlTxCmd, (QStringList{"0204%V", "020E@B"}));
+  EXPECT_EQ(Inside(Inside(core).hm).queues.strlTxCmd, (QStringList{"0204%V", "020E@B"}));
 }
 
 // ---- the ALE setup ----
@@ -1087,7 +1088,7 @@ TEST_F(ConsoleCoreTest, AnAleSetupSavedWithOkIsWhatTheNextRunTransfers) {
   // The model is changed behind the file's back: RUN reads the file again.
   core.AleSetup().SetAleChannel(5, 9000000, 1);
   core.RunClick();
-  ASSERT_TRUE(Inside(core).hm.poll.PollLoopRunning());
+  ASSERT_TRUE(Inside(core).hm.PollLoopRunning());
   QList<QByteArray> lines;
   for (const ModemEmulator::Event& e : emu_->AleLines()) lines << e.data;
   EXPECT_TRUE(lines.contains("ale ch 1 3500000")) << lines.join('|').toStdString();
@@ -1349,7 +1350,7 @@ TEST_F(ConsoleCoreTest, RunStateShowsItsLookAndOnlyTheStoppedOneDropsTheCommandL
   core.StartUp();
   vt_.Advance(Inside(core).timStartup.interval());
   ASSERT_TRUE(core.Running());
-  ASSERT_TRUE(Inside(core).hm.poll.PollLoopRunning());
+  ASSERT_TRUE(Inside(core).hm.PollLoopRunning());
   for (const bool running : {true, false}) {
     SCOPED_TRACE(running ? "running" : "stopped");
     // The running look before kept what the command line gave.
@@ -1527,9 +1528,9 @@ TEST_F(ConsoleCoreTest, DebugSwitchesSetTheirOwnEngineFlagByName) {
     const bool* flag;  // read here; only SetDebugSwitch sets it
   };
   const Case cases[] = {
-      {"Poll", &Inside(core).hm.poll.bolPollOn},         {"V24", &Inside(core).hm.disp.bolV24Off},
-      {"ErrToKvx", &Inside(core).hm.proto.bolErrToKvx},  {"ErrFromKvx", &Inside(core).hm.proto.bolErrFromKvx},
-      {"SimScanStop", &Inside(core).hm.disp.bolSimScanStop},
+      {"Poll", &Inside(Inside(core).hm).poll.bolPollOn},         {"V24", &Inside(Inside(core).hm).disp.bolV24Off},
+      {"ErrToKvx", &Inside(Inside(core).hm).proto.bolErrToKvx},  {"ErrFromKvx", &Inside(Inside(core).hm).proto.bolErrFromKvx},
+      {"SimScanStop", &Inside(Inside(core).hm).disp.bolSimScanStop},
   };
   QStringList names;
   for (const app::TDebugSwitch& sw : app::DebugSwitches()) names << sw.name;
@@ -1675,13 +1676,13 @@ TEST_F(ConsoleCoreTest, MainTimerTicksTheViewEverySecondWithTheSessionClocksLoca
   core.Start();
   vt_.Advance(999);
   EXPECT_TRUE(views_.mainTicks.isEmpty());
-  EXPECT_TRUE(Inside(core).hm.queues.strlTxCmd.isEmpty());
+  EXPECT_TRUE(Inside(Inside(core).hm).queues.strlTxCmd.isEmpty());
   vt_.Advance(2001);
   ASSERT_EQ(views_.mainTicks.size(), 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(views_.mainTicks[i], kStartUtc.addSecs(i + 1).toLocalTime());
   // A second after the start the scan accept is released on the data
   // channel, once.
-  EXPECT_EQ(Inside(core).hm.queues.strlTxCmd, QStringList{"0004%W1"});
+  EXPECT_EQ(Inside(Inside(core).hm).queues.strlTxCmd, QStringList{"0004%W1"});
 }
 
 // The main timer counts a connection's idle seconds: after 300 of them
@@ -1705,7 +1706,7 @@ TEST_F(ConsoleCoreTest, MainTimerEndsAnIdleConnectionAfter300Seconds) {
       << views_.Texts().join('\n').toStdString();
   EXPECT_EQ(Inside(core).con.mainProStep, psDiscMsg);
   QByteArray data;
-  for (const THmDataItem& item : Inside(core).hm.queues.strlTxData) data += item.data;
+  for (const THmDataItem& item : Inside(Inside(core).hm).queues.strlTxData) data += item.data;
   EXPECT_TRUE(data.contains("No operation time out...\r")) << data.toStdString();
 }
 
@@ -1751,8 +1752,8 @@ TEST_F(ConsoleCoreTest, SendFileIsOfferedAndQueuedOnlyWhileHostModeRuns) {
          // No good answer for the loss time, and ten failed exchanges: the
          // poll loop gives the link up.
          vt_.Advance(THmPoll::kLossAfterMs);
-         for (int i = 0; i < THmPoll::kMaxExpiries; ++i) Drive(c).hm.poll.RequestRepeat();
-         ASSERT_TRUE(Inside(c).hm.poll.bolKvxConLost);
+         for (int i = 0; i < THmPoll::kMaxExpiries; ++i) Drive(Drive(c).hm).poll.RequestRepeat();
+         ASSERT_TRUE(Inside(Inside(c).hm).poll.bolKvxConLost);
        },
        false, kNotRunning},
       {"after STOP",
@@ -1775,7 +1776,7 @@ TEST_F(ConsoleCoreTest, SendFileIsOfferedAndQueuedOnlyWhileHostModeRuns) {
     EXPECT_EQ(core.HostModeRunning(), c.running);
     EXPECT_EQ(views_.controls.sendFileVisible, c.running);
 
-    Drive(core).hm.queues.ClearData();
+    Drive(core).hm.ClearTxData();
     views_.lines.clear();
     const QString path = AppDir() + QStringLiteral("note.txt");
     {
@@ -1785,7 +1786,7 @@ TEST_F(ConsoleCoreTest, SendFileIsOfferedAndQueuedOnlyWhileHostModeRuns) {
     }
     core.SendFileClick(path);
     QList<QByteArray> items;
-    for (const THmDataItem& item : Inside(core).hm.queues.strlTxData) items << item.data;
+    for (const THmDataItem& item : Inside(Inside(core).hm).queues.strlTxData) items << item.data;
     const QStringList errors = views_.Texts(logfmt::lkError);
     if (c.running) {
       ASSERT_FALSE(items.isEmpty());
@@ -1796,7 +1797,7 @@ TEST_F(ConsoleCoreTest, SendFileIsOfferedAndQueuedOnlyWhileHostModeRuns) {
       EXPECT_EQ(errors, QStringList{QString::fromLatin1(c.refusal)});
       EXPECT_TRUE(views_.Texts(logfmt::lkInfo).filter("Transmit").isEmpty());
     }
-    Drive(core).hm.poll.HaltPollLoop();
+    Drive(core).hm.HaltPollLoop();
     core_.reset();
   }
 }
@@ -1819,7 +1820,7 @@ TEST_F(ConsoleCoreTest, TheWaitBeforeAFileRunsOnTheCoresClock) {
     f.write("ABC");
   }
   const auto fileQueued = [&core] {
-    for (const THmDataItem& item : Inside(core).hm.queues.strlTxData)
+    for (const THmDataItem& item : Inside(Inside(core).hm).queues.strlTxData)
       if (item.data.startsWith("##bin##")) return true;
     return false;
   };
@@ -1844,7 +1845,7 @@ TEST_F(ConsoleCoreTest, TheWaitBeforeAFileRunsOnTheCoresClock) {
   EXPECT_TRUE(views_.sendFileEnabled);
   EXPECT_TRUE(fileQueued());
   EXPECT_EQ(pumps_, 0);  // a small file is read in one go
-  Drive(core).hm.poll.HaltPollLoop();
+  Drive(core).hm.HaltPollLoop();
 }
 
 // A file of more than kItemsPerPump items runs the waiting events of the
@@ -1863,15 +1864,15 @@ TEST_F(ConsoleCoreTest, ALargeFileRunsTheCoresEventsWhileItIsRead) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(2 * kBlock + 1, 'x'));
   }
-  Drive(core).hm.queues.ClearData();
+  Drive(core).hm.ClearTxData();
   const qint64 start = vt_.Now();
   core.SendFileClick(path);
   EXPECT_EQ(pumps_, 2);
   EXPECT_EQ(vt_.Now(), start);
-  ASSERT_FALSE(Inside(core).hm.queues.strlTxData.isEmpty());
-  const QByteArray header = Inside(core).hm.queues.strlTxData.first().data;
+  ASSERT_FALSE(Inside(Inside(core).hm).queues.strlTxData.isEmpty());
+  const QByteArray header = Inside(Inside(core).hm).queues.strlTxData.first().data;
   EXPECT_TRUE(header.startsWith("##bin##1|0|" + QByteArray::number(2 * kBlock + 1) + '|')) << header.toStdString();
-  Drive(core).hm.poll.HaltPollLoop();
+  Drive(core).hm.HaltPollLoop();
 }
 
 // ---- text macros ----
@@ -1894,7 +1895,7 @@ TEST_F(ConsoleCoreTest, TimeMacrosReadTheSessionClock) {
   Drive(core).con.ConnectionEstablished();
 
   QList<QByteArray> items;
-  for (const THmDataItem& item : Inside(core).hm.queues.strlTxData) items << item.data;
+  for (const THmDataItem& item : Inside(Inside(core).hm).queues.strlTxData) items << item.data;
   // 07:08:09 + 3:25 = 10:33 UTC on 6 May; central European summer time
   // is two hours ahead: 12:33 local.
   const QByteArray expected = "10:33 06.05.2026|12:33 06.05.2026\r";
@@ -1912,7 +1913,7 @@ TEST_F(ConsoleCoreTest, RunPollsOnTheCoresTimersAndStopLeavesHostMode) {
   ModemEmulator& emu = *emu_;
 
   core.RunClick();
-  ASSERT_TRUE(Inside(core).hm.poll.PollLoopRunning());
+  ASSERT_TRUE(Inside(core).hm.PollLoopRunning());
   ASSERT_TRUE(core.Running());
   const auto frames = [&emu] {
     int n = 0;
@@ -1930,8 +1931,8 @@ TEST_F(ConsoleCoreTest, RunPollsOnTheCoresTimersAndStopLeavesHostMode) {
   // RUN again stops: host mode is left and the link closed, on the same
   // virtual time.
   core.RunClick();
-  for (int i = 0; i < 200 && Inside(core).hm.poll.PollLoopRunning(); ++i) vt_.Advance(50);
-  EXPECT_FALSE(Inside(core).hm.poll.PollLoopRunning());
+  for (int i = 0; i < 200 && Inside(core).hm.PollLoopRunning(); ++i) vt_.Advance(50);
+  EXPECT_FALSE(Inside(core).hm.PollLoopRunning());
   for (int i = 0; i < 200 && Inside(core).session.ComLanOpen(); ++i) vt_.Advance(50);
   EXPECT_FALSE(Inside(core).session.ComLanOpen());
   EXPECT_FALSE(core.Running());
@@ -1953,7 +1954,7 @@ TEST_F(ConsoleCoreTest, TheLinkLossIsTimedOnTheSteadyClockNotTheTimeOfDay) {
       MakeOnModem({}, [&] { return kStartUtc.addMSecs(vt_.Now() + timeOfDayStep); }, [this] { return vt_.Now(); });
   ModemEmulator& emu = *emu_;
   core.RunClick();
-  ASSERT_TRUE(Inside(core).hm.poll.PollLoopRunning());
+  ASSERT_TRUE(Inside(core).hm.PollLoopRunning());
   vt_.Advance(5000);
   const auto lost = [&] {
     for (const RecordingViews::Shown& l : views_.lines)
@@ -1968,7 +1969,7 @@ TEST_F(ConsoleCoreTest, TheLinkLossIsTimedOnTheSteadyClockNotTheTimeOfDay) {
   emu.Host().CorruptAllAnswers(false);
   vt_.Advance(3000);
   EXPECT_FALSE(lost());
-  ASSERT_TRUE(Inside(core).hm.poll.PollLoopRunning());
+  ASSERT_TRUE(Inside(core).hm.PollLoopRunning());
 
   // Two hours back, and the modem falls silent.
   timeOfDayStep -= 2 * 3600 * 1000;
@@ -2089,7 +2090,7 @@ TEST_P(ConsoleCoreModemTool, RunsOnTheShownLinkAndLeavesTheLoadedSettingsAlone) 
   EXPECT_EQ(created.first(), c.shownKind);
   EXPECT_EQ(created.last(), c.loadedKind);
   expectLoaded("after RUN");
-  Drive(core).hm.poll.HaltPollLoop();
+  Drive(core).hm.HaltPollLoop();
   core.Shutdown();
   core_.reset();
 }
@@ -2167,7 +2168,7 @@ TEST_F(ConsoleCoreTest, TheStatusRecordAndTheMovingFlagFollowTheCoresState) {
     ASSERT_EQ(Inside(c).DeviceData.astrMyCall, QByteArray("DL1ABC"));
     // The start's commands have gone out.
     ASSERT_TRUE(AdvanceUntil(
-        [&c] { return Inside(c).hm.queues.strlTxCmd.isEmpty() && Inside(c).hm.queues.strlTxData.isEmpty(); },
+        [&c] { return Inside(Inside(c).hm).queues.strlTxCmd.isEmpty() && Inside(Inside(c).hm).queues.strlTxData.isEmpty(); },
         10000));
   };
   const struct {
@@ -2205,8 +2206,8 @@ TEST_F(ConsoleCoreTest, TheStatusRecordAndTheMovingFlagFollowTheCoresState) {
          // The modem has monitor lines waiting: its general poll lists them
          // and the loop polls fast until they are read.
          for (int i = 0; i < 20; ++i) emu_->Host().QueueMonitor(6, "monitor line");
-         for (int i = 0; i < 5000 && !Inside(c).hm.proto.HmData.bolPollFast; ++i) vt_.Advance(1);
-         ASSERT_TRUE(Inside(c).hm.proto.HmData.bolPollFast);
+         for (int i = 0; i < 5000 && !Inside(Inside(c).hm).proto.HmData.bolPollFast; ++i) vt_.Advance(1);
+         ASSERT_TRUE(Inside(Inside(c).hm).proto.HmData.bolPollFast);
        },
        "0", "0 (TRX:0)", "TX: 0/0", 0, "DL1ABC", gsGreen, false, nullptr, 0},
       {"stopped keeps the own call off", true,
@@ -2248,7 +2249,7 @@ TEST_F(ConsoleCoreTest, TheStatusRecordAndTheMovingFlagFollowTheCoresState) {
       EXPECT_TRUE(v.transfer->percent.startsWith(QString::fromLatin1(c.percentStart)))
           << v.transfer->percent.toStdString();
     }
-    Drive(core).hm.poll.HaltPollLoop();
+    Drive(core).hm.HaltPollLoop();
     core_.reset();
     views_ = RecordingViews{};
   }
@@ -2278,7 +2279,7 @@ TEST_F(ConsoleCoreTest, AStopConfirmedDuringASendLeavesHostModeWithinSecondsAfte
   // The modem is the sending station: the changeover is queued behind the
   // file at once.
   emu_->Host().SetStatus(QByteArray("\xAA\x03\x02\x00", 4));
-  ASSERT_TRUE(AdvanceUntil([&core] { return Inside(core).hm.disp.KvxStatus.Dir == sdISS; }, 5000));
+  ASSERT_TRUE(AdvanceUntil([&core] { return Inside(core).hm.KvxStatus().Dir == sdISS; }, 5000));
   constexpr qint64 kSize = 512 * 1024;
   core.SendTypedText(QStringLiteral("before the file\r"));
   core.SendFileClick(WriteFile(QStringLiteral("large.bin"), kSize));
@@ -2296,9 +2297,9 @@ TEST_F(ConsoleCoreTest, AStopConfirmedDuringASendLeavesHostModeWithinSecondsAfte
   EXPECT_EQ(views_.confirms, 1);
   EXPECT_TRUE(core.HostModeStopping());
   EXPECT_FALSE(views_.controls.sendFileVisible);
-  ASSERT_EQ(Inside(core).hm.queues.strlTxData.size(), 2);
-  EXPECT_EQ(Inside(core).hm.queues.strlTxData[0], (THmDataItem{THmQueues::kChnDataCmd, "%O"}));
-  EXPECT_EQ(Inside(core).hm.queues.strlTxData[1], (THmDataItem{4, "behind the file\r"}));
+  ASSERT_EQ(Inside(Inside(core).hm).queues.strlTxData.size(), 2);
+  EXPECT_EQ(Inside(Inside(core).hm).queues.strlTxData[0], (THmDataItem{THmQueues::kChnDataCmd, "%O"}));
+  EXPECT_EQ(Inside(Inside(core).hm).queues.strlTxData[1], (THmDataItem{4, "behind the file\r"}));
 
   const qint64 stoppedAt = vt_.Now();  // the test modem's events run on the same clock
   ASSERT_TRUE(AdvanceUntil([&core] { return !Inside(core).session.ComLanOpen() && !core.Running(); }, 10000));
@@ -2309,7 +2310,7 @@ TEST_F(ConsoleCoreTest, AStopConfirmedDuringASendLeavesHostModeWithinSecondsAfte
   ASSERT_EQ(left.size(), 1);
   EXPECT_LT(left.first().ms - stoppedAt, 5000);
   EXPECT_LT(vt_.Now() - stoppedAt, 8000);
-  EXPECT_FALSE(Inside(core).hm.poll.PollLoopRunning());
+  EXPECT_FALSE(Inside(core).hm.PollLoopRunning());
   // After the stop the modem took the changeover and the line and no byte
   // of the file, and then left host mode.
   const QList<QByteArray> after = DataFramesFrom(framesBefore);
@@ -2340,7 +2341,7 @@ TEST_F(ConsoleCoreTest, AStopDeclinedDuringASendKeepsTheFileGoing) {
   core.SendTypedText(QStringLiteral("behind the file\r"));
   ASSERT_TRUE(AdvanceUntil([&core] { return Inside(core).ft.BinTxIst() > 0; }, 10000));
   ASSERT_TRUE(Inside(core).ft.TxRunning());
-  const qsizetype queued = Inside(core).hm.queues.strlTxData.size();
+  const qsizetype queued = Inside(Inside(core).hm).queues.strlTxData.size();
   ASSERT_GT(queued, 10);
 
   views_.confirmAnswer = false;
@@ -2348,7 +2349,7 @@ TEST_F(ConsoleCoreTest, AStopDeclinedDuringASendKeepsTheFileGoing) {
   EXPECT_EQ(views_.confirms, 1);
   EXPECT_FALSE(Inside(core).hm.StopPending());
   EXPECT_TRUE(core.HostModeRunning());
-  EXPECT_EQ(Inside(core).hm.queues.strlTxData.size(), queued);
+  EXPECT_EQ(Inside(Inside(core).hm).queues.strlTxData.size(), queued);
   EXPECT_TRUE(views_.controls.sendFileVisible);
 
   ASSERT_TRUE(AdvanceUntil([&core] { return !Inside(core).ft.TxRunning(); }, 120000));
@@ -2356,9 +2357,9 @@ TEST_F(ConsoleCoreTest, AStopDeclinedDuringASendKeepsTheFileGoing) {
   const QStringList log = LogFileLines();
   EXPECT_EQ(log.filter(QStringLiteral("BIN TX complete... ")).size(), 1) << log.join('\n').toStdString();
   EXPECT_TRUE(log.filter(QStringLiteral("unexpected interruption")).isEmpty());
-  ASSERT_TRUE(AdvanceUntil([&core] { return Inside(core).hm.queues.strlTxData.isEmpty(); }, 10000));
+  ASSERT_TRUE(AdvanceUntil([&core] { return Inside(Inside(core).hm).queues.strlTxData.isEmpty(); }, 10000));
   EXPECT_TRUE(DataFramesFrom(0).contains("behind the file\r"));
-  EXPECT_TRUE(Inside(core).hm.poll.PollLoopRunning());
+  EXPECT_TRUE(Inside(core).hm.PollLoopRunning());
   EXPECT_TRUE(Inside(core).session.ComLanOpen());
 }
 
@@ -2370,7 +2371,7 @@ TEST_F(ConsoleCoreTest, AStopBeforeAQueuedFileLeftSaysItIsNotSent) {
   const qsizetype framesBefore = emu_->EventsOf(ModemEmulator::EventKind::Frame).size();
   core.SendFileClick(WriteFile(QStringLiteral("late.bin"), 20000));
   core.RunClick();  // the operator's Yes
-  EXPECT_EQ(Inside(core).hm.queues.strlTxData.size(), 0);
+  EXPECT_EQ(Inside(Inside(core).hm).queues.strlTxData.size(), 0);
   EXPECT_EQ(views_.Texts(logfmt::lkError), QStringList{"File \"late.bin\" not sent: host mode is stopping."});
 
   ASSERT_TRUE(AdvanceUntil([&core] { return !Inside(core).session.ComLanOpen() && !core.Running(); }, 5000));
@@ -2416,7 +2417,7 @@ TEST_F(ConsoleCoreTest, OnceHostModeIsLeftItIsNoLongerStopping) {
     std::unique_ptr<ITimer> watch = vt_.Source()();
     watch->SetInterval(10);
     watch->OnTimer = [&] {
-      if (!duringDone && Inside(core).hm.poll.bolDeiniRun) {
+      if (!duringDone && Inside(Inside(core).hm).poll.bolDeiniRun) {
         duringDone = true;
         if (c.during) c.during(*emu_);
       }
@@ -2450,7 +2451,7 @@ TEST_F(ConsoleCoreTest, OnceHostModeIsLeftItIsNoLongerStopping) {
     core.RunClick();
     EXPECT_TRUE(core.HostModeRunning());
     EXPECT_EQ(emu_->EventsOf(ModemEmulator::EventKind::HostModeEntered).size(), 2);
-    Drive(core).hm.poll.HaltPollLoop();
+    Drive(core).hm.HaltPollLoop();
     core_.reset();
     emu_.reset();
     views_ = RecordingViews{};
@@ -2536,7 +2537,7 @@ TEST_P(ConsoleCoreStopUnderWay, NothingAsksOrCallsTheStopOffAndACloseEndsWithIt)
   auto phaseReached = [&] {
     switch (c.phase) {
       case StopPhase::Requested: return true;
-      case StopPhase::LeavingHostMode: return Inside(core).hm.poll.bolDeiniRun && Inside(core).hm.poll.PollLoopRunning();
+      case StopPhase::LeavingHostMode: return Inside(Inside(core).hm).poll.bolDeiniRun && Inside(core).hm.PollLoopRunning();
       case StopPhase::ResettingTerminal: return Inside(core).session.bolDeIniTerm;
     }
     return false;
@@ -2612,7 +2613,7 @@ TEST_P(ConsoleCoreStopUnderWay, NothingAsksOrCallsTheStopOffAndACloseEndsWithIt)
   // Nothing starts again on its own.
   vt_.Advance(60000);
   EXPECT_FALSE(Inside(core).ft.TxRunning());
-  EXPECT_FALSE(Inside(core).hm.poll.PollLoopRunning());
+  EXPECT_FALSE(Inside(core).hm.PollLoopRunning());
   EXPECT_EQ(ends.size(), closes ? 1 : 0);
 }
 
@@ -2759,7 +2760,7 @@ TEST_F(ConsoleCoreTest, ATransferUnderWayWhenTheProgramEndsIsReportedBeforeTheSh
       ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
       EXPECT_EQ(kept.readAll(), QByteArray(300, 'r'));
     }
-    Drive(core).hm.poll.HaltPollLoop();
+    Drive(core).hm.HaltPollLoop();
     core_.reset();
     emu_.reset();
     views_ = RecordingViews{};

@@ -331,15 +331,25 @@ namespace {
 TEST(StatusInput, TakenFromTheEngineAndTheConnection) {
   HmLoop loop;
   THmEngine& e = loop.engine;
-  e.disp.KvxStatus.Mode = smMirbakArq;
-  e.disp.KvxStatus.Status = stOver;
-  e.disp.KvxStatus.bytS2 = 4;
-  e.proto.intReqKvx = 1;
-  e.proto.intReqPc = 2;
-  e.poll.intWd = 3;
-  e.proto.HmData.bolPollFast = true;
-  e.queues.strlTxCmd = QStringList{"a", "b", "c", "d"};
-  e.queues.strlTxData = QList<THmDataItem>(5, THmDataItem{4, "x"});
+  // Each figure from exchanges of its own: a status answer (MIRBAK ARQ,
+  // OVER), a general-poll list (fast polling), two answers with a bad CRC
+  // and a repeat request of the modem before the poll loop runs, then
+  // three silent watchdog expiries.
+  const auto exchange = [&e](std::uint8_t chn, const QByteArray& cmd, const QByteArray& answer) {
+    e.SendHmFrame(chn, true, cmd);
+    e.DoModemRx(answer);
+  };
+  exchange(254, "G3", HostModeModemCore::EncodeAnswer(254, 7, QByteArray("\xA4\x04\x00\x00", 4)));
+  exchange(255, "G", HostModeModemCore::EncodeAnswer(255, 1, "\x05"));
+  QByteArray badCrc = HostModeModemCore::EncodeAnswer(4, 7, "x");
+  badCrc[badCrc.size() - 1] = static_cast<char>(badCrc.back() ^ 0x01);
+  exchange(4, "G", badCrc);
+  exchange(4, "G", badCrc);
+  exchange(4, "G", HostModeModemCore::RepeatRequest());
+  e.StartPollLoop(false);
+  for (int i = 0; i < 3 * HmWatchdogTicks(THmPoll::kSilentMs); ++i) e.timWatchdogTimer();
+  for (const char* cmd : {"a", "b", "c", "d"}) e.AddKvxCmd(0, cmd, false, false);
+  for (int i = 0; i < 5; ++i) e.AddKvxData(4, "x");
   PeerRig rig;
   peer::TConState& con = rig.con;
   con.ChangeStatePro(psConnect);

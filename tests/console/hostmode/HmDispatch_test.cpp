@@ -20,7 +20,7 @@ class Dispatch : public ::testing::Test {
 TEST_F(Dispatch, GeneralPollListMarksChannelsAndFastPolling) {
   loop.hmLogOn = true;
   Answer(255, 1, QByteArray("\x05\xFF", 2));
-  const auto& hm = e.proto.HmData;
+  const auto& hm = Inside(e).proto.HmData;
   EXPECT_TRUE(hm.chnMain[4].bolNewData);
   EXPECT_EQ(hm.chnMain[4].bytGpollRetry, 16);
   EXPECT_TRUE(hm.chnSta.bolNewData);
@@ -49,17 +49,18 @@ TEST_F(Dispatch, GeneralPollByteTable) {
     l.engine.SendHmFrame(255, true, "G");
     l.engine.DoModemRx(HostModeModemCore::EncodeAnswer(255, 1, QByteArray(1, static_cast<char>(c.byte))));
     if (c.channel >= 0) {
-      EXPECT_TRUE(l.engine.proto.ChnData(static_cast<std::uint8_t>(c.channel))->bolNewData) << c.byte;
-      EXPECT_EQ(l.engine.proto.GetNewDataChn(), c.channel) << c.byte;
+      EXPECT_TRUE(Drive(l.engine).proto.ChnData(static_cast<std::uint8_t>(c.channel))->bolNewData) << c.byte;
+      EXPECT_EQ(Drive(l.engine).proto.GetNewDataChn(), c.channel) << c.byte;
     } else {
-      EXPECT_EQ(l.engine.proto.GetNewDataChn(), 255) << c.byte;
+      EXPECT_EQ(Drive(l.engine).proto.GetNewDataChn(), 255) << c.byte;
     }
   }
 }
 
 TEST_F(Dispatch, ShortAnswerToGClearsTheMarkAtOnce) {
-  THostmodeChnData* d = e.proto.ChnData(2);
-  *d = THostmodeChnData{true, 0, 16};
+  const THostmodeChnData* d = Drive(e).proto.ChnData(2);
+  Drive(e).proto.MarkNewData(2);
+  Drive(e).proto.SetGpollRetry(2, 16);
   Answer(2, 0, {}, "X");  // not a "G": the mark stands
   EXPECT_TRUE(d->bolNewData);
   Answer(2, 0, {}, "g");
@@ -70,7 +71,7 @@ TEST_F(Dispatch, ShortAnswerToGClearsTheMarkAtOnce) {
 TEST_F(Dispatch, StatusAnswerDecodedOnceUntilItChanges) {
   loop.StartHostmode();
   Answer(254, 7, QByteArray("\xA9\x02\x01\xFB", 4), "G3");
-  const TKvxStatusInfo& s = e.disp.KvxStatus;
+  const TKvxStatusInfo& s = e.KvxStatus();
   EXPECT_EQ(s.Mode, smMirbakArq);
   EXPECT_EQ(s.Dir, sdISS);
   EXPECT_EQ(s.Status, stRequest);
@@ -169,27 +170,26 @@ TEST_F(Dispatch, LinkStatusGivesTheFreePacketCount) {
   for (const auto& c : cases) {
     HmLoop l;
     l.halvik = c.halvik;
-    l.engine.poll.ansTyp = atLinkStatus;
-    l.engine.SendHmFrame(4, true, "L");
+    Drive(l.engine).poll.SendLinkStatusQuery(4);
     l.engine.DoModemRx(HostModeModemCore::EncodeAnswer(4, 1, c.reply));
-    EXPECT_EQ(l.engine.proto.HmData.chnMain[4].bytPakFree, c.free) << c.reply;
-    EXPECT_EQ(l.engine.poll.ansTyp, atNormal);
+    EXPECT_EQ(Inside(l.engine).proto.HmData.chnMain[4].bytPakFree, c.free) << c.reply;
+    EXPECT_EQ(Inside(l.engine).poll.ansTyp, atNormal);
   }
 }
 
 TEST_F(Dispatch, LinkStatusParsing) {
-  e.disp.ReadLinkStatus("1 2 3 4 5 6 7 8 9 10");
-  EXPECT_EQ(e.disp.bytLS, (std::array<std::uint8_t, 8>{1, 2, 3, 4, 5, 6, 7, 8}));
+  Drive(e).disp.ReadLinkStatus("1 2 3 4 5 6 7 8 9 10");
+  EXPECT_EQ(Inside(e).disp.bytLS, (std::array<std::uint8_t, 8>{1, 2, 3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(loop.linkStatusLabel, "1 2 3 4 5 6 7 8 9 10");
-  e.disp.ReadLinkStatus("9 x 7");
-  EXPECT_EQ(e.disp.bytLS[0], 9);
-  EXPECT_EQ(e.disp.bytLS[1], 2);  // kept after the part that is not a number
-  EXPECT_EQ(e.disp.bytLS[2], 3);
+  Drive(e).disp.ReadLinkStatus("9 x 7");
+  EXPECT_EQ(Inside(e).disp.bytLS[0], 9);
+  EXPECT_EQ(Inside(e).disp.bytLS[1], 2);  // kept after the part that is not a number
+  EXPECT_EQ(Inside(e).disp.bytLS[2], 3);
   EXPECT_TRUE(loop.LogTexts(1).contains("No linkstatus: 9 x 7"));
-  // The same text again changes nothing.
-  e.disp.bytLS[0] = 42;
-  e.disp.ReadLinkStatus(" 9 x 7 ");
-  EXPECT_EQ(e.disp.bytLS[0], 42);
+  // The same text again changes nothing: it is not read again.
+  Drive(e).disp.ReadLinkStatus(" 9 x 7 ");
+  EXPECT_EQ(loop.LogTexts(1).count("No linkstatus: 9 x 7"), 1);
+  EXPECT_EQ(loop.LogTexts(1).count("No linkstatus:  9 x 7 "), 0);
   EXPECT_EQ(loop.calls.count("LinkStatusLabel"), 2);
 }
 
@@ -197,8 +197,8 @@ TEST_F(Dispatch, LinkStatusParsing) {
 // "L".
 TEST_F(Dispatch, CodeOneIsLinkStatusOnlyAfterTheQuery) {
   Answer(4, 1, "0 0 3 0 0 0", "X");
-  EXPECT_EQ(e.proto.HmData.chnMain[4].bytPakFree, 0);
-  EXPECT_TRUE(e.disp.astrSavLS.isEmpty());
+  EXPECT_EQ(Inside(e).proto.HmData.chnMain[4].bytPakFree, 0);
+  EXPECT_TRUE(Inside(e).disp.astrSavLS.isEmpty());
 }
 
 TEST_F(Dispatch, DataEchoAndChannelTable) {
@@ -308,11 +308,11 @@ TEST_F(Dispatch, DataModesAndTheV24Switch) {
   e.SendHmFrame(4, true, "G");
   e.DoModemRx(answer);
   loop.dataMode = dmNormal;
-  e.disp.bolV24Off = true;
+  e.SetDebugFlag(THmDebugFlag::hdV24Off, true);
   e.DoModemRx(answer);
   EXPECT_TRUE(loop.dataRx.isEmpty());
-  EXPECT_FALSE(e.proto.bolAnsOk);
-  e.disp.bolV24Off = false;
+  EXPECT_FALSE(Inside(e).proto.bolAnsOk);
+  e.SetDebugFlag(THmDebugFlag::hdV24Off, false);
   e.DoModemRx(answer);
   EXPECT_EQ(loop.dataRx, QList<QByteArray>{"x"});
   EXPECT_EQ(loop.terminalRx.size(), 1);
@@ -321,9 +321,9 @@ TEST_F(Dispatch, DataModesAndTheV24Switch) {
 // A receiver that fails does not take the engine with it.
 TEST_F(Dispatch, ReceiverErrorIsLoggedAndTheAnswerStateStaysSound) {
   loop.throwOnDataRx = true;
-  e.poll.ansTyp = atLinkStatus;
-  Answer(4, 7, "bad");
-  EXPECT_EQ(e.poll.ansTyp, atNormal);
+  Drive(e).poll.SendLinkStatusQuery(4);
+  e.DoModemRx(HostModeModemCore::EncodeAnswer(4, 7, "bad"));
+  EXPECT_EQ(Inside(e).poll.ansTyp, atNormal);
   EXPECT_TRUE(loop.LogTexts(1).contains("Error while processing received data: malformed peer line"));
   loop.throwOnDataRx = false;
   Answer(4, 7, "good");
@@ -358,7 +358,7 @@ TEST_F(Dispatch, CommandWindowNotes) {
   EXPECT_TRUE(loop.LogTexts(6).contains(sub.arg(4).arg("Scan status: \"Scan-Stop - NO CHANGE!\"")));
   Answer(253, 1, "1", "%W0");
   EXPECT_TRUE(loop.LogTexts(6).contains(sub.arg(253).arg("Scan status: \"Change possible, acceptance blocked now!\"")));
-  e.disp.bolSimScanStop = true;
+  e.SetDebugFlag(THmDebugFlag::hdSimScanStop, true);
   Answer(2, 1, "1", "%W0");
   EXPECT_TRUE(loop.LogTexts(6).contains(sub.arg(2).arg("Scan status: Simulated SCAN STOP by programm..")));
   // The answer "1" (change possible) reads as a scan stop while SSTOP is down.

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "support/HmLoop.h"
+#include "support/HmProbe.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST_P(RepeatStorm, LinkIsLostAndTheConsoleStops) {
     ASSERT_TRUE(RunFrames(loop, 12));
     if (c.stopping) {
       loop.engine.RequestStop();
-      ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.poll.bolDeiniRun; }, 10000));
+      ASSERT_TRUE(loop.RunUntil([&] { return Inside(loop.engine).poll.bolDeiniRun; }, 10000));
     }
     loop.Advance(1);
     c.fault(loop.modem);
@@ -53,16 +54,16 @@ TEST_P(RepeatStorm, LinkIsLostAndTheConsoleStops) {
       << "repeats so far: " << loop.CountLog("Repeat last packet...");
   // The loss comes 20 s after the last good answer, on the first failure
   // from then on.
-  const qint64 silentFor = loop.nowMs - loop.engine.proto.LastGoodAnswerMs();
+  const qint64 silentFor = loop.nowMs - Drive(loop.engine).proto.LastGoodAnswerMs();
   EXPECT_GE(silentFor, THmPoll::kLossAfterMs);
   EXPECT_LE(silentFor, THmPoll::kLossAfterMs + 2500);
   EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 1);
   EXPECT_TRUE(loop.LogTexts(1).contains("Lost KVX connection..."));
   EXPECT_GE(loop.CountLog("Repeat last packet..."), c.repeats);
-  EXPECT_GE(loop.engine.poll.intWd, THmPoll::kMaxExpiries);
-  EXPECT_TRUE(loop.engine.poll.bolKvxConLost);
+  EXPECT_GE(Inside(loop.engine).poll.intWd, THmPoll::kMaxExpiries);
+  EXPECT_TRUE(Inside(loop.engine).poll.bolKvxConLost);
   EXPECT_EQ(loop.closeCalls, 1);
-  EXPECT_FALSE(loop.engine.poll.PollLoopRunning());
+  EXPECT_FALSE(loop.engine.PollLoopRunning());
   EXPECT_FALSE(loop.watchdogActive);
   // Stopped for good: nothing more happens.
   const qsizetype sends = loop.wire.size() + loop.lostSends.size();
@@ -125,7 +126,7 @@ TEST_P(NoiseBurst, SessionGoesOnAndTheDataArrives) {
     loop.modem.QueueReceivedData(4, sent.last());
   }
   if (c.fast) {
-    ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.proto.HmData.bolPollFast; }, 3000));
+    ASSERT_TRUE(loop.RunUntil([&] { return Inside(loop.engine).proto.HmData.bolPollFast; }, 3000));
   }
   switch (c.spoil) {
     case Spoil::BadCrc: loop.modem.CorruptAllAnswers(true); break;
@@ -135,7 +136,7 @@ TEST_P(NoiseBurst, SessionGoesOnAndTheDataArrives) {
   int mostFailures = 0;
   for (int t = 0; t < c.ms; ++t) {
     loop.Advance(1);
-    mostFailures = std::max(mostFailures, loop.engine.poll.intWd);
+    mostFailures = std::max(mostFailures, Inside(loop.engine).poll.intWd);
   }
   loop.modem.ClearSpoiling();
   if (c.tenFailures)
@@ -145,9 +146,9 @@ TEST_P(NoiseBurst, SessionGoesOnAndTheDataArrives) {
   EXPECT_TRUE(loop.RunUntil([&] { return loop.dataRx.size() == sent.size() && loop.modem.PendingCount(4) == 0; }, 60000));
   loop.Advance(3000);
   EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 0);
-  EXPECT_TRUE(loop.engine.poll.PollLoopRunning());
+  EXPECT_TRUE(loop.engine.PollLoopRunning());
   EXPECT_EQ(loop.closeCalls, 0);
-  EXPECT_EQ(loop.engine.poll.intWd, 0);
+  EXPECT_EQ(Inside(loop.engine).poll.intWd, 0);
   EXPECT_TRUE(loop.dataRx == sent) << "data lost, duplicated or out of order";
 }
 
@@ -171,7 +172,7 @@ TEST(StrayBytes, SettleEndsOnTimeAndPollingGoesOn) {
     HmLoop loop;
     std::mt19937 rng(99);
     loop.StartHostmode();
-    ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.poll.intHfIdleSta == 0; }, 30000));
+    ASSERT_TRUE(loop.RunUntil([&] { return Inside(loop.engine).poll.intHfIdleSta == 0; }, 30000));
     loop.Advance(500);
     // A frame repeated by the watchdog, its first copy's answer late; the
     // second copy's answer never comes.
@@ -183,14 +184,14 @@ TEST(StrayBytes, SettleEndsOnTimeAndPollingGoesOn) {
     if (!answering) loop.modem.SetSilent(true);
     loop.modem.ReleaseOneOutput();
     loop.Deliver();
-    ASSERT_TRUE(loop.engine.proto.Settling());
+    ASSERT_TRUE(Drive(loop.engine).proto.Settling());
     const qint64 answeredAt = loop.nowMs;
     const qsizetype frames = loop.modem.Frames().size();
     qint64 settledAt = -1;
     qint64 nextStray = loop.nowMs + 100;
     while (loop.nowMs < answeredAt + 120000 && loop.deinitCalls == 0) {
       loop.Advance(1);
-      if (settledAt < 0 && !loop.engine.proto.Settling()) settledAt = loop.nowMs;
+      if (settledAt < 0 && !Drive(loop.engine).proto.Settling()) settledAt = loop.nowMs;
       if (loop.nowMs >= nextStray) {
         // Never 0xAA: no header, no stuffing, just noise.
         loop.engine.DoModemRx(QByteArray(1, static_cast<char>(std::uniform_int_distribution<int>(0, 0xA9)(rng))));
@@ -203,7 +204,7 @@ TEST(StrayBytes, SettleEndsOnTimeAndPollingGoesOn) {
       // The normal pace: a general poll every idle cycle (1.4 s).
       EXPECT_GE(loop.modem.Frames().size() - frames, (120000 - 6000) / 1600);
       EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 0);
-      EXPECT_TRUE(loop.engine.poll.PollLoopRunning());
+      EXPECT_TRUE(loop.engine.PollLoopRunning());
     } else {
       // Expiries by the answer time (4 s, the noise keeps the line from
       // being silent); lost once ten have happened and 20 s have passed.
@@ -252,7 +253,7 @@ TEST(DataChannelCommand, FailingToMoveItNeitherStallsThePollLoopNorLosesIt) {
   HmLoop loop;
   loop.StartHostmode();
   ASSERT_TRUE(RunFrames(loop, 12));
-  THmQueues& q = loop.engine.queues;
+  const THmQueuesView q = Inside(loop.engine).queues;
   bool failing = true;
   int tries = 0;
   // Fails inside the move, once the command is in the command queue and
@@ -289,11 +290,11 @@ TEST(LossClock, CountsFromALateStart) {
     loop.modem.CorruptAllAnswers(true);
     loop.StartHostmode();
     loop.Advance(3000);
-    EXPECT_GE(loop.engine.poll.intWd, THmPoll::kMaxExpiries);
+    EXPECT_GE(Inside(loop.engine).poll.intWd, THmPoll::kMaxExpiries);
     loop.modem.ClearSpoiling();
     ASSERT_TRUE(RunFrames(loop, 12));
     EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 0);
-    EXPECT_TRUE(loop.engine.poll.PollLoopRunning());
+    EXPECT_TRUE(loop.engine.PollLoopRunning());
   }
 }
 
@@ -307,12 +308,12 @@ TEST(RepeatCount, GoodAnswerInBetweenKeepsTheLink) {
     loop.modem.RequestRepeatForNextFrames(9);
     const qsizetype executed = loop.modem.ExecutedTexts().size();
     ASSERT_TRUE(RunFrames(loop, static_cast<int>(executed) + 2, 20000));
-    EXPECT_EQ(loop.engine.poll.intWd, 0);
+    EXPECT_EQ(Inside(loop.engine).poll.intWd, 0);
   }
   loop.Advance(5000);
   EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 0);
-  EXPECT_EQ(loop.engine.proto.intReqKvx, 27);
-  EXPECT_TRUE(loop.engine.poll.PollLoopRunning());
+  EXPECT_EQ(Inside(loop.engine).proto.intReqKvx, 27);
+  EXPECT_TRUE(loop.engine.PollLoopRunning());
   EXPECT_EQ(loop.closeCalls, 0);
 }
 
@@ -333,7 +334,7 @@ TEST(StopWithData, DataTheModemCannotTakeIsDroppedWithOneErrorLine) {
   loop.engine.AddKvxData(14, "%O");                // a command behind the data, 2 bytes
   loop.engine.RequestStop();
   const qint64 from = loop.nowMs;
-  ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.poll.bolDeiniRun; }, 5000));
+  ASSERT_TRUE(loop.RunUntil([&] { return Inside(loop.engine).poll.bolDeiniRun; }, 5000));
   const qsizetype lBefore = loop.modem.ExecutedTexts().count("4:L");
   ASSERT_TRUE(loop.RunUntil([&] { return loop.deinitCalls > 0; }, 30000)) << "the stop hangs";
   EXPECT_LE(loop.nowMs - from, 10000);
@@ -342,14 +343,14 @@ TEST(StopWithData, DataTheModemCannotTakeIsDroppedWithOneErrorLine) {
   EXPECT_EQ(errors[0], "Stop: 308 bytes of queued data could not be sent and were dropped.");
   // It waited a few link-status cycles first.
   EXPECT_GE(loop.modem.ExecutedTexts().count("4:L") - lBefore, THmPoll::kDeiniStallCycles);
-  EXPECT_TRUE(loop.engine.queues.strlTxData.isEmpty());
+  EXPECT_TRUE(Inside(loop.engine).queues.strlTxData.isEmpty());
   const QStringList got = loop.modem.ExecutedTexts();
   for (const QString& f : got) EXPECT_FALSE(f.startsWith("D4:")) << f.toStdString();
   EXPECT_FALSE(got.contains("4:%O"));
   ASSERT_FALSE(got.isEmpty());
   EXPECT_EQ(got.last(), "0:JHOST0");
   EXPECT_TRUE(got.contains("0:@d 0"));
-  EXPECT_FALSE(loop.engine.poll.PollLoopRunning());
+  EXPECT_FALSE(loop.engine.PollLoopRunning());
 }
 
 // The clock goes back (set by hand, or a clock that is not steady) and
@@ -508,7 +509,7 @@ TEST_P(LateAnswerOrder, NoAnswerIsTakenForAnotherFrameAndNoDataIsLost) {
     EXPECT_FALSE(t.startsWith("Hostmode bytes after complete answer dropped")) << t.toStdString();
   ExpectEveryAnswerMatchesItsFrame();
   EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 0);
-  EXPECT_EQ(loop.engine.poll.intWd, 0);
+  EXPECT_EQ(Inside(loop.engine).poll.intWd, 0);
   // How the second answer was recognised.
   switch (GetParam()) {
     case LateOrder::BeforeRepeat:
@@ -541,7 +542,7 @@ TEST_F(LateAnswer, AnswerBeforeTheRepeatMakesTheRepeatUnnecessary) {
   ASSERT_TRUE(Run([&] { return Frames() > gpoll; }, 2000));
   EXPECT_TRUE(loop.modem.Frames().last().executed);  // the next frame, no repetition
   EXPECT_EQ(loop.CountLog("Repeat last packet..."), 0);
-  EXPECT_EQ(loop.engine.poll.intWd, 0);
+  EXPECT_EQ(Inside(loop.engine).poll.intWd, 0);
 }
 
 // The repeat falls due while a copy sent earlier is still unanswered, and
@@ -555,18 +556,18 @@ TEST_F(LateAnswer, AnswerBeforeASecondRepeatWaitsForTheOtherCopy) {
   ASSERT_TRUE(Run([&] { return Frames() == gpoll + 1 && held.size() == 2; }, 3000));  // the first repeat
   loop.pacing = false;  // the step due with the second expiry comes a little later
   ASSERT_TRUE(Run([&] { return loop.CountLog("CRC-Hostmode Watchdog!") == 2; }, 5000));
-  ASSERT_EQ(loop.engine.poll.bytPollActState, THmPoll::hpRepeat);
+  ASSERT_EQ(Inside(loop.engine).poll.bytPollActState, THmPoll::hpRepeat);
   DeliverOne();  // the first copy's answer
-  ASSERT_TRUE(loop.engine.proto.bolAnsOk);
-  ASSERT_TRUE(loop.engine.proto.Settling());
+  ASSERT_TRUE(Inside(loop.engine).proto.bolAnsOk);
+  ASSERT_TRUE(Drive(loop.engine).proto.Settling());
   loop.pacing = true;
-  ASSERT_TRUE(Run([&] { return loop.engine.poll.bytPollActState == THmPoll::hpWait; }, 500));
+  ASSERT_TRUE(Run([&] { return Inside(loop.engine).poll.bytPollActState == THmPoll::hpWait; }, 500));
   Run([] { return false; }, 1000);
   EXPECT_EQ(Frames(), gpoll + 1) << "a copy or the next frame went out while an answer was due";
   EXPECT_EQ(loop.CountLog("Repeat last packet..."), 1);
   DeliverOne();  // the second copy's answer
   holding = false;
-  EXPECT_FALSE(loop.engine.proto.Settling());
+  EXPECT_FALSE(Drive(loop.engine).proto.Settling());
   ASSERT_TRUE(Run([&] { return Frames() > gpoll + 1; }, 1000));
   EXPECT_TRUE(loop.modem.Frames().last().executed);
   EXPECT_EQ(loop.CountLog("Hostmode answer to a repeated frame received again, dropped."), 1);
@@ -584,11 +585,11 @@ TEST_F(LateAnswer, LostAnswerThenIdenticalNextAnswerStillGoesOn) {
   held.clear();  // the answer to "MN" is lost on the line
   holding = false;
   ASSERT_TRUE(Run([&] { return loop.modem.ExecutedTexts().contains("0:Y4"); }, 5000));
-  ASSERT_TRUE(Run([&] { return loop.engine.poll.bytPollActState == THmPoll::hpGeneralPoll; }, 8000));
+  ASSERT_TRUE(Run([&] { return Inside(loop.engine).poll.bytPollActState == THmPoll::hpGeneralPoll; }, 8000));
   ExpectEveryAnswerMatchesItsFrame();
   EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 0);
   EXPECT_LE(loop.CountLog("CRC-Hostmode Watchdog!"), 2);
-  EXPECT_TRUE(loop.engine.queues.strlTxCmd.isEmpty());
+  EXPECT_TRUE(Inside(loop.engine).queues.strlTxCmd.isEmpty());
 }
 
 // The answer to the other copy of a repeated frame comes spoilt (bad CRC,
@@ -604,7 +605,7 @@ TEST_P(SpoiltLateCopy, CountsAgainstThePreviousFrameNotTheNextOne) {
   ASSERT_TRUE(Run([&] { return held.size() == 2; }, 3000));
   ASSERT_EQ(loop.CountLog("Repeat last packet..."), 1);
   DeliverOne();  // the first copy's answer: taken; the other's stays out
-  ASSERT_TRUE(loop.engine.proto.bolAnsOk);
+  ASSERT_TRUE(Inside(loop.engine).proto.bolAnsOk);
   // The frame settles in vain; the link-status query follows on channel 4.
   ASSERT_TRUE(Run([&] { return loop.modem.ExecutedTexts().last() == "4:L" && held.size() == 2; }, 5000));
   QByteArray& late = held[0];
@@ -619,11 +620,11 @@ TEST_P(SpoiltLateCopy, CountsAgainstThePreviousFrameNotTheNextOne) {
   }
   DeliverOne();
   DeliverOne();  // the link-status query's own answer
-  EXPECT_TRUE(loop.engine.proto.bolAnsOk) << "the query's answer was not taken";
+  EXPECT_TRUE(Inside(loop.engine).proto.bolAnsOk) << "the query's answer was not taken";
   holding = false;
   Run([] { return false; }, 5000);
   EXPECT_EQ(loop.CountLog("Repeat last packet..."), 1) << "the next frame was repeated";
-  EXPECT_EQ(loop.engine.poll.intWd, 0);
+  EXPECT_EQ(Inside(loop.engine).poll.intWd, 0);
   EXPECT_EQ(loop.CountLog("CRC RX error! PC REQ packet generated!"), 0);
   EXPECT_EQ(loop.CountLog("KVX REQ PACKET received!"), 0);
   ExpectEveryAnswerMatchesItsFrame();

@@ -121,13 +121,13 @@ TEST(Pacer, EngineRunsOnTheRealPacer) {
         qApp, [&loop, chunk] { loop.engine.DoModemRx(chunk); }, Qt::QueuedConnection);
   });
   loop.StartHostmode("MYCALL", "BC1", true, true);
-  ASSERT_NE(loop.engine.poll.Pacer(), nullptr);
+  ASSERT_NE(Drive(loop.engine).poll.Pacer(), nullptr);
   EXPECT_TRUE(loop.LogTexts(0).contains("TPollHostmode - Thread CREATE!"));
   ASSERT_TRUE(WaitFor([&] { return loop.modem.ExecutedTexts().size() >= 9; }, 15000));
   EXPECT_EQ(loop.modem.ExecutedTexts().mid(0, 3), (QStringList{"4:IMYCALL", "4:BMBC1", "0:MN"}));
   loop.engine.RequestStop();
   ASSERT_TRUE(WaitFor([&] { return loop.deinitCalls > 0; }, 15000));
-  EXPECT_EQ(loop.engine.poll.Pacer(), nullptr);
+  EXPECT_EQ(Drive(loop.engine).poll.Pacer(), nullptr);
   ASSERT_TRUE(WaitFor([&] { return loop.LogTexts(0).contains("TPollHostmode - Thread TERMINATE!"); }, 1000));
   EXPECT_TRUE(loop.modem.Errors().isEmpty());
 }

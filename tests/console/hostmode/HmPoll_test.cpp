@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/HmLoop.h"
+#include "support/HmProbe.h"
 
 namespace {
 
@@ -48,12 +49,12 @@ TEST_F(PollLoop, StartTraceAfterJhost4) {
     ASSERT_FALSE(frames.isEmpty());
     EXPECT_TRUE(frames[0].first);
     EXPECT_EQ(frames.size(), got.size());
-    EXPECT_EQ(l.engine.proto.intReqKvx + l.engine.proto.intReqPc + l.engine.poll.intWd, 0);
+    EXPECT_EQ(Inside(l.engine).proto.intReqKvx + Inside(l.engine).proto.intReqPc + Inside(l.engine).poll.intWd, 0);
     // The status answers were read.
-    EXPECT_EQ(l.engine.disp.KvxStatus.Mode, smMirbakArq);
-    EXPECT_EQ(l.engine.disp.KvxStatus.FreqOffset, 5);
+    EXPECT_EQ(l.engine.KvxStatus().Mode, smMirbakArq);
+    EXPECT_EQ(l.engine.KvxStatus().FreqOffset, 5);
     EXPECT_EQ(l.CountLog("Initialization completed."), 1);
-    EXPECT_FALSE(l.engine.queues.bolIniHost);
+    EXPECT_FALSE(Inside(l.engine).queues.bolIniHost);
     if (split == QList<int>{1}) {
       for (const QByteArray& chunk : l.received) ASSERT_EQ(chunk.size(), 1);
     }
@@ -114,7 +115,7 @@ TEST_F(PollLoop, ModemRepeatRequestGivesAnIdenticalResend) {
   EXPECT_TRUE(frames[3].executed);
   EXPECT_EQ(frames[2].raw, frames[3].raw);
   EXPECT_EQ(withoutSeparatingPolls(loop).mid(0, 4), kInitCommands.mid(0, 4));
-  EXPECT_EQ(loop.engine.proto.intReqKvx, 1);
+  EXPECT_EQ(Inside(loop.engine).proto.intReqKvx, 1);
   EXPECT_EQ(loop.CountLog("KVX REQ PACKET received!"), 1);
   EXPECT_EQ(loop.CountLog("Repeat last packet..."), 1);
   EXPECT_TRUE(loop.modem.Errors().isEmpty());
@@ -133,7 +134,7 @@ TEST_F(PollLoop, BadAnswerCrcGivesAnIdenticalResendExecutedOnce) {
   EXPECT_FALSE(frames[3].executed);  // the repetition
   EXPECT_EQ(frames[2].raw, frames[3].raw);
   EXPECT_EQ(withoutSeparatingPolls(loop).mid(0, 5), kInitCommands.mid(0, 5));
-  EXPECT_EQ(loop.engine.proto.intReqPc, 1);
+  EXPECT_EQ(Inside(loop.engine).proto.intReqPc, 1);
   EXPECT_EQ(loop.CountLog("CRC RX error! PC REQ packet generated!"), 1);
   EXPECT_TRUE(loop.modem.Errors().isEmpty());
 }
@@ -159,7 +160,7 @@ TEST_F(PollLoop, LostAnswerIsRepeatedAfterTwoSeconds) {
   QStringList expected = kInitCommands.mid(0, 6);
   expected.insert(3, QStringLiteral("255:G"));
   EXPECT_EQ(loop.modem.ExecutedTexts().mid(0, 7), expected);
-  EXPECT_EQ(loop.engine.poll.intWd, 0);  // reset by the answer
+  EXPECT_EQ(Inside(loop.engine).poll.intWd, 0);  // reset by the answer
 }
 
 // A modem that says nothing: the frame is repeated every two seconds or so,
@@ -176,11 +177,11 @@ TEST_F(PollLoop, SilentModemGivesRepeatsThenTheLostLink) {
   EXPECT_EQ(loop.CountLog("CRC-Hostmode Watchdog!"), 10);
   EXPECT_EQ(loop.CountLog("Repeat last packet..."), 9);
   EXPECT_EQ(loop.closeCalls, 1);
-  EXPECT_TRUE(loop.engine.poll.bolKvxConLost);
+  EXPECT_TRUE(Inside(loop.engine).poll.bolKvxConLost);
   // The next step runs the stop state: its frames go nowhere, the terminal
   // is de-initialised and the loop ends.
   ASSERT_TRUE(loop.RunUntil([&] { return loop.deinitCalls > 0; }, 1000));
-  EXPECT_FALSE(loop.engine.poll.PollLoopRunning());
+  EXPECT_FALSE(loop.engine.PollLoopRunning());
   ASSERT_GE(loop.lostSends.size(), 3);
   EXPECT_EQ(loop.lostSends.mid(loop.lostSends.size() - 2),
             (QList<QByteArray>{QByteArray("\x1B\r"), QByteArray("\x1B\r")}));
@@ -211,7 +212,7 @@ TEST_F(PollLoop, StopDeinitialisesAndLeavesHostMode) {
   EXPECT_EQ(loop.wire[loop.wire.size() - 2], QByteArray("\x1B\r"));
   ASSERT_FALSE(loop.calls.isEmpty());
   EXPECT_EQ(loop.calls.last(), "DeinitialKvxTerminal");
-  EXPECT_FALSE(loop.engine.poll.PollLoopRunning());
+  EXPECT_FALSE(loop.engine.PollLoopRunning());
   EXPECT_FALSE(loop.watchdogActive);
   EXPECT_TRUE(loop.modem.Errors().isEmpty()) << loop.modem.Errors().join('\n').toStdString();
   loop.Advance(3000);
@@ -228,15 +229,15 @@ TEST_F(PollLoop, AStopRunsOnceToItsEndAndStopPendingFollowsIt) {
   EXPECT_FALSE(loop.engine.StopPending());
   loop.engine.RequestStop();
   EXPECT_TRUE(loop.engine.StopPending());
-  ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.poll.bolDeiniRun; }, 10000));
+  ASSERT_TRUE(loop.RunUntil([&] { return Inside(loop.engine).poll.bolDeiniRun; }, 10000));
   EXPECT_TRUE(loop.engine.StopPending());  // the request is taken up, the de-initialisation runs
   loop.engine.RequestStop();               // asked for again meanwhile
   ASSERT_TRUE(loop.RunUntil([&] { return loop.deinitCalls > 0; }, 20000));
-  EXPECT_FALSE(loop.engine.poll.PollLoopRunning());
+  EXPECT_FALSE(loop.engine.PollLoopRunning());
   EXPECT_EQ(loop.modem.ExecutedTexts().count("0:@d 0"), 1);
   EXPECT_EQ(loop.CountLog("Deinitialize KVX CRC Hostmode parameters..."), 1);
   EXPECT_TRUE(loop.engine.StopPending());  // until the terminal is de-initialised
-  loop.engine.poll.StopEnded();
+  loop.engine.EndDeinit();
   EXPECT_FALSE(loop.engine.StopPending());
   loop.Advance(5000);
   EXPECT_EQ(loop.deinitCalls, 1);
@@ -248,10 +249,10 @@ TEST_F(PollLoop, SilentModemDuringDeinitialisationStillStops) {
   loop.StartHostmode();
   ASSERT_TRUE(RunFrames(12));
   loop.engine.RequestStop();
-  ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.poll.bolDeiniRun; }, 10000));
+  ASSERT_TRUE(loop.RunUntil([&] { return Inside(loop.engine).poll.bolDeiniRun; }, 10000));
   loop.modem.SetSilent(true);
   ASSERT_TRUE(loop.RunUntil([&] { return loop.deinitCalls > 0; }, 10000));
-  EXPECT_FALSE(loop.engine.poll.PollLoopRunning());
+  EXPECT_FALSE(loop.engine.PollLoopRunning());
   ASSERT_FALSE(loop.WireFrames().isEmpty());
   EXPECT_EQ(loop.WireFrames().last(), "0:JHOST0");
 }
@@ -265,11 +266,11 @@ TEST_F(PollLoop, StopWithDataWaitingEnds) {
   loop.modem.SetLinkStatus("0 0 0 0 0 0");
   loop.engine.AddKvxStr("hello");
   loop.Advance(3000);
-  EXPECT_EQ(loop.engine.queues.strlTxData.size(), 1);  // no free packets known: it waits
+  EXPECT_EQ(Inside(loop.engine).queues.strlTxData.size(), 1);  // no free packets known: it waits
   loop.engine.RequestStop();
   ASSERT_TRUE(loop.RunUntil([&] { return loop.deinitCalls > 0; }, 20000));
   EXPECT_TRUE(loop.modem.ExecutedTexts().contains("D4:hello\r"));
-  EXPECT_TRUE(loop.engine.queues.strlTxData.isEmpty());
+  EXPECT_TRUE(Inside(loop.engine).queues.strlTxData.isEmpty());
 }
 
 // Free packets from the link status let data go, frame by frame; an empty
@@ -281,7 +282,7 @@ TEST_F(PollLoop, DataGoesWhileTheModemHasFreePackets) {
   loop.StartHostmode();
   ASSERT_TRUE(RunFrames(11));  // init, G, L
   for (int i = 0; i < 5; ++i) loop.engine.AddKvxData(4, QByteArray(1, static_cast<char>('a' + i)));
-  ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.queues.strlTxData.size() == 2; }, 5000));
+  ASSERT_TRUE(loop.RunUntil([&] { return Inside(loop.engine).queues.strlTxData.size() == 2; }, 5000));
   loop.Advance(1000);
   // Three data frames in a row, then the general poll.
   QStringList got = loop.modem.ExecutedTexts();
@@ -289,12 +290,12 @@ TEST_F(PollLoop, DataGoesWhileTheModemHasFreePackets) {
   ASSERT_GE(a, 0);
   EXPECT_EQ(got.mid(a, 4), (QStringList{"D4:a", "D4:b", "D4:c", "255:G"}));
   loop.modem.SetLinkStatus("0 0 0 0 0 0");
-  ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.queues.strlTxData.isEmpty(); }, 5000));
+  ASSERT_TRUE(loop.RunUntil([&] { return Inside(loop.engine).queues.strlTxData.isEmpty(); }, 5000));
   got = loop.modem.ExecutedTexts();
   EXPECT_LT(got.indexOf("D4:c"), got.indexOf("D4:d"));
   EXPECT_EQ(loop.txMax, 5);
   loop.Advance(1000);
-  EXPECT_EQ(loop.engine.proto.HmData.chnMain[4].bytPakFree, 0);
+  EXPECT_EQ(Inside(loop.engine).proto.HmData.chnMain[4].bytPakFree, 0);
 }
 
 // The general poll marks channels with data and switches fast polling; each
@@ -306,8 +307,8 @@ TEST_F(PollLoop, GeneralPollMarksChannelsAndPollsFast) {
   loop.modem.QueueLinkStatusText(4, "*** text two");
   loop.modem.QueueReceivedData(1, "data");
   const int from = static_cast<int>(loop.modem.ExecutedTexts().size());
-  ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.proto.HmData.bolPollFast; }, 2000));
-  ASSERT_TRUE(loop.RunUntil([&] { return !loop.engine.proto.HmData.bolPollFast; }, 5000));
+  ASSERT_TRUE(loop.RunUntil([&] { return Inside(loop.engine).proto.HmData.bolPollFast; }, 2000));
+  ASSERT_TRUE(loop.RunUntil([&] { return !Inside(loop.engine).proto.HmData.bolPollFast; }, 5000));
   const QStringList got = loop.modem.ExecutedTexts().mid(from);
   // G on 255 lists channels 1 and 4; channel 1 first, each until its short
   // answer, then the next general poll finds nothing and fast polling ends.
@@ -319,8 +320,8 @@ TEST_F(PollLoop, GeneralPollMarksChannelsAndPollsFast) {
   for (const auto& t : loop.kvxText)
     if (t.second == 2) linkStatus << t.first;
   EXPECT_EQ(linkStatus, (QList<QByteArray>{"\r*** text one\r", "\r*** text two\r"}));
-  EXPECT_FALSE(loop.engine.proto.HmData.chnMain[1].bolNewData);
-  EXPECT_FALSE(loop.engine.proto.HmData.chnMain[4].bolNewData);
+  EXPECT_FALSE(Inside(loop.engine).proto.HmData.chnMain[1].bolNewData);
+  EXPECT_FALSE(Inside(loop.engine).proto.HmData.chnMain[4].bolNewData);
 }
 
 // While fast polling, steps come every 10 ms.
@@ -328,7 +329,7 @@ TEST_F(PollLoop, FastPollingShortensEveryWait) {
   loop.StartHostmode();
   ASSERT_TRUE(RunFrames(13));
   for (int i = 0; i < 20; ++i) loop.modem.QueueReceivedData(4, "x");
-  ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.proto.HmData.bolPollFast; }, 2000));
+  ASSERT_TRUE(loop.RunUntil([&] { return Inside(loop.engine).proto.HmData.bolPollFast; }, 2000));
   const int before = static_cast<int>(loop.modem.ExecutedTexts().size());
   loop.Advance(200);
   // One frame per two steps of 10 ms.
@@ -353,25 +354,33 @@ TEST_F(PollLoop, PollSwitchFreezesAndResumes) {
   loop.StartHostmode();
   ASSERT_TRUE(RunFrames(3));
   loop.Advance(200);
-  loop.engine.poll.bolPollOn = false;
-  const auto state = loop.engine.poll.bytPollActState;
+  loop.engine.SetDebugFlag(THmDebugFlag::hdPoll, false);
+  const auto state = Inside(loop.engine).poll.bytPollActState;
   const qsizetype frames = loop.modem.Frames().size();
   loop.Advance(1500);
   EXPECT_EQ(loop.modem.Frames().size(), frames);
-  EXPECT_EQ(loop.engine.poll.bytPollActState, state);
-  loop.engine.poll.bolPollOn = true;
+  EXPECT_EQ(Inside(loop.engine).poll.bytPollActState, state);
+  loop.engine.SetDebugFlag(THmDebugFlag::hdPoll, true);
   ASSERT_TRUE(RunFrames(9));
   EXPECT_EQ(loop.modem.ExecutedTexts().mid(0, 9), kInitCommands);
 }
 
+// A step called while a step is under way (from a hook of the step) returns
+// at once: it sends nothing and leaves the state as it is.
 TEST_F(PollLoop, NestedStepReturnsAtOnce) {
   loop.StartHostmode();
-  loop.engine.proto.HmData.bolPollExecute = true;
-  loop.Advance(1000);
-  EXPECT_TRUE(loop.modem.Frames().isEmpty());
-  EXPECT_EQ(loop.engine.poll.bytPollActState, THmPoll::hpCommands);
-  loop.engine.proto.HmData.bolPollExecute = false;
+  int nested = 0;
+  loop.onPollPendingChangeover = [&] {
+    if (nested++ > 0) return;
+    const qsizetype sends = loop.wire.size();
+    const THmPollState state = Inside(loop.engine).poll.bytPollActState;
+    loop.engine.hmDoPollHostmode();
+    EXPECT_EQ(loop.wire.size(), sends);
+    EXPECT_EQ(Inside(loop.engine).poll.bytPollActState, state);
+  };
   ASSERT_TRUE(RunFrames(1));
+  EXPECT_GE(nested, 1);
+  EXPECT_EQ(loop.modem.ExecutedTexts().value(0), kInitCommands.value(0));
 }
 
 // A channel-14 data item moves to the command queue without a frame, and
@@ -387,7 +396,7 @@ TEST_F(PollLoop, ChannelFourteenItemMovesBehindQueuedData) {
   ASSERT_TRUE(loop.RunUntil([&] { return loop.modem.ExecutedTexts().contains("4:%O"); }, 5000));
   const QStringList got = loop.modem.ExecutedTexts();
   EXPECT_LT(got.indexOf("D4:abc"), got.indexOf("4:%O"));
-  EXPECT_EQ(loop.engine.poll.intWd, 0);
+  EXPECT_EQ(Inside(loop.engine).poll.intWd, 0);
   EXPECT_EQ(loop.CountLog("CRC-Hostmode Watchdog!"), 0);
 }
 

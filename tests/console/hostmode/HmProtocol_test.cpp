@@ -21,22 +21,22 @@ QByteArray bytes(std::initializer_list<int> values) {
 class Framing : public ::testing::Test {
  protected:
   HmLoop loop;
-  THmProtocol& proto = loop.engine.proto;
+  THmProtocol& proto = Drive(loop.engine).proto;
 };
 
 TEST_F(Framing, FirstFrameAndAlternatingSequenceBit) {
-  proto.bolProtocolGo = true;
+  proto.MarkFirstFrame();
   ASSERT_TRUE(proto.SendHmFrame(255, true, "G"));
   ASSERT_FALSE(loop.wire.isEmpty());
   EXPECT_EQ(loop.wire.last(), bytes({0xAA, 0xAA, 0xFF, 0x41, 0x00, 0x47, 0x1D, 0x53}));
-  EXPECT_EQ(proto.astrLastTx, loop.wire.last());
+  EXPECT_EQ(Inside(proto).astrLastTx, loop.wire.last());
   const int codes[] = {0x81, 0x01, 0x81};
   for (int code : codes) {
     proto.SendHmFrame(255, true, "G");
     ASSERT_GE(loop.wire.last().size(), 4);
     EXPECT_EQ(static_cast<std::uint8_t>(loop.wire.last()[3]), code);
   }
-  EXPECT_FALSE(proto.bolProtocolGo);
+  EXPECT_FALSE(Inside(proto).bolProtocolGo);
   EXPECT_TRUE(loop.watchdogActive);  // every frame starts the watchdog
 }
 
@@ -54,7 +54,7 @@ TEST_F(Framing, StuffingOfDataAndCrcBytes) {
   ASSERT_FALSE(crcWithAa.isEmpty());
   for (const QByteArray& data : {bytes({0xAA, 0x01, 0xAA, 0xAA}), crcWithAa}) {
     HmLoop l;
-    l.engine.proto.SendHmFrame(4, false, data);
+    Drive(l.engine).proto.SendHmFrame(4, false, data);
     ASSERT_FALSE(l.wire.isEmpty());
     const QByteArray w = l.wire.last();
     for (qsizetype i = 2; i < w.size(); ++i)
@@ -81,37 +81,37 @@ TEST_F(Framing, LengthLimits) {
   // A refused frame: error box, nothing on the wire, the last frame kept,
   // the answer state and the watchdog untouched.
   proto.ReadCrcHmAnswer(HostModeModemCore::EncodeAnswer(4, 0, {}));
-  ASSERT_TRUE(proto.bolAnsOk);
+  ASSERT_TRUE(Inside(proto).bolAnsOk);
   loop.watchdogActive = false;
-  const QByteArray kept = proto.astrLastTx;
+  const QByteArray kept = Inside(proto).astrLastTx;
   const qsizetype sends = loop.wire.size();
   EXPECT_FALSE(proto.SendHmFrame(4, false, QByteArray(257, 'x')));
   EXPECT_EQ(loop.errorBoxes, 1);
   EXPECT_TRUE(loop.calls.contains("ErrorBox: Hostmode data packade error, data segment too long!"));
   EXPECT_EQ(loop.wire.size(), sends);
-  EXPECT_EQ(proto.astrLastTx, kept);
-  EXPECT_TRUE(proto.bolAnsOk);
+  EXPECT_EQ(Inside(proto).astrLastTx, kept);
+  EXPECT_TRUE(Inside(proto).bolAnsOk);
   EXPECT_FALSE(loop.watchdogActive);
 }
 
 TEST_F(Framing, ErrorInjectionToModemSpoilsOnlyTheSentCopy) {
-  proto.bolErrToKvx = true;
+  loop.engine.SetDebugFlag(THmDebugFlag::hdErrToKvx, true);
   proto.SendHmFrame(0, true, "MN");
   ASSERT_FALSE(loop.wire.isEmpty());
   ASSERT_FALSE(loop.wire.last().isEmpty());
-  ASSERT_FALSE(proto.astrLastTx.isEmpty());
+  ASSERT_FALSE(Inside(proto).astrLastTx.isEmpty());
   EXPECT_EQ(loop.wire.last().back(), '\x01');
-  EXPECT_EQ(loop.wire.last().chopped(1), proto.astrLastTx.chopped(1));
-  EXPECT_NE(proto.astrLastTx.back(), '\x01');
+  EXPECT_EQ(loop.wire.last().chopped(1), Inside(proto).astrLastTx.chopped(1));
+  EXPECT_NE(Inside(proto).astrLastTx.back(), '\x01');
   // The modem's repeat request releases the switch.
   proto.ReadCrcHmAnswer(HostModeModemCore::RepeatRequest());
-  EXPECT_FALSE(proto.bolErrToKvx);
+  EXPECT_FALSE(Inside(proto).bolErrToKvx);
   EXPECT_TRUE(loop.calls.contains("DebugSwitchesChanged"));
 }
 
 TEST_F(Framing, HostModeLogLinesOfAFrame) {
   loop.hmLogOn = true;
-  proto.HmData.bolLoCmdFromData = true;
+  proto.MarkCmdFromData();
   proto.SendHmFrame(4, true, "%O");
   ASSERT_EQ(loop.logs.size(), 3);  // redirect, main, sub (the raw dump is the link's)
   EXPECT_EQ(loop.logs[0].text, "chn= 14 cmd=  1         Next command redirected from data buffer...");
@@ -121,7 +121,7 @@ TEST_F(Framing, HostModeLogLinesOfAFrame) {
     EXPECT_EQ(loop.logs[i].kind, 5);
     EXPECT_TRUE(loop.logs[i].noList);
   }
-  EXPECT_FALSE(proto.HmData.bolLoCmdFromData);
+  EXPECT_FALSE(Inside(proto).HmData.bolLoCmdFromData);
   // Logged before the length check: a refused frame is logged too.
   loop.logs.clear();
   proto.SendHmFrame(4, false, QByteArray(300, 'x'));
@@ -144,17 +144,17 @@ TEST(HmLogLayout, Columns) {
 class Parser : public ::testing::Test {
  protected:
   HmLoop loop;
-  THmProtocol& proto = loop.engine.proto;
+  THmProtocol& proto = Drive(loop.engine).proto;
   void SetUp() override { proto.SendHmFrame(255, true, "G"); }
 };
 
 TEST_F(Parser, EmptyGeneralPollAnswer) {
   EXPECT_TRUE(proto.ReadCrcHmAnswer(bytes({0xAA, 0xAA, 0xFF, 0x01, 0x00, 0xE7, 0x19})));
-  EXPECT_TRUE(proto.bolAnsOk);
-  EXPECT_TRUE(proto.bolAnsComplete);
-  EXPECT_EQ(proto.HmData.bytAnsChn, 255);
-  EXPECT_EQ(proto.HmData.bytAnsCode, 1);
-  EXPECT_TRUE(proto.astrAns.isEmpty());
+  EXPECT_TRUE(Inside(proto).bolAnsOk);
+  EXPECT_TRUE(Inside(proto).bolAnsComplete);
+  EXPECT_EQ(Inside(proto).HmData.bytAnsChn, 255);
+  EXPECT_EQ(Inside(proto).HmData.bytAnsCode, 1);
+  EXPECT_TRUE(Inside(proto).astrAns.isEmpty());
   EXPECT_FALSE(loop.watchdogActive);  // stopped by the complete answer
 }
 
@@ -162,7 +162,7 @@ TEST_F(Parser, ShortAnswerKeepsChannelCodeAndCrc) {
   const QByteArray wire = HostModeModemCore::EncodeAnswer(4, 0, {});
   ASSERT_EQ(wire.size(), 6);
   EXPECT_TRUE(proto.ReadCrcHmAnswer(wire));
-  EXPECT_EQ(proto.astrAns, wire.mid(2));
+  EXPECT_EQ(Inside(proto).astrAns, wire.mid(2));
 }
 
 TEST_F(Parser, LongDataAnswerCompletesWithItsLastByte) {
@@ -175,9 +175,9 @@ TEST_F(Parser, LongDataAnswerCompletesWithItsLastByte) {
   EXPECT_EQ(plain.size(), 534);
   const QByteArray wire = HostModeModemCore::Stuff(plain);
   EXPECT_FALSE(proto.ReadCrcHmAnswer(wire.chopped(1)));
-  EXPECT_FALSE(proto.bolAnsComplete);
+  EXPECT_FALSE(Inside(proto).bolAnsComplete);
   EXPECT_TRUE(proto.ReadCrcHmAnswer(wire.right(1)));
-  EXPECT_EQ(proto.astrAns, payload);
+  EXPECT_EQ(Inside(proto).astrAns, payload);
 }
 
 // An answer split over chunks completes in the chunk with its last byte;
@@ -192,12 +192,12 @@ TEST_F(Parser, SplitAnswersComplete) {
   cuts << all;  // byte by byte
   for (const auto& cut : cuts) {
     HmLoop l;
-    l.engine.proto.SendHmFrame(4, true, "G");
+    Drive(l.engine).proto.SendHmFrame(4, true, "G");
     qsizetype from = 0;
     int completions = 0;
     for (qsizetype i = 0; i <= cut.size(); ++i) {
       const qsizetype to = i < cut.size() ? cut[i] : wire.size();
-      const bool done = l.engine.proto.ReadCrcHmAnswer(wire.mid(from, to - from));
+      const bool done = Drive(l.engine).proto.ReadCrcHmAnswer(wire.mid(from, to - from));
       if (done) {
         ++completions;
         EXPECT_EQ(to, wire.size());
@@ -205,7 +205,7 @@ TEST_F(Parser, SplitAnswersComplete) {
       from = to;
     }
     EXPECT_EQ(completions, 1) << "cuts " << cut.size() << " first " << cut[0];
-    EXPECT_EQ(l.engine.proto.astrAns, payload);
+    EXPECT_EQ(Inside(l.engine).proto.astrAns, payload);
   }
 }
 
@@ -213,11 +213,11 @@ TEST_F(Parser, ModemRepeatRequestDropsTheRestOfTheChunk) {
   loop.StartHostmode();  // so that the poll state can be checked
   proto.SendHmFrame(4, true, "X");
   EXPECT_FALSE(proto.ReadCrcHmAnswer(HostModeModemCore::RepeatRequest() + HostModeModemCore::EncodeAnswer(4, 0, {})));
-  EXPECT_FALSE(proto.bolAnsOk);
-  EXPECT_EQ(proto.intReqKvx, 1);
-  EXPECT_EQ(loop.engine.poll.bytPollActState, THmPoll::hpRepeat);
-  EXPECT_TRUE(proto.bolHeaderSearch);
-  EXPECT_TRUE(proto.astrAns.isEmpty());
+  EXPECT_FALSE(Inside(proto).bolAnsOk);
+  EXPECT_EQ(Inside(proto).intReqKvx, 1);
+  EXPECT_EQ(Inside(loop.engine).poll.bytPollActState, THmPoll::hpRepeat);
+  EXPECT_TRUE(Inside(proto).bolHeaderSearch);
+  EXPECT_TRUE(Inside(proto).astrAns.isEmpty());
   EXPECT_EQ(loop.CountLog("KVX REQ PACKET received!"), 1);
 }
 
@@ -226,8 +226,8 @@ TEST_F(Parser, ModemRepeatRequestDropsTheRestOfTheChunk) {
 TEST_F(Parser, IllegalStuffingPair) {
   for (const QByteArray& chunk : {bytes({0x33, 0xAA, 0x12}), bytes({0xAA, 0xAA, 0x04, 0x01, 0xAA, 0x12, 0x00})}) {
     HmLoop l;
-    l.engine.proto.SendHmFrame(4, true, "X");
-    EXPECT_FALSE(l.engine.proto.ReadCrcHmAnswer(chunk));
+    Drive(l.engine).proto.SendHmFrame(4, true, "X");
+    EXPECT_FALSE(Drive(l.engine).proto.ReadCrcHmAnswer(chunk));
     EXPECT_EQ(l.beeps, 1);
     EXPECT_EQ(l.CountLog("CRC-Hostmode stuffing error!"), 1);
     const QStringList errors = l.LogTexts(1);
@@ -235,13 +235,13 @@ TEST_F(Parser, IllegalStuffingPair) {
     EXPECT_TRUE(errors[0].startsWith("HEADER SEARCH: O"));
     EXPECT_EQ(errors[2], QString::fromLatin1(chunk.toHex().toUpper()));
     EXPECT_EQ(errors[3], "pollActState=0 / pollNextState=0");
-    EXPECT_EQ(errors[4], QString::fromLatin1(l.engine.proto.astrLastTx.toHex().toUpper()));
-    EXPECT_TRUE(l.engine.proto.bolHeaderSearch);
-    EXPECT_FALSE(l.engine.proto.bolAnsCodeValid);
+    EXPECT_EQ(errors[4], QString::fromLatin1(Inside(l.engine).proto.astrLastTx.toHex().toUpper()));
+    EXPECT_TRUE(Inside(l.engine).proto.bolHeaderSearch);
+    EXPECT_FALSE(Inside(l.engine).proto.bolAnsCodeValid);
   }
   // The diagnostic position is 1-based.
   HmLoop l;
-  l.engine.proto.ReadCrcHmAnswer(bytes({0x33, 0xAA, 0x12}));
+  Drive(l.engine).proto.ReadCrcHmAnswer(bytes({0x33, 0xAA, 0x12}));
   EXPECT_TRUE(l.LogTexts(1).contains("pos=3 last=170 r=18"));
 }
 
@@ -251,20 +251,20 @@ TEST_F(Parser, BadCrcAsksForARepeat) {
   QByteArray plain = HostModeModemCore::PlainAnswer(4, 1, "text");
   plain[plain.size() - 1] = static_cast<char>(plain[plain.size() - 1] ^ 0x40);
   EXPECT_FALSE(proto.ReadCrcHmAnswer(HostModeModemCore::Stuff(plain)));
-  EXPECT_FALSE(proto.bolAnsOk);
-  EXPECT_EQ(proto.intReqPc, 1);
-  EXPECT_EQ(loop.engine.poll.bytPollActState, THmPoll::hpRepeat);
+  EXPECT_FALSE(Inside(proto).bolAnsOk);
+  EXPECT_EQ(Inside(proto).intReqPc, 1);
+  EXPECT_EQ(Inside(loop.engine).poll.bytPollActState, THmPoll::hpRepeat);
   EXPECT_EQ(loop.CountLog("CRC RX error! PC REQ packet generated!"), 1);
   // The next answer is read normally.
   EXPECT_TRUE(proto.ReadCrcHmAnswer(HostModeModemCore::EncodeAnswer(4, 1, "text")));
-  EXPECT_EQ(proto.astrAns, "text");
+  EXPECT_EQ(Inside(proto).astrAns, "text");
 }
 
 TEST_F(Parser, ErrorInjectionFromModemFailsTheNextAnswerOnce) {
-  proto.bolErrFromKvx = true;
+  loop.engine.SetDebugFlag(THmDebugFlag::hdErrFromKvx, true);
   EXPECT_FALSE(proto.ReadCrcHmAnswer(HostModeModemCore::EncodeAnswer(255, 1, {})));
-  EXPECT_EQ(proto.intReqPc, 1);
-  EXPECT_FALSE(proto.bolErrFromKvx);
+  EXPECT_EQ(Inside(proto).intReqPc, 1);
+  EXPECT_FALSE(Inside(proto).bolErrFromKvx);
   EXPECT_TRUE(loop.calls.contains("DebugSwitchesChanged"));
   EXPECT_TRUE(proto.ReadCrcHmAnswer(HostModeModemCore::EncodeAnswer(255, 1, {})));
 }
@@ -272,12 +272,12 @@ TEST_F(Parser, ErrorInjectionFromModemFailsTheNextAnswerOnce) {
 TEST_F(Parser, CodesNineToFifteenNeverComplete) {
   for (int code = 9; code <= 15; ++code) {
     HmLoop l;
-    l.engine.proto.SendHmFrame(4, true, "X");
+    Drive(l.engine).proto.SendHmFrame(4, true, "X");
     QByteArray wire = bytes({0xAA, 0xAA, 4, code, 0x00, 0x00, 0x00, 0x00});
     wire += QByteArray(600, '\x01');
-    EXPECT_FALSE(l.engine.proto.ReadCrcHmAnswer(wire));
-    EXPECT_FALSE(l.engine.proto.bolAnsComplete);
-    EXPECT_TRUE(l.engine.proto.bolAnsCodeValid);
+    EXPECT_FALSE(Drive(l.engine).proto.ReadCrcHmAnswer(wire));
+    EXPECT_FALSE(Inside(l.engine).proto.bolAnsComplete);
+    EXPECT_TRUE(Inside(l.engine).proto.bolAnsCodeValid);
   }
 }
 
@@ -287,9 +287,9 @@ TEST_F(Parser, OverlongAnswerIsDropped) {
   QByteArray wire = bytes({0xAA, 0xAA, 4, 0x01});
   wire += QByteArray(THmProtocol::kMaxAnswer + 10, 'z');
   EXPECT_FALSE(proto.ReadCrcHmAnswer(wire));
-  EXPECT_LE(proto.astrAns.size(), THmProtocol::kMaxAnswer);
+  EXPECT_LE(Inside(proto).astrAns.size(), THmProtocol::kMaxAnswer);
   EXPECT_TRUE(proto.ReadCrcHmAnswer(HostModeModemCore::EncodeAnswer(4, 1, "ok")));
-  EXPECT_EQ(proto.astrAns, "ok");
+  EXPECT_EQ(Inside(proto).astrAns, "ok");
 }
 
 // A completed answer stands until the next frame; bytes after it are
@@ -301,8 +301,8 @@ TEST_F(Parser, BytesAfterACompleteAnswerAreDropped) {
   loop.engine.DoModemRx(answer + answer.left(5));
   loop.engine.DoModemRx(answer);
   EXPECT_EQ(loop.dataRx, QList<QByteArray>{"payload"});
-  EXPECT_EQ(proto.astrAns, "payload");
-  EXPECT_TRUE(proto.bolAnsOk);
+  EXPECT_EQ(Inside(proto).astrAns, "payload");
+  EXPECT_TRUE(Inside(proto).bolAnsOk);
   const QStringList advice = loop.LogTexts(2);
   ASSERT_EQ(advice.size(), 2);
   EXPECT_EQ(advice[0], "Hostmode bytes after complete answer dropped: " + QString::fromLatin1(answer.left(5).toHex().toUpper()));
@@ -313,13 +313,13 @@ TEST_F(Parser, BytesAfterACompleteAnswerAreDropped) {
 }
 
 TEST_F(Parser, CommandAnswerGoesToTheAnswerWindow) {
-  proto.bolWinCmdAns = true;
+  proto.SetWinCmdAns(true);
   proto.ReadCrcHmAnswer(HostModeModemCore::EncodeAnswer(4, 2, "answer"));
   EXPECT_EQ(loop.newInfo, QList<QByteArray>{"answer"});
-  EXPECT_FALSE(proto.bolWinCmdAns);
+  EXPECT_FALSE(Inside(proto).bolWinCmdAns);
   // With a bad CRC the whole unstuffed answer is shown.
   proto.SendHmFrame(4, true, "X");
-  proto.bolWinCmdAns = true;
+  proto.SetWinCmdAns(true);
   QByteArray plain = HostModeModemCore::PlainAnswer(4, 2, "bad");
   plain[plain.size() - 2] = static_cast<char>(plain[plain.size() - 2] ^ 1);
   proto.ReadCrcHmAnswer(HostModeModemCore::Stuff(plain));
@@ -331,15 +331,15 @@ TEST_F(Parser, CommandAnswerGoesToTheAnswerWindow) {
   proto.ReadCrcHmAnswer(HostModeModemCore::EncodeAnswer(4, 2, "good"));
   ASSERT_EQ(loop.newInfo.size(), 3);
   EXPECT_EQ(loop.newInfo[2], "good");
-  EXPECT_FALSE(proto.bolWinCmdAns);
+  EXPECT_FALSE(Inside(proto).bolWinCmdAns);
 }
 
 TEST(ChannelBookkeeping, NextChannelOrder) {
   HmLoop loop;
-  THmProtocol& p = loop.engine.proto;
+  THmProtocol& p = Drive(loop.engine).proto;
   EXPECT_EQ(p.GetNewDataChn(), 255);
   const std::uint8_t order[] = {253, 252, 254, 0, 1, 2, 3, 4, 251};
-  for (std::uint8_t c : order) p.ChnData(c)->bolNewData = true;
+  for (std::uint8_t c : order) p.MarkNewData(c);
   for (std::uint8_t c : order) {
     EXPECT_EQ(p.GetNewDataChn(), c);
     p.ClearChnNewData(c, true);
@@ -349,15 +349,17 @@ TEST(ChannelBookkeeping, NextChannelOrder) {
 
 TEST(ChannelBookkeeping, ClearNowOrCountDown) {
   HmLoop loop;
-  THmProtocol& p = loop.engine.proto;
-  THostmodeChnData* d = p.ChnData(2);
-  *d = THostmodeChnData{true, 0, 2};
+  THmProtocol& p = Drive(loop.engine).proto;
+  const THostmodeChnData* d = p.ChnData(2);
+  p.MarkNewData(2);
+  p.SetGpollRetry(2, 2);
   p.ClearChnNewData(2, false);
   EXPECT_TRUE(d->bolNewData);
   EXPECT_EQ(d->bytGpollRetry, 1);
   p.ClearChnNewData(2, false);
   EXPECT_FALSE(d->bolNewData);
-  *d = THostmodeChnData{true, 0, 9};
+  p.MarkNewData(2);
+  p.SetGpollRetry(2, 9);
   p.ClearChnNewData(2, true);
   EXPECT_FALSE(d->bolNewData);
   EXPECT_EQ(d->bytGpollRetry, 0);

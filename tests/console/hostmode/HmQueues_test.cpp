@@ -2,13 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "support/HmLoop.h"
+#include "support/HmProbe.h"
 
 namespace {
 
 class HmQueues : public ::testing::Test {
  protected:
   HmLoop loop;
-  THmQueues& q = loop.engine.queues;
+  THmQueues& q = Drive(loop.engine).queues;
+  const THmQueuesView in = Inside(loop.engine).queues;
 };
 
 TEST_F(HmQueues, ItemFormats) {
@@ -16,7 +18,7 @@ TEST_F(HmQueues, ItemFormats) {
   q.AddKvxCmd(254, "G3", false, false);
   q.AddKvxCmd(4, "%AK", false, true);
   q.AddKvxCmd(4, "", true, true);  // ignored
-  EXPECT_EQ(q.strlTxCmd, (QStringList{"0100MN", "00FEG3", "0204%AK"}));
+  EXPECT_EQ(in.strlTxCmd, (QStringList{"0100MN", "00FEG3", "0204%AK"}));
   q.AddKvxData(4, "Hi\r");
   q.AddKvxStr("Hi");
   q.AddKvxData(4, "");  // ignored
@@ -27,12 +29,12 @@ TEST_F(HmQueues, ItemFormats) {
 
 TEST_F(HmQueues, LongDataBecomesSeveralFrames) {
   q.AddKvxData(4, QByteArray(600, 'x'));
-  ASSERT_EQ(q.strlTxData.size(), 3);
+  ASSERT_EQ(in.strlTxData.size(), 3);
   loop.modem.EnterHostMode();
-  loop.engine.proto.bolProtocolGo = true;
+  loop.engine.MarkFirstFrame();
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(q.SendNextHmData());
-    loop.engine.proto.ReadCrcHmAnswer(HostModeModemCore::EncodeAnswer(4, 0, {}));
+    Drive(loop.engine).proto.ReadCrcHmAnswer(HostModeModemCore::EncodeAnswer(4, 0, {}));
   }
   const auto frames = loop.modem.Executed();
   ASSERT_EQ(frames.size(), 3);
@@ -49,12 +51,12 @@ TEST_F(HmQueues, LongDataBecomesSeveralFrames) {
 TEST_F(HmQueues, DataItemsKeepTheirBytesAndReadAsHexText) {
   const QByteArray binary("\x00\xFF\r\n%O", 6);
   q.AddKvxData(4, binary);
-  ASSERT_EQ(q.strlTxData.size(), 1);
-  EXPECT_EQ(q.strlTxData[0], (THmDataItem{4, binary}));
-  EXPECT_EQ(q.strlTxData[0].data.constData(), binary.constData());  // shared, not copied
-  EXPECT_EQ(THmQueues::DataItemText(q.strlTxData[0]), "0400FF0D0A254F");
+  ASSERT_EQ(in.strlTxData.size(), 1);
+  EXPECT_EQ(in.strlTxData[0], (THmDataItem{4, binary}));
+  EXPECT_EQ(in.strlTxData[0].data.constData(), binary.constData());  // shared, not copied
+  EXPECT_EQ(THmQueues::DataItemText(in.strlTxData[0]), "0400FF0D0A254F");
   loop.modem.EnterHostMode();
-  loop.engine.proto.bolProtocolGo = true;
+  loop.engine.MarkFirstFrame();
   EXPECT_TRUE(q.SendNextHmData());
   ASSERT_EQ(loop.modem.Executed().size(), 1);
   EXPECT_EQ(loop.modem.Executed()[0].data, binary);
@@ -76,10 +78,10 @@ TEST_F(HmQueues, DataItemsInOneBatch) {
                                     {4, QByteArray(256, 'b'), batch},
                                     {4, QByteArray(44, 'b'), batch},
                                     {4, "\r##end##\r", batch}};
-  EXPECT_EQ(q.strlTxData, expected);
-  EXPECT_EQ(q.strlTxData[2].data.constData(), items[1].constData());
+  EXPECT_EQ(in.strlTxData, expected);
+  EXPECT_EQ(in.strlTxData[2].data.constData(), items[1].constData());
   EXPECT_EQ(q.DropAllData(), 5 + 5 + 255 + 300 + 9);
-  EXPECT_TRUE(q.strlTxData.isEmpty());
+  EXPECT_TRUE(in.strlTxData.isEmpty());
 }
 
 // The items of one batch (a file) are taken out by their mark alone: what
@@ -97,14 +99,14 @@ TEST_F(HmQueues, ABatchTakenOutLeavesTheItemsAroundItInPlace) {
   EXPECT_NE(a, b);
   // The line before the file and the file's header go out.
   loop.modem.EnterHostMode();
-  loop.engine.proto.bolProtocolGo = true;
+  loop.engine.MarkFirstFrame();
   for (int i = 0; i < 2; ++i) {
     EXPECT_TRUE(q.SendNextHmData());
-    loop.engine.proto.ReadCrcHmAnswer(HostModeModemCore::EncodeAnswer(4, 0, {}));
+    Drive(loop.engine).proto.ReadCrcHmAnswer(HostModeModemCore::EncodeAnswer(4, 0, {}));
   }
   const auto queued = [this] {
     QList<QByteArray> out;
-    for (const THmDataItem& item : q.strlTxData) out << item.data;
+    for (const THmDataItem& item : in.strlTxData) out << item.data;
     return out;
   };
   const int updates = loop.statusUpdates;
@@ -116,7 +118,7 @@ TEST_F(HmQueues, ABatchTakenOutLeavesTheItemsAroundItInPlace) {
   EXPECT_EQ(loop.statusUpdates, updates + 1);
   EXPECT_EQ(q.DropBatch(b), 8);
   EXPECT_EQ(queued(), (QList<QByteArray>{"between\r", "%O", "after\r"}));
-  EXPECT_EQ(q.strlTxData[1].chn, THmQueues::kChnDataCmd);
+  EXPECT_EQ(in.strlTxData[1].chn, THmQueues::kChnDataCmd);
   EXPECT_EQ(loop.txMax, 7 + 7);  // what went out before
 }
 
@@ -126,28 +128,28 @@ TEST_F(HmQueues, ALargeBatchTakenOutGivesItsRoomBack) {
   q.AddKvxStr("x");
   const THmBatch file = q.AddKvxDataItems(4, QList<QByteArray>(20000, "y"));
   q.AddKvxStr("z");
-  EXPECT_GE(q.strlTxData.capacity(), 20002);
+  EXPECT_GE(in.strlTxData.capacity(), 20002);
   EXPECT_EQ(q.DropBatch(file), 20000);
-  ASSERT_EQ(q.strlTxData.size(), 2);
-  EXPECT_EQ(q.strlTxData[0].data, "x\r");
-  EXPECT_EQ(q.strlTxData[1].data, "z\r");
-  EXPECT_LT(q.strlTxData.capacity(), 100);
+  ASSERT_EQ(in.strlTxData.size(), 2);
+  EXPECT_EQ(in.strlTxData[0].data, "x\r");
+  EXPECT_EQ(in.strlTxData[1].data, "z\r");
+  EXPECT_LT(in.strlTxData.capacity(), 100);
   // Alone in the queue, its room goes back at once.
   q.ClearData();
   const THmBatch alone = q.AddKvxDataItems(4, QList<QByteArray>(20000, "y"));
   EXPECT_EQ(q.DropBatch(alone), 20000);
-  EXPECT_EQ(q.strlTxData.capacity(), 0);
+  EXPECT_EQ(in.strlTxData.capacity(), 0);
 }
 
 // The room a large file took is given back when the queue is emptied.
 TEST_F(HmQueues, AnEmptiedDataQueueGivesItsRoomBack) {
   q.AddKvxDataItems(4, QList<QByteArray>(20000, "x"));
-  EXPECT_GE(q.strlTxData.capacity(), 20000);
+  EXPECT_GE(in.strlTxData.capacity(), 20000);
   EXPECT_EQ(q.DropAllData(), 20000);
-  EXPECT_EQ(q.strlTxData.capacity(), 0);
+  EXPECT_EQ(in.strlTxData.capacity(), 0);
   q.AddKvxDataItems(4, QList<QByteArray>(20000, "y"));
   q.ClearData();
-  EXPECT_EQ(q.strlTxData.capacity(), 0);
+  EXPECT_EQ(in.strlTxData.capacity(), 0);
 }
 
 // A file in the queue leaves room for what follows it (the changeover, a
@@ -155,20 +157,20 @@ TEST_F(HmQueues, AnEmptiedDataQueueGivesItsRoomBack) {
 // when memory is short.  Once everything has gone out the room goes back.
 TEST_F(HmQueues, AQueuedFileLeavesRoomBehindItAndSendingItAllGivesTheRoomBack) {
   q.AddKvxDataItems(4, QList<QByteArray>(5000, "x"));
-  const THmDataItem* items = q.strlTxData.constData();
+  const THmDataItem* items = in.strlTxData.constData();
   q.AddKvxData(THmQueues::kChnDataCmd, "%O");
   q.AddKvxStr("bye");
   q.AddKvxData(THmQueues::kChnDataCmd, "D");
-  EXPECT_EQ(q.strlTxData.constData(), items) << "the list was copied to make room";
-  ASSERT_EQ(q.strlTxData.size(), 5003);
-  while (!q.strlTxData.isEmpty()) q.SendNextHmData();
-  EXPECT_EQ(q.strlTxData.capacity(), 0);
+  EXPECT_EQ(in.strlTxData.constData(), items) << "the list was copied to make room";
+  ASSERT_EQ(in.strlTxData.size(), 5003);
+  while (!in.strlTxData.isEmpty()) q.SendNextHmData();
+  EXPECT_EQ(in.strlTxData.capacity(), 0);
   // A short queue emptied by sending keeps its room.
   q.AddKvxStr("one");
   q.AddKvxStr("two");
-  const qsizetype room = q.strlTxData.capacity();
-  while (!q.strlTxData.isEmpty()) q.SendNextHmData();
-  EXPECT_EQ(q.strlTxData.capacity(), room);
+  const qsizetype room = in.strlTxData.capacity();
+  while (!in.strlTxData.isEmpty()) q.SendNextHmData();
+  EXPECT_EQ(in.strlTxData.capacity(), room);
 }
 
 TEST_F(HmQueues, CommandFlagsEchoAndAnswerWindow) {
@@ -177,10 +179,10 @@ TEST_F(HmQueues, CommandFlagsEchoAndAnswerWindow) {
   EXPECT_TRUE(q.SendNextHmCmd());
   ASSERT_EQ(loop.kvxText.size(), 1);
   EXPECT_EQ(loop.kvxText[0], qMakePair(QByteArray("MN\r"), 0));
-  EXPECT_FALSE(loop.engine.proto.bolWinCmdAns);
+  EXPECT_FALSE(Inside(loop.engine).proto.bolWinCmdAns);
   EXPECT_TRUE(q.SendNextHmCmd());
   EXPECT_EQ(loop.kvxText.size(), 1);  // not echoed
-  EXPECT_TRUE(loop.engine.proto.bolWinCmdAns);
+  EXPECT_TRUE(Inside(loop.engine).proto.bolWinCmdAns);
   EXPECT_FALSE(q.SendNextHmCmd());  // empty
   // With modem answers hidden nothing is echoed, whatever the flags.
   loop.hideKvxAns = true;
@@ -203,8 +205,8 @@ TEST_F(HmQueues, ChannelFourteenDataItemMovesToTheCommandQueue) {
   EXPECT_EQ(q.DataItemsText(), QStringList{"0E254F"});
   EXPECT_FALSE(q.SendNextHmData());
   EXPECT_TRUE(loop.wire.isEmpty());
-  EXPECT_TRUE(q.strlTxData.isEmpty());
-  EXPECT_EQ(q.strlTxCmd, (QStringList{"0100MN", "0104%O"}));
+  EXPECT_TRUE(in.strlTxData.isEmpty());
+  EXPECT_EQ(in.strlTxCmd, (QStringList{"0100MN", "0104%O"}));
 }
 
 TEST_F(HmQueues, InitializationCountedDownOnce) {
@@ -217,7 +219,7 @@ TEST_F(HmQueues, InitializationCountedDownOnce) {
   EXPECT_EQ(loop.CountLog("Initialization completed."), 0);
   q.SendNextHmCmd();
   EXPECT_EQ(loop.CountLog("Initialization completed."), 1);
-  EXPECT_FALSE(q.bolIniHost);
+  EXPECT_FALSE(in.bolIniHost);
   q.SendNextHmCmd();
   EXPECT_EQ(loop.CountLog("Initialization completed."), 1);
 }
@@ -227,15 +229,14 @@ TEST_F(HmQueues, OverlongCommandIsDroppedWithTheErrorBox) {
   q.AddKvxCmd(0, "MN", false, false);
   EXPECT_FALSE(q.SendNextHmCmd());
   EXPECT_EQ(loop.errorBoxes, 1);
-  EXPECT_EQ(q.strlTxCmd, QStringList{"0000MN"});
+  EXPECT_EQ(in.strlTxCmd, QStringList{"0000MN"});
   EXPECT_TRUE(q.SendNextHmCmd());
 }
 
 TEST_F(HmQueues, MalformedItemsAreDroppedWithALogLine) {
-  q.strlTxCmd << "zz04X" << "0100MN";
-  q.strlTxData << THmDataItem{4, {}} << THmDataItem{4, "A"};
+  THmProbe::StageMalformedItems(q, {"zz04X", "0100MN"}, {THmDataItem{4, {}}, THmDataItem{4, "A"}});
   EXPECT_FALSE(q.SendNextHmCmd());
-  EXPECT_EQ(q.strlTxCmd, QStringList{"0100MN"});
+  EXPECT_EQ(in.strlTxCmd, QStringList{"0100MN"});
   EXPECT_FALSE(q.SendNextHmData());
   EXPECT_EQ(q.DataItemsText(), QStringList{"0441"});
   EXPECT_EQ(loop.LogTexts(1).size(), 2);
@@ -248,7 +249,7 @@ TEST_F(HmQueues, ProgramDebugOutputAndScanTimer) {
   loop.prgAnsOn = true;
   loop.hmLogOn = true;
   q.ScanAcceptRelease();
-  EXPECT_EQ(q.strlTxCmd, QStringList{"0004%W1"});
+  EXPECT_EQ(in.strlTxCmd, QStringList{"0004%W1"});
   EXPECT_TRUE(loop.LogTexts(6).contains(QString(24, ' ') + "Set frequency finish."));
   ASSERT_EQ(loop.kvxText.size(), 1);
   EXPECT_EQ(loop.kvxText[0].second, 1);

@@ -11,6 +11,7 @@
 #include <random>
 
 #include "support/HmLoop.h"
+#include "support/HmProbe.h"
 
 namespace {
 
@@ -103,9 +104,9 @@ class FaultyLine {
   // The faults armed are over: they struck, and the engine has the answer
   // to the frame it sent last, taken and settled.
   bool Quiet() const {
-    const THmProtocol& p = loop.engine.proto;
-    return !lateArmed_ && !loop.modem.FaultsPending() && p.bolAnsOk && !p.Settling() &&
-           loop.engine.poll.bytPollActState != THmPoll::hpRepeat;
+    const THmProtocol& p = Parts(loop.engine).proto;
+    return !lateArmed_ && !loop.modem.FaultsPending() && Inside(p).bolAnsOk && !p.Settling() &&
+           Inside(loop.engine).poll.bytPollActState != THmPoll::hpRepeat;
   }
 
   // Traffic that makes answers tell their frames apart: received data on
@@ -154,7 +155,7 @@ class FaultyLine {
       if (f.channel == 255) ++gpolls;
     EXPECT_GE(gpolls, (20000 - 3000) / 1600) << "from " << from;
     EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 0);
-    EXPECT_TRUE(loop.engine.poll.PollLoopRunning());
+    EXPECT_TRUE(loop.engine.PollLoopRunning());
   }
 
   // A late answer armed has not come out yet.
@@ -162,14 +163,14 @@ class FaultyLine {
 
   // The engine's state and its last log lines, for a failure message.
   QString Diag() const {
-    const THmProtocol& p = loop.engine.proto;
+    const THmProtocol& p = Parts(loop.engine).proto;
     QString s = QStringLiteral("\nat %1 ms: state %2, next %3, answer taken %4, settling %5, failures %6, late fault %7\n")
                     .arg(loop.nowMs)
-                    .arg(loop.engine.poll.bytPollActState)
-                    .arg(loop.engine.poll.bytPollNextState)
-                    .arg(p.bolAnsOk)
+                    .arg(static_cast<int>(Inside(loop.engine).poll.bytPollActState))
+                    .arg(static_cast<int>(Inside(loop.engine).poll.bytPollNextState))
+                    .arg(Inside(p).bolAnsOk)
                     .arg(p.Settling())
-                    .arg(loop.engine.poll.intWd)
+                    .arg(Inside(loop.engine).poll.intWd)
                     .arg(lateArmed_);
     const QStringList l = loop.LogTexts();
     return s + l.mid(qMax<qsizetype>(0, l.size() - 25)).join('\n');
@@ -189,15 +190,15 @@ class FaultyLine {
     // their answer (they all have the same) is the one to take.
     const QList<HostModeModemCore::Frame>& frames = loop.modem.Frames();
     QByteArray expected;
-    for (qsizetype i = frames.size() - 1; i >= 0 && frames[i].raw == loop.engine.proto.astrLastTx; --i)
+    for (qsizetype i = frames.size() - 1; i >= 0 && frames[i].raw == Inside(loop.engine).proto.astrLastTx; --i)
       if (!frames[i].answer.isEmpty()) expected = frames[i].answer;
-    const THmProtocol& p = loop.engine.proto;
-    const std::uint8_t code = p.HmData.bytAnsCode;
-    const QByteArray taken = code == 0 ? p.astrAns : HostModeModemCore::PlainAnswer(p.HmData.bytAnsChn, code, p.astrAns);
+    const THmProtocol& p = Parts(loop.engine).proto;
+    const std::uint8_t code = Inside(p).HmData.bytAnsCode;
+    const QByteArray taken = code == 0 ? Inside(p).astrAns : HostModeModemCore::PlainAnswer(Inside(p).HmData.bytAnsChn, code, Inside(p).astrAns);
     if (taken != expected)
       wrongAnswers << QStringLiteral("at %1 ms: took %2 for %3 (its answer %4)")
                           .arg(loop.nowMs)
-                          .arg(QString::fromLatin1(taken.toHex(' ')), QString::fromLatin1(loop.engine.proto.astrLastTx.toHex(' ')),
+                          .arg(QString::fromLatin1(taken.toHex(' ')), QString::fromLatin1(Inside(loop.engine).proto.astrLastTx.toHex(' ')),
                                QString::fromLatin1(expected.toHex(' ')));
   }
 
@@ -223,7 +224,7 @@ class Settle : public ::testing::TestWithParam<SecondCopy> {};
 TEST_P(Settle, NextFrameWaitsForTheOtherCopyOrItsAnswerTime) {
   HmLoop loop;
   loop.StartHostmode();
-  ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.poll.intHfIdleSta == 0; }, 30000));
+  ASSERT_TRUE(loop.RunUntil([&] { return Inside(loop.engine).poll.intHfIdleSta == 0; }, 30000));
   loop.Advance(500);
   // The modem is busy: the next answer waits.
   loop.modem.HoldOutput();
@@ -238,19 +239,19 @@ TEST_P(Settle, NextFrameWaitsForTheOtherCopyOrItsAnswerTime) {
   // Now the first answer comes: taken, but nothing goes out yet.
   loop.modem.ReleaseOneOutput();
   loop.Deliver();
-  ASSERT_TRUE(loop.engine.proto.bolAnsOk);
-  EXPECT_TRUE(loop.engine.proto.Settling());
+  ASSERT_TRUE(Inside(loop.engine).proto.bolAnsOk);
+  EXPECT_TRUE(Drive(loop.engine).proto.Settling());
   const qint64 answeredAt = loop.nowMs;
   if (GetParam() != SecondCopy::AnswerNever) {
     loop.Advance(400);
     EXPECT_EQ(loop.modem.Frames().size(), frame + 1) << "a frame went out while the other answer was due";
     loop.modem.ReleaseOneOutput();
     loop.Deliver();
-    EXPECT_FALSE(loop.engine.proto.Settling());
+    EXPECT_FALSE(Drive(loop.engine).proto.Settling());
   }
   // The poll machine moves on from waiting (the next frame follows in
   // the states after it).
-  ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.poll.bytPollActState != THmPoll::hpWait; }, 3000));
+  ASSERT_TRUE(loop.RunUntil([&] { return Inside(loop.engine).poll.bytPollActState != THmPoll::hpWait; }, 3000));
   const qint64 nextAfter = loop.nowMs - answeredAt;
   EXPECT_EQ(loop.modem.Frames().size(), frame + 1);
   EXPECT_FALSE(loop.modem.OutputHeld());
@@ -270,11 +271,11 @@ TEST_P(Settle, NextFrameWaitsForTheOtherCopyOrItsAnswerTime) {
       break;
   }
   // No failure counted, no further repeat; the exchange goes on in step.
-  EXPECT_EQ(loop.engine.poll.intWd, 0);
+  EXPECT_EQ(Inside(loop.engine).poll.intWd, 0);
   loop.Advance(10000);
   EXPECT_EQ(loop.CountLog("Repeat last packet..."), 1);
   EXPECT_EQ(loop.CountLog("CRC-Hostmode Watchdog!"), 1);
-  EXPECT_EQ(loop.engine.proto.intReqKvx, 0);
+  EXPECT_EQ(Inside(loop.engine).proto.intReqKvx, 0);
   for (const QString& t : loop.LogTexts())
     EXPECT_FALSE(t.startsWith("Hostmode bytes after complete answer dropped")) << t.toStdString();
 }
@@ -294,7 +295,7 @@ TEST(StalledAnswer, EveryCopyAnsweredInTurnRestartsTheSettle) {
   line.lateDelayMs = 6500;
   line.catchUpMs = 1500;
   line.laterGapMs = 1500;
-  ASSERT_TRUE(line.RunUntil([&] { return line.loop.engine.poll.intHfIdleSta == 0; }, 120000));
+  ASSERT_TRUE(line.RunUntil([&] { return Inside(line.loop.engine).poll.intHfIdleSta == 0; }, 120000));
   line.Run(1000);
   line.Arm(Fault::Late);
   ASSERT_TRUE(line.RunUntil([&] { return line.Quiet(); }, 30000)) << line.Diag().toStdString();
@@ -318,14 +319,14 @@ class SpoiltCopy : public ::testing::TestWithParam<Fault> {};
 TEST_P(SpoiltCopy, CountsAsAnsweredSoTheRepeatNeedsNoSettle) {
   HmLoop loop;
   loop.StartHostmode();
-  ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.poll.intHfIdleSta == 0; }, 30000));
+  ASSERT_TRUE(loop.RunUntil([&] { return Inside(loop.engine).poll.intHfIdleSta == 0; }, 30000));
   loop.Advance(500);
   loop.modem.ArmFault(GetParam());
   bool settledAtOnce = true;
   qint64 answeredAt = -1;
   loop.onAnswerTaken = [&] {
     if (loop.CountLog("Repeat last packet...") == 0) return;
-    settledAtOnce = settledAtOnce && !loop.engine.proto.Settling();
+    settledAtOnce = settledAtOnce && !Drive(loop.engine).proto.Settling();
     if (answeredAt < 0) answeredAt = loop.nowMs;
   };
   ASSERT_TRUE(loop.RunUntil([&] { return answeredAt >= 0; }, 5000));
@@ -380,7 +381,7 @@ TEST_P(LateSecondAnswer, IsNeverTakenForTheNextFrame) {
   const bool sending = c.next == NextFrame::SendSameChannel;
   if (sending) line.loop.proStep = psConnect;  // link status in every cycle: free packets
   ASSERT_TRUE(line.Started());
-  ASSERT_TRUE(line.RunUntil([&] { return line.loop.engine.poll.intHfIdleSta == 0; }, 30000));
+  ASSERT_TRUE(line.RunUntil([&] { return Inside(line.loop.engine).poll.intHfIdleSta == 0; }, 30000));
   line.Run(1000);
   QList<QByteArray> out;
   const bool receiving = c.next == NextFrame::ReceiveSameChannel || c.next == NextFrame::ReceiveOtherChannel;
@@ -395,10 +396,10 @@ TEST_P(LateSecondAnswer, IsNeverTakenForTheNextFrame) {
     }
   }
   // Armed just before the frame whose answer is to come late.
-  THmPoll& poll = line.loop.engine.poll;
-  THmProtocol& proto = line.loop.engine.proto;
-  const auto before = [&](std::uint8_t state) {
-    return poll.bytPollActState == state && proto.bolAnsOk && !proto.Settling();
+  const THmPollView poll = Inside(line.loop.engine).poll;
+  THmProtocol& proto = Drive(line.loop.engine).proto;
+  const auto before = [&](THmPollState state) {
+    return poll.bytPollActState == state && Inside(proto).bolAnsOk && !proto.Settling();
   };
   std::function<bool()> armNow;
   switch (c.next) {
@@ -415,7 +416,7 @@ TEST_P(LateSecondAnswer, IsNeverTakenForTheNextFrame) {
     case NextFrame::SendSameChannel:
       armNow = [&] {
         const THostmodeChnData* d = proto.ChnData(4);
-        return before(THmPoll::hpData) && d->bytPakFree >= 2 && line.loop.engine.queues.strlTxData.size() >= 2;
+        return before(THmPoll::hpData) && d->bytPakFree >= 2 && Inside(line.loop.engine).queues.strlTxData.size() >= 2;
       };
       break;
   }
@@ -499,7 +500,7 @@ void RunSeries(const QList<Fault>& kinds, bool close, bool busy) {
   ASSERT_TRUE(line.Started());
   // The ten link-status queries after the start are over: the idle cycle
   // is the general poll alone.
-  ASSERT_TRUE(line.RunUntil([&] { return line.loop.engine.poll.intHfIdleSta == 0; }, 30000));
+  ASSERT_TRUE(line.RunUntil([&] { return Inside(line.loop.engine).poll.intHfIdleSta == 0; }, 30000));
   line.Run(1000);
   int n = 0;
   for (Fault f : kinds) {
@@ -607,7 +608,7 @@ void RunSlowModem(const SlowCase& c, const QList<Fault>& faults) {
   loop.answerDelayMs = c.delayMs;
   const bool sending = c.traffic == Traffic::Sending;
   if (sending) loop.proStep = psConnect;  // link status in every cycle: free packets
-  ASSERT_TRUE(line.RunUntil([&] { return loop.engine.queues.strlTxCmd.isEmpty() && loop.engine.proto.bolAnsOk; }, 300000))
+  ASSERT_TRUE(line.RunUntil([&] { return Inside(loop.engine).queues.strlTxCmd.isEmpty() && Inside(loop.engine).proto.bolAnsOk; }, 300000))
       << "the start never ended" << line.Diag().toStdString();
   line.Run(700);
 
@@ -635,7 +636,7 @@ void RunSlowModem(const SlowCase& c, const QList<Fault>& faults) {
   const auto dataThrough = [&] {
     if (c.traffic == Traffic::Receiving) return loop.dataRx.size() >= line.dataSent.size();
     // The modem's echoes of what was sent are read too.
-    if (sending) return loop.engine.queues.strlTxData.isEmpty() && loop.modem.PendingCount(4) == 0;
+    if (sending) return Inside(loop.engine).queues.strlTxData.isEmpty() && loop.modem.PendingCount(4) == 0;
     return true;
   };
   ASSERT_TRUE(line.RunUntil([&] { return !line.LateInProgress() && !loop.modem.FaultsPending() && dataThrough(); }, 600000))
@@ -672,7 +673,7 @@ void RunSlowModem(const SlowCase& c, const QList<Fault>& faults) {
   }
   EXPECT_TRUE(loop.modem.Errors().isEmpty()) << loop.modem.Errors().mid(0, 3).join('\n').toStdString();
   EXPECT_EQ(loop.CountLog("Lost KVX connection..."), 0);
-  EXPECT_TRUE(loop.engine.poll.PollLoopRunning());
+  EXPECT_TRUE(loop.engine.PollLoopRunning());
 }
 
 class SlowModem : public ::testing::TestWithParam<SlowCase> {};
@@ -754,8 +755,8 @@ TEST_P(AnswerShapedNoise, SpendsNoAnswerDueAndNoLineIsLost) {
   line.catchUpMs = c.phase == NoiseWhile::CopiesWait ? 300 : 2500;
   line.laterGapMs = 100;
   if (c.sending) loop.proStep = psConnect;  // link status in every cycle: free packets
-  ASSERT_TRUE(line.RunUntil([&] { return loop.engine.queues.strlTxCmd.isEmpty() && loop.engine.proto.bolAnsOk; }, 300000));
-  ASSERT_TRUE(line.RunUntil([&] { return loop.engine.poll.intHfIdleSta == 0 || c.sending; }, 120000));
+  ASSERT_TRUE(line.RunUntil([&] { return Inside(loop.engine).queues.strlTxCmd.isEmpty() && Inside(loop.engine).proto.bolAnsOk; }, 300000));
+  ASSERT_TRUE(line.RunUntil([&] { return Inside(loop.engine).poll.intHfIdleSta == 0 || c.sending; }, 120000));
   line.Run(700);
   QList<QByteArray> out;
   for (int i = 0; i < 6; ++i) {
@@ -769,13 +770,13 @@ TEST_P(AnswerShapedNoise, SpendsNoAnswerDueAndNoLineIsLost) {
   // Armed just before a frame on the data channel that another frame on
   // that channel follows: a channel poll with more data waiting, or a data
   // frame with more to send.
-  THmPoll& poll = loop.engine.poll;
-  THmProtocol& proto = loop.engine.proto;
-  const auto before = [&](std::uint8_t state) { return poll.bytPollActState == state && proto.bolAnsOk && !proto.Settling(); };
+  const THmPollView poll = Inside(loop.engine).poll;
+  THmProtocol& proto = Drive(loop.engine).proto;
+  const auto before = [&](THmPollState state) { return poll.bytPollActState == state && Inside(proto).bolAnsOk && !proto.Settling(); };
   const auto armNow = [&] {
     if (c.sending) {
       const THostmodeChnData* d = proto.ChnData(4);
-      return before(THmPoll::hpData) && d->bytPakFree >= 2 && loop.engine.queues.strlTxData.size() >= 2;
+      return before(THmPoll::hpData) && d->bytPakFree >= 2 && Inside(loop.engine).queues.strlTxData.size() >= 2;
     }
     return before(THmPoll::hpChannelPolls) && proto.GetNewDataChn() == 4 && loop.modem.PendingCount(4) >= 2;
   };
@@ -789,11 +790,11 @@ TEST_P(AnswerShapedNoise, SpendsNoAnswerDueAndNoLineIsLost) {
   };
   if (c.phase == NoiseWhile::CopiesWait) {
     ASSERT_TRUE(line.RunUntil([&] { return loop.CountLog("Repeat last packet...") > repeats; }, 5000));
-    ASSERT_FALSE(proto.bolAnsOk) << "the late answer came before the noise";
+    ASSERT_FALSE(Inside(proto).bolAnsOk) << "the late answer came before the noise";
   } else {
     ASSERT_TRUE(line.RunUntil(separating, 20000)) << line.Diag().toStdString();
     ASSERT_TRUE(line.LateInProgress()) << "the copy's answer came before the noise";
-    ASSERT_FALSE(proto.bolAnsOk);
+    ASSERT_FALSE(Inside(proto).bolAnsOk);
   }
   const QByteArray noise = NoiseBytes(c.noise);
   loop.received << noise;

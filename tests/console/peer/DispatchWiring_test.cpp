@@ -12,6 +12,7 @@
 #include "console/peer/PeerAdapters.h"
 #include "support/HostModeModemCore.h"
 #include "support/NullHmHost.h"
+#include "support/HmProbe.h"
 
 namespace {
 
@@ -140,12 +141,13 @@ namespace {
 
 TEST_F(DispatchWiring, SendingThroughTheHostModeQueues) {
   peer::TPeerSession s({host.engine, rig, rig, rig, rig, rig, rig, rig, rig, rig, rig, rig});
-  const THmQueues& queues = host.engine.queues;
-  QStringList& cmds = host.engine.queues.strlTxCmd;
+  const THmQueues& queues = Drive(host.engine).queues;
+  const THmQueuesView in = Inside(host.engine).queues;
+  const QStringList& cmds = in.strlTxCmd;
   // A paste longer than a frame leaves as several items; nothing is lost.
   s.con.conData.ctDir = ctInMirbak;
   s.con.AddKvxConnectedStr(QByteArray(600, 'x'));
-  ASSERT_EQ(queues.strlTxData.size(), 3);
+  ASSERT_EQ(in.strlTxData.size(), 3);
   const QStringList data = queues.DataItemsText();
   EXPECT_EQ(data[0], "04" + QStringLiteral("78").repeated(256));
   EXPECT_EQ(data[2].size(), 2 + 2 * 89);
@@ -153,14 +155,14 @@ TEST_F(DispatchWiring, SendingThroughTheHostModeQueues) {
   // The changeover goes into the data queue as a command for the data channel.
   rig.iss = true;
   s.con.AddKvxChov();
-  ASSERT_FALSE(queues.strlTxData.isEmpty());
+  ASSERT_FALSE(in.strlTxData.isEmpty());
   EXPECT_EQ(queues.DataItemsText().last(), "0E254F");
   // DISCONNECT while a call is being placed: the data queue is emptied,
   // "%C" and "D" go out as echoed commands.
   s.con.ChangeStatePro(psCalling);
   s.con.conData.ctDir = ctOutMirbak;
   s.con.mbtnDiscClick();
-  EXPECT_TRUE(queues.strlTxData.isEmpty());
+  EXPECT_TRUE(in.strlTxData.isEmpty());
   EXPECT_EQ(cmds, (QStringList{"0104%C", "0104D"}));
 }
 

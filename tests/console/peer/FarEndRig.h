@@ -19,6 +19,7 @@
 #include "support/HostModeModemCore.h"
 #include "support/RemoteStation.h"
 #include "support/VirtualTimers.h"
+#include "support/HmProbe.h"
 
 inline const QByteArray kFarHandshake = "---[Brenmoravik 1.4.0.0_RC3]---[00000000]---\r";
 
@@ -37,10 +38,10 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
     }
     void AddKvxData(std::uint8_t port, const QByteArray& data) override { engine->AddKvxData(port, data); }
     THmBatch AddKvxDataItems(std::uint8_t port, const QList<QByteArray>& items) override {
-      return engine->queues.AddKvxDataItems(port, items);
+      return engine->AddKvxDataItems(port, items);
     }
-    qint64 DropDataItems(THmBatch batch) override { return engine->queues.DropBatch(batch); }
-    void ClearTxData() override { engine->queues.ClearData(); }
+    qint64 DropDataItems(THmBatch batch) override { return engine->DropDataItems(batch); }
+    void ClearTxData() override { engine->ClearTxData(); }
   };
   // The modem as the engine last heard of it; the ALE setup's switch as
   // the recorder holds it.
@@ -48,14 +49,14 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
     THmEngine* engine = nullptr;
     const PeerRig* rec = nullptr;
     std::uint8_t DataChannel() const override { return 4; }
-    bool ModemIsSending() const override { return engine->disp.KvxStatus.Dir == sdISS; }
+    bool ModemIsSending() const override { return engine->KvxStatus().Dir == sdISS; }
     bool QrgBusy() const override { return false; }
     bool LinkOpen() const override { return true; }
     bool HostModeRunning() const override { return true; }
     bool HostModeStopping() const override { return false; }
     bool AleSupport() const override { return true; }
     bool AleSwitchOn() const override { return rec->aleSwitch; }
-    void SetHfIdleSta(int polls) override { engine->poll.intHfIdleSta = polls; }
+    void SetHfIdleSta(int polls) override { engine->SetIdleLinkStatusPolls(polls); }
   };
   // The ALE lamps are not looked at here.
   struct Lamps final : peer::IAleLamps {
@@ -147,7 +148,7 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
     engine.AddKvxCmd(4, "@d 1", true, false);
     engine.SetInitCommandCount();
     nextStepAt_ = nowMs + 200;
-    RunUntil([this] { return engine.queues.strlTxCmd.isEmpty(); }, 5000);
+    RunUntil([this] { return Inside(engine).queues.strlTxCmd.isEmpty(); }, 5000);
     Settle();
     far.ClearRecords();
   }
@@ -163,10 +164,10 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
         engine.timWatchdogTimer();
         Deliver();
       }
-      if (engine.poll.PollLoopRunning() && nowMs >= nextStepAt_) {
+      if (engine.PollLoopRunning() && nowMs >= nextStepAt_) {
         engine.hmDoPollHostmode();
         Deliver();
-        nextStepAt_ = nowMs + (engine.proto.HmData.bolPollFast ? 10 : 200);
+        nextStepAt_ = nowMs + (Inside(engine).proto.HmData.bolPollFast ? 10 : 200);
       }
       for (qsizetype i = 0; i < timers_.size();) {
         if (timers_[i].first > nowMs) {
@@ -213,7 +214,7 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
     else Advance(2000);
   }
   bool Quiet() const {
-    return engine.queues.strlTxData.isEmpty() && engine.queues.strlTxCmd.isEmpty() && modem.PendingCount(4) == 0;
+    return Inside(engine).queues.strlTxData.isEmpty() && Inside(engine).queues.strlTxCmd.isEmpty() && modem.PendingCount(4) == 0;
   }
 
   // The operator types into the input editor: text handed over as data.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "FarEndRig.h"
+#include "support/HmProbe.h"
 
 namespace {
 
@@ -65,8 +66,8 @@ TEST_F(FarEnd, OutgoingCallSendsTheHandshakeAsOneFrame) {
   EXPECT_TRUE(st.rec.Kvx(rvsLinkStatus).contains("(4) CONNECTED to AB1CD"));
   // Our modem sends first: the status the engine decoded says so.
   EXPECT_TRUE(far.LocalIsSending());
-  EXPECT_EQ(st.engine.disp.KvxStatus.Dir, sdISS);
-  EXPECT_EQ(st.engine.disp.KvxStatus.Mode, smMirbakArq);
+  EXPECT_EQ(st.engine.KvxStatus().Dir, sdISS);
+  EXPECT_EQ(st.engine.KvxStatus().Mode, smMirbakArq);
 }
 
 TEST_F(FarEnd, CallWithAleMessageCarriesItInTheCommand) {
@@ -126,7 +127,7 @@ TEST_F(FarEnd, ChatBothWays) {
   EXPECT_EQ(st.con.conData.intTxIst, kHandshake.size() + 18 + 7 + 8);
   // The turn went to whoever had something to say.
   EXPECT_TRUE(far.LocalIsSending());
-  EXPECT_EQ(st.engine.disp.KvxStatus.Dir, sdISS);
+  EXPECT_EQ(st.engine.KvxStatus().Dir, sdISS);
 }
 
 TEST_F(FarEnd, EchoingStationReturnsEveryChatLine) {
@@ -150,8 +151,8 @@ TEST_F(FarEnd, HeldDataLeavesAfterTheChangeover) {
   EXPECT_EQ(far.Buffered(), 2);
   EXPECT_TRUE(far.Lines().isEmpty());
   EXPECT_TRUE(st.rec.Kvx(rvsTx).isEmpty());
-  EXPECT_EQ(st.engine.disp.bytLS[2], 2) << st.engine.disp.astrSavLS.toStdString() << " / " << st.engine.poll.ansTyp;
-  EXPECT_EQ(st.engine.disp.KvxStatus.Dir, sdIRS);
+  EXPECT_EQ(Inside(st.engine).disp.bytLS[2], 2) << Inside(st.engine).disp.astrSavLS.toStdString() << " / " << Inside(st.engine).poll.ansTyp;
+  EXPECT_EQ(st.engine.KvxStatus().Dir, sdIRS);
   // CHOV on our side breaks in; the held lines go out.
   st.con.mbtnChovClick();
   st.Settle();
@@ -228,7 +229,7 @@ TEST_F(FarEnd, RemoteEndsTheConnection) {
   EXPECT_TRUE(ends[0].startsWith(QStringLiteral("Disconnected from AB1CD (TX: %1 bytes / RX: 0 bytes / 00:01:")
                                      .arg(kHandshake.size() + 18 + 5)))
       << ends[0].toStdString();
-  EXPECT_EQ(st.engine.disp.KvxStatus.Mode, smStandby);
+  EXPECT_EQ(st.engine.KvxStatus().Mode, smStandby);
   // Nothing more goes to the far end.
   const qsizetype before = far.Sends().size();
   st.Advance(3000);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/HmLoop.h"
+#include "support/HmProbe.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ TEST(MacroQueueOut, WelcomeTextReachesTheModemOnTheDataChannel) {
   HmLoop loop;
   loop.modem.SetStatus(QByteArray("\xA9\x03\x04\x05", 4));
   loop.StartHostmode();
-  ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.queues.strlTxCmd.isEmpty(); }, 60000));
+  ASSERT_TRUE(loop.RunUntil([&] { return Inside(loop.engine).queues.strlTxCmd.isEmpty(); }, 60000));
 
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("welcome.txt"));
@@ -34,7 +35,7 @@ TEST(MacroQueueOut, WelcomeTextReachesTheModemOnTheDataChannel) {
   ASSERT_TRUE(SendMacroFile(path, ctx, out));
   EXPECT_EQ(loop.CountLog(QStringLiteral("Transmit macro text file: \"%1\"").arg(path)), 1);
 
-  ASSERT_TRUE(loop.RunUntil([&] { return loop.engine.queues.strlTxData.isEmpty(); }, 60000));
+  ASSERT_TRUE(loop.RunUntil([&] { return Inside(loop.engine).queues.strlTxData.isEmpty(); }, 60000));
   loop.Advance(1000);
   QStringList data;
   for (const QString& frame : loop.modem.ExecutedTexts())

@@ -9,6 +9,7 @@
 
 #include "TransferRig.h"
 #include "support/HmLoop.h"
+#include "support/HmProbe.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST_P(TransferLink, FileArrivesByteIdentical) {
   const QString got = QStringLiteral("BIN RX complete...");
   const auto done = [&]() {
     return a.rig.LogTexts(logfmt::lkOk).filter(sent).size() == 1 && b.rig.LogTexts(logfmt::lkOk).filter(got).size() == 1 &&
-           sb.engine.queues.strlTxData.isEmpty();
+           Inside(sb.engine).queues.strlTxData.isEmpty();
   };
   // Bounded: even the largest file needs far less virtual time than this.
   for (int step = 0; step < 2'000'000 && !done(); ++step) {
@@ -91,11 +92,11 @@ TEST_P(TransferLink, FileArrivesByteIdentical) {
   }
   // Virtual time on the sender's clock, start-up included (shown in the XML report).
   RecordProperty("virtual_ms", static_cast<int>(sa.nowMs));
-  ASSERT_TRUE(done()) << a.ft.BinTxIst() << " " << b.ft.BinRxIst() << " " << sb.engine.queues.strlTxData.size() << " "
+  ASSERT_TRUE(done()) << a.ft.BinTxIst() << " " << b.ft.BinRxIst() << " " << Inside(sb.engine).queues.strlTxData.size() << " "
                       << a.rig.LogTexts().join("|").toStdString() << " / " << b.rig.LogTexts().join("|").toStdString()
                       << "\nA: " << sa.LogTexts().mid(0, 40).join("|").toStdString() << sa.modem.Errors().join("|").toStdString()
                       << "\nB: " << sb.LogTexts().mid(0, 40).join("|").toStdString() << sb.modem.Errors().join("|").toStdString()
-                      << " running " << sa.engine.poll.PollLoopRunning() << sb.engine.poll.PollLoopRunning();
+                      << " running " << sa.engine.PollLoopRunning() << sb.engine.PollLoopRunning();
   sa.Advance(1000);  // what is left behind the file leaves
   EXPECT_EQ(a.ft.BinTxIst(), c.size);
   EXPECT_EQ(b.ft.BinRxIst(), c.size);

@@ -7,6 +7,7 @@
 
 #include "support/IdentCases.h"
 #include "support/SessionRig.h"
+#include "support/HmProbe.h"
 
 namespace {
 
@@ -74,12 +75,12 @@ TEST_P(SessionLink, StartSendsTheTerminalCommandsInOrderWithTheirGaps) {
   EXPECT_EQ(rig.link->opens.size(), GetParam() == TLinkKind::Serial ? 2 : 1);
   EXPECT_EQ(rig.session.LinkConfigInUse().softwareHandshake, GetParam() != TLinkKind::Serial);
 
-  EXPECT_EQ(rig.engine.queues.strlTxCmd,
+  EXPECT_EQ(Inside(rig.engine).queues.strlTxCmd,
             (QStringList{"0104IDL1ABC", "0104BM", "0100MN", "0100%M1", "00FEG3", "00FEG3", "0100Y4", "0104@d 1"}));
-  EXPECT_EQ(rig.engine.queues.intCntIniCmd, 8);
-  EXPECT_EQ(rig.engine.poll.intHfIdleSta, 10);
-  EXPECT_EQ(rig.engine.poll.bytPollActState, 3);
-  EXPECT_TRUE(rig.engine.poll.PollLoopRunning());
+  EXPECT_EQ(Inside(rig.engine).queues.intCntIniCmd, 8);
+  EXPECT_EQ(Inside(rig.engine).poll.intHfIdleSta, 10);
+  EXPECT_EQ(Inside(rig.engine).poll.bytPollActState, THmPollState::hpCommands);
+  EXPECT_TRUE(rig.engine.PollLoopRunning());
 
   const QStringList log = rig.LogTexts();
   for (const char* line : {"Initialize KVX Terminal parameters...", "Try to read KVX Information...",
@@ -119,7 +120,7 @@ TEST_P(SessionLink, DeinitialisationTimesItsCommandsAndEndsStopped) {
   EXPECT_FALSE(rig.running);
   EXPECT_FALSE(rig.session.bolDeIniTerm);
   EXPECT_EQ(rig.session.dmMain, dmTerminal);
-  EXPECT_FALSE(rig.engine.poll.PollLoopRunning());
+  EXPECT_FALSE(rig.engine.PollLoopRunning());
   EXPECT_EQ(rig.controlsEnabled, 1);
   EXPECT_EQ(rig.runSequences, 1);
   const QStringList log = rig.LogTexts(logfmt::lkOk);
@@ -212,7 +213,7 @@ TEST_P(SessionLink, LinkLostHalfWayEndsStopped) {
   rig.session.RunKvxStart();
   EXPECT_FALSE(rig.running);
   EXPECT_FALSE(rig.session.ComLanOpen());
-  EXPECT_FALSE(rig.engine.poll.PollLoopRunning());
+  EXPECT_FALSE(rig.engine.PollLoopRunning());
   EXPECT_TRUE(rig.LogTexts(logfmt::lkError).contains(QStringLiteral("Lost KVX connection...")));
 }
 
@@ -392,7 +393,7 @@ TEST_F(SessionAle, SetupAlreadyInTheModemIsNotTransferredAgain) {
   EXPECT_EQ(rig.CommandTexts().count("VER ##"), 1);
   // The ALE line goes between the time and "ST 2".
   EXPECT_EQ(rig.IndexOf("ale mode 0"), rig.IndexOf("ST 2") - 1);
-  EXPECT_TRUE(rig.engine.queues.strlTxCmd.contains(QStringLiteral("0000%AS")));
+  EXPECT_TRUE(Inside(rig.engine).queues.strlTxCmd.contains(QStringLiteral("0000%AS")));
   EXPECT_EQ(rig.radioControl, QStringLiteral("1 ICOM CIV (2) IC-7200"));
 }
 
@@ -432,7 +433,7 @@ TEST_F(SessionAle, ModemWithoutAleGetsNoAleLinesAndNoStatusQuery) {
   ASSERT_TRUE(rig.running);
   EXPECT_TRUE(rig.aleSetup.calls.isEmpty());
   EXPECT_FALSE(rig.LogTexts().join('\n').contains(QStringLiteral("ALE")));
-  EXPECT_FALSE(rig.engine.queues.strlTxCmd.contains(QStringLiteral("0000%AS")));
+  EXPECT_FALSE(Inside(rig.engine).queues.strlTxCmd.contains(QStringLiteral("0000%AS")));
   EXPECT_TRUE(rig.CommandTexts().contains("MYL 4"));
   EXPECT_FALSE(rig.CommandTexts().contains("MYL 3"));
 }
@@ -478,7 +479,7 @@ TEST(SessionHostMode, SilentModemIsRepeatedThenGivenUp) {
   ASSERT_TRUE(rig.RunHostMode([&] { return !rig.running; }, 60000));
   EXPECT_FALSE(rig.session.ComLanOpen());
   EXPECT_EQ(rig.session.dmMain, dmTerminal);
-  EXPECT_FALSE(rig.engine.poll.PollLoopRunning());
+  EXPECT_FALSE(rig.engine.PollLoopRunning());
   EXPECT_EQ(rig.runSequences, 1);
   // The first initialisation frame and its nine repeats, two seconds apart.
   QList<qint64> frames;

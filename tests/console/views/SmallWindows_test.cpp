@@ -20,6 +20,7 @@
 #include "support/HmLoop.h"
 #include "support/VirtualTimers.h"
 #include "support/CoreProbe.h"
+#include "support/HmProbe.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ class CommandWindow : public ::testing::Test {
     };
     loop.answerWindow = &answers;
     loop.StartHostmode();
-    ASSERT_TRUE(loop.RunUntil([this] { return loop.engine.queues.strlTxCmd.isEmpty(); }, 60000));
+    ASSERT_TRUE(loop.RunUntil([this] { return Inside(loop.engine).queues.strlTxCmd.isEmpty(); }, 60000));
     loop.wire.clear();
   }
   int FramesOf(const QString& frame) const { return static_cast<int>(loop.WireFrames().count(frame)); }
@@ -82,7 +83,7 @@ TEST_F(CommandWindow, EmptyCommandQueuesNothingAndKeepsTheWindowOpen) {
   QTest::keyClick(cmd.edtCmd, Qt::Key_Enter);
   cmd.MyButton4->Click();
   EXPECT_TRUE(cmd.isVisible());
-  EXPECT_TRUE(loop.engine.queues.strlTxCmd.isEmpty());
+  EXPECT_TRUE(Inside(loop.engine).queues.strlTxCmd.isEmpty());
   loop.Advance(2000);
   EXPECT_TRUE(loop.newInfo.isEmpty());
   // Only the poll loop's own queries went to the data channel.
@@ -101,7 +102,7 @@ TEST_F(CommandWindow, EscClosesTheModalWindowWithCancel) {
   EXPECT_EQ(cmd.ShowModal(), 3);
   EXPECT_FALSE(cmd.isVisible());
   // Esc queued nothing.
-  EXPECT_TRUE(loop.engine.queues.strlTxCmd.isEmpty());
+  EXPECT_TRUE(Inside(loop.engine).queues.strlTxCmd.isEmpty());
 }
 
 class ProgramCommandWindow : public FormsFixture {};
@@ -113,7 +114,7 @@ TEST_F(ProgramCommandWindow, EscOnTheMainWindowOpensItAndEnterQueuesForTheAnswer
   QTimer::singleShot(0, frmCmd, [&] {
     QTest::keyClicks(frmCmd->edtCmd, QStringLiteral("%V"));
     QTest::keyClick(frmCmd->edtCmd, Qt::Key_Return);
-    queued = Inside(Core()).hm.queues.strlTxCmd;
+    queued = Inside(Inside(Core()).hm).queues.strlTxCmd;
     QTest::keyClick(frmCmd->edtCmd, Qt::Key_Escape);
   });
   QTest::keyClick(frmMain, Qt::Key_Escape);

@@ -12,6 +12,7 @@
 #include "support/ModemFixture.h"
 #include "support/MainWindowControls.h"
 #include "support/CoreProbe.h"
+#include "support/HmProbe.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ TEST_F(MainCallKeys, EnterWithAnEmptyCallAsksForOne) {
   EXPECT_EQ(msgDialogs_[0].text, QStringLiteral("Please enter a callsign first!"));
   EXPECT_EQ(Inside(Core()).con.mainProStep, psIdle);
   EXPECT_EQ(spy_.seen, 0);
-  EXPECT_FALSE(Inside(Core()).hm.queues.strlTxCmd.join(' ').contains(QStringLiteral("c %")));
+  EXPECT_FALSE(Inside(Inside(Core()).hm).queues.strlTxCmd.join(' ').contains(QStringLiteral("c %")));
 }
 
 }  // namespace

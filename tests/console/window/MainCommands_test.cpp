@@ -24,6 +24,7 @@
 #include "support/VirtualTimers.h"
 #include "support/MainWindowControls.h"
 #include "support/CoreProbe.h"
+#include "support/HmProbe.h"
 
 namespace {
 
@@ -275,21 +276,21 @@ TEST_F(MainCommands, PasteGoesToThePeerAndIntoTheInputEditor) {
   CreateForms();
   QGuiApplication::clipboard()->setText(QStringLiteral("pasted text"));
   Drive(Core()).con.SetConnectionKind(ctOutMirbak);  // a station is connected
-  Drive(Core()).hm.queues.ClearData();
+  Drive(Core()).hm.ClearTxData();
   frmMain->PrepareChatMenu(MainControl<TMyInputMemo>("mimMain"));
   MainControl<QAction>("mnuPaste")->trigger();
   EXPECT_TRUE(MainControl<TMyInputMemo>("mimMain")->toPlainText().endsWith(QStringLiteral("pasted text")));
-  ASSERT_EQ(Inside(Core()).hm.queues.strlTxData.size(), 1);
-  const QByteArray item = Inside(Core()).hm.queues.DataItemsText().first().toLatin1();
+  ASSERT_EQ(Inside(Inside(Core()).hm).queues.strlTxData.size(), 1);
+  const QByteArray item = Parts(Inside(Core()).hm).queues.DataItemsText().first().toLatin1();
   EXPECT_EQ(item.left(2), QByteArray("04"));
   EXPECT_EQ(HexToAnsi(item.mid(2)), QByteArray("pasted text\r"));
 
-  Drive(Core()).hm.queues.ClearData();
+  Drive(Core()).hm.ClearTxData();
   const QString before = MainControl<TMyInputMemo>("mimMain")->toPlainText();
   frmMain->PrepareChatMenu(MainRichView("rvKvx"));
   frmMain->ChatMenuPaste();
   EXPECT_EQ(MainControl<TMyInputMemo>("mimMain")->toPlainText(), before);
-  EXPECT_TRUE(Inside(Core()).hm.queues.strlTxData.isEmpty());
+  EXPECT_TRUE(Inside(Inside(Core()).hm).queues.strlTxData.isEmpty());
 }
 
 // ---- the operator switches ----
@@ -369,7 +370,7 @@ TEST_F(MainCommands, F12TurnsRemoteOnAndTheScannerOnAndOffForLackOfFrequencies) 
 TEST_F(MainCommands, EscInTheInputEditorOpensTheCommandWindowAndTypesNothing) {
   CreateForms();
   frmMain->show();
-  Drive(Core()).hm.queues.ClearData();
+  Drive(Core()).hm.ClearTxData();
   QList<char16_t> ctrlKeys;
   QStringList handedOver;
   QObject::connect(MainControl<TMyInputMemo>("mimMain"), &TMyInputMemo::OnCtrlKeyPress, frmMain,
@@ -393,7 +394,7 @@ TEST_F(MainCommands, EscInTheInputEditorOpensTheCommandWindowAndTypesNothing) {
   EXPECT_FALSE(frmCmd->isVisible());
   EXPECT_TRUE(ctrlKeys.isEmpty());
   EXPECT_TRUE(handedOver.isEmpty());
-  EXPECT_TRUE(Inside(Core()).hm.queues.strlTxData.isEmpty());
+  EXPECT_TRUE(Inside(Inside(Core()).hm).queues.strlTxData.isEmpty());
   EXPECT_EQ(MainControl<TMyInputMemo>("mimMain")->toPlainText(), QStringLiteral("ab"));
   EXPECT_TRUE(MainControl<TMyInputMemo>("mimMain")->BufferAktive());
 

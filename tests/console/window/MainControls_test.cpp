@@ -13,6 +13,7 @@
 #include "support/AppFixture.h"
 #include "support/MainWindowControls.h"
 #include "support/CoreProbe.h"
+#include "support/HmProbe.h"
 
 namespace {
 
@@ -289,10 +290,10 @@ TEST_F(MainControls, CommandBarBackgroundRefreshesTheStatusAndDoesNotMoveTheWind
   ASSERT_EQ(MainPanel("mpnlCommandBar")->childAt(background), nullptr);
   // A queue emptied behind the display's back shows only after a refresh.
   Core().QueueTypedCommand(4, "%V");
-  ASSERT_FALSE(Inside(Core()).hm.queues.strlTxCmd.isEmpty());
-  ASSERT_EQ(MainLabel("lblCmdCount")->text(), QString::number(Inside(Core()).hm.queues.strlTxCmd.size()));
-  Drive(Core()).hm.queues.ClearAll();  // quietly
-  const QString count = QString::number(Inside(Core()).hm.queues.strlTxCmd.size());
+  ASSERT_FALSE(Inside(Inside(Core()).hm).queues.strlTxCmd.isEmpty());
+  ASSERT_EQ(MainLabel("lblCmdCount")->text(), QString::number(Inside(Inside(Core()).hm).queues.strlTxCmd.size()));
+  Drive(Core()).hm.ClearQueues();  // quietly
+  const QString count = QString::number(Inside(Inside(Core()).hm).queues.strlTxCmd.size());
   ASSERT_NE(MainLabel("lblCmdCount")->text(), count);
   EXPECT_EQ(PressMoveRelease(MainPanel("mpnlCommandBar"), background, Qt::LeftButton), QPoint(0, 0));
   EXPECT_EQ(MainLabel("lblCmdCount")->text(), count);

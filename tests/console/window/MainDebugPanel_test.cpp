@@ -67,8 +67,8 @@ TEST_F(MainDebugPanel, DebugPanelFitsTheFirstStartWidth) {
   frmMain->resize(640, 480);
   LoadSettingsWithDebugging(true);
   const QByteArray longLinkStatus = QByteArray("1 2 3 4 5 6 ").repeated(40);
-  Drive(Core()).hm.disp.ReadLinkStatus(longLinkStatus);
-  Drive(Core()).hm.disp.ReadStatusAnswer(QByteArray(40, '\xA9'));
+  Drive(Drive(Core()).hm).disp.ReadLinkStatus(longLinkStatus);
+  Drive(Drive(Core()).hm).disp.ReadStatusAnswer(QByteArray(40, '\xA9'));
   QCoreApplication::processEvents();
   EXPECT_EQ(MainLabel("lblLinkStatus")->toolTip().toLatin1(), longLinkStatus.trimmed());
   EXPECT_TRUE(MainLabel("lblStatus")->toolTip().endsWith(QStringLiteral("A9A9A9")));
@@ -145,15 +145,15 @@ TEST_F(MainDebugPanel, ErrorInjectionSwitchesPopUpOnceUsed) {
   Switch("mbtnErrToKvx")->click();
   ASSERT_TRUE(WaitUntil([] { return !Switch("mbtnErrToKvx")->isChecked(); }, 5000));
   EXPECT_FALSE(Core().DebugSwitchOn(QStringLiteral("ErrToKvx")));
-  EXPECT_EQ(Inside(Core()).hm.proto.intReqKvx, 1);
+  EXPECT_EQ(Inside(Inside(Core()).hm).proto.intReqKvx, 1);
   EXPECT_TRUE(emu_->Host().Errors().join('\n').contains(QStringLiteral("CRC error in frame")))
       << emu_->Host().Errors().join('\n').toStdString();
 
-  const int pcRequests = Inside(Core()).hm.proto.intReqPc;
+  const int pcRequests = Inside(Inside(Core()).hm).proto.intReqPc;
   Switch("mbtnErrFromKvx")->click();
   ASSERT_TRUE(WaitUntil([] { return !Switch("mbtnErrFromKvx")->isChecked(); }, 5000));
   EXPECT_FALSE(Core().DebugSwitchOn(QStringLiteral("ErrFromKvx")));
-  EXPECT_EQ(Inside(Core()).hm.proto.intReqPc, pcRequests + 1);
+  EXPECT_EQ(Inside(Inside(Core()).hm).proto.intReqPc, pcRequests + 1);
 
   const int frames = FramesSeen(*emu_);
   EXPECT_TRUE(WaitUntil([&] { return FramesSeen(*emu_) >= frames + 3; }, 5000));
@@ -181,10 +181,10 @@ TEST_F(MainDebugPanel, V24SwitchDownDropsWhatTheModemSends) {
   ASSERT_TRUE(RunUntilPolling());
   const int answers = emu_->Host().AnswersSent();
   Switch("mbtnV24")->click();
-  ASSERT_TRUE(WaitUntil([] { return Inside(Core()).hm.poll.intWd >= 2; }, 10000));
+  ASSERT_TRUE(WaitUntil([] { return Inside(Inside(Core()).hm).poll.intWd >= 2; }, 10000));
   EXPECT_GT(emu_->Host().AnswersSent(), answers) << "the modem went on answering";
   Switch("mbtnV24")->click();
-  EXPECT_TRUE(WaitUntil([] { return Inside(Core()).hm.poll.intWd == 0; }, 5000));
+  EXPECT_TRUE(WaitUntil([] { return Inside(Inside(Core()).hm).poll.intWd == 0; }, 5000));
   EXPECT_TRUE(Inside(Core()).bolRunning);
 }
 

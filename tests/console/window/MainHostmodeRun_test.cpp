@@ -16,6 +16,7 @@
 #include "support/ModemFixture.h"
 #include "support/MainWindowControls.h"
 #include "support/CoreProbe.h"
+#include "support/HmProbe.h"
 
 namespace {
 
@@ -97,9 +98,9 @@ TEST_F(HostModeRunLan, StartTraceThenIdleCycles) {
   EXPECT_TRUE(modem.Frames().first().first);
   EXPECT_EQ(modem.Frames().size(), t.size()) << "nothing was repeated";
 
-  EXPECT_FALSE(Inside(Core()).hm.queues.bolIniHost);
-  EXPECT_EQ(Inside(Core()).hm.queues.intCntIniCmd, 0);
-  EXPECT_EQ(Inside(Core()).hm.poll.intHfIdleSta, 0);
+  EXPECT_FALSE(Inside(Inside(Core()).hm).queues.bolIniHost);
+  EXPECT_EQ(Inside(Inside(Core()).hm).queues.intCntIniCmd, 0);
+  EXPECT_EQ(Inside(Inside(Core()).hm).poll.intHfIdleSta, 0);
   EXPECT_EQ(LogLines().count(QStringLiteral("-   Info > Initialization completed.")), 1);
   EXPECT_TRUE(Inside(Core()).session.ComLanOpen());
 
@@ -124,7 +125,7 @@ TEST_F(HostModeRunSerial, AnnouncedOutputIsFetchedFastAndShown) {
   emu_->Host().QueueLinkStatusText(4, "*** LINK TEST");
   emu_->Host().QueueMonitor(4, "monitor line");
   ASSERT_TRUE(WaitUntil([&] { return emu_->Host().PendingCount(4) == 0 && emu_->Host().PendingCount(0) == 0; }, 10000));
-  ASSERT_TRUE(WaitUntil([] { return !Inside(Core()).hm.proto.HmData.bolPollFast; }, 10000));
+  ASSERT_TRUE(WaitUntil([] { return !Inside(Inside(Core()).hm).proto.HmData.bolPollFast; }, 10000));
 
   EXPECT_TRUE(ViewItems(MainRichView("rvKvx"), rvsLinkStatus).contains(QStringLiteral("*** LINK TEST")));
   EXPECT_TRUE(ViewItems(MainRichView("rvMon"), rvsNormal).contains(QStringLiteral("00 04 ---: monitor line")));
@@ -206,7 +207,7 @@ TEST_F(HostModeRunLan, StopWhileConnectedYesDeinitialises) {
   frmMain->mbtnConKvxClick();
   ASSERT_EQ(msgDialogs_.size(), 1);
   EXPECT_EQ(msgDialogs_[0].type, mmWarning);
-  EXPECT_TRUE(Inside(Core()).hm.poll.bolForceDeini);
+  EXPECT_TRUE(Inside(Inside(Core()).hm).poll.bolForceDeini);
   ASSERT_TRUE(WaitStopped());
   const QStringList t = Executed(*emu_);
   EXPECT_EQ(t.mid(t.size() - 1), QStringList{"0:JHOST0"});
@@ -245,7 +246,7 @@ TEST_F(HostModeRunLan, RunAfterTheLinkDroppedStopsInsteadOfStartingAgain) {
   emu_->DropClient();
   ASSERT_TRUE(WaitUntil([] { return !Inside(Core()).session.ComLanOpen(); }, 3000));
   frmMain->mbtnConKvxClick();
-  EXPECT_TRUE(Inside(Core()).hm.poll.bolForceDeini);
+  EXPECT_TRUE(Inside(Inside(Core()).hm).poll.bolForceDeini);
   ASSERT_TRUE(WaitStopped(40000));
   EXPECT_EQ(emu_->Commands().count("VER ##"), 1);
   EXPECT_EQ(emu_->EventsOf(Kind::Connected).size(), 1) << "no second start";

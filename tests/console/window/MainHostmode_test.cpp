@@ -5,6 +5,7 @@
 #include "console/window/Main.h"
 #include "support/AppFixture.h"
 #include "support/CoreProbe.h"
+#include "support/HmProbe.h"
 
 namespace {
 
@@ -13,24 +14,24 @@ class Queues : public FormsFixture {};
 TEST_F(Queues, ItemFormats) {
   CreateForms();
   // Only the commands this test adds count: the start may have queued some.
-  const qsizetype cmdMark = Inside(Core()).hm.queues.strlTxCmd.size();
+  const qsizetype cmdMark = Inside(Inside(Core()).hm).queues.strlTxCmd.size();
   Drive(Core()).hm.AddKvxCmd(0, "JHOST4", true, false);
   Drive(Core()).hm.AddKvxCmd(0x0E, "%O", false, true);
   Drive(Core()).hm.AddKvxCmd(4, "", true, true);  // empty: ignored
-  EXPECT_EQ(Inside(Core()).hm.queues.strlTxCmd.mid(cmdMark), (QStringList{"0100JHOST4", "020E%O"}));
+  EXPECT_EQ(Inside(Inside(Core()).hm).queues.strlTxCmd.mid(cmdMark), (QStringList{"0100JHOST4", "020E%O"}));
   Drive(Core()).hm.AddKvxData(4, QByteArray("\xAA\x01", 2));
   Drive(Core()).hm.AddKvxData(4, QByteArray());  // empty: ignored
   Drive(Core()).hm.AddKvxStr("hi");
-  EXPECT_EQ(Inside(Core()).hm.queues.DataItemsText(), (QStringList{"04AA01", "0468690D"}));
+  EXPECT_EQ(Parts(Inside(Core()).hm).queues.DataItemsText(), (QStringList{"04AA01", "0468690D"}));
 }
 
 TEST_F(Queues, LongDataIsSplitNeverLost) {
   CreateForms();
   const QByteArray data(600, 'x');
   Drive(Core()).hm.AddKvxData(4, data);
-  ASSERT_EQ(Inside(Core()).hm.queues.strlTxData.size(), 3);
-  EXPECT_EQ(Inside(Core()).hm.queues.strlTxData[0].data.size(), 256);
-  EXPECT_EQ(Inside(Core()).hm.queues.strlTxData[2].data.size(), 88);
+  ASSERT_EQ(Inside(Inside(Core()).hm).queues.strlTxData.size(), 3);
+  EXPECT_EQ(Inside(Inside(Core()).hm).queues.strlTxData[0].data.size(), 256);
+  EXPECT_EQ(Inside(Inside(Core()).hm).queues.strlTxData[2].data.size(), 88);
 }
 
 TEST_F(Queues, FrameSequenceBitsAndOverlongData) {
@@ -38,17 +39,17 @@ TEST_F(Queues, FrameSequenceBitsAndOverlongData) {
   // As at a host-mode start: the next frame is the first.
   Drive(Core()).hm.ResetForHostmodeStart();
   Drive(Core()).hm.SendHmFrame(255, true, "G");
-  EXPECT_EQ(Inside(Core()).hm.proto.astrLastTx, QByteArray("\xAA\xAA\xFF\x41\x00\x47\x1D\x53", 8));
+  EXPECT_EQ(Inside(Inside(Core()).hm).proto.astrLastTx, QByteArray("\xAA\xAA\xFF\x41\x00\x47\x1D\x53", 8));
   Drive(Core()).hm.SendHmFrame(255, true, "G");
-  ASSERT_GE(Inside(Core()).hm.proto.astrLastTx.size(), 4);
-  EXPECT_EQ(static_cast<unsigned char>(Inside(Core()).hm.proto.astrLastTx[3]), 0x81);
+  ASSERT_GE(Inside(Inside(Core()).hm).proto.astrLastTx.size(), 4);
+  EXPECT_EQ(static_cast<unsigned char>(Inside(Inside(Core()).hm).proto.astrLastTx[3]), 0x81);
   Drive(Core()).hm.SendHmFrame(255, true, "G");
-  ASSERT_GE(Inside(Core()).hm.proto.astrLastTx.size(), 4);
-  EXPECT_EQ(static_cast<unsigned char>(Inside(Core()).hm.proto.astrLastTx[3]), 0x01);
-  const QByteArray before = Inside(Core()).hm.proto.astrLastTx;
+  ASSERT_GE(Inside(Inside(Core()).hm).proto.astrLastTx.size(), 4);
+  EXPECT_EQ(static_cast<unsigned char>(Inside(Inside(Core()).hm).proto.astrLastTx[3]), 0x01);
+  const QByteArray before = Inside(Inside(Core()).hm).proto.astrLastTx;
   Drive(Core()).hm.SendHmFrame(4, false, QByteArray(257, 'x'));
   EXPECT_EQ(errorBoxes_, QStringList{"Hostmode data packade error, data segment too long!"});
-  EXPECT_EQ(Inside(Core()).hm.proto.astrLastTx, before);  // nothing built, previous frame kept
+  EXPECT_EQ(Inside(Inside(Core()).hm).proto.astrLastTx, before);  // nothing built, previous frame kept
 }
 
 // With the host-mode log on, the program log shows the frames and answers

@@ -84,22 +84,22 @@ TEST_F(MainLog, LineFormatsAndGating) {
       {"adv error on", true, false, [m] { m->AddAdvLogError("ae"); }, "-  Error > ae", "1ae"},
       {"adv advice on", true, false, [m] { m->AddAdvLogAdvice("aa"); }, "- Advice > aa", "2aa"},
       {"adv ok on", true, false, [m] { m->AddAdvLogOk("ao"); }, "-     Ok > ao", "3ao"},
-      {"hm out off", false, false, [m] { Drive(*m).hm.proto.log.AddHmLogMainInfoOut("x"); }, nullptr, nullptr},
-      {"hm prg2 off", false, false, [m] { Drive(*m).hm.proto.log.AddHmLogMainInfoPrg("V24-HEX to modem", "AA"); },
+      {"hm out off", false, false, [m] { Drive(*m).hm.Log().AddHmLogMainInfoOut("x"); }, nullptr, nullptr},
+      {"hm prg2 off", false, false, [m] { Drive(*m).hm.Log().AddHmLogMainInfoPrg("V24-HEX to modem", "AA"); },
        nullptr, nullptr},
-      {"hm sub out", false, true, [m] { Drive(*m).hm.proto.log.AddHmLogSubInfoOut("so"); },
+      {"hm sub out", false, true, [m] { Drive(*m).hm.Log().AddHmLogSubInfoOut("so"); },
        "- Hm-out >                         so", nullptr},
-      {"hm sub in", false, true, [m] { Drive(*m).hm.proto.log.AddHmLogSubInfoIn("si"); },
+      {"hm sub in", false, true, [m] { Drive(*m).hm.Log().AddHmLogSubInfoIn("si"); },
        "-  Hm-in >                         si", nullptr},
-      {"hm prg1", false, true, [m] { Drive(*m).hm.proto.log.AddHmLogMainInfoPrg("p"); },
+      {"hm prg1", false, true, [m] { Drive(*m).hm.Log().AddHmLogMainInfoPrg("p"); },
        "- Hm-prg >                         p", nullptr},
-      {"hm prg2", false, true, [m] { Drive(*m).hm.proto.log.AddHmLogMainInfoPrg("V24-HEX to modem", "C0 01"); },
+      {"hm prg2", false, true, [m] { Drive(*m).hm.Log().AddHmLogMainInfoPrg("V24-HEX to modem", "C0 01"); },
        "- Hm-prg > V24-HEX to modem        C0 01", "2V24-HEX to modem        C0 01"},
-      {"hm sub prg", false, true, [m] { Drive(*m).hm.proto.log.AddHmLogSubInfoPrg("sp"); },
+      {"hm sub prg", false, true, [m] { Drive(*m).hm.Log().AddHmLogSubInfoPrg("sp"); },
        "- Hm-prg >                         |-->  (3) sp", nullptr},
-      {"hm main in", false, true, [m] { Drive(*m).hm.proto.log.AddHmLogMainInfoIn("in"); },
+      {"hm main in", false, true, [m] { Drive(*m).hm.Log().AddHmLogMainInfoIn("in"); },
        "-  Hm-in > chn=  3 typ= 23 len=300 in", nullptr},
-      {"hm main out", false, true, [m] { Drive(*m).hm.proto.log.AddHmLogMainInfoOut("out"); },
+      {"hm main out", false, true, [m] { Drive(*m).hm.Log().AddHmLogMainInfoOut("out"); },
        "- Hm-out > chn=  4 cmd=  0 len=  5 out", nullptr},
   };
   // The frame and the answer the host-mode lines describe: a data frame
@@ -108,7 +108,7 @@ TEST_F(MainLog, LineFormatsAndGating) {
   Drive(Core()).con.ResetConData();  // a fresh connection: received data is normal data
   Drive(Core()).hm.SendHmFrame(4, false, "hello");
   Drive(Core()).hm.DoModemRx(HostModeModemCore::EncodeAnswer(3, 7, QByteArray(300, 'd')));
-  ASSERT_EQ(Inside(Core()).hm.proto.HmData.bytAnsCodeRaw, 0x17);
+  ASSERT_EQ(Inside(Inside(Core()).hm).proto.HmData.bytAnsCodeRaw, 0x17);
   for (const Case& c : cases) {
     ChangeSettings(Core(), [&c](TSettings& s) { s.bolAdvLogOn = c.advLog; });
     SwitchHostModeLog(c.hmLog);
@@ -144,8 +144,8 @@ TEST_F(MainLog, LineFormatsAndGating) {
 TEST_F(MainLog, CommandRedirectedFromDataComesFirstOnce) {
   SwitchHostModeLog(true);
   Drive(Core()).hm.AddKvxCmd(THmQueues::kChnDataCmd, "%I", false, false);
-  ASSERT_TRUE(Drive(Core()).hm.queues.SendNextHmCmd());
-  Drive(Core()).hm.proto.log.AddHmLogMainInfoOut("again");
+  ASSERT_TRUE(Drive(Drive(Core()).hm).queues.SendNextHmCmd());
+  Drive(Core()).hm.Log().AddHmLogMainInfoOut("again");
   const QStringList lines = LogLines();
   const QString redirected = QStringLiteral("- Hm-out > chn= 14 cmd=  1         Next command redirected from data buffer...");
   const auto first = std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.endsWith(redirected); });
@@ -154,7 +154,7 @@ TEST_F(MainLog, CommandRedirectedFromDataComesFirstOnce) {
   ASSERT_NE(first + 1, lines.end());
   EXPECT_TRUE(first[1].endsWith("- Hm-out > chn=  4 cmd=  1 len=  2 dat=\"2549\"")) << first[1].toStdString();
   EXPECT_TRUE(lines.last().endsWith("- Hm-out > chn=  4 cmd=  1 len=  2 again")) << lines.last().toStdString();
-  EXPECT_FALSE(Inside(Core()).hm.proto.HmData.bolLoCmdFromData);
+  EXPECT_FALSE(Inside(Inside(Core()).hm).proto.HmData.bolLoCmdFromData);
 }
 
 TEST_F(MainLog, LogViewOnlyWhileAskedFor) {

@@ -17,6 +17,7 @@
 #include "support/ModemFixture.h"
 #include "support/MainWindowControls.h"
 #include "support/CoreProbe.h"
+#include "support/HmProbe.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ TEST_F(MainPeerRun, AfterStopWithAStationConnectedSendFileIsNotOfferedAndRunAndS
   }
   frmMain->SetOpenFileDialog([path] { return path; });
   Q_EMIT MainButton("mbtnSendFile")->OnClick();
-  EXPECT_TRUE(Inside(Core()).hm.queues.strlTxData.isEmpty());
+  EXPECT_TRUE(Inside(Inside(Core()).hm).queues.strlTxData.isEmpty());
   EXPECT_EQ(LogLines().filter(QStringLiteral("File \"note.txt\" not sent: host mode is not running.")).size(), 1)
       << LogLines().join('\n').toStdString();
   EXPECT_TRUE(LogLines().filter(QStringLiteral("Transmit bin")).isEmpty());
@@ -178,7 +179,7 @@ TEST_F(MainPeerStopDuringSend, StopConfirmedHidesSendFileAtOnceAndHostModeEndsWi
   EXPECT_EQ(LinesWith(QStringLiteral("File \"large.bin\" not sent: host mode is stopping.")).size(), 1)
       << LogLines().join('\n').toStdString();
   EXPECT_TRUE(LinesWith(QStringLiteral("host mode is not running")).isEmpty());
-  for (const THmDataItem& item : Inside(Core()).hm.queues.strlTxData) EXPECT_FALSE(item.data.startsWith("##bin##"));
+  for (const THmDataItem& item : Inside(Inside(Core()).hm).queues.strlTxData) EXPECT_FALSE(item.data.startsWith("##bin##"));
 
   const qint64 stoppedAt = virtualTime_.Now();
   ASSERT_TRUE(WaitStopped(10000));

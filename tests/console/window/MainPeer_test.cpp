@@ -20,6 +20,7 @@
 #include "support/HostModeModemCore.h"
 #include "support/MainWindowControls.h"
 #include "support/CoreProbe.h"
+#include "support/HmProbe.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ class MainPeer : public FormsFixture {
     Drive(Core()).hm.StartPollLoop(false);
     Forget();
   }
-  static void Forget() { Drive(Core()).hm.queues.ClearAll(); }
+  static void Forget() { Drive(Core()).hm.ClearQueues(); }
   // One answer of the modem on a channel, after a poll frame.
   void Answer(std::uint8_t chn, std::uint8_t code, const QByteArray& payload, const QByteArray& cmd = "G") {
     Drive(Core()).hm.SendHmFrame(chn, true, cmd);
@@ -48,7 +49,7 @@ class MainPeer : public FormsFixture {
   // The data queue's items on channel 4, decoded and joined.
   QByteArray QueuedData() const {
     QByteArray out;
-    for (const THmDataItem& item : Inside(Core()).hm.queues.strlTxData)
+    for (const THmDataItem& item : Inside(Inside(Core()).hm).queues.strlTxData)
       if (item.chn == 4) out += item.data;
     return out;
   }
@@ -70,7 +71,7 @@ class MainPeer : public FormsFixture {
 
 TEST_F(MainPeer, ConnectStationQueuesTheCallAndShowsThePeer) {
   Call(QStringLiteral("  dl1abc "));
-  EXPECT_EQ(Inside(Core()).hm.queues.strlTxCmd, QStringList{"0104c %dl1abc"});
+  EXPECT_EQ(Inside(Inside(Core()).hm).queues.strlTxCmd, QStringList{"0104c %dl1abc"});
   EXPECT_EQ(Inside(Core()).con.mainProStep, psCalling);
   EXPECT_EQ(MainPanel("mpnlHisCall")->Caption(), QStringLiteral("dl1abc"));
   EXPECT_FALSE(MainControl<QLineEdit>("aedtHisCall")->isVisibleTo(frmMain));
@@ -81,7 +82,7 @@ TEST_F(MainPeer, ConnectStationQueuesTheCallAndShowsThePeer) {
 // The hint is an information message with OK alone: nothing to answer.
 TEST_F(MainPeer, ConnectStationWithoutACallAsksForOne) {
   Call(QStringLiteral("   "));
-  EXPECT_TRUE(Inside(Core()).hm.queues.strlTxCmd.isEmpty());
+  EXPECT_TRUE(Inside(Inside(Core()).hm).queues.strlTxCmd.isEmpty());
   EXPECT_EQ(Inside(Core()).con.mainProStep, psIdle);
   ASSERT_EQ(msgDialogs_.size(), 1);
   EXPECT_EQ(msgDialogs_[0].text, QStringLiteral("Please enter a callsign first!"));
@@ -181,10 +182,10 @@ TEST_F(MainPeer, DisconnectFourTimes) {
     Q_EMIT MainButton("mbtnDisc")->OnClick();
     EXPECT_TRUE(Inside(Core()).con.conData.bolConnected) << press;
   }
-  EXPECT_TRUE(Inside(Core()).hm.queues.strlTxCmd.contains("0104D"));
-  EXPECT_FALSE(Inside(Core()).hm.queues.strlTxCmd.contains("0004#DD"));
+  EXPECT_TRUE(Inside(Inside(Core()).hm).queues.strlTxCmd.contains("0104D"));
+  EXPECT_FALSE(Inside(Inside(Core()).hm).queues.strlTxCmd.contains("0004#DD"));
   Q_EMIT MainButton("mbtnDisc")->OnClick();
-  EXPECT_TRUE(Inside(Core()).hm.queues.strlTxCmd.contains("0004#DD"));
+  EXPECT_TRUE(Inside(Inside(Core()).hm).queues.strlTxCmd.contains("0004#DD"));
   EXPECT_FALSE(Inside(Core()).con.conData.bolConnected);
   EXPECT_EQ(Inside(Core()).con.conData.ctDir, ctNil);
   EXPECT_EQ(Inside(Core()).con.mainProStep, psIdle);

@@ -11,6 +11,7 @@
 #include "support/MainWindowControls.h"
 #include "support/ModemFixture.h"
 #include "support/CoreProbe.h"
+#include "support/HmProbe.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST_F(RunAle, SetupAlreadyInTheModemIsNotTransferredAgain) {
   EXPECT_FALSE(log.join('\n').contains(QStringLiteral("Finish ALE setup loading.")));
   EXPECT_EQ(modem->Commands().count("VER ##"), 1);
   EXPECT_TRUE(modem->Commands().contains("ale mode 0"));
-  EXPECT_TRUE(Inside(Core()).hm.queues.strlTxCmd.contains(QStringLiteral("0000%AS")));
+  EXPECT_TRUE(Inside(Inside(Core()).hm).queues.strlTxCmd.contains(QStringLiteral("0000%AS")));
 }
 
 // A radio named in the ALE setup is controlled through the modem: the start

@@ -21,6 +21,7 @@
 #include "support/ModemFixture.h"
 #include "support/MainWindowControls.h"
 #include "support/CoreProbe.h"
+#include "support/HmProbe.h"
 
 namespace {
 
@@ -144,11 +145,11 @@ void Run::StartSendsTheTerminalCommandsInOrderWithTheirGaps() {
   if (serial) {
     EXPECT_FALSE(Inside(Core()).session.LinkConfigInUse().softwareHandshake);
   }
-  EXPECT_EQ(Inside(Core()).hm.queues.strlTxCmd,
+  EXPECT_EQ(Inside(Inside(Core()).hm).queues.strlTxCmd,
             (QStringList{"0104IDL1ABC", "0104BM", "0100MN", "0100%M1", "00FEG3", "00FEG3", "0100Y4", "0104@d 1"}));
-  EXPECT_EQ(Inside(Core()).hm.queues.intCntIniCmd, 8);
-  EXPECT_EQ(Inside(Core()).hm.poll.intHfIdleSta, 10);
-  EXPECT_EQ(Inside(Core()).hm.poll.bytPollActState, 3);
+  EXPECT_EQ(Inside(Inside(Core()).hm).queues.intCntIniCmd, 8);
+  EXPECT_EQ(Inside(Inside(Core()).hm).poll.intHfIdleSta, 10);
+  EXPECT_EQ(Inside(Inside(Core()).hm).poll.bytPollActState, THmPollState::hpCommands);
   EXPECT_EQ(Inside(Core()).con.conData.strMyCall, QByteArray("DL1ABC"));
 
   const QStringList log = LogLines();
@@ -179,7 +180,7 @@ TEST_P(Run, StopLeavesHostModeResetsTheTerminalAndClosesTheLink) {
   ASSERT_TRUE(Inside(Core()).bolRunning);
   emu_->ClearRecords();
   frmMain->mbtnConKvxClick();  // STOP
-  EXPECT_TRUE(Inside(Core()).hm.poll.bolForceDeini);
+  EXPECT_TRUE(Inside(Inside(Core()).hm).poll.bolForceDeini);
   EXPECT_TRUE(Inside(Core()).session.ComLanOpen());  // the poll loop does the work
   ASSERT_TRUE(WaitStopped());
   EXPECT_EQ(MainButton("mbtnConKvx")->text(), QStringLiteral("RUN"));
@@ -187,7 +188,7 @@ TEST_P(Run, StopLeavesHostModeResetsTheTerminalAndClosesTheLink) {
   EXPECT_TRUE(MainButton("mbtnConKvx")->isEnabled());
   EXPECT_TRUE(MainButton("mbtnSetup")->isVisibleTo(frmMain));
   EXPECT_EQ(Inside(Core()).session.dmMain, dmTerminal);
-  EXPECT_EQ(Inside(Core()).hm.poll.Pacer(), nullptr);
+  EXPECT_EQ(Parts(Inside(Core()).hm).poll.Pacer(), nullptr);
 
   // The commands already queued go out first and their cycle ends (general
   // poll, link status); then the de-initialisation's commands and their
@@ -249,7 +250,7 @@ TEST_F(RunWindow, StopWhileConnectedAsksAndNoKeepsRunning) {
   EXPECT_EQ(msgDialogs_[0].text, QStringLiteral("You are already connected now!\n\rReally sure to switch RUN mode off?"));
   EXPECT_EQ(msgDialogs_[0].type, mmWarning);
   EXPECT_TRUE(msgDialogs_[0].yesNo);
-  EXPECT_FALSE(Inside(Core()).hm.poll.bolForceDeini);
+  EXPECT_FALSE(Inside(Inside(Core()).hm).poll.bolForceDeini);
   EXPECT_TRUE(MainButton("mbtnConKvx")->isEnabled());
   WaitUntil([] { return false; }, 600);  // a few poll steps
   EXPECT_TRUE(Inside(Core()).session.ComLanOpen());
@@ -258,7 +259,7 @@ TEST_F(RunWindow, StopWhileConnectedAsksAndNoKeepsRunning) {
   Drive(Core()).closeGate.SetShutDown(true);
   frmMain->mbtnConKvxClick();
   EXPECT_EQ(msgDialogs_.size(), 1);
-  EXPECT_TRUE(Inside(Core()).hm.poll.bolForceDeini);
+  EXPECT_TRUE(Inside(Inside(Core()).hm).poll.bolForceDeini);
   EXPECT_TRUE(WaitStopped());
 }
 

@@ -11,6 +11,7 @@
 #include "support/AppFixture.h"
 #include "support/MainWindowControls.h"
 #include "support/CoreProbe.h"
+#include "support/HmProbe.h"
 
 namespace {
 
@@ -27,12 +28,12 @@ TEST_F(MainScanDuplex, ScanAcceptTimerQueuesTheReleaseOnceAfterOneSecond) {
   EXPECT_TRUE(Inside(Core()).timScanAcceptRelease.isSingleShot());
   EXPECT_EQ(Inside(Core()).timScanAcceptRelease.interval(), 1000);
   Advance(999);
-  EXPECT_EQ(CountItems(Inside(Core()).hm.queues.strlTxCmd, item), 0) << "queued before its second";
+  EXPECT_EQ(CountItems(Inside(Inside(Core()).hm).queues.strlTxCmd, item), 0) << "queued before its second";
   Advance(1);
-  ASSERT_EQ(CountItems(Inside(Core()).hm.queues.strlTxCmd, item), 1) << Inside(Core()).hm.queues.strlTxCmd.join(' ').toStdString();
+  ASSERT_EQ(CountItems(Inside(Inside(Core()).hm).queues.strlTxCmd, item), 1) << Inside(Inside(Core()).hm).queues.strlTxCmd.join(' ').toStdString();
   EXPECT_FALSE(Inside(Core()).timScanAcceptRelease.isActive());
   Advance(1500);
-  EXPECT_EQ(CountItems(Inside(Core()).hm.queues.strlTxCmd, item), 1);
+  EXPECT_EQ(CountItems(Inside(Inside(Core()).hm).queues.strlTxCmd, item), 1);
 }
 
 // The duplex layout scrolls both chat views to their ends, wherever the

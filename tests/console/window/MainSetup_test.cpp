@@ -15,6 +15,7 @@
 #include "support/MainWindowControls.h"
 #include "support/WindowControls.h"
 #include "support/CoreProbe.h"
+#include "support/HmProbe.h"
 
 namespace {
 
@@ -50,9 +51,9 @@ TEST_F(MainSetup, TheProgramsHintStyleIsActiveFromCreationUntilTheEnd) {
 // duplex command belongs to the host-mode start.
 TEST_F(MainSetup, LoadingTheSettingsQueuesNoModemCommand) {
   CreateForms();
-  EXPECT_TRUE(Inside(Core()).hm.queues.strlTxCmd.isEmpty()) << Inside(Core()).hm.queues.strlTxCmd.join(' ').toStdString();
+  EXPECT_TRUE(Inside(Inside(Core()).hm).queues.strlTxCmd.isEmpty()) << Inside(Inside(Core()).hm).queues.strlTxCmd.join(' ').toStdString();
   Core().LoadSettings();
-  EXPECT_TRUE(Inside(Core()).hm.queues.strlTxCmd.isEmpty());
+  EXPECT_TRUE(Inside(Inside(Core()).hm).queues.strlTxCmd.isEmpty());
   EXPECT_EQ(MainControl<QSplitter>("asplQso")->indexOf(MainPanel("mpnlQsoInput")), 0);
   EXPECT_EQ(MainControl<QSplitter>("asplQso")->indexOf(MainPanel("mpnlQsoData")), 1);
   EXPECT_EQ(MainControl<QSplitter>("asplQso")->indexOf(MainPanel("mpnlQsoDataDuplex")), 2);

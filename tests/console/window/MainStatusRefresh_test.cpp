@@ -18,6 +18,7 @@
 #include "support/MainWindowControls.h"
 #include "support/QtPrinters.h"
 #include "support/CoreProbe.h"
+#include "support/HmProbe.h"
 
 namespace {
 
@@ -48,11 +49,11 @@ class MainStatusRefresh : public FormsFixture {
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(size, 'x'));
     f.close();
-    Drive(Core()).hm.queues.ClearData();
+    Drive(Core()).hm.ClearTxData();
     frmMain->SetOpenFileDialog([path] { return path; });
     Q_EMIT MainButton("mbtnSendFile")->OnClick();
     QByteArray out;
-    for (const THmDataItem& item : Inside(Core()).hm.queues.strlTxData)
+    for (const THmDataItem& item : Inside(Inside(Core()).hm).queues.strlTxData)
       if (item.chn == 4) out += item.data;
     return out;
   }

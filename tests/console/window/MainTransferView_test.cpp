@@ -27,6 +27,7 @@
 #include "support/MainWindowControls.h"
 #include "support/QtPrinters.h"
 #include "support/CoreProbe.h"
+#include "support/HmProbe.h"
 
 namespace {
 
@@ -54,12 +55,12 @@ class MainTransferView : public FormsFixture {
   }
   // SEND FILE; the data items it queued, joined.
   QByteArray SendFile() {
-    Drive(Core()).hm.queues.ClearData();
+    Drive(Core()).hm.ClearTxData();
     const QString path = path_;
     frmMain->SetOpenFileDialog([path] { return path; });
     Q_EMIT MainButton("mbtnSendFile")->OnClick();
     QByteArray out;
-    for (const THmDataItem& item : Inside(Core()).hm.queues.strlTxData)
+    for (const THmDataItem& item : Inside(Inside(Core()).hm).queues.strlTxData)
       if (item.chn == 4) out += item.data;
     return out;
   }

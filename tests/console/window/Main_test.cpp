@@ -146,13 +146,13 @@ TEST_F(MainWindow, CloseTimerEndsAsSoonAsDeinitialisationIsOver) {
   Drive(Core()).hm.RequestStop();
   Drive(Core()).hm.hmDoPollHostmode();
   Drive(Core()).hm.hmDoPollHostmode();
-  ASSERT_TRUE(Inside(Core()).hm.poll.bolDeiniRun);
-  ASSERT_FALSE(Inside(Core()).hm.poll.bolForceDeini);
+  ASSERT_TRUE(Inside(Inside(Core()).hm).poll.bolDeiniRun);
+  ASSERT_FALSE(Inside(Inside(Core()).hm).poll.bolForceDeini);
   Drive(Core()).closeGate.timCloseTimer();
   EXPECT_FALSE(Core().MainCanClose());
   // The terminal de-initialisation ends it.
   Drive(Core()).session.DeinitialKvxTerminal();
-  ASSERT_FALSE(Inside(Core()).hm.poll.bolDeiniRun);
+  ASSERT_FALSE(Inside(Inside(Core()).hm).poll.bolDeiniRun);
   Drive(Core()).closeGate.timCloseTimer();
   EXPECT_TRUE(Core().MainCanClose());
 }
