@@ -28,8 +28,13 @@ void FakeAleSetup::SaveSetupId(const QString&, quint16 newId) {
 
 SessionRig::SessionRig(TLinkKind kind)
     : session(*this, *this, *this, engine, device,
-              TSessionClock{[this](int ms) { nowMs += ms; },
-                            [this] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7), QTimeZone::utc()).addMSecs(nowMs); }},
+              // The tests step the poll loop themselves: no pacer.
+              TSessionClock{.wait = [this](int ms) { nowMs += ms; },
+                            .utcNow =
+                                [this] {
+                                  return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7), QTimeZone::utc()).addMSecs(nowMs);
+                                },
+                            .pacer = false},
               [this](TLinkKind k) { return CreateLink(k); }),
       engine(THmRoles{session, *this, *this, *this, session, *this, *this, *this}) {
   TLinkConfig c;
@@ -46,7 +51,6 @@ SessionRig::SessionRig(TLinkKind kind)
   settings.txd = QStringLiteral("4");
   settings.csd = QStringLiteral("5");
   settings.appDir = QStringLiteral("/nonexistent/app/");
-  session.bolCreatePacer = false;
   session.SetAleSetup(&aleSetup);
 }
 

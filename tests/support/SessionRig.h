@@ -154,8 +154,8 @@ class SessionRig : public ISessionHost,
   std::uint8_t DataChannel() const override { return device.bytDatChn; }
   bool IsHalvikFamily() const override { return session.IsHalvikFamily(); }
   QString ModemTypeText() const override { return QStringLiteral("KVX"); }
-  bool HideKvxAns() const override { return session.bolHideKvxAns; }
-  TDataMode DataMode() const override { return session.dmMain; }
+  bool HideKvxAns() const override { return session.HideKvxAns(); }
+  TDataMode DataMode() const override { return session.DataMode(); }
   int TrxRecordsQueued() const override { return 0; }
   // A start restarts the timer: its first tick is 500 ms on.
   void StartWatchdog() override {

@@ -79,7 +79,7 @@ TConsoleCore::~TConsoleCore() { bolViewsGone = true; }
 
 void TConsoleCore::Start() {
   hm.ClearQueues();
-  session.strlKvxAnswer.clear();
+  session.ForgetKvxAnswer();
   timMain.start();
   timScanAcceptRelease.start();
 }
@@ -105,7 +105,7 @@ void TConsoleCore::Shutdown() {
   AddProgramLogFile(QStringLiteral("--- programm shutdown ") + QString(41, QLatin1Char('-')));
   CloseProgramLogFile();
   hm.ClearQueues();
-  session.strlKvxAnswer.clear();
+  session.ForgetKvxAnswer();
   bolViewsGone = true;
 }
 

@@ -87,9 +87,9 @@ bool TCoreHmDevice::IsHalvikFamily() const { return IsHalvikModel(c_.DeviceData.
 
 QString TCoreHmDevice::ModemTypeText() const { return c_.ModemTypeText(); }
 
-bool TCoreHmDevice::HideKvxAns() const { return c_.session.bolHideKvxAns; }
+bool TCoreHmDevice::HideKvxAns() const { return c_.session.HideKvxAns(); }
 
-TDataMode TCoreHmDevice::DataMode() const { return c_.session.dmMain; }
+TDataMode TCoreHmDevice::DataMode() const { return c_.session.DataMode(); }
 
 int TCoreHmDevice::TrxRecordsQueued() const { return c_.TrxRecordsQueued(); }
 

@@ -375,7 +375,7 @@ void TKvxSession::InitialKvxHostmode() {
 
   // Ten idle link-status queries, the commands state, and the pacer; its
   // first step runs 200 ms from now.
-  engine_.StartPollLoop(bolCreatePacer, clock_.pacerTimers);
+  engine_.StartPollLoop(clock_.pacer, clock_.pacerTimers);
   host_.ChangeStatePro(psIdle);
   // DUPLEX is always down in this build: the modem's duplex command goes
   // after the initialisation commands, on the data channel.

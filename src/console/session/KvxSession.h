@@ -95,6 +95,9 @@ struct TSessionClock {
   // happens to the time of day (a time sync, a resume from suspend): what
   // the host-mode engine measures its waits with.  Empty: the UTC time's.
   std::function<qint64()> steadyMs = {};
+  // Host-mode start creates the pacer that steps the poll loop on
+  // `pacerTimers`; false: whoever owns this clock steps it.
+  bool pacer = true;
   // Waits with the program's event loop and the system clock.
   static TSessionClock System();
 };
@@ -162,9 +165,6 @@ class TKvxSession final : public IHmLink, public IHmTerminalReceiver, public pee
   // Terminal-mode text: lines collected for the identification and shown
   // in the terminal view.
   void DoTerminalRx(const QByteArray& astrData);
-  // A terminal line received only in part is dropped: what comes next
-  // starts a new line.
-  void DropTerminalLine() { astrSavRxLine.clear(); }
   void OnTerminalText(const QByteArray& text) override { DoTerminalRx(text); }
 
   // ---- the peer layer's terminal lines ----
@@ -173,22 +173,11 @@ class TKvxSession final : public IHmLink, public IHmTerminalReceiver, public pee
   bool HideKvxAns() const override { return bolHideKvxAns; }
 
   // ---- state ----
-  // Host-mode start creates the pacer that steps the poll loop; a test on
-  // a virtual clock steps it itself.
-  bool bolCreatePacer = true;
-  // The received data mode; `dataMode` of the constructor, when given, is
-  // where it lives (the connection state shares it with the session).
- private:
-  TDataMode ownDataMode_ = dmNone;
-
- public:
-  TDataMode& dmMain;
-  bool bolIniTerm = false;    // terminal initialisation in progress
-  bool bolDeIniTerm = false;  // terminal de-initialisation in progress
-  bool bolHideKvxAns = true;  // terminal answers are not shown
-  bool bolRecKvxAns = false;  // terminal lines are collected into strlKvxAnswer
-  QStringList strlKvxAnswer;
-  QByteArray astrSavRxLine;   // terminal line being assembled
+  // The received data mode (terminal, normal, a file moving).
+  TDataMode DataMode() const { return dmMain; }
+  // The identification's collected terminal lines are forgotten (the
+  // program's start and end).
+  void ForgetKvxAnswer() { strlKvxAnswer.clear(); }
 
  private:
   void DoDeinitialKvxTerminal();
@@ -204,6 +193,20 @@ class TKvxSession final : public IHmLink, public IHmTerminalReceiver, public pee
   // The configuration handed in, else the host's.
   std::optional<TLinkConfig> ChosenLinkConfig() const;
   TSessionSettings ChosenSettings() const;
+
+  // Tests read this state through their probe (tests/support/SessionProbe.h).
+  friend class TSessionProbe;
+
+  // The received data mode; `dataMode` of the constructor, when given, is
+  // where it lives (the connection state shares it with the session).
+  TDataMode ownDataMode_ = dmNone;
+  TDataMode& dmMain;
+  bool bolIniTerm = false;    // terminal initialisation in progress
+  bool bolDeIniTerm = false;  // terminal de-initialisation in progress
+  bool bolHideKvxAns = true;  // terminal answers are not shown
+  bool bolRecKvxAns = false;  // terminal lines are collected into strlKvxAnswer
+  QStringList strlKvxAnswer;
+  QByteArray astrSavRxLine;   // terminal line being assembled
 
   ISessionHost& host_;
   IHmLog& log_;

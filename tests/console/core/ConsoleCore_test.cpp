@@ -28,6 +28,7 @@
 #include "support/ScopedTimeZone.h"
 #include "support/VirtualTimers.h"
 #include "support/CoreProbe.h"
+#include "support/SessionProbe.h"
 #include "support/HmProbe.h"
 
 using app::ITransferDisplayView, app::TCloseDecision, app::TRunLook, app::TStatusView, app::TTransferDisplay,
@@ -691,8 +692,8 @@ TEST_F(ConsoleCoreTest, AFailedStartLeavesRunAndSetupUsable) {
     EXPECT_FALSE(core.RunBusy());
     EXPECT_FALSE(core.Running());
     EXPECT_FALSE(Inside(core).session.ComLanOpen());
-    EXPECT_FALSE(Inside(core).session.bolIniTerm);
-    EXPECT_FALSE(Inside(core).session.bolDeIniTerm);
+    EXPECT_FALSE(Inside(Inside(core).session).bolIniTerm);
+    EXPECT_FALSE(Inside(Inside(core).session).bolDeIniTerm);
     EXPECT_EQ(views_.Texts(logfmt::lkError).count("link gone wrong"), c.expectedErrors)
         << views_.Texts().join('\n').toStdString();
 
@@ -2421,7 +2422,7 @@ TEST_F(ConsoleCoreTest, OnceHostModeIsLeftItIsNoLongerStopping) {
         duringDone = true;
         if (c.during) c.during(*emu_);
       }
-      if (!resetSeen && Inside(core).session.bolDeIniTerm) {
+      if (!resetSeen && Inside(Inside(core).session).bolDeIniTerm) {
         resetSeen = true;
         stoppingInReset = core.HostModeStopping();
         views_.lines.clear();
@@ -2538,7 +2539,7 @@ TEST_P(ConsoleCoreStopUnderWay, NothingAsksOrCallsTheStopOffAndACloseEndsWithIt)
     switch (c.phase) {
       case StopPhase::Requested: return true;
       case StopPhase::LeavingHostMode: return Inside(Inside(core).hm).poll.bolDeiniRun && Inside(core).hm.PollLoopRunning();
-      case StopPhase::ResettingTerminal: return Inside(core).session.bolDeIniTerm;
+      case StopPhase::ResettingTerminal: return Inside(Inside(core).session).bolDeIniTerm;
     }
     return false;
   };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/IdentCases.h"
+#include "support/SessionProbe.h"
 #include "support/SessionRig.h"
 #include "support/HmProbe.h"
 
@@ -33,7 +34,7 @@ TEST_P(SessionLink, StartSendsTheTerminalCommandsInOrderWithTheirGaps) {
   SessionRig rig(GetParam());
   rig.session.RunKvxStart();
   ASSERT_TRUE(rig.running);
-  EXPECT_EQ(rig.session.dmMain, dmNormal);
+  EXPECT_EQ(rig.session.DataMode(), dmNormal);
   EXPECT_EQ(rig.device.bytKvxTyp, 2);
   EXPECT_EQ(rig.device.astrKvxTyp, QByteArray("KVX-Mk2"));
   EXPECT_EQ(rig.device.astrModemTyp, QByteArray("KVX"));
@@ -118,8 +119,8 @@ TEST_P(SessionLink, DeinitialisationTimesItsCommandsAndEndsStopped) {
   EXPECT_TRUE(rig.aleSetup.calls.contains(QStringLiteral("DeInitialAle")));
   EXPECT_FALSE(rig.session.ComLanOpen());
   EXPECT_FALSE(rig.running);
-  EXPECT_FALSE(rig.session.bolDeIniTerm);
-  EXPECT_EQ(rig.session.dmMain, dmTerminal);
+  EXPECT_FALSE(Inside(rig.session).bolDeIniTerm);
+  EXPECT_EQ(rig.session.DataMode(), dmTerminal);
   EXPECT_FALSE(rig.engine.PollLoopRunning());
   EXPECT_EQ(rig.controlsEnabled, 1);
   EXPECT_EQ(rig.runSequences, 1);
@@ -182,7 +183,7 @@ TEST_P(SessionLink, SilentModemEndsStoppedWithTheLinkClosed) {
   EXPECT_FALSE(rig.running);
   EXPECT_FALSE(rig.session.ComLanOpen());
   EXPECT_EQ(rig.device.bytKvxTyp, 0);
-  EXPECT_EQ(rig.session.dmMain, dmTerminal);
+  EXPECT_EQ(rig.session.DataMode(), dmTerminal);
   EXPECT_EQ(rig.CommandTexts().count("VER ##"), 2);
   EXPECT_FALSE(rig.CommandTexts().contains("JHOST4"));
   ASSERT_FALSE(rig.CommandTexts().isEmpty());
@@ -319,19 +320,19 @@ TEST(Session, LinkFollowsTheAccessKindAndIgnoresALeftOverLink) {
   rig.session.OpenComLan();
   ASSERT_TRUE(rig.session.ComLanOpen());
   MemoryLink* lan = rig.link;
-  rig.session.dmMain = dmTerminal;
-  rig.session.bolRecKvxAns = true;
+  StageTerminalMode(rig.session);
+  StageListening(rig.session, true);
   lan->Receive("heard\r");
-  EXPECT_EQ(rig.session.strlKvxAnswer, QStringList{QStringLiteral("heard")});
+  EXPECT_EQ(Inside(rig.session).strlKvxAnswer, QStringList{QStringLiteral("heard")});
   rig.config->kind = TLinkKind::Serial;  // the settings now choose the serial line
   lan->Receive("left over\r");
-  EXPECT_EQ(rig.session.strlKvxAnswer.size(), 1);
+  EXPECT_EQ(Inside(rig.session).strlKvxAnswer.size(), 1);
   rig.session.OpenComLan();
   EXPECT_EQ(rig.linksCreated, 2);
   EXPECT_EQ(rig.link->Kind(), TLinkKind::Serial);
   rig.link->Receive("serial\r");
-  ASSERT_FALSE(rig.session.strlKvxAnswer.isEmpty());
-  EXPECT_EQ(rig.session.strlKvxAnswer.last(), QStringLiteral("serial"));
+  ASSERT_FALSE(Inside(rig.session).strlKvxAnswer.isEmpty());
+  EXPECT_EQ(Inside(rig.session).strlKvxAnswer.last(), QStringLiteral("serial"));
 }
 
 // Opening an open LAN link closes it and waits a second first; a serial
@@ -449,7 +450,7 @@ TEST_F(SessionAle, ErrorHalfWayClosesTheLinkAndStops) {
   }
   EXPECT_FALSE(rig.running);
   EXPECT_FALSE(rig.session.ComLanOpen());
-  EXPECT_FALSE(rig.session.bolIniTerm);
+  EXPECT_FALSE(Inside(rig.session).bolIniTerm);
   EXPECT_TRUE(rig.LogTexts(logfmt::lkError).contains(QStringLiteral("ALE output failed")));
   EXPECT_TRUE(rig.LogTexts(logfmt::lkOk).contains(QStringLiteral("KVX deinitialization OK!")));
 }
@@ -478,7 +479,7 @@ TEST(SessionHostMode, SilentModemIsRepeatedThenGivenUp) {
   const qint64 t0 = rig.nowMs;
   ASSERT_TRUE(rig.RunHostMode([&] { return !rig.running; }, 60000));
   EXPECT_FALSE(rig.session.ComLanOpen());
-  EXPECT_EQ(rig.session.dmMain, dmTerminal);
+  EXPECT_EQ(rig.session.DataMode(), dmTerminal);
   EXPECT_FALSE(rig.engine.PollLoopRunning());
   EXPECT_EQ(rig.runSequences, 1);
   // The first initialisation frame and its nine repeats, two seconds apart.
@@ -503,12 +504,12 @@ TEST(SessionIdent, AnswerVariants) {
   SessionRig rig;
   rig.session.OpenComLan();
   ASSERT_TRUE(rig.session.ComLanOpen());
-  rig.session.dmMain = dmTerminal;
+  StageTerminalMode(rig.session);
   for (const IdentAnswerCase& c : cases) {
     SCOPED_TRACE(c.name);
     rig.verAnswer = c.ver;
     rig.sernAnswer = c.sern;
-    rig.session.astrSavRxLine.clear();
+    DropTerminalLine(rig.session);
     const qint64 t0 = rig.nowMs;
     rig.session.ReadKvxInfo();
     EXPECT_EQ(rig.nowMs - t0, 500 + 750);
@@ -519,8 +520,8 @@ TEST(SessionIdent, AnswerVariants) {
     EXPECT_EQ(rig.device.bolAleSupport, c.ale);
     EXPECT_EQ(rig.device.worAleSetupId, c.aleId);
     EXPECT_EQ(rig.session.IsHalvikFamily(), c.typ == 7 || c.typ == 8);
-    EXPECT_FALSE(rig.session.bolRecKvxAns);
-    for (const QString& line : rig.session.strlKvxAnswer) EXPECT_LE(line.size(), 80);
+    EXPECT_FALSE(Inside(rig.session).bolRecKvxAns);
+    for (const QString& line : Inside(rig.session).strlKvxAnswer) EXPECT_LE(line.size(), 80);
   }
 }
 
@@ -544,10 +545,10 @@ TEST(SessionTerminal, LinesAreCollectedCleanedAndShownWhenWanted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SessionRig rig;
-    rig.session.bolHideKvxAns = !c.show;
-    rig.session.bolRecKvxAns = true;
+    StageAnswersShown(rig.session, c.show);
+    StageListening(rig.session, true);
     rig.session.DoTerminalRx(c.rx);
-    EXPECT_EQ(rig.session.strlKvxAnswer, c.collected);
+    EXPECT_EQ(Inside(rig.session).strlKvxAnswer, c.collected);
     EXPECT_EQ(rig.kvxText, c.shown);
   }
 }
@@ -555,10 +556,10 @@ TEST(SessionTerminal, LinesAreCollectedCleanedAndShownWhenWanted) {
 TEST(SessionTerminal, AnswersAreCollectedOnlyWhileTheIdentificationListens) {
   SessionRig rig;
   rig.session.DoTerminalRx("early\r");
-  EXPECT_TRUE(rig.session.strlKvxAnswer.isEmpty());
-  rig.session.bolRecKvxAns = true;
+  EXPECT_TRUE(Inside(rig.session).strlKvxAnswer.isEmpty());
+  StageListening(rig.session, true);
   for (int i = 0; i < 1200; ++i) rig.session.DoTerminalRx("flood\r");
-  EXPECT_EQ(rig.session.strlKvxAnswer.size(), 1000);
+  EXPECT_EQ(Inside(rig.session).strlKvxAnswer.size(), 1000);
 }
 
 // Identification over a closed link: the start values, nothing written.

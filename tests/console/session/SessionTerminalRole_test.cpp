@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "console/peer/PeerPorts.h"
+#include "support/SessionProbe.h"
 #include "support/SessionRig.h"
 
 namespace {
@@ -11,12 +12,12 @@ namespace {
 TEST(SessionTerminalRole, PeerLinesJoinTheCollectionDecodedFromWindows1252) {
   SessionRig rig;
   peer::IPeerTerminal& terminal = rig.session;
-  rig.session.bolRecKvxAns = true;
+  StageListening(rig.session, true);
   // 0x80 is the euro sign only in Windows-1252; Latin-1 would make it a
   // control character.
   terminal.AddKvxAnswer("\x80 5\xB0");
   terminal.AddKvxAnswer("second");
-  EXPECT_EQ(rig.session.strlKvxAnswer,
+  EXPECT_EQ(Inside(rig.session).strlKvxAnswer,
             (QStringList{QString::fromUtf8("\xE2\x82\xAC 5\xC2\xB0"), QStringLiteral("second")}));
 }
 
@@ -28,8 +29,8 @@ TEST(SessionTerminalRole, AnswersCollectingAndHidingFromTheSessionFlags) {
   for (const Case c : {Case{true, false}, Case{false, true}}) {
     SCOPED_TRACE(testing::Message() << "rec " << c.rec << " hide " << c.hide);
     SessionRig rig;
-    rig.session.bolRecKvxAns = c.rec;
-    rig.session.bolHideKvxAns = c.hide;
+    StageListening(rig.session, c.rec);
+    StageAnswersShown(rig.session, !c.hide);
     const peer::IPeerTerminal& terminal = rig.session;
     EXPECT_EQ(terminal.RecKvxAns(), c.rec);
     EXPECT_EQ(terminal.HideKvxAns(), c.hide);

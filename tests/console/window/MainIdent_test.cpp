@@ -5,6 +5,7 @@
 #include "support/IdentCases.h"
 #include "support/ModemFixture.h"
 #include "support/CoreProbe.h"
+#include "support/SessionProbe.h"
 
 namespace {
 
@@ -21,12 +22,12 @@ TEST_P(Identification, AnswerVariants) {
   // before host mode.
   Drive(Core()).session.InitialKvxTerminal();
   ASSERT_TRUE(Inside(Core()).session.ComLanOpen());
-  ASSERT_EQ(Inside(Core()).session.dmMain, dmTerminal);
+  ASSERT_EQ(Inside(Core()).session.DataMode(), dmTerminal);
   for (const IdentAnswerCase& c : cases) {
     SCOPED_TRACE(c.name);
     emu_->verAnswer = c.ver;
     emu_->sernAnswer = c.sern;
-    Drive(Core()).session.DropTerminalLine();  // a case's unfinished line is not the next one's
+    DropTerminalLine(Drive(Core()).session);  // a case's unfinished line is not the next one's
     Drive(Core()).session.ReadKvxInfo();
     EXPECT_EQ(Inside(Core()).DeviceData.bytKvxTyp, c.typ);
     EXPECT_EQ(Inside(Core()).DeviceData.astrKvxTyp, c.typName);
@@ -35,8 +36,8 @@ TEST_P(Identification, AnswerVariants) {
     EXPECT_EQ(Inside(Core()).DeviceData.bolAleSupport, c.ale);
     EXPECT_EQ(Inside(Core()).DeviceData.worAleSetupId, c.aleId);
     EXPECT_EQ(Inside(Core()).session.IsHalvikFamily(), c.typ == 7 || c.typ == 8);
-    EXPECT_FALSE(Inside(Core()).session.bolRecKvxAns);
-    for (const QString& line : Inside(Core()).session.strlKvxAnswer) EXPECT_LE(line.size(), 80);
+    EXPECT_FALSE(Inside(Inside(Core()).session).bolRecKvxAns);
+    for (const QString& line : Inside(Inside(Core()).session).strlKvxAnswer) EXPECT_LE(line.size(), 80);
   }
 }
 

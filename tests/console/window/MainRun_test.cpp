@@ -21,6 +21,7 @@
 #include "support/ModemFixture.h"
 #include "support/MainWindowControls.h"
 #include "support/CoreProbe.h"
+#include "support/SessionProbe.h"
 #include "support/HmProbe.h"
 
 namespace {
@@ -81,7 +82,7 @@ void Run::StartSendsTheTerminalCommandsInOrderWithTheirGaps() {
 
   ASSERT_TRUE(Inside(Core()).bolRunning);
   EXPECT_TRUE(Inside(Core()).session.ComLanOpen());
-  EXPECT_EQ(Inside(Core()).session.dmMain, dmNormal);
+  EXPECT_EQ(Inside(Core()).session.DataMode(), dmNormal);
   EXPECT_EQ(MainButton("mbtnConKvx")->text(), QStringLiteral("STOP"));
   EXPECT_TRUE(MainButton("mbtnConKvx")->isChecked());
   EXPECT_TRUE(MainButton("mbtnConKvx")->isEnabled());
@@ -187,7 +188,7 @@ TEST_P(Run, StopLeavesHostModeResetsTheTerminalAndClosesTheLink) {
   EXPECT_FALSE(MainButton("mbtnConKvx")->isChecked());
   EXPECT_TRUE(MainButton("mbtnConKvx")->isEnabled());
   EXPECT_TRUE(MainButton("mbtnSetup")->isVisibleTo(frmMain));
-  EXPECT_EQ(Inside(Core()).session.dmMain, dmTerminal);
+  EXPECT_EQ(Inside(Core()).session.DataMode(), dmTerminal);
   EXPECT_EQ(Parts(Inside(Core()).hm).poll.Pacer(), nullptr);
 
   // The commands already queued go out first and their cycle ends (general
@@ -394,8 +395,8 @@ TEST_F(RunLink, TelnetNoiseNeverReachesTheAnswerLines) {
   // The terminal initialisation opens the link and reads the identity.
   Drive(Core()).session.InitialKvxTerminal();
   ASSERT_TRUE(Inside(Core()).session.ComLanOpen());
-  EXPECT_EQ(Inside(Core()).session.dmMain, dmTerminal);
-  EXPECT_EQ(Inside(Core()).session.strlKvxAnswer,
+  EXPECT_EQ(Inside(Core()).session.DataMode(), dmTerminal);
+  EXPECT_EQ(Inside(Inside(Core()).session).strlKvxAnswer,
             (QStringList{QString::fromLatin1("cmd: #0:B#1:3.\xFF" "1#2:1.05#3:AP"), "cmd: ", "Serial number: 0012345"}));
   EXPECT_EQ(Inside(Core()).DeviceData.bytKvxTyp, 2);
   EXPECT_EQ(Inside(Core()).DeviceData.astrKvxFirmVer, QByteArray("3.\xFF" "1"));
@@ -407,7 +408,7 @@ TEST_F(RunLink, TelnetNoiseNeverReachesTheAnswerLines) {
   ASSERT_EQ(Inside(Core()).DeviceData.ComLan, clCom);
   After(800, [this] { emu_->SendData("left over\r"); });
   Drive(Core()).session.ReadKvxInfo();
-  EXPECT_TRUE(Inside(Core()).session.strlKvxAnswer.isEmpty());
+  EXPECT_TRUE(Inside(Inside(Core()).session).strlKvxAnswer.isEmpty());
   EXPECT_EQ(Inside(Core()).DeviceData.bytKvxTyp, 0);
   ChangeSettings(Core(), [](TSettings& s) { s.intComLan = 1; });
   EXPECT_EQ(Inside(Core()).DeviceData.ComLan, clLan);
