@@ -30,7 +30,7 @@ SessionRig::SessionRig(TLinkKind kind)
     : session(*this, *this, *this, engine, device,
               TSessionClock{[this](int ms) { nowMs += ms; },
                             [this] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7), QTimeZone::utc()).addMSecs(nowMs); }},
-              [this](TLinkKind k) { return CreateLink(k); }),
+              [this](TLinkKind k) { return CreateLink(k); }, &dataMode),
       engine(THmRoles{session, *this, *this, *this, session, *this, *this, *this}) {
   TLinkConfig c;
   c.kind = kind;

@@ -296,7 +296,7 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   TStatusView CurrentStatus();
   // A file moves: the received data mode is a binary transfer.  The window
   // paces its status refreshes while this holds.
-  bool FileMoving() const { return con.dmMain == dmBinTx || con.dmMain == dmBinRx; }
+  bool FileMoving() const { return con.DataMode() == dmBinTx || con.DataMode() == dmBinRx; }
 
   // Runs `action`, as a timer, a button or a callback does: a failure
   // becomes an error line in the log, never an exception that leaves
@@ -418,7 +418,7 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   // reference and calls neither while it is built.
   peer::TPeerSession peerSession;
   // The connection: its record `con.conData`, its step `con.mainProStep`,
-  // the received data mode `con.dmMain` (shared with the session) and the
+  // the received data mode `con.DataMode()` (the session asks and tells the connection) and the
   // no-operation counter `con.intCntConTimeOutTimer`.
   peer::TConState& con = peerSession.con;
   TKvxSession session;

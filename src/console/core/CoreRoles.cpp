@@ -89,7 +89,7 @@ QString TCoreHmDevice::ModemTypeText() const { return c_.ModemTypeText(); }
 
 bool TCoreHmDevice::HideKvxAns() const { return c_.session.bolHideKvxAns; }
 
-TDataMode TCoreHmDevice::DataMode() const { return c_.session.dmMain; }
+TDataMode TCoreHmDevice::DataMode() const { return c_.session.DataMode(); }
 
 int TCoreHmDevice::TrxRecordsQueued() const { return c_.TrxRecordsQueued(); }
 

@@ -159,7 +159,7 @@ TStatusInput StatusInputOf(const THmEngine& engine, const peer::TConState& con, 
   in.txIst = con.conData.intTxIst;
   in.txMax = con.conData.intTxMax;
   in.rxIst = con.conData.intRxIst;
-  in.dataMode = con.dmMain;
+  in.dataMode = con.DataMode();
   in.cmdQueued = figures.cmdQueued;
   in.dataQueued = figures.dataQueued;
   return in;

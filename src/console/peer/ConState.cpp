@@ -317,7 +317,7 @@ void TConState::ResetConData() {
   p_.controls.ResetProgress(true);
   if (mainProStep != psCalling) ChangeStatePro(psIdle);
   bolSavKvxChov = false;
-  dmMain = dmNormal;
+  dataMode_ = dmNormal;
   p_.modem.ClearTxData();
   astrSavRxLine.clear();
   astrSavTxLine.clear();
@@ -348,7 +348,7 @@ void TConState::ResetAleLinkData() {
   if (mainProStep != psAleLinked) ChangeStatePro(psIdle);
   // A file being received over the link has ended with it.
   p_.transfer.EndReceive();
-  dmMain = dmNormal;
+  dataMode_ = dmNormal;
   p_.controls.SetHisCallCaption(QString());
   p_.controls.StatusChanged();
   AdvInfo(QStringLiteral("Reset ALE linked data done."));

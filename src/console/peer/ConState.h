@@ -57,7 +57,7 @@ struct TConData {
 // True for the four kinds that carry a MIRBAK connection.
 bool IsMirbakKind(TConType kind);
 
-class TConState final : public IHmConnection {
+class TConState final : public IHmConnection, public IDataModeOwner {
  public:
   static constexpr int kNoOperationSeconds = 300;
 
@@ -67,7 +67,6 @@ class TConState final : public IHmConnection {
 
   TConData conData;
   TProStep mainProStep = psIdle;
-  TDataMode dmMain = dmNone;     // received data mode
   bool bolSavKvxChov = false;    // a changeover waits for the modem to be ISS
   bool bolChovNoMemory = false;  // the changeover could not be queued for want of memory (said once)
   int intCntConTimeOutTimer = 0; // seconds without data while connected
@@ -118,6 +117,10 @@ class TConState final : public IHmConnection {
   // ---- timers ----
   void timMainTimerTick();
 
+  // ---- the received data mode (its owner) ----
+  TDataMode DataMode() const override { return dataMode_; }
+  void SetDataMode(TDataMode mode) override { dataMode_ = mode; }
+
   // ---- IHmConnection ----
   TProStep ProStep() const override { return mainProStep; }
   TConType ConnectionKind() const override { return conData.ctDir; }
@@ -155,6 +158,7 @@ class TConState final : public IHmConnection {
   }
   QString HisCallPathText() const;
 
+  TDataMode dataMode_ = dmNone;  // received data mode
   QString hisCallText_;  // the his-call edit's text
   QString amdMessage_;   // the ALE AMD message edit's text
   TPeerPorts p_;

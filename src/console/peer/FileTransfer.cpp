@@ -532,7 +532,7 @@ QString TFileTransfer::ReceivePath(const QByteArray& headerName, std::uint8_t mo
 void TFileTransfer::OnRxBinHeader(const QByteArray& line) {
   if (con_ == nullptr) return;
   // Only a connection carries files; modem lines in terminal mode are text.
-  if (con_->dmMain == dmTerminal || con_->dmMain == dmNone) return;
+  if (con_->DataMode() == dmTerminal || con_->DataMode() == dmNone) return;
   // A receive that something else has switched out of its data mode has
   // ended: it gets its result line before the next.
   EndCutRx();
@@ -607,7 +607,7 @@ void TFileTransfer::FlushRxBin() {
 bool TFileTransfer::HideRxCr() { return TakeHiddenCr(rx_); }
 
 void TFileTransfer::OnRxBinEnd(const QByteArray&) {
-  if (con_ == nullptr || con_->dmMain == dmTerminal || con_->dmMain == dmNone) return;
+  if (con_ == nullptr || con_->DataMode() == dmTerminal || con_->DataMode() == dmNone) return;
   AdvInfo(QStringLiteral("BIN RX END (header)"));
   // Lines are read only outside the receive's data mode: a receive still
   // running here was cut, and an end line never brings it back.
@@ -795,9 +795,9 @@ void TFileTransfer::CutDirection(TDir& dir) {
 
 void TFileTransfer::UpdateMode() {
   if (con_ == nullptr) return;
-  TDataMode& mode = con_->dmMain;
+  const TDataMode mode = con_->DataMode();
   if (mode == dmTerminal || mode == dmNone) return;
-  mode = rx_.active ? dmBinRx : tx_.active ? dmBinTx : dmNormal;
+  con_->SetDataMode(rx_.active ? dmBinRx : tx_.active ? dmBinTx : dmNormal);
 }
 
 void TFileTransfer::StopSpeedTimer() {

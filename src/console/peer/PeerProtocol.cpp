@@ -83,8 +83,8 @@ void TPeerProtocol::DoDataChnRx(const QByteArray& data) {
     for (const char b : data) {
       // A byte of a file being received is file data only: it never enters
       // the line buffer, so file bytes are never taken for protocol lines.
-      const bool fileByte = con_.dmMain == dmBinRx;
-      switch (con_.dmMain) {
+      const bool fileByte = con_.DataMode() == dmBinRx;
+      switch (con_.DataMode()) {
         case dmTerminal:
           display.append(b);
           break;
@@ -99,7 +99,7 @@ void TPeerProtocol::DoDataChnRx(const QByteArray& data) {
           break;
       }
       if (fileByte) continue;
-      const TDataMode mode = con_.dmMain;
+      const TDataMode mode = con_.DataMode();
       if (b == '\r' && (mode == dmTerminal || mode == dmNormal || mode == dmBinTx)) {
         const QByteArray line = con_.astrSavRxLine;
         con_.astrSavRxLine.clear();
@@ -112,7 +112,7 @@ void TPeerProtocol::DoDataChnRx(const QByteArray& data) {
     cd.scdRx.intBytes += data.size();
     con_.intCntConTimeOutTimer = 0;
     p_.transfer.FlushRxBin();
-    if (con_.dmMain != dmTerminal) ShowRx(display);
+    if (con_.DataMode() != dmTerminal) ShowRx(display);
     p_.controls.StatusChanged();
   } catch (const std::exception& e) {
     p_.log.AddLogLine(logfmt::lkError, QStringLiteral("Error while processing received data: %1").arg(QString::fromLocal8Bit(e.what())));
@@ -144,7 +144,7 @@ void TPeerProtocol::ProcessRxLine(const QByteArray& line) {
   }
   // "cmd:" lines are recognised and carry nothing for the console.
 
-  if (con_.dmMain != dmTerminal) return;
+  if (con_.DataMode() != dmTerminal) return;
   QByteArray shown = line;
   if (p_.terminal.RecKvxAns()) p_.terminal.AddKvxAnswer(shown);
   if (shown.startsWith("*** ")) shown.remove(0, 4);
@@ -182,7 +182,7 @@ void TPeerProtocol::DoBinTx(const QByteArray& data) {
     // peer's is being received, and our echoed lines are read meanwhile.
     const auto echoMode = [this]() {
       if (p_.transfer.TxRunning()) return dmBinTx;
-      const TDataMode mode = con_.dmMain;
+      const TDataMode mode = con_.DataMode();
       return mode == dmBinTx || mode == dmBinRx ? dmNormal : mode;
     };
     for (const char b : data) {

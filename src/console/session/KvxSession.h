@@ -105,7 +105,7 @@ class TKvxSession final : public IHmLink, public IHmTerminalReceiver, public pee
  public:
   TKvxSession(ISessionHost& host, IHmLog& log, IHmViews& views, THmEngine& engine, TDeviceData& device,
               TSessionClock clock = TSessionClock::System(), TLinkFactory linkFactory = {},
-              TDataMode* dataMode = nullptr);
+              peer::IDataModeOwner* dataMode = nullptr);
   ~TKvxSession() override;
   TKvxSession(const TKvxSession&) = delete;
   TKvxSession& operator=(const TKvxSession&) = delete;
@@ -176,13 +176,9 @@ class TKvxSession final : public IHmLink, public IHmTerminalReceiver, public pee
   // Host-mode start creates the pacer that steps the poll loop; a test on
   // a virtual clock steps it itself.
   bool bolCreatePacer = true;
-  // The received data mode; `dataMode` of the constructor, when given, is
-  // where it lives (the connection state shares it with the session).
- private:
-  TDataMode ownDataMode_ = dmNone;
-
- public:
-  TDataMode& dmMain;
+  // The received data mode, asked of its owner: `dataMode` of the
+  // constructor (the connection), else the session's own.
+  TDataMode DataMode() const { return dataMode_.DataMode(); }
   bool bolIniTerm = false;    // terminal initialisation in progress
   bool bolDeIniTerm = false;  // terminal de-initialisation in progress
   bool bolHideKvxAns = true;  // terminal answers are not shown
@@ -205,6 +201,16 @@ class TKvxSession final : public IHmLink, public IHmTerminalReceiver, public pee
   std::optional<TLinkConfig> ChosenLinkConfig() const;
   TSessionSettings ChosenSettings() const;
 
+  class TOwnDataMode final : public peer::IDataModeOwner {
+   public:
+    TDataMode DataMode() const override { return mode_; }
+    void SetDataMode(TDataMode mode) override { mode_ = mode; }
+
+   private:
+    TDataMode mode_ = dmNone;
+  };
+  TOwnDataMode ownDataMode_;
+  peer::IDataModeOwner& dataMode_;
   ISessionHost& host_;
   IHmLog& log_;
   IHmViews& views_;

@@ -452,7 +452,7 @@ TEST_F(ConState, ResetsKeepAndClearTheirFields) {
   d.bolBCast = true;
   d.strMyCall = "MYCALL";
   con.bolSavKvxChov = true;
-  con.dmMain = dmBinRx;
+  con.SetDataMode(dmBinRx);
   con.astrSavRxLine = "partial";
   con.intCntConTimeOutTimer = 17;
   d.scdRx.tdtStart = rig.now.addSecs(-100);
@@ -474,7 +474,7 @@ TEST_F(ConState, ResetsKeepAndClearTheirFields) {
   EXPECT_EQ(d.intTxMax + d.intTxIst + d.intRxIst + d.bytDiscTry, 0);
   EXPECT_FALSE(d.bolBCast);
   EXPECT_FALSE(con.bolSavKvxChov);
-  EXPECT_EQ(con.dmMain, dmNormal);
+  EXPECT_EQ(con.DataMode(), dmNormal);
   EXPECT_TRUE(con.astrSavRxLine.isEmpty());
   EXPECT_EQ(con.intCntConTimeOutTimer, 0);
   EXPECT_EQ(con.mainProStep, psIdle);
@@ -523,11 +523,11 @@ TEST_F(ConState, UnlinkOfAFailedAleCall) {
 // data mode goes back to normal.
 TEST_F(ConState, AnUnlinkEndsAReceive) {
   Connect(ctOutAleMirbak);
-  con.dmMain = dmBinRx;
+  con.SetDataMode(dmBinRx);
   const int before = rig.receiveEnds;
   con.SetUnlinkData();
   EXPECT_EQ(rig.receiveEnds, before + 1);
-  EXPECT_EQ(con.dmMain, dmNormal);
+  EXPECT_EQ(con.DataMode(), dmNormal);
 }
 
 TEST_F(ConState, CallControlsFollowTheState) {

@@ -42,7 +42,7 @@ class HostRig final : public NullHmHost {
   void AddKvxText(const QByteArray& text, TRvTextStyleNo style) override {
     kvxText << qMakePair(text, static_cast<int>(style));
   }
-  TDataMode DataMode() const override { return rig_.con.dmMain; }
+  TDataMode DataMode() const override { return rig_.con.DataMode(); }
   void OnLinkStatusText(const QByteArray& text) override {
     if (ale != nullptr) ale->CollectAleStatus(text);
   }
@@ -56,7 +56,7 @@ class DispatchWiring : public ::testing::Test {
   PeerRig rig;
   HostRig host{rig};
   void SetUp() override {
-    rig.con.dmMain = dmNormal;
+    rig.con.SetDataMode(dmNormal);
     rig.macroFiles["welcome.txt"] = QStringList{"hello from MYCALL"};
     rig.con.ChangeStatePro(psIdle);
   }
@@ -234,7 +234,7 @@ TEST_F(DispatchWiring, ConnectionDuringTheBusyQuestionIsKeptOnYes) {
     NoLamps lamps;
     peer::TAleStatus ale(r.con, lamps);
     h.ale = &ale;
-    r.con.dmMain = dmNormal;
+    r.con.SetDataMode(dmNormal);
     r.con.ChangeStatePro(psIdle);
     r.qrgBusy = true;
     r.confirmAnswer = true;

@@ -297,7 +297,7 @@ TEST_F(PeerProtocol, BadInputLeavesTheReceiverConsistent) {
   EXPECT_LE(con.astrSavRxLine.size(), 80);
   EXPECT_EQ(con.mainProStep, psConnect);
   EXPECT_TRUE(con.conData.bolConnected);
-  EXPECT_EQ(con.dmMain, dmNormal);
+  EXPECT_EQ(con.DataMode(), dmNormal);
   EXPECT_EQ(rig.LogTexts(logfmt::lkError), QStringList{"ERROR 0: Unknown error code. Answer from Brenmoravik - AB1CD."});
   EXPECT_TRUE(rig.queue.isEmpty());
   QByteArray all;
@@ -306,7 +306,7 @@ TEST_F(PeerProtocol, BadInputLeavesTheReceiverConsistent) {
 }
 
 TEST_F(PeerProtocol, TerminalModeLines) {
-  con.dmMain = dmTerminal;
+  con.SetDataMode(dmTerminal);
   rig.recKvxAns = true;
   rig.Rx("*** VER 7\r\nA\x1E" "BC\rcmd: \r\r");
   EXPECT_EQ(rig.kvxAnswers, (QList<QByteArray>{"*** VER 7", "A\x1E" "BC", "cmd: ", ""}));
@@ -320,11 +320,11 @@ TEST_F(PeerProtocol, TerminalModeLines) {
 
 TEST_F(PeerProtocol, BinaryModesHideTheBytes) {
   Connect();
-  con.dmMain = dmBinTx;
+  con.SetDataMode(dmBinTx);
   rig.Rx("while sending\rans:9001\r");
   EXPECT_TRUE(rig.Duplex().isEmpty());
   EXPECT_EQ(rig.LogTexts(logfmt::lkError).size(), 1);  // lines are still tested
-  con.dmMain = dmBinRx;
+  con.SetDataMode(dmBinRx);
   rig.Rx("file bytes\r");
   EXPECT_TRUE(rig.Duplex().isEmpty());
   EXPECT_TRUE(con.astrSavRxLine.isEmpty());  // file bytes are never taken for a protocol line

@@ -20,7 +20,7 @@ class Station final : public HmLoop {
   explicit Station(TransferRig& rig) : rig_(rig) {}
   void OnChannelData(const QByteArray& data) override { rig_.rig.Rx(data); }
   void OnDataEcho(const QByteArray& data) override { rig_.Echo(data); }
-  TDataMode DataMode() const override { return rig_.con.dmMain; }
+  TDataMode DataMode() const override { return rig_.con.DataMode(); }
   TProStep ProStep() const override { return rig_.con.mainProStep; }
   void AddTxMax(int bytes) override { rig_.con.AddTxMax(bytes); }
 

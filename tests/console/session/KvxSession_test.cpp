@@ -33,7 +33,7 @@ TEST_P(SessionLink, StartSendsTheTerminalCommandsInOrderWithTheirGaps) {
   SessionRig rig(GetParam());
   rig.session.RunKvxStart();
   ASSERT_TRUE(rig.running);
-  EXPECT_EQ(rig.session.dmMain, dmNormal);
+  EXPECT_EQ(rig.session.DataMode(), dmNormal);
   EXPECT_EQ(rig.device.bytKvxTyp, 2);
   EXPECT_EQ(rig.device.astrKvxTyp, QByteArray("KVX-Mk2"));
   EXPECT_EQ(rig.device.astrModemTyp, QByteArray("KVX"));
@@ -119,7 +119,7 @@ TEST_P(SessionLink, DeinitialisationTimesItsCommandsAndEndsStopped) {
   EXPECT_FALSE(rig.session.ComLanOpen());
   EXPECT_FALSE(rig.running);
   EXPECT_FALSE(rig.session.bolDeIniTerm);
-  EXPECT_EQ(rig.session.dmMain, dmTerminal);
+  EXPECT_EQ(rig.session.DataMode(), dmTerminal);
   EXPECT_FALSE(rig.engine.PollLoopRunning());
   EXPECT_EQ(rig.controlsEnabled, 1);
   EXPECT_EQ(rig.runSequences, 1);
@@ -182,7 +182,7 @@ TEST_P(SessionLink, SilentModemEndsStoppedWithTheLinkClosed) {
   EXPECT_FALSE(rig.running);
   EXPECT_FALSE(rig.session.ComLanOpen());
   EXPECT_EQ(rig.device.bytKvxTyp, 0);
-  EXPECT_EQ(rig.session.dmMain, dmTerminal);
+  EXPECT_EQ(rig.session.DataMode(), dmTerminal);
   EXPECT_EQ(rig.CommandTexts().count("VER ##"), 2);
   EXPECT_FALSE(rig.CommandTexts().contains("JHOST4"));
   ASSERT_FALSE(rig.CommandTexts().isEmpty());
@@ -319,7 +319,7 @@ TEST(Session, LinkFollowsTheAccessKindAndIgnoresALeftOverLink) {
   rig.session.OpenComLan();
   ASSERT_TRUE(rig.session.ComLanOpen());
   MemoryLink* lan = rig.link;
-  rig.session.dmMain = dmTerminal;
+  rig.dataMode.SetDataMode(dmTerminal);
   rig.session.bolRecKvxAns = true;
   lan->Receive("heard\r");
   EXPECT_EQ(rig.session.strlKvxAnswer, QStringList{QStringLiteral("heard")});
@@ -478,7 +478,7 @@ TEST(SessionHostMode, SilentModemIsRepeatedThenGivenUp) {
   const qint64 t0 = rig.nowMs;
   ASSERT_TRUE(rig.RunHostMode([&] { return !rig.running; }, 60000));
   EXPECT_FALSE(rig.session.ComLanOpen());
-  EXPECT_EQ(rig.session.dmMain, dmTerminal);
+  EXPECT_EQ(rig.session.DataMode(), dmTerminal);
   EXPECT_FALSE(rig.engine.PollLoopRunning());
   EXPECT_EQ(rig.runSequences, 1);
   // The first initialisation frame and its nine repeats, two seconds apart.
@@ -503,7 +503,7 @@ TEST(SessionIdent, AnswerVariants) {
   SessionRig rig;
   rig.session.OpenComLan();
   ASSERT_TRUE(rig.session.ComLanOpen());
-  rig.session.dmMain = dmTerminal;
+  rig.dataMode.SetDataMode(dmTerminal);
   for (const IdentAnswerCase& c : cases) {
     SCOPED_TRACE(c.name);
     rig.verAnswer = c.ver;

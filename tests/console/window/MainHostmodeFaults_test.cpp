@@ -31,7 +31,7 @@ TEST_P(HostModeRefused, EveryFrameRefusedLosesTheLinkAndStops) {
 
   EXPECT_EQ(MainButton("mbtnConKvx")->text(), QStringLiteral("RUN"));
   EXPECT_FALSE(Inside(Core()).session.ComLanOpen());
-  EXPECT_EQ(Inside(Core()).session.dmMain, dmTerminal);
+  EXPECT_EQ(Inside(Core()).session.DataMode(), dmTerminal);
   EXPECT_EQ(Parts(Inside(Core()).hm).poll.Pacer(), nullptr);
 
   // The first frame after "JHOST4" and its repetitions, all refused.

@@ -21,7 +21,7 @@ TEST_P(Identification, AnswerVariants) {
   // before host mode.
   Drive(Core()).session.InitialKvxTerminal();
   ASSERT_TRUE(Inside(Core()).session.ComLanOpen());
-  ASSERT_EQ(Inside(Core()).session.dmMain, dmTerminal);
+  ASSERT_EQ(Inside(Core()).session.DataMode(), dmTerminal);
   for (const IdentAnswerCase& c : cases) {
     SCOPED_TRACE(c.name);
     emu_->verAnswer = c.ver;

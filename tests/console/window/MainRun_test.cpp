@@ -81,7 +81,7 @@ void Run::StartSendsTheTerminalCommandsInOrderWithTheirGaps() {
 
   ASSERT_TRUE(Inside(Core()).bolRunning);
   EXPECT_TRUE(Inside(Core()).session.ComLanOpen());
-  EXPECT_EQ(Inside(Core()).session.dmMain, dmNormal);
+  EXPECT_EQ(Inside(Core()).session.DataMode(), dmNormal);
   EXPECT_EQ(MainButton("mbtnConKvx")->text(), QStringLiteral("STOP"));
   EXPECT_TRUE(MainButton("mbtnConKvx")->isChecked());
   EXPECT_TRUE(MainButton("mbtnConKvx")->isEnabled());
@@ -187,7 +187,7 @@ TEST_P(Run, StopLeavesHostModeResetsTheTerminalAndClosesTheLink) {
   EXPECT_FALSE(MainButton("mbtnConKvx")->isChecked());
   EXPECT_TRUE(MainButton("mbtnConKvx")->isEnabled());
   EXPECT_TRUE(MainButton("mbtnSetup")->isVisibleTo(frmMain));
-  EXPECT_EQ(Inside(Core()).session.dmMain, dmTerminal);
+  EXPECT_EQ(Inside(Core()).session.DataMode(), dmTerminal);
   EXPECT_EQ(Parts(Inside(Core()).hm).poll.Pacer(), nullptr);
 
   // The commands already queued go out first and their cycle ends (general
@@ -394,7 +394,7 @@ TEST_F(RunLink, TelnetNoiseNeverReachesTheAnswerLines) {
   // The terminal initialisation opens the link and reads the identity.
   Drive(Core()).session.InitialKvxTerminal();
   ASSERT_TRUE(Inside(Core()).session.ComLanOpen());
-  EXPECT_EQ(Inside(Core()).session.dmMain, dmTerminal);
+  EXPECT_EQ(Inside(Core()).session.DataMode(), dmTerminal);
   EXPECT_EQ(Inside(Core()).session.strlKvxAnswer,
             (QStringList{QString::fromLatin1("cmd: #0:B#1:3.\xFF" "1#2:1.05#3:AP"), "cmd: ", "Serial number: 0012345"}));
   EXPECT_EQ(Inside(Core()).DeviceData.bytKvxTyp, 2);
