@@ -419,7 +419,7 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   peer::TPeerSession peerSession;
   // The connection: its record `con.conData`, its step `con.mainProStep`,
   // the received data mode `con.DataMode()` (the session asks and tells the connection) and the
-  // no-operation counter `con.intCntConTimeOutTimer`.
+  // no-operation count `con.SecondsWithoutData()`.
   peer::TConState& con = peerSession.con;
   TKvxSession session;
   // Reads the modem's ALE status objects; before the engine, which hands it

@@ -67,9 +67,6 @@ class TConState final : public IHmConnection, public IDataModeOwner {
 
   TConData conData;
   TProStep mainProStep = psIdle;
-  bool bolSavKvxChov = false;    // a changeover waits for the modem to be ISS
-  bool bolChovNoMemory = false;  // the changeover could not be queued for want of memory (said once)
-  int intCntConTimeOutTimer = 0; // seconds without data while connected
   QByteArray astrSavRxLine;      // received line being assembled
   QByteArray astrSavTxLine;      // echoed line being assembled
 
@@ -117,6 +114,14 @@ class TConState final : public IHmConnection, public IDataModeOwner {
   // ---- timers ----
   void timMainTimerTick();
 
+  // ---- the no-operation time-out ----
+  // Data moved on the connection (received or echoed): the count of
+  // seconds without data starts again.
+  void RestartNoOperationTime() { intCntConTimeOutTimer = 0; }
+  int SecondsWithoutData() const { return intCntConTimeOutTimer; }
+  // A changeover waits for the modem to be sending.
+  bool ChangeoverPending() const { return bolSavKvxChov; }
+
   // ---- the received data mode (its owner) ----
   TDataMode DataMode() const override { return dataMode_; }
   void SetDataMode(TDataMode mode) override { dataMode_ = mode; }
@@ -159,6 +164,9 @@ class TConState final : public IHmConnection, public IDataModeOwner {
   QString HisCallPathText() const;
 
   TDataMode dataMode_ = dmNone;  // received data mode
+  bool bolSavKvxChov = false;    // a changeover waits for the modem to be ISS
+  bool bolChovNoMemory = false;  // the changeover could not be queued for want of memory (said once)
+  int intCntConTimeOutTimer = 0; // seconds without data while connected
   QString hisCallText_;  // the his-call edit's text
   QString amdMessage_;   // the ALE AMD message edit's text
   TPeerPorts p_;

@@ -110,7 +110,7 @@ void TPeerProtocol::DoDataChnRx(const QByteArray& data) {
     }
     cd.intRxIst += static_cast<qint32>(data.size());
     cd.scdRx.intBytes += data.size();
-    con_.intCntConTimeOutTimer = 0;
+    con_.RestartNoOperationTime();
     p_.transfer.FlushRxBin();
     if (con_.DataMode() != dmTerminal) ShowRx(display);
     p_.controls.StatusChanged();
@@ -208,7 +208,7 @@ void TPeerProtocol::DoBinTx(const QByteArray& data) {
     }
     const qint64 sent = static_cast<qint64>(cd.intTxIst) + data.size();
     cd.intTxIst = static_cast<qint32>(sent < cd.intTxMax ? sent : cd.intTxMax);
-    con_.intCntConTimeOutTimer = 0;
+    con_.RestartNoOperationTime();
     p_.transfer.FlushTxBin();
     if (!display.isEmpty()) p_.views.AddKvxText(display, rvsTx);
     p_.controls.StatusChanged();

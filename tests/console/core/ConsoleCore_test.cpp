@@ -1698,7 +1698,7 @@ TEST_F(ConsoleCoreTest, MainTimerEndsAnIdleConnectionAfter300Seconds) {
   core.Start();
 
   vt_.Advance(299 * 1000);
-  EXPECT_EQ(Inside(core).con.intCntConTimeOutTimer, 299);
+  EXPECT_EQ(Inside(core).con.SecondsWithoutData(), 299);
   EXPECT_FALSE(views_.Texts(logfmt::lkError).contains("No operation time out..."));
   EXPECT_EQ(Inside(core).con.mainProStep, connected);
   vt_.Advance(1000);

@@ -198,14 +198,14 @@ TEST_F(ConState, ChangeoverOnlyWhileTheModemSends) {
   Connect();
   rig.iss = false;
   con.AddKvxChov();
-  EXPECT_TRUE(con.bolSavKvxChov);
+  EXPECT_TRUE(con.ChangeoverPending());
   EXPECT_TRUE(rig.queue.isEmpty());
   con.PollPendingChangeover();  // still receiving
   EXPECT_TRUE(rig.queue.isEmpty());
   rig.iss = true;
   con.PollPendingChangeover();
   EXPECT_EQ(rig.Queue(), QStringList{"D14:%O"});
-  EXPECT_FALSE(con.bolSavKvxChov);
+  EXPECT_FALSE(con.ChangeoverPending());
   con.PollPendingChangeover();  // nothing pending any more
   EXPECT_EQ(rig.queue.size(), 1);
 
@@ -228,7 +228,7 @@ TEST_F(ConState, ChangeoverWithoutMemoryStaysPendingAndIsSaidOnce) {
   rig.failData = true;
   const qsizetype logsBefore = rig.logs.size();
   EXPECT_NO_THROW(con.AddKvxChov());
-  EXPECT_TRUE(con.bolSavKvxChov);
+  EXPECT_TRUE(con.ChangeoverPending());
   for (int step = 0; step < 5; ++step) EXPECT_NO_THROW(con.PollPendingChangeover());
   ASSERT_EQ(rig.logs.size(), logsBefore + 1);
   EXPECT_EQ(rig.logs.last().kind, logfmt::lkError);
@@ -237,7 +237,7 @@ TEST_F(ConState, ChangeoverWithoutMemoryStaysPendingAndIsSaidOnce) {
   rig.failData = false;
   con.PollPendingChangeover();
   EXPECT_EQ(rig.Queue(), QStringList{"D14:%O"});
-  EXPECT_FALSE(con.bolSavKvxChov);
+  EXPECT_FALSE(con.ChangeoverPending());
   // A later shortage is said again.
   rig.failData = true;
   con.AddKvxChov();
@@ -417,7 +417,7 @@ TEST_F(ConState, ConnectedWhileConnectedKeepsTheConnection) {
 TEST_F(ConState, NoOperationTimeoutAfter300Seconds) {
   Connect();
   rig.Tick(200);
-  con.intCntConTimeOutTimer = 0;  // data arrived (the receiver resets the count)
+  con.RestartNoOperationTime();  // data arrived (the receiver restarts the count)
   rig.Tick(299);
   EXPECT_TRUE(rig.queue.isEmpty());
   EXPECT_EQ(con.mainProStep, psConnect);
@@ -436,7 +436,7 @@ TEST_F(ConState, NoTimeoutWithoutConnection) {
   rig.Forget();
   rig.Tick(1000);
   EXPECT_TRUE(rig.queue.isEmpty());
-  EXPECT_EQ(con.intCntConTimeOutTimer, 0);
+  EXPECT_EQ(con.SecondsWithoutData(), 0);
 }
 
 TEST_F(ConState, ResetsKeepAndClearTheirFields) {
@@ -451,10 +451,13 @@ TEST_F(ConState, ResetsKeepAndClearTheirFields) {
   d.bytDiscTry = 2;
   d.bolBCast = true;
   d.strMyCall = "MYCALL";
-  con.bolSavKvxChov = true;
+  rig.iss = false;
+  con.AddKvxChov();  // waits for the modem to send
   con.SetDataMode(dmBinRx);
   con.astrSavRxLine = "partial";
-  con.intCntConTimeOutTimer = 17;
+  rig.Tick(17);  // connected: seventeen seconds without data
+  ASSERT_TRUE(con.ChangeoverPending());
+  ASSERT_EQ(con.SecondsWithoutData(), 17);
   d.scdRx.tdtStart = rig.now.addSecs(-100);
   d.scdRx.intBytes = 4000;
   d.scdRx.intSecElaps = 100;
@@ -473,10 +476,10 @@ TEST_F(ConState, ResetsKeepAndClearTheirFields) {
   EXPECT_EQ(d.int64Hash, 0);
   EXPECT_EQ(d.intTxMax + d.intTxIst + d.intRxIst + d.bytDiscTry, 0);
   EXPECT_FALSE(d.bolBCast);
-  EXPECT_FALSE(con.bolSavKvxChov);
+  EXPECT_FALSE(con.ChangeoverPending());
   EXPECT_EQ(con.DataMode(), dmNormal);
   EXPECT_TRUE(con.astrSavRxLine.isEmpty());
-  EXPECT_EQ(con.intCntConTimeOutTimer, 0);
+  EXPECT_EQ(con.SecondsWithoutData(), 0);
   EXPECT_EQ(con.mainProStep, psIdle);
   EXPECT_EQ(rig.transferResets, 1);
   ASSERT_FALSE(rig.progress.isEmpty());

@@ -94,7 +94,7 @@ TEST_F(FileTransfer, HeaderCarriesTheCrcOfTheFile) {
   ASSERT_FALSE(tx.DataItems().isEmpty());
   EXPECT_EQ(tx.DataItems().first(), "##bin##1|0|9|36974|check.txt\r");  // CRC-16/X.25 check value 0x906E
   // The changeover waits for the modem to become the sending station.
-  EXPECT_TRUE(tx.con.bolSavKvxChov);
+  EXPECT_TRUE(tx.con.ChangeoverPending());
 }
 
 TEST_F(FileTransfer, SenderProgressFollowsTheEchoOnly) {
@@ -215,7 +215,7 @@ TEST_F(FileTransfer, SendFileWithoutHostModeQueuesNothingAndSaysSo) {
       c.arrange(tx);
       tx.ft.mbtnSendFileClick(path);
       EXPECT_TRUE(tx.rig.queue.isEmpty()) << tx.rig.Queue().join('|').toStdString();
-      EXPECT_FALSE(tx.con.bolSavKvxChov);
+      EXPECT_FALSE(tx.con.ChangeoverPending());
       EXPECT_EQ(tx.rig.LogTexts(logfmt::lkError),
                 QStringList{stopOnTheWay ? "File \"a.txt\" not sent: host mode is stopping."
                                          : "File \"a.txt\" not sent: host mode is not running."});
@@ -585,7 +585,7 @@ TEST_F(FileTransfer, EachRefusalSaysWhyAndQueuesNoFile) {
     EXPECT_EQ(r.rig.Queue(), c.queue);
     EXPECT_EQ(r.messageRounds, c.rounds);
     EXPECT_TRUE(r.rig.LogTexts(logfmt::lkInfo).filter("Transmit").isEmpty());
-    EXPECT_FALSE(r.con.bolSavKvxChov);
+    EXPECT_FALSE(r.con.ChangeoverPending());
     EXPECT_TRUE(r.sendFileEnabled);
     EXPECT_FALSE(r.ft.TxRunning());
   }
@@ -1087,7 +1087,7 @@ TEST_F(FileTransfer, ALargeFileIsReadInBlocksWithMessagesBetween) {
     data += items[i];
   }
   EXPECT_EQ(data, content);
-  EXPECT_TRUE(tx.con.bolSavKvxChov);  // the changeover waits for the sending station
+  EXPECT_TRUE(tx.con.ChangeoverPending());  // the changeover waits for the sending station
   EXPECT_TRUE(tx.rig.LogTexts(logfmt::lkError).isEmpty());
 }
 
@@ -1177,7 +1177,7 @@ TEST_F(FileTransfer, AFileThatCannotBeQueuedWhollySendsNothing) {
       EXPECT_TRUE(errors[0].startsWith("File \"mem\" not sent: ")) << errors[0].toStdString();
     EXPECT_TRUE(tx.rig.LogTexts(logfmt::lkInfo).filter("Transmit").isEmpty());
     EXPECT_TRUE(tx.sendFileEnabled);
-    EXPECT_FALSE(tx.con.bolSavKvxChov);
+    EXPECT_FALSE(tx.con.ChangeoverPending());
 
     // The next file goes out as usual.
     tx.Connect();

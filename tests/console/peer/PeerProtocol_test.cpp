@@ -116,7 +116,7 @@ TEST_F(PeerProtocol, ChangeoverOfTheWalkWaitsForTheSendingState) {
   rig.iss = false;
   for (int i = 0; i < 7; ++i) rig.Rx("ans:100\r");
   EXPECT_EQ(rig.Queue(), QStringList{"D4:ans:100\r"});
-  EXPECT_TRUE(con.bolSavKvxChov);
+  EXPECT_TRUE(con.ChangeoverPending());
   rig.iss = true;
   con.PollPendingChangeover();
   EXPECT_EQ(rig.Queue(), (QStringList{"D4:ans:100\r", "D14:%O"}));
