@@ -510,7 +510,7 @@ class Script {
     // Whether the file must arrive byte for byte: its header starts a line
     // of a connection's data and is read whole, the folder exists, and all
     // of it is delivered now.
-    const bool lineStart = (s_.con.DataMode() == dmNormal || s_.con.DataMode() == dmBinTx) && s_.con.astrSavRxLine.isEmpty();
+    const bool lineStart = (s_.con.DataMode() == dmNormal || s_.con.DataMode() == dmBinTx) && s_.con.RxLine().isEmpty();
     const bool plainName = !name.contains('\r') && !name.contains('\n') && header.size() - 1 <= 80;
     const bool folder = (mode != peer::TFileTransfer::kChartMode || s_.files.folders.contains(kChart)) &&
                         s_.files.failWrites.isEmpty();

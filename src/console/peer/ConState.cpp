@@ -450,4 +450,24 @@ void TConState::timMainTimerTick() {
   DoProStep();
 }
 
+// ---------------------------------------------------------------------------
+// The lines being assembled
+
+void TConState::AppendToLine(QByteArray& line, char b) {
+  line.append(b);
+  if (line.size() > TPeerProtocol::kLineMax) line.truncate(TPeerProtocol::kLineMax);
+}
+
+QByteArray TConState::TakeRxLine() {
+  const QByteArray line = astrSavRxLine;
+  astrSavRxLine.clear();
+  return line;
+}
+
+QByteArray TConState::TakeTxLine() {
+  const QByteArray line = astrSavTxLine;
+  astrSavTxLine.clear();
+  return line;
+}
+
 }  // namespace peer

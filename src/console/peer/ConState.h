@@ -67,8 +67,6 @@ class TConState final : public IHmConnection, public IDataModeOwner {
 
   TConData conData;
   TProStep mainProStep = psIdle;
-  QByteArray astrSavRxLine;      // received line being assembled
-  QByteArray astrSavTxLine;      // echoed line being assembled
 
   // ---- step machine ----
   void ChangeStatePro(TProStep newProStep);
@@ -113,6 +111,18 @@ class TConState final : public IHmConnection, public IDataModeOwner {
 
   // ---- timers ----
   void timMainTimerTick();
+
+  // ---- the lines being assembled: received (Rx) and echoed (Tx) ----
+  const QByteArray& RxLine() const { return astrSavRxLine; }
+  const QByteArray& TxLine() const { return astrSavTxLine; }
+  // A byte to the line, which keeps its first TPeerProtocol::kLineMax bytes.
+  void AddRxLineByte(char b) { AppendToLine(astrSavRxLine, b); }
+  void AddTxLineByte(char b) { AppendToLine(astrSavTxLine, b); }
+  // The line so far, taken out: the next byte starts a new line.
+  QByteArray TakeRxLine();
+  QByteArray TakeTxLine();
+  void ClearRxLine() { astrSavRxLine.clear(); }
+  void ClearTxLine() { astrSavTxLine.clear(); }
 
   // ---- the no-operation time-out ----
   // Data moved on the connection (received or echoed): the count of
@@ -162,11 +172,14 @@ class TConState final : public IHmConnection, public IDataModeOwner {
     if (p_.log.AdvLogOn()) p_.log.AddLogLine(logfmt::lkOk, text);
   }
   QString HisCallPathText() const;
+  static void AppendToLine(QByteArray& line, char b);
 
   TDataMode dataMode_ = dmNone;  // received data mode
   bool bolSavKvxChov = false;    // a changeover waits for the modem to be ISS
   bool bolChovNoMemory = false;  // the changeover could not be queued for want of memory (said once)
   int intCntConTimeOutTimer = 0; // seconds without data while connected
+  QByteArray astrSavRxLine;      // received line being assembled
+  QByteArray astrSavTxLine;      // echoed line being assembled
   QString hisCallText_;  // the his-call edit's text
   QString amdMessage_;   // the ALE AMD message edit's text
   TPeerPorts p_;

@@ -717,7 +717,10 @@ void TFileTransfer::StartDirection(TDir& dir, const TBinHeader& header) {
   dir.active = true;
   dir.max = header.size;
   dir.start = con_->Ports().clock.Now();
-  (sending ? con_->astrSavTxLine : con_->astrSavRxLine).clear();
+  if (sending)
+    con_->ClearTxLine();
+  else
+    con_->ClearRxLine();
   UpdateMode();
   prog_.ProgressStart(dir.max, sending ? THmGlow::Red : THmGlow::Green);
   dir.shown = 0;
@@ -739,7 +742,10 @@ void TFileTransfer::CompleteDirection(TDir& dir) {
   ReportProgress(dir);
   con_->Ports().controls.StatusChanged();
   EndDirection(dir);
-  (Sending(dir) ? con_->astrSavTxLine : con_->astrSavRxLine).clear();
+  if (Sending(dir))
+    con_->ClearTxLine();
+  else
+    con_->ClearRxLine();
 }
 
 // The CR after the last byte is hidden once, when the end line is.

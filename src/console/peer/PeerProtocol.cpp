@@ -20,10 +20,6 @@ bool ReadCode(const QByteArray& text, int& code) {
   return true;
 }
 
-void AppendLimited(QByteArray& line, char byte, int limit) {
-  line.append(byte);
-  if (line.size() > limit) line.truncate(limit);
-}
 }  // namespace
 
 QString PeerErrorMessage(int code, const QString& hisCall) {
@@ -101,11 +97,10 @@ void TPeerProtocol::DoDataChnRx(const QByteArray& data) {
       if (fileByte) continue;
       const TDataMode mode = con_.DataMode();
       if (b == '\r' && (mode == dmTerminal || mode == dmNormal || mode == dmBinTx)) {
-        const QByteArray line = con_.astrSavRxLine;
-        con_.astrSavRxLine.clear();
+        const QByteArray line = con_.TakeRxLine();
         ProcessRxLine(line);
       } else if (b != '\n') {
-        AppendLimited(con_.astrSavRxLine, b, kLineMax);
+        con_.AddRxLineByte(b);
       }
     }
     cd.intRxIst += static_cast<qint32>(data.size());
@@ -199,11 +194,10 @@ void TPeerProtocol::DoBinTx(const QByteArray& data) {
       }
       if (fileByte) continue;
       if (b == '\r' && echoMode() == dmNormal) {
-        const QByteArray line = con_.astrSavTxLine;
-        con_.astrSavTxLine.clear();
+        const QByteArray line = con_.TakeTxLine();
         p_.transfer.OnTxLine(line);
       } else if (b != '\n') {
-        AppendLimited(con_.astrSavTxLine, b, kLineMax);
+        con_.AddTxLineByte(b);
       }
     }
     const qint64 sent = static_cast<qint64>(cd.intTxIst) + data.size();

@@ -440,6 +440,9 @@ TEST_F(ConState, NoTimeoutWithoutConnection) {
 }
 
 TEST_F(ConState, ResetsKeepAndClearTheirFields) {
+  con.SetDataMode(dmNormal);
+  rig.Rx("partial");  // a received line not yet ended
+  ASSERT_EQ(con.RxLine(), "partial");
   peer::TConData& d = con.conData;
   d.ctDir = ctInAleMirbak;
   d.bolAleLinked = true;
@@ -454,7 +457,6 @@ TEST_F(ConState, ResetsKeepAndClearTheirFields) {
   rig.iss = false;
   con.AddKvxChov();  // waits for the modem to send
   con.SetDataMode(dmBinRx);
-  con.astrSavRxLine = "partial";
   rig.Tick(17);  // connected: seventeen seconds without data
   ASSERT_TRUE(con.ChangeoverPending());
   ASSERT_EQ(con.SecondsWithoutData(), 17);
@@ -478,7 +480,7 @@ TEST_F(ConState, ResetsKeepAndClearTheirFields) {
   EXPECT_FALSE(d.bolBCast);
   EXPECT_FALSE(con.ChangeoverPending());
   EXPECT_EQ(con.DataMode(), dmNormal);
-  EXPECT_TRUE(con.astrSavRxLine.isEmpty());
+  EXPECT_TRUE(con.RxLine().isEmpty());
   EXPECT_EQ(con.SecondsWithoutData(), 0);
   EXPECT_EQ(con.mainProStep, psIdle);
   EXPECT_EQ(rig.transferResets, 1);

@@ -128,7 +128,7 @@ TEST_F(FileTransfer, SenderProgressFollowsTheEchoOnly) {
   // The echo shows the header, not the file, and the end line without the
   // CR in front of it.
   EXPECT_EQ(tx.rig.Kvx(rvsTx), items[0] + "##end##\r" + kFooter);
-  EXPECT_TRUE(tx.con.astrSavTxLine.isEmpty());
+  EXPECT_TRUE(tx.con.TxLine().isEmpty());
 }
 
 TEST_F(FileTransfer, SendFileOperatorPaths) {
@@ -626,7 +626,7 @@ TEST_P(FileRoundTrip, ArrivesByteIdenticalWithTheRightAnswers) {
   QByteArray tail = "##end##\r";
   if (p.size > 1024) tail += kFooter;
   EXPECT_EQ(rx.rig.Duplex(), stream.left(headerEnd) + tail + "bye\r");
-  EXPECT_TRUE(rx.con.astrSavRxLine.isEmpty());
+  EXPECT_TRUE(rx.con.RxLine().isEmpty());
 
   // The sender counts the same stream from its echo.
   tx.Echo(stream);

@@ -29,7 +29,7 @@ TEST_F(PeerProtocol, ChatBothWaysWithTheirLineEnds) {
   EXPECT_EQ(rig.Duplex(), "hello\r\nover\n\r");
   for (const auto& t : rig.texts) EXPECT_EQ(t.style, rvsRx);
   EXPECT_TRUE(rig.queue.isEmpty());  // plain lines carry no protocol action
-  EXPECT_TRUE(con.astrSavRxLine.isEmpty());
+  EXPECT_TRUE(con.RxLine().isEmpty());
   EXPECT_EQ(con.conData.intRxIst, 13);
   EXPECT_EQ(con.conData.scdRx.intBytes, 13);
 
@@ -64,7 +64,7 @@ TEST_F(PeerProtocol, LinesAreAssembledAcrossChunksAndCutAt80) {
   Connect();
   rig.Rx("an");
   rig.Rx("s:");
-  EXPECT_EQ(con.astrSavRxLine, "ans:");
+  EXPECT_EQ(con.RxLine(), "ans:");
   rig.Rx("100\r");
   EXPECT_EQ(con.mainProStep, psLogin);
 
@@ -78,7 +78,7 @@ TEST_F(PeerProtocol, LinesAreAssembledAcrossChunksAndCutAt80) {
 
   // A flood without line end keeps the buffer at 80.
   rig.Rx(QByteArray(100000, 'z'));
-  EXPECT_EQ(con.astrSavRxLine.size(), 80);
+  EXPECT_EQ(con.RxLine().size(), 80);
 }
 
 TEST_F(PeerProtocol, TenOkWalk) {
@@ -294,7 +294,7 @@ TEST_F(PeerProtocol, BadInputLeavesTheReceiverConsistent) {
       QByteArray(),
   };
   for (const QByteArray& in : inputs) rig.Rx(in);
-  EXPECT_LE(con.astrSavRxLine.size(), 80);
+  EXPECT_LE(con.RxLine().size(), 80);
   EXPECT_EQ(con.mainProStep, psConnect);
   EXPECT_TRUE(con.conData.bolConnected);
   EXPECT_EQ(con.DataMode(), dmNormal);
@@ -327,7 +327,7 @@ TEST_F(PeerProtocol, BinaryModesHideTheBytes) {
   con.SetDataMode(dmBinRx);
   rig.Rx("file bytes\r");
   EXPECT_TRUE(rig.Duplex().isEmpty());
-  EXPECT_TRUE(con.astrSavRxLine.isEmpty());  // file bytes are never taken for a protocol line
+  EXPECT_TRUE(con.RxLine().isEmpty());  // file bytes are never taken for a protocol line
 }
 
 // A peer that ends its lines with CR LF: the CR ends each answer line, the
@@ -358,7 +358,7 @@ TEST_F(PeerProtocol, AnswerLinesEndedByCrLf) {
     EXPECT_EQ(r.con.mainProStep, psMTC1);
     EXPECT_EQ(r.LogTexts(logfmt::lkOk).count("Ok from Brenmoravik received."), 2);
     EXPECT_TRUE(r.LogTexts(logfmt::lkError).isEmpty()) << r.LogTexts(logfmt::lkError).join('\n').toStdString();
-    EXPECT_TRUE(r.con.astrSavRxLine.isEmpty());
+    EXPECT_TRUE(r.con.RxLine().isEmpty());
     EXPECT_EQ(r.Duplex(), all);
   }
 }
