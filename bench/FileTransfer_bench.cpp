@@ -40,7 +40,7 @@ struct Station final : peer::IPeerModem,
     session.con.SetConnectionKind(ctInMirbak);
     session.con.SetPeer("AB1CD", "AB1CD");
     session.con.conData.bolConnected = true;
-    session.con.mainProStep = psConnect;
+    session.con.ChangeStatePro(psConnect);
   }
   peer::TFileTransfer ft;
   peer::TPeerSession session;

@@ -417,7 +417,7 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   // lines to the session, both declared below: it is given them by
   // reference and calls neither while it is built.
   peer::TPeerSession peerSession;
-  // The connection: its record `con.conData`, its step `con.mainProStep`,
+  // The connection: its record `con.conData`, its step `con.ProStep()`,
   // the received data mode `con.DataMode()` (the session asks and tells the connection) and the
   // no-operation count `con.SecondsWithoutData()`.
   peer::TConState& con = peerSession.con;

@@ -152,7 +152,7 @@ TStatusInput StatusInputOf(const THmEngine& engine, const peer::TConState& con, 
   in.intReqPc = figures.ownRepeatRequests;
   in.intWd = figures.failedExchanges;
   in.pollFast = figures.pollFast;
-  in.proStep = con.mainProStep;
+  in.proStep = con.ProStep();
   in.ctDir = con.conData.ctDir;
   in.aleCalling = con.conData.bolAleCalling;
   in.aleLinked = con.conData.bolAleLinked;

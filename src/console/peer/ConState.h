@@ -66,7 +66,6 @@ class TConState final : public IHmConnection, public IDataModeOwner {
   TConState& operator=(const TConState&) = delete;
 
   TConData conData;
-  TProStep mainProStep = psIdle;
 
   // ---- step machine ----
   void ChangeStatePro(TProStep newProStep);
@@ -174,6 +173,7 @@ class TConState final : public IHmConnection, public IDataModeOwner {
   QString HisCallPathText() const;
   static void AppendToLine(QByteArray& line, char b);
 
+  TProStep mainProStep = psIdle;
   TDataMode dataMode_ = dmNone;  // received data mode
   bool bolSavKvxChov = false;    // a changeover waits for the modem to be ISS
   bool bolChovNoMemory = false;  // the changeover could not be queued for want of memory (said once)

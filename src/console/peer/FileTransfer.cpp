@@ -582,7 +582,7 @@ void TFileTransfer::CompleteRx() {
         win_.ShowSmartMsg(kComplete);
       }
     }
-    if (con_->mainProStep == psMTC2) {
+    if (con_->ProStep() == psMTC2) {
       if (exists) {
         proto_->AddKvxAnsOk();
         con_->NextProStep();

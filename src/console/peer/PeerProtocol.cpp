@@ -124,7 +124,7 @@ void TPeerProtocol::ShowRx(const QByteArray& display) {
 
 void TPeerProtocol::ProcessRxLine(const QByteArray& line) {
   TConData& cd = con_.conData;
-  if (con_.mainProStep == psConnect && line.startsWith("---[")) {
+  if (con_.ProStep() == psConnect && line.startsWith("---[")) {
     cd.bolServer = true;
     if (line.mid(4).startsWith(platform::ToCp1252(con_.Identity().prgName))) {
       cd.bolSamePrg = true;
@@ -155,7 +155,7 @@ void TPeerProtocol::ProcessAnswer(const QByteArray& line) {
   if (!ReadCode(TrimAnsi(TrimAnsi(line).toLower().mid(4)), code)) code = 0;
   // Answers move the step machine only while a connection is up; in the
   // closing step the goodbye is on its way and the link status ends it.
-  const bool stepping = con_.conData.bolConnected && con_.mainProStep != psDiscMsg;
+  const bool stepping = con_.conData.bolConnected && con_.ProStep() != psDiscMsg;
   const QString prg = con_.Identity().prgName;
   if (code == kAnsOk) {
     if (p_.log.AdvLogOn()) p_.log.AddLogLine(logfmt::lkOk, QStringLiteral("Ok from %1 received.").arg(prg));

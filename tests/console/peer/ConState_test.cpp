@@ -53,7 +53,7 @@ TEST_F(ConState, OutgoingCallThenConnectedSendsHandshakeAsOneItemAndWelcome) {
   Call("  AB1CD  ");
   EXPECT_EQ(con.HisCallText(), "AB1CD");  // trimmed in place
   EXPECT_EQ(rig.hisCallText, "AB1CD");    // and shown so
-  EXPECT_EQ(con.mainProStep, psCalling);
+  EXPECT_EQ(con.ProStep(), psCalling);
   EXPECT_EQ(con.conData.ctDir, ctOutMirbak);
   ASSERT_EQ(rig.queue.size(), 1);
   EXPECT_EQ(rig.Queue(), QStringList{"C4:c %AB1CD {hello}"});
@@ -79,7 +79,7 @@ TEST_F(ConState, OutgoingCallThenConnectedSendsHandshakeAsOneItemAndWelcome) {
   // The outgoing call's record is kept, not reset.
   EXPECT_EQ(con.conData.ctDir, ctOutMirbak);
   EXPECT_TRUE(con.conData.bolConnected);
-  EXPECT_EQ(con.mainProStep, psConnect);
+  EXPECT_EQ(con.ProStep(), psConnect);
   EXPECT_EQ(rig.Queue(), (QStringList{"D4:" + QString::fromLatin1(kHandshake), "D4:Welcome to MYCALL\r", "D4:\r"}));
   ASSERT_FALSE(rig.queue.isEmpty());
   EXPECT_EQ(rig.queue[0].bytes, kHandshake);
@@ -148,7 +148,7 @@ TEST_F(ConState, CallRefusals) {
   Call("   ");
   EXPECT_TRUE(rig.notices.contains("info Please enter a callsign first!"));
   EXPECT_TRUE(rig.queue.isEmpty());
-  EXPECT_EQ(con.mainProStep, psIdle);
+  EXPECT_EQ(con.ProStep(), psIdle);
   EXPECT_TRUE(rig.LogTexts().contains("Reset MIRBAK connection data done."));
   EXPECT_TRUE(rig.LogTexts().contains("Reset ALE linked data done."));
 
@@ -173,7 +173,7 @@ TEST_F(ConState, EnterInTheCallEditNeedsAnOpenLink) {
   rig.linkOpen = false;
   con.HisCallEnter();
   EXPECT_TRUE(rig.queue.isEmpty());
-  EXPECT_EQ(con.mainProStep, psIdle);
+  EXPECT_EQ(con.ProStep(), psIdle);
   rig.linkOpen = true;
   con.HisCallEnter();
   EXPECT_EQ(rig.Queue(), QStringList{"C4:c %AB1CD"});
@@ -189,7 +189,7 @@ TEST_F(ConState, IncomingCallViaRelayIsResetAndAnswered) {
   EXPECT_EQ(con.conData.intRxIst, 0);
   EXPECT_EQ(con.conData.timGo, rig.now);
   EXPECT_EQ(rig.hisCallCaption, "PEER1");
-  EXPECT_EQ(con.mainProStep, psConnect);
+  EXPECT_EQ(con.ProStep(), psConnect);
   ASSERT_FALSE(rig.queue.isEmpty());
   EXPECT_EQ(rig.queue[0].bytes, kHandshake);
 }
@@ -253,7 +253,7 @@ TEST_F(ConState, DisconnectPressedFourTimesOnAnAleMirbakConnection) {
 
   // 1: the polite close, goodbye and "D" behind the data.
   con.mbtnDiscClick();
-  EXPECT_EQ(con.mainProStep, psDiscMsg);
+  EXPECT_EQ(con.ProStep(), psDiscMsg);
   EXPECT_EQ(rig.Queue(), (QStringList{"D4:73 de MYCALL\r", "D14:D"}));
   EXPECT_EQ(con.conData.intTxMax, 10);
   // 2 and 3: cut at once.
@@ -285,7 +285,7 @@ TEST_F(ConState, DisconnectPressedFourTimesOnAnAleMirbakConnection) {
   EXPECT_TRUE(rig.notices.contains("wave 13"));
   EXPECT_TRUE(rig.notices.contains("wave 2"));
   // Everything is back to idle, and the controls say so.
-  EXPECT_EQ(con.mainProStep, psIdle);
+  EXPECT_EQ(con.ProStep(), psIdle);
   EXPECT_EQ(con.conData.ctDir, ctNil);
   EXPECT_FALSE(con.conData.bolConnected);
   EXPECT_FALSE(con.conData.bolAleLinked);
@@ -372,7 +372,7 @@ TEST_F(ConState, DisconnectReportsEndTheConnectionOnce) {
   EXPECT_EQ(rig.hfIdleSta, 10);
   EXPECT_EQ(con.conData.timEnd, rig.now);
   EXPECT_FALSE(con.conData.bolConnected);
-  EXPECT_EQ(con.mainProStep, psIdle);
+  EXPECT_EQ(con.ProStep(), psIdle);
   EXPECT_EQ(con.conData.ctDir, ctNil);
   ASSERT_FALSE(rig.controlShows.isEmpty());
   EXPECT_FALSE(rig.controlShows.last().mirbakConRed);
@@ -386,14 +386,14 @@ TEST_F(ConState, CallWithoutAnswerEndsAsNotAvailable) {
   EXPECT_TRUE(rig.notices.contains("wave 24"));
   EXPECT_TRUE(rig.notices.contains("conmsg no response from|AB1CD|"));
   EXPECT_EQ(rig.transferResults, 1);
-  EXPECT_EQ(con.mainProStep, psIdle);
+  EXPECT_EQ(con.ProStep(), psIdle);
 }
 
 TEST_F(ConState, DisconnectWhileIdleLeavesOneLine) {
   con.SetDiscDataMirbak();
   EXPECT_EQ(rig.logs.size(), 1);
   EXPECT_TRUE(rig.notices.isEmpty());
-  EXPECT_EQ(con.mainProStep, psIdle);
+  EXPECT_EQ(con.ProStep(), psIdle);
   rig.advLog = false;
   rig.logs.clear();
   con.SetDiscDataMirbak();
@@ -407,7 +407,7 @@ TEST_F(ConState, ConnectedWhileConnectedKeepsTheConnection) {
   EXPECT_TRUE(con.conData.bolConnected);
   EXPECT_EQ(con.conData.ctDir, ctOutMirbak);
   EXPECT_EQ(con.conData.intRxIst, 7);
-  EXPECT_EQ(con.mainProStep, psConnect);
+  EXPECT_EQ(con.ProStep(), psConnect);
   EXPECT_TRUE(rig.logs.isEmpty());
   // The handshake goes out again, as for every report of the connection.
   ASSERT_FALSE(rig.queue.isEmpty());
@@ -420,11 +420,11 @@ TEST_F(ConState, NoOperationTimeoutAfter300Seconds) {
   con.RestartNoOperationTime();  // data arrived (the receiver restarts the count)
   rig.Tick(299);
   EXPECT_TRUE(rig.queue.isEmpty());
-  EXPECT_EQ(con.mainProStep, psConnect);
+  EXPECT_EQ(con.ProStep(), psConnect);
   rig.Tick();
   EXPECT_EQ(rig.Queue(), (QStringList{"D4:No operation time out...\r", "D4:Automatically disconnected now!\r",
                                       "D4:73 de MYCALL\r", "D14:D"}));
-  EXPECT_EQ(con.mainProStep, psDiscMsg);
+  EXPECT_EQ(con.ProStep(), psDiscMsg);
   EXPECT_EQ(rig.LogTexts(logfmt::lkError), (QStringList{"No operation time out...", "Automatically disconnected now!"}));
   // It fires once, not at every later second.
   rig.Tick(600);
@@ -482,7 +482,7 @@ TEST_F(ConState, ResetsKeepAndClearTheirFields) {
   EXPECT_EQ(con.DataMode(), dmNormal);
   EXPECT_TRUE(con.RxLine().isEmpty());
   EXPECT_EQ(con.SecondsWithoutData(), 0);
-  EXPECT_EQ(con.mainProStep, psIdle);
+  EXPECT_EQ(con.ProStep(), psIdle);
   EXPECT_EQ(rig.transferResets, 1);
   ASSERT_FALSE(rig.progress.isEmpty());
   EXPECT_EQ(rig.progress.last(), "pos0+white");
@@ -494,7 +494,7 @@ TEST_F(ConState, ResetsKeepAndClearTheirFields) {
   con.ChangeStatePro(psCalling);
   con.ResetConData();
   EXPECT_EQ(d.ctDir, ctNil);
-  EXPECT_EQ(con.mainProStep, psCalling);
+  EXPECT_EQ(con.ProStep(), psCalling);
 
   // ResetAleLinkData keeps the linked step.
   d.bolAleLinked = true;
@@ -505,7 +505,7 @@ TEST_F(ConState, ResetsKeepAndClearTheirFields) {
   EXPECT_EQ(d.ctDir, ctNil);
   EXPECT_FALSE(d.bolAleLinked);
   EXPECT_TRUE(d.strHisCallAle.isEmpty());
-  EXPECT_EQ(con.mainProStep, psAleLinked);
+  EXPECT_EQ(con.ProStep(), psAleLinked);
   ASSERT_FALSE(rig.progress.isEmpty());
   EXPECT_EQ(rig.progress.last(), "white");
 }
@@ -518,7 +518,7 @@ TEST_F(ConState, UnlinkOfAFailedAleCall) {
   EXPECT_EQ(rig.LogTexts(logfmt::lkInfo).count("Called station AB1CD not available."), 1);
   EXPECT_TRUE(rig.notices.contains("wave 24"));
   EXPECT_TRUE(rig.notices.contains("conmsg no response from|AB1CD|"));
-  EXPECT_EQ(con.mainProStep, psIdle);
+  EXPECT_EQ(con.ProStep(), psIdle);
   EXPECT_FALSE(con.conData.bolAleCalling);
   ASSERT_FALSE(rig.controlShows.isEmpty());
   EXPECT_FALSE(rig.controlShows.last().discVisible);

@@ -699,7 +699,7 @@ TEST_F(FileTransfer, InTheMailStepAReceivedFileIsAnsweredOk) {
   rx.con.ChangeStatePro(psMTC2);
   rx.Rx(Header(3, Crc("abc"), "m.txt") + "abc");
   EXPECT_EQ(rx.rig.Queue(), QStringList{"D4:ans:100\r"});
-  EXPECT_EQ(rx.con.mainProStep, psMTCD);
+  EXPECT_EQ(rx.con.ProStep(), psMTCD);
 }
 
 // ---- file names ----

@@ -55,9 +55,9 @@ TEST_F(PeerProtocol, ReceivedDataRestartsTheNoOperationCount) {
   rig.session.Receiver().OnDataEcho("me too\r");
   rig.Tick(299);
   EXPECT_TRUE(rig.queue.isEmpty());
-  EXPECT_EQ(con.mainProStep, psConnect);
+  EXPECT_EQ(con.ProStep(), psConnect);
   rig.Tick(1);
-  EXPECT_EQ(con.mainProStep, psDiscMsg);
+  EXPECT_EQ(con.ProStep(), psDiscMsg);
 }
 
 TEST_F(PeerProtocol, LinesAreAssembledAcrossChunksAndCutAt80) {
@@ -66,7 +66,7 @@ TEST_F(PeerProtocol, LinesAreAssembledAcrossChunksAndCutAt80) {
   rig.Rx("s:");
   EXPECT_EQ(con.RxLine(), "ans:");
   rig.Rx("100\r");
-  EXPECT_EQ(con.mainProStep, psLogin);
+  EXPECT_EQ(con.ProStep(), psLogin);
 
   // Only the first 80 characters of a line are looked at; all are shown.
   rig.texts.clear();
@@ -90,7 +90,7 @@ TEST_F(PeerProtocol, TenOkWalk) {
     ++n;
     rig.queue.clear();
     rig.Rx("ans:100\r");
-    EXPECT_EQ(con.mainProStep, expected) << n;
+    EXPECT_EQ(con.ProStep(), expected) << n;
     if (n == 7) {
       EXPECT_EQ(rig.Queue(), (QStringList{"D4:ans:100\r", "D14:%O"}));
     } else if (n == 10) {
@@ -106,7 +106,7 @@ TEST_F(PeerProtocol, TenOkWalk) {
   QByteArray flood;
   for (int i = 0; i < 500; ++i) flood += "ans:100\r";
   rig.Rx(flood);
-  EXPECT_EQ(con.mainProStep, psDiscMsg);
+  EXPECT_EQ(con.ProStep(), psDiscMsg);
   EXPECT_TRUE(rig.queue.isEmpty());
   EXPECT_EQ(rig.logs.size(), 500);
 }
@@ -128,12 +128,12 @@ TEST_F(PeerProtocol, AnswersDoNotMoveTheStepsWithoutAConnection) {
   rig.Forget();
   rig.Rx("ans:100\r");
   rig.Rx("ans:9000\r");
-  EXPECT_EQ(con.mainProStep, psCalling);
+  EXPECT_EQ(con.ProStep(), psCalling);
   EXPECT_TRUE(rig.queue.isEmpty());  // no second call
   con.SetDiscDataMirbak();
   rig.Forget();
   rig.Rx("ans:100\r");
-  EXPECT_EQ(con.mainProStep, psIdle);
+  EXPECT_EQ(con.ProStep(), psIdle);
   EXPECT_TRUE(rig.queue.isEmpty());
 }
 
@@ -164,7 +164,7 @@ TEST_F(PeerProtocol, ReceivedAnswerCodes) {
     r.Rx(c.line + "\r");
     EXPECT_EQ(r.LogTexts(logfmt::lkError), c.errors) << c.line.constData();
     EXPECT_TRUE(r.queue.isEmpty()) << c.line.constData();  // received codes are only logged
-    EXPECT_EQ(r.con.mainProStep, psConnect) << c.line.constData();
+    EXPECT_EQ(r.con.ProStep(), psConnect) << c.line.constData();
     EXPECT_EQ(r.Duplex(), c.line + "\r");  // and shown like any text
   }
 }
@@ -173,10 +173,10 @@ TEST_F(PeerProtocol, Code9000RepeatsTheStepAction) {
   Connect();
   rig.iss = true;
   for (int i = 0; i < 7; ++i) rig.Rx("ans:100\r");
-  ASSERT_EQ(con.mainProStep, psMTSD);
+  ASSERT_EQ(con.ProStep(), psMTSD);
   rig.queue.clear();
   rig.Rx("ans:9000\r");
-  EXPECT_EQ(con.mainProStep, psMTSD);
+  EXPECT_EQ(con.ProStep(), psMTSD);
   EXPECT_EQ(rig.Queue(), (QStringList{"D4:ans:100\r", "D14:%O"}));
 }
 
@@ -295,7 +295,7 @@ TEST_F(PeerProtocol, BadInputLeavesTheReceiverConsistent) {
   };
   for (const QByteArray& in : inputs) rig.Rx(in);
   EXPECT_LE(con.RxLine().size(), 80);
-  EXPECT_EQ(con.mainProStep, psConnect);
+  EXPECT_EQ(con.ProStep(), psConnect);
   EXPECT_TRUE(con.conData.bolConnected);
   EXPECT_EQ(con.DataMode(), dmNormal);
   EXPECT_EQ(rig.LogTexts(logfmt::lkError), QStringList{"ERROR 0: Unknown error code. Answer from Brenmoravik - AB1CD."});
@@ -355,7 +355,7 @@ TEST_F(PeerProtocol, AnswerLinesEndedByCrLf) {
       all += c;
     }
     SCOPED_TRACE(all.toHex(' ').toStdString());
-    EXPECT_EQ(r.con.mainProStep, psMTC1);
+    EXPECT_EQ(r.con.ProStep(), psMTC1);
     EXPECT_EQ(r.LogTexts(logfmt::lkOk).count("Ok from Brenmoravik received."), 2);
     EXPECT_TRUE(r.LogTexts(logfmt::lkError).isEmpty()) << r.LogTexts(logfmt::lkError).join('\n').toStdString();
     EXPECT_TRUE(r.con.RxLine().isEmpty());

@@ -21,7 +21,7 @@ class Station final : public HmLoop {
   void OnChannelData(const QByteArray& data) override { rig_.rig.Rx(data); }
   void OnDataEcho(const QByteArray& data) override { rig_.Echo(data); }
   TDataMode DataMode() const override { return rig_.con.DataMode(); }
-  TProStep ProStep() const override { return rig_.con.mainProStep; }
+  TProStep ProStep() const override { return rig_.con.ProStep(); }
   void AddTxMax(int bytes) override { rig_.con.AddTxMax(bytes); }
 
  private:
