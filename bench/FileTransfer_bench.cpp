@@ -36,11 +36,11 @@ struct Station final : peer::IPeerModem,
       : ft(*this, *this, peer::TTransferClock{[](int) {}, {}}, folder),
         session({*this, *this, *this, *this, *this, *this, *this, *this, ft, *this, *this, *this}) {
     ft.Attach(session);
-    session.con.dmMain = dmNormal;
+    session.con.SetDataMode(dmNormal);
     session.con.SetConnectionKind(ctInMirbak);
     session.con.SetPeer("AB1CD", "AB1CD");
     session.con.conData.bolConnected = true;
-    session.con.mainProStep = psConnect;
+    session.con.ChangeStatePro(psConnect);
   }
   peer::TFileTransfer ft;
   peer::TPeerSession session;

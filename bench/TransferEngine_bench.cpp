@@ -68,8 +68,8 @@ class Station final : public HmLoop {
   explicit Station(TransferRig& rig) : rig_(rig) {}
   void OnChannelData(const QByteArray& data) override { rig_.rig.Rx(data); }
   void OnDataEcho(const QByteArray& data) override { rig_.Echo(data); }
-  TDataMode DataMode() const override { return rig_.con.dmMain; }
-  TProStep ProStep() const override { return rig_.con.mainProStep; }
+  TDataMode DataMode() const override { return rig_.con.DataMode(); }
+  TProStep ProStep() const override { return rig_.con.ProStep(); }
   void AddTxMax(int bytes) override { rig_.con.AddTxMax(bytes); }
   // What the rig records per step is of no interest here and would grow.
   void Forget() {

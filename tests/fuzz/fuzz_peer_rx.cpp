@@ -340,7 +340,7 @@ class Host final : public NullHmHost {
   peer::TAleStatus ale;
 
   void StartHostMode() {
-    s_.con.dmMain = dmNormal;
+    s_.con.SetDataMode(dmNormal);
     engine.ResetForHostmodeStart();
     engine.StartPollLoop(false);
   }
@@ -364,14 +364,14 @@ class Host final : public NullHmHost {
     item = std::clamp(item, 1, kMaxItem);
     for (qsizetype at = 0; at < bytes.size(); at += item) {
       const qsizetype n = std::min<qsizetype>(item, bytes.size() - at);
-      if (s_.con.dmMain == dmTerminal)
+      if (s_.con.DataMode() == dmTerminal)
         engine.DoModemRx(n == bytes.size() ? bytes : bytes.mid(at, n));
       else
         Answer(code, bytes.constData() + at, n);
     }
   }
 
-  TDataMode DataMode() const override { return s_.con.dmMain; }
+  TDataMode DataMode() const override { return s_.con.DataMode(); }
 
  private:
   const QByteArray poll_ = QByteArrayLiteral("G");
@@ -433,7 +433,7 @@ class Script {
         h_.StartHostMode();
         break;
       default:  // terminal mode, before host mode starts
-        s_.con.dmMain = dmTerminal;
+        s_.con.SetDataMode(dmTerminal);
         break;
     }
   }
@@ -510,7 +510,7 @@ class Script {
     // Whether the file must arrive byte for byte: its header starts a line
     // of a connection's data and is read whole, the folder exists, and all
     // of it is delivered now.
-    const bool lineStart = (s_.con.dmMain == dmNormal || s_.con.dmMain == dmBinTx) && s_.con.astrSavRxLine.isEmpty();
+    const bool lineStart = (s_.con.DataMode() == dmNormal || s_.con.DataMode() == dmBinTx) && s_.con.RxLine().isEmpty();
     const bool plainName = !name.contains('\r') && !name.contains('\n') && header.size() - 1 <= 80;
     const bool folder = (mode != peer::TFileTransfer::kChartMode || s_.files.folders.contains(kChart)) &&
                         s_.files.failWrites.isEmpty();
@@ -676,8 +676,8 @@ class Script {
       case 0x6C: con.mbtnChovClick(); break;
       case 0x6D: h_.LinkStatus((in_.Byte() & 1) ? "*** LINK FAILURE with AB1CD" : "*** BUSY fm AB1CD"); break;
       case 0x6E:
-        if (con.dmMain == dmTerminal) h_.StartHostMode();
-        else con.dmMain = dmTerminal;
+        if (con.DataMode() == dmTerminal) h_.StartHostMode();
+        else con.SetDataMode(dmTerminal);
         break;
       case 0x6F: r.recKvxAns = !r.recKvxAns; break;
       case 0x70: r.hideKvxAns = !r.hideKvxAns; break;

@@ -32,7 +32,7 @@ class TSessionProbe {
   static void DropTerminalLine(TKvxSession& s) { s.astrSavRxLine.clear(); }
   // The terminal mode a terminal initialisation leaves once the modem's
   // link is open.
-  static void StageTerminalMode(TKvxSession& s) { s.dmMain = dmTerminal; }
+  static void StageTerminalMode(TKvxSession& s) { s.dataMode_.SetDataMode(dmTerminal); }
   // The identification's listening window: terminal lines are collected.
   static void StageListening(TKvxSession& s, bool listening) { s.bolRecKvxAns = listening; }
   // The display switch a terminal initialisation takes from the settings.

@@ -35,7 +35,7 @@ SessionRig::SessionRig(TLinkKind kind)
                                   return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7), QTimeZone::utc()).addMSecs(nowMs);
                                 },
                             .pacer = false},
-              [this](TLinkKind k) { return CreateLink(k); }),
+              [this](TLinkKind k) { return CreateLink(k); }, &dataMode),
       engine(THmRoles{session, *this, *this, *this, session, *this, *this, *this}) {
   TLinkConfig c;
   c.kind = kind;

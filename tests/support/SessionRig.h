@@ -46,6 +46,16 @@ class FakeAleSetup final : public IAleSetupAccess {
   QStringList calls;
 };
 
+// Holds a received data mode as the connection does in the program.
+class TestDataMode final : public peer::IDataModeOwner {
+ public:
+  TDataMode DataMode() const override { return mode_; }
+  void SetDataMode(TDataMode mode) override { mode_ = mode; }
+
+ private:
+  TDataMode mode_ = dmNone;
+};
+
 class SessionRig : public ISessionHost,
                    public IHmLog,
                    public IHmViews,
@@ -105,6 +115,9 @@ class SessionRig : public ISessionHost,
 
   TDeviceData device;
   MemoryLink* link = nullptr;  // the link the session created last
+  // The received data mode's owner in the program's place (the connection
+  // there): a test puts a mode in it as the connection would hold it.
+  TestDataMode dataMode;
   TKvxSession session;
   THmEngine engine;
 

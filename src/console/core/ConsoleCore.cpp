@@ -44,7 +44,7 @@ TConsoleCore::TConsoleCore(const QStringList& args, const QString& appDir, const
                                    views.calls, roles_->peerMacros, ft, peerClock, switches, waveQueue},
                   PeerIdentity()),
       session(roles_->session, *this, views.hm, hm, DeviceData, sessionClock, std::move(time.links),
-              &peerSession.con.dmMain),
+              &peerSession.con),
       ale(peerSession.con, views.aleLamps),
       hm(THmRoles{session, *this, views.hm, roles_->hmDevice, session, ale, peerSession.Receiver(),
                   peerSession.con}),

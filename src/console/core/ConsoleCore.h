@@ -296,7 +296,7 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   TStatusView CurrentStatus();
   // A file moves: the received data mode is a binary transfer.  The window
   // paces its status refreshes while this holds.
-  bool FileMoving() const { return con.dmMain == dmBinTx || con.dmMain == dmBinRx; }
+  bool FileMoving() const { return con.DataMode() == dmBinTx || con.DataMode() == dmBinRx; }
 
   // Runs `action`, as a timer, a button or a callback does: a failure
   // becomes an error line in the log, never an exception that leaves
@@ -417,9 +417,9 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   // lines to the session, both declared below: it is given them by
   // reference and calls neither while it is built.
   peer::TPeerSession peerSession;
-  // The connection: its record `con.conData`, its step `con.mainProStep`,
-  // the received data mode `con.dmMain` (shared with the session) and the
-  // no-operation counter `con.intCntConTimeOutTimer`.
+  // The connection: its record `con.conData`, its step `con.ProStep()`,
+  // the received data mode `con.DataMode()` (the session asks and tells the connection) and the
+  // no-operation count `con.SecondsWithoutData()`.
   peer::TConState& con = peerSession.con;
   TKvxSession session;
   // Reads the modem's ALE status objects; before the engine, which hands it

@@ -152,14 +152,14 @@ TStatusInput StatusInputOf(const THmEngine& engine, const peer::TConState& con, 
   in.intReqPc = figures.ownRepeatRequests;
   in.intWd = figures.failedExchanges;
   in.pollFast = figures.pollFast;
-  in.proStep = con.mainProStep;
+  in.proStep = con.ProStep();
   in.ctDir = con.conData.ctDir;
   in.aleCalling = con.conData.bolAleCalling;
   in.aleLinked = con.conData.bolAleLinked;
   in.txIst = con.conData.intTxIst;
   in.txMax = con.conData.intTxMax;
   in.rxIst = con.conData.intRxIst;
-  in.dataMode = con.dmMain;
+  in.dataMode = con.DataMode();
   in.cmdQueued = figures.cmdQueued;
   in.dataQueued = figures.dataQueued;
   return in;

@@ -79,7 +79,7 @@ void TAleStatus::UpdateAleStatus() {
 
   if (unlink) {
     con_.SetUnlinkData();
-    con_.ChangeStatePro(con_.mainProStep);
+    con_.ChangeStatePro(con_.ProStep());
   }
   lamps_.SetAleLinkedGlow(cd.bolAleLinked ? gsRed : gsWhiteOn);
   p.log.SetLogWinOut(false);

@@ -317,7 +317,7 @@ void TConState::ResetConData() {
   p_.controls.ResetProgress(true);
   if (mainProStep != psCalling) ChangeStatePro(psIdle);
   bolSavKvxChov = false;
-  dmMain = dmNormal;
+  dataMode_ = dmNormal;
   p_.modem.ClearTxData();
   astrSavRxLine.clear();
   astrSavTxLine.clear();
@@ -348,7 +348,7 @@ void TConState::ResetAleLinkData() {
   if (mainProStep != psAleLinked) ChangeStatePro(psIdle);
   // A file being received over the link has ended with it.
   p_.transfer.EndReceive();
-  dmMain = dmNormal;
+  dataMode_ = dmNormal;
   p_.controls.SetHisCallCaption(QString());
   p_.controls.StatusChanged();
   AdvInfo(QStringLiteral("Reset ALE linked data done."));
@@ -448,6 +448,26 @@ void TConState::timMainTimerTick() {
   if (peer_ != nullptr) peer_->AddKvxAnsErr(2, QStringLiteral("No operation time out...\rAutomatically disconnected now!"), true);
   ChangeStatePro(psDiscMsg);
   DoProStep();
+}
+
+// ---------------------------------------------------------------------------
+// The lines being assembled
+
+void TConState::AppendToLine(QByteArray& line, char b) {
+  line.append(b);
+  if (line.size() > TPeerProtocol::kLineMax) line.truncate(TPeerProtocol::kLineMax);
+}
+
+QByteArray TConState::TakeRxLine() {
+  const QByteArray line = astrSavRxLine;
+  astrSavRxLine.clear();
+  return line;
+}
+
+QByteArray TConState::TakeTxLine() {
+  const QByteArray line = astrSavTxLine;
+  astrSavTxLine.clear();
+  return line;
 }
 
 }  // namespace peer

@@ -57,7 +57,7 @@ struct TConData {
 // True for the four kinds that carry a MIRBAK connection.
 bool IsMirbakKind(TConType kind);
 
-class TConState final : public IHmConnection {
+class TConState final : public IHmConnection, public IDataModeOwner {
  public:
   static constexpr int kNoOperationSeconds = 300;
 
@@ -66,13 +66,6 @@ class TConState final : public IHmConnection {
   TConState& operator=(const TConState&) = delete;
 
   TConData conData;
-  TProStep mainProStep = psIdle;
-  TDataMode dmMain = dmNone;     // received data mode
-  bool bolSavKvxChov = false;    // a changeover waits for the modem to be ISS
-  bool bolChovNoMemory = false;  // the changeover could not be queued for want of memory (said once)
-  int intCntConTimeOutTimer = 0; // seconds without data while connected
-  QByteArray astrSavRxLine;      // received line being assembled
-  QByteArray astrSavTxLine;      // echoed line being assembled
 
   // ---- step machine ----
   void ChangeStatePro(TProStep newProStep);
@@ -118,6 +111,30 @@ class TConState final : public IHmConnection {
   // ---- timers ----
   void timMainTimerTick();
 
+  // ---- the lines being assembled: received (Rx) and echoed (Tx) ----
+  const QByteArray& RxLine() const { return astrSavRxLine; }
+  const QByteArray& TxLine() const { return astrSavTxLine; }
+  // A byte to the line, which keeps its first TPeerProtocol::kLineMax bytes.
+  void AddRxLineByte(char b) { AppendToLine(astrSavRxLine, b); }
+  void AddTxLineByte(char b) { AppendToLine(astrSavTxLine, b); }
+  // The line so far, taken out: the next byte starts a new line.
+  QByteArray TakeRxLine();
+  QByteArray TakeTxLine();
+  void ClearRxLine() { astrSavRxLine.clear(); }
+  void ClearTxLine() { astrSavTxLine.clear(); }
+
+  // ---- the no-operation time-out ----
+  // Data moved on the connection (received or echoed): the count of
+  // seconds without data starts again.
+  void RestartNoOperationTime() { intCntConTimeOutTimer = 0; }
+  int SecondsWithoutData() const { return intCntConTimeOutTimer; }
+  // A changeover waits for the modem to be sending.
+  bool ChangeoverPending() const { return bolSavKvxChov; }
+
+  // ---- the received data mode (its owner) ----
+  TDataMode DataMode() const override { return dataMode_; }
+  void SetDataMode(TDataMode mode) override { dataMode_ = mode; }
+
   // ---- IHmConnection ----
   TProStep ProStep() const override { return mainProStep; }
   TConType ConnectionKind() const override { return conData.ctDir; }
@@ -154,7 +171,15 @@ class TConState final : public IHmConnection {
     if (p_.log.AdvLogOn()) p_.log.AddLogLine(logfmt::lkOk, text);
   }
   QString HisCallPathText() const;
+  static void AppendToLine(QByteArray& line, char b);
 
+  TProStep mainProStep = psIdle;
+  TDataMode dataMode_ = dmNone;  // received data mode
+  bool bolSavKvxChov = false;    // a changeover waits for the modem to be ISS
+  bool bolChovNoMemory = false;  // the changeover could not be queued for want of memory (said once)
+  int intCntConTimeOutTimer = 0; // seconds without data while connected
+  QByteArray astrSavRxLine;      // received line being assembled
+  QByteArray astrSavTxLine;      // echoed line being assembled
   QString hisCallText_;  // the his-call edit's text
   QString amdMessage_;   // the ALE AMD message edit's text
   TPeerPorts p_;

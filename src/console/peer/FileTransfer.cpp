@@ -532,7 +532,7 @@ QString TFileTransfer::ReceivePath(const QByteArray& headerName, std::uint8_t mo
 void TFileTransfer::OnRxBinHeader(const QByteArray& line) {
   if (con_ == nullptr) return;
   // Only a connection carries files; modem lines in terminal mode are text.
-  if (con_->dmMain == dmTerminal || con_->dmMain == dmNone) return;
+  if (con_->DataMode() == dmTerminal || con_->DataMode() == dmNone) return;
   // A receive that something else has switched out of its data mode has
   // ended: it gets its result line before the next.
   EndCutRx();
@@ -582,7 +582,7 @@ void TFileTransfer::CompleteRx() {
         win_.ShowSmartMsg(kComplete);
       }
     }
-    if (con_->mainProStep == psMTC2) {
+    if (con_->ProStep() == psMTC2) {
       if (exists) {
         proto_->AddKvxAnsOk();
         con_->NextProStep();
@@ -607,7 +607,7 @@ void TFileTransfer::FlushRxBin() {
 bool TFileTransfer::HideRxCr() { return TakeHiddenCr(rx_); }
 
 void TFileTransfer::OnRxBinEnd(const QByteArray&) {
-  if (con_ == nullptr || con_->dmMain == dmTerminal || con_->dmMain == dmNone) return;
+  if (con_ == nullptr || con_->DataMode() == dmTerminal || con_->DataMode() == dmNone) return;
   AdvInfo(QStringLiteral("BIN RX END (header)"));
   // Lines are read only outside the receive's data mode: a receive still
   // running here was cut, and an end line never brings it back.
@@ -717,7 +717,10 @@ void TFileTransfer::StartDirection(TDir& dir, const TBinHeader& header) {
   dir.active = true;
   dir.max = header.size;
   dir.start = con_->Ports().clock.Now();
-  (sending ? con_->astrSavTxLine : con_->astrSavRxLine).clear();
+  if (sending)
+    con_->ClearTxLine();
+  else
+    con_->ClearRxLine();
   UpdateMode();
   prog_.ProgressStart(dir.max, sending ? THmGlow::Red : THmGlow::Green);
   dir.shown = 0;
@@ -739,7 +742,10 @@ void TFileTransfer::CompleteDirection(TDir& dir) {
   ReportProgress(dir);
   con_->Ports().controls.StatusChanged();
   EndDirection(dir);
-  (Sending(dir) ? con_->astrSavTxLine : con_->astrSavRxLine).clear();
+  if (Sending(dir))
+    con_->ClearTxLine();
+  else
+    con_->ClearRxLine();
 }
 
 // The CR after the last byte is hidden once, when the end line is.
@@ -795,9 +801,9 @@ void TFileTransfer::CutDirection(TDir& dir) {
 
 void TFileTransfer::UpdateMode() {
   if (con_ == nullptr) return;
-  TDataMode& mode = con_->dmMain;
+  const TDataMode mode = con_->DataMode();
   if (mode == dmTerminal || mode == dmNone) return;
-  mode = rx_.active ? dmBinRx : tx_.active ? dmBinTx : dmNormal;
+  con_->SetDataMode(rx_.active ? dmBinRx : tx_.active ? dmBinTx : dmNormal);
 }
 
 void TFileTransfer::StopSpeedTimer() {

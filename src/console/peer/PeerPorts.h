@@ -87,6 +87,17 @@ class IPeerSounds {
 };
 
 // Terminal-mode lines of the modem (before host mode).
+// The received data mode has one owner, the connection (TConState); the
+// modem session and the file transfer ask it and tell it.
+class IDataModeOwner {
+ public:
+  virtual TDataMode DataMode() const = 0;
+  virtual void SetDataMode(TDataMode mode) = 0;
+
+ protected:
+  ~IDataModeOwner() = default;
+};
+
 class IPeerTerminal {
  public:
   virtual ~IPeerTerminal() = default;

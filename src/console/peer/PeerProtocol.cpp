@@ -20,10 +20,6 @@ bool ReadCode(const QByteArray& text, int& code) {
   return true;
 }
 
-void AppendLimited(QByteArray& line, char byte, int limit) {
-  line.append(byte);
-  if (line.size() > limit) line.truncate(limit);
-}
 }  // namespace
 
 QString PeerErrorMessage(int code, const QString& hisCall) {
@@ -83,8 +79,8 @@ void TPeerProtocol::DoDataChnRx(const QByteArray& data) {
     for (const char b : data) {
       // A byte of a file being received is file data only: it never enters
       // the line buffer, so file bytes are never taken for protocol lines.
-      const bool fileByte = con_.dmMain == dmBinRx;
-      switch (con_.dmMain) {
+      const bool fileByte = con_.DataMode() == dmBinRx;
+      switch (con_.DataMode()) {
         case dmTerminal:
           display.append(b);
           break;
@@ -99,20 +95,19 @@ void TPeerProtocol::DoDataChnRx(const QByteArray& data) {
           break;
       }
       if (fileByte) continue;
-      const TDataMode mode = con_.dmMain;
+      const TDataMode mode = con_.DataMode();
       if (b == '\r' && (mode == dmTerminal || mode == dmNormal || mode == dmBinTx)) {
-        const QByteArray line = con_.astrSavRxLine;
-        con_.astrSavRxLine.clear();
+        const QByteArray line = con_.TakeRxLine();
         ProcessRxLine(line);
       } else if (b != '\n') {
-        AppendLimited(con_.astrSavRxLine, b, kLineMax);
+        con_.AddRxLineByte(b);
       }
     }
     cd.intRxIst += static_cast<qint32>(data.size());
     cd.scdRx.intBytes += data.size();
-    con_.intCntConTimeOutTimer = 0;
+    con_.RestartNoOperationTime();
     p_.transfer.FlushRxBin();
-    if (con_.dmMain != dmTerminal) ShowRx(display);
+    if (con_.DataMode() != dmTerminal) ShowRx(display);
     p_.controls.StatusChanged();
   } catch (const std::exception& e) {
     p_.log.AddLogLine(logfmt::lkError, QStringLiteral("Error while processing received data: %1").arg(QString::fromLocal8Bit(e.what())));
@@ -129,7 +124,7 @@ void TPeerProtocol::ShowRx(const QByteArray& display) {
 
 void TPeerProtocol::ProcessRxLine(const QByteArray& line) {
   TConData& cd = con_.conData;
-  if (con_.mainProStep == psConnect && line.startsWith("---[")) {
+  if (con_.ProStep() == psConnect && line.startsWith("---[")) {
     cd.bolServer = true;
     if (line.mid(4).startsWith(platform::ToCp1252(con_.Identity().prgName))) {
       cd.bolSamePrg = true;
@@ -144,7 +139,7 @@ void TPeerProtocol::ProcessRxLine(const QByteArray& line) {
   }
   // "cmd:" lines are recognised and carry nothing for the console.
 
-  if (con_.dmMain != dmTerminal) return;
+  if (con_.DataMode() != dmTerminal) return;
   QByteArray shown = line;
   if (p_.terminal.RecKvxAns()) p_.terminal.AddKvxAnswer(shown);
   if (shown.startsWith("*** ")) shown.remove(0, 4);
@@ -160,7 +155,7 @@ void TPeerProtocol::ProcessAnswer(const QByteArray& line) {
   if (!ReadCode(TrimAnsi(TrimAnsi(line).toLower().mid(4)), code)) code = 0;
   // Answers move the step machine only while a connection is up; in the
   // closing step the goodbye is on its way and the link status ends it.
-  const bool stepping = con_.conData.bolConnected && con_.mainProStep != psDiscMsg;
+  const bool stepping = con_.conData.bolConnected && con_.ProStep() != psDiscMsg;
   const QString prg = con_.Identity().prgName;
   if (code == kAnsOk) {
     if (p_.log.AdvLogOn()) p_.log.AddLogLine(logfmt::lkOk, QStringLiteral("Ok from %1 received.").arg(prg));
@@ -182,7 +177,7 @@ void TPeerProtocol::DoBinTx(const QByteArray& data) {
     // peer's is being received, and our echoed lines are read meanwhile.
     const auto echoMode = [this]() {
       if (p_.transfer.TxRunning()) return dmBinTx;
-      const TDataMode mode = con_.dmMain;
+      const TDataMode mode = con_.DataMode();
       return mode == dmBinTx || mode == dmBinRx ? dmNormal : mode;
     };
     for (const char b : data) {
@@ -199,16 +194,15 @@ void TPeerProtocol::DoBinTx(const QByteArray& data) {
       }
       if (fileByte) continue;
       if (b == '\r' && echoMode() == dmNormal) {
-        const QByteArray line = con_.astrSavTxLine;
-        con_.astrSavTxLine.clear();
+        const QByteArray line = con_.TakeTxLine();
         p_.transfer.OnTxLine(line);
       } else if (b != '\n') {
-        AppendLimited(con_.astrSavTxLine, b, kLineMax);
+        con_.AddTxLineByte(b);
       }
     }
     const qint64 sent = static_cast<qint64>(cd.intTxIst) + data.size();
     cd.intTxIst = static_cast<qint32>(sent < cd.intTxMax ? sent : cd.intTxMax);
-    con_.intCntConTimeOutTimer = 0;
+    con_.RestartNoOperationTime();
     p_.transfer.FlushTxBin();
     if (!display.isEmpty()) p_.views.AddKvxText(display, rvsTx);
     p_.controls.StatusChanged();

@@ -40,8 +40,8 @@ TSessionClock TSessionClock::System() {
 }
 
 TKvxSession::TKvxSession(ISessionHost& host, IHmLog& log, IHmViews& views, THmEngine& engine, TDeviceData& device,
-                         TSessionClock clock, TLinkFactory linkFactory, TDataMode* dataMode)
-    : dmMain(dataMode != nullptr ? *dataMode : ownDataMode_),
+                         TSessionClock clock, TLinkFactory linkFactory, peer::IDataModeOwner* dataMode)
+    : dataMode_(dataMode != nullptr ? *dataMode : ownDataMode_),
       host_(host),
       log_(log),
       views_(views),
@@ -234,7 +234,7 @@ void TKvxSession::InitialKvxTerminal() {
   const TSessionSettings settings = ChosenSettings();
   bolHideKvxAns = !settings.kvxAnsOn;
   host_.ResetConnection();
-  dmMain = dmNone;
+  dataMode_.SetDataMode(dmNone);
   engine_.ForgetLastFrame();
   device_.bytKvxTyp = 0;
 
@@ -250,7 +250,7 @@ void TKvxSession::InitialKvxTerminal() {
   SendComLan("\x1b\r");
   Wait(100);
 
-  dmMain = dmTerminal;
+  dataMode_.SetDataMode(dmTerminal);
   device_.astrModemTyp = "KVX";
   Info(QStringLiteral("Initialize %1 Terminal parameters...").arg(QStringLiteral("KVX")));
 
@@ -354,7 +354,7 @@ void TKvxSession::InitialKvxHostmode() {
     }
     Wait(250);
   }
-  dmMain = dmNormal;
+  dataMode_.SetDataMode(dmNormal);
   Wait(100);
 
   // Anything queued before (a settings load's duplex command) is dropped.
@@ -405,7 +405,7 @@ void TKvxSession::DoDeinitialKvxTerminal() {
   Wait(199);
   // Received data no longer reaches the transfer from here on.
   host_.CutTransfer();
-  dmMain = dmTerminal;
+  dataMode_.SetDataMode(dmTerminal);
   host_.ShowRadioControl(0, QString());
   const bool wasOpen = ComLanOpen();
   if (wasOpen) Ok(QStringLiteral("Deinitialize %1 Terminal parameters...").arg(ModemTypText()));

@@ -108,7 +108,7 @@ class TKvxSession final : public IHmLink, public IHmTerminalReceiver, public pee
  public:
   TKvxSession(ISessionHost& host, IHmLog& log, IHmViews& views, THmEngine& engine, TDeviceData& device,
               TSessionClock clock = TSessionClock::System(), TLinkFactory linkFactory = {},
-              TDataMode* dataMode = nullptr);
+              peer::IDataModeOwner* dataMode = nullptr);
   ~TKvxSession() override;
   TKvxSession(const TKvxSession&) = delete;
   TKvxSession& operator=(const TKvxSession&) = delete;
@@ -173,8 +173,10 @@ class TKvxSession final : public IHmLink, public IHmTerminalReceiver, public pee
   bool HideKvxAns() const override { return bolHideKvxAns; }
 
   // ---- state ----
-  // The received data mode (terminal, normal, a file moving).
-  TDataMode DataMode() const { return dmMain; }
+  // The received data mode (terminal, normal, a file moving), asked of its
+  // owner: `dataMode` of the constructor (the connection), else the
+  // session's own.
+  TDataMode DataMode() const { return dataMode_.DataMode(); }
   // The identification's collected terminal lines are forgotten (the
   // program's start and end).
   void ForgetKvxAnswer() { strlKvxAnswer.clear(); }
@@ -197,10 +199,16 @@ class TKvxSession final : public IHmLink, public IHmTerminalReceiver, public pee
   // Tests read this state through their probe (tests/support/SessionProbe.h).
   friend class TSessionProbe;
 
-  // The received data mode; `dataMode` of the constructor, when given, is
-  // where it lives (the connection state shares it with the session).
-  TDataMode ownDataMode_ = dmNone;
-  TDataMode& dmMain;
+  class TOwnDataMode final : public peer::IDataModeOwner {
+   public:
+    TDataMode DataMode() const override { return mode_; }
+    void SetDataMode(TDataMode mode) override { mode_ = mode; }
+
+   private:
+    TDataMode mode_ = dmNone;
+  };
+  TOwnDataMode ownDataMode_;
+  peer::IDataModeOwner& dataMode_;
   bool bolIniTerm = false;    // terminal initialisation in progress
   bool bolDeIniTerm = false;  // terminal de-initialisation in progress
   bool bolHideKvxAns = true;  // terminal answers are not shown

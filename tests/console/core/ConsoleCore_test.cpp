@@ -878,7 +878,7 @@ TEST_F(ConsoleCoreTest, WithoutArgumentsNothingIsNoted) {
 // and the start-up.
 TEST_F(ConsoleCoreTest, CreationShowsTheCallControlsAtTheIdleStep) {
   app::TConsoleCore& core = Make();
-  EXPECT_EQ(Inside(core).con.mainProStep, psIdle);
+  EXPECT_EQ(Inside(core).con.ProStep(), psIdle);
   EXPECT_EQ(views_.order, QStringList{"call controls"});
   EXPECT_TRUE(views_.controls.hisCallEditVisible);
   EXPECT_FALSE(views_.controls.callVisible);  // no link yet
@@ -915,7 +915,7 @@ TEST_F(ConsoleCoreTest, ASettingsLoadRunsItsStepsInOrder) {
     settings.intTrxDwell = 7;
     core.SettingsLoaded(settings, c.readError);
     EXPECT_EQ(views_.order, c.expected);
-    EXPECT_EQ(Inside(core).con.mainProStep, psIdle);
+    EXPECT_EQ(Inside(core).con.ProStep(), psIdle);
     EXPECT_EQ(core.Settings().strMyCall, "DL1ABC");
     EXPECT_EQ(Inside(core).DeviceData.intScanDWell, 7);
     ASSERT_EQ(views_.settingsShown.size(), 1);
@@ -1695,17 +1695,17 @@ TEST_F(ConsoleCoreTest, MainTimerEndsAnIdleConnectionAfter300Seconds) {
   Drive(core).con.SetPeer("DL2XYZ", "DL2XYZ");
   Drive(core).con.ConnectionEstablished();
   ASSERT_TRUE(Inside(core).con.conData.bolConnected);
-  const TProStep connected = Inside(core).con.mainProStep;
+  const TProStep connected = Inside(core).con.ProStep();
   core.Start();
 
   vt_.Advance(299 * 1000);
-  EXPECT_EQ(Inside(core).con.intCntConTimeOutTimer, 299);
+  EXPECT_EQ(Inside(core).con.SecondsWithoutData(), 299);
   EXPECT_FALSE(views_.Texts(logfmt::lkError).contains("No operation time out..."));
-  EXPECT_EQ(Inside(core).con.mainProStep, connected);
+  EXPECT_EQ(Inside(core).con.ProStep(), connected);
   vt_.Advance(1000);
   EXPECT_TRUE(views_.Texts(logfmt::lkError).contains("No operation time out..."))
       << views_.Texts().join('\n').toStdString();
-  EXPECT_EQ(Inside(core).con.mainProStep, psDiscMsg);
+  EXPECT_EQ(Inside(core).con.ProStep(), psDiscMsg);
   QByteArray data;
   for (const THmDataItem& item : Inside(Inside(core).hm).queues.strlTxData) data += item.data;
   EXPECT_TRUE(data.contains("No operation time out...\r")) << data.toStdString();

@@ -358,7 +358,7 @@ TEST(StatusInput, TakenFromTheEngineAndTheConnection) {
   con.conData.intTxIst = 6;
   con.conData.intTxMax = 7;
   con.conData.intRxIst = 8;
-  con.dmMain = dmBinRx;
+  con.SetDataMode(dmBinRx);
 
   const TStatusInput in = StatusInputOf(e, con, true);
   EXPECT_TRUE(in.linkOpen);

@@ -102,7 +102,7 @@ class TransferDisplayModel : public ::testing::Test {
     // status model.
     view.onStatus = [this] {
       TStatusInput in;
-      in.dataMode = con.dmMain;
+      in.dataMode = con.DataMode();
       in.binTxIst = ft.BinTxIst();
       in.binTxMax = ft.BinTxMax();
       in.binRxIst = ft.BinRxIst();

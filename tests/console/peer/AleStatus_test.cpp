@@ -81,7 +81,7 @@ TEST_F(AleStatus, LinkedWhileIdleIsAnIncomingAleOnlyLink) {
   EXPECT_TRUE(rig.con.conData.bolAleLinked);
   EXPECT_FALSE(rig.con.conData.bolAleCalling);
   EXPECT_EQ(rig.con.conData.strHisCallAle, "PEER1");
-  EXPECT_EQ(rig.con.mainProStep, psAleLinked);
+  EXPECT_EQ(rig.con.ProStep(), psAleLinked);
   ASSERT_FALSE(rig.controlShows.isEmpty());
   EXPECT_TRUE(rig.controlShows.last().discVisible);
   EXPECT_EQ(lamps.linked, QList<TGlowState>{gsRed});
@@ -106,7 +106,7 @@ TEST_F(AleStatus, ClearedAfterALinkUnlinksAndGoesIdle) {
   EXPECT_EQ(rig.LogTexts(), (QStringList{"Cleared with PEER1", "Unlinked from PEER1..."}));
   EXPECT_TRUE(rig.notices.contains("wave 2"));
   EXPECT_TRUE(rig.notices.contains("conmsg unlinked from|PEER1|"));
-  EXPECT_EQ(rig.con.mainProStep, psIdle);
+  EXPECT_EQ(rig.con.ProStep(), psIdle);
   EXPECT_EQ(rig.con.conData.ctDir, ctNil);
   EXPECT_FALSE(rig.con.conData.bolAleLinked);
   EXPECT_TRUE(rig.con.conData.strHisCallAle.isEmpty());
@@ -123,7 +123,7 @@ TEST_F(AleStatus, CallFailedReportsTheStationNotAvailable) {
   EXPECT_EQ(rig.LogTexts(), QStringList{"Called station PEER3 not available."});
   EXPECT_TRUE(rig.notices.contains("wave 24"));
   EXPECT_FALSE(rig.con.conData.bolAleCalling);
-  EXPECT_EQ(rig.con.mainProStep, psIdle);
+  EXPECT_EQ(rig.con.ProStep(), psIdle);
 }
 
 TEST_F(AleStatus, AmdMessageGoesToTheDuplexView) {
@@ -132,7 +132,7 @@ TEST_F(AleStatus, AmdMessageGoesToTheDuplexView) {
   EXPECT_TRUE(rig.texts[0].duplex);
   EXPECT_EQ(rig.texts[0].style, rvsRx);
   EXPECT_EQ(rig.texts[0].text, "New Message from PEER1 on channel 3: \rHELLO\r\r");
-  EXPECT_EQ(rig.con.mainProStep, psIdle);
+  EXPECT_EQ(rig.con.ProStep(), psIdle);
 }
 
 TEST_F(AleStatus, StatesSetTheLampsAndAleOnly) {

@@ -53,7 +53,7 @@ TEST_F(ConState, OutgoingCallThenConnectedSendsHandshakeAsOneItemAndWelcome) {
   Call("  AB1CD  ");
   EXPECT_EQ(con.HisCallText(), "AB1CD");  // trimmed in place
   EXPECT_EQ(rig.hisCallText, "AB1CD");    // and shown so
-  EXPECT_EQ(con.mainProStep, psCalling);
+  EXPECT_EQ(con.ProStep(), psCalling);
   EXPECT_EQ(con.conData.ctDir, ctOutMirbak);
   ASSERT_EQ(rig.queue.size(), 1);
   EXPECT_EQ(rig.Queue(), QStringList{"C4:c %AB1CD {hello}"});
@@ -79,7 +79,7 @@ TEST_F(ConState, OutgoingCallThenConnectedSendsHandshakeAsOneItemAndWelcome) {
   // The outgoing call's record is kept, not reset.
   EXPECT_EQ(con.conData.ctDir, ctOutMirbak);
   EXPECT_TRUE(con.conData.bolConnected);
-  EXPECT_EQ(con.mainProStep, psConnect);
+  EXPECT_EQ(con.ProStep(), psConnect);
   EXPECT_EQ(rig.Queue(), (QStringList{"D4:" + QString::fromLatin1(kHandshake), "D4:Welcome to MYCALL\r", "D4:\r"}));
   ASSERT_FALSE(rig.queue.isEmpty());
   EXPECT_EQ(rig.queue[0].bytes, kHandshake);
@@ -148,7 +148,7 @@ TEST_F(ConState, CallRefusals) {
   Call("   ");
   EXPECT_TRUE(rig.notices.contains("info Please enter a callsign first!"));
   EXPECT_TRUE(rig.queue.isEmpty());
-  EXPECT_EQ(con.mainProStep, psIdle);
+  EXPECT_EQ(con.ProStep(), psIdle);
   EXPECT_TRUE(rig.LogTexts().contains("Reset MIRBAK connection data done."));
   EXPECT_TRUE(rig.LogTexts().contains("Reset ALE linked data done."));
 
@@ -173,7 +173,7 @@ TEST_F(ConState, EnterInTheCallEditNeedsAnOpenLink) {
   rig.linkOpen = false;
   con.HisCallEnter();
   EXPECT_TRUE(rig.queue.isEmpty());
-  EXPECT_EQ(con.mainProStep, psIdle);
+  EXPECT_EQ(con.ProStep(), psIdle);
   rig.linkOpen = true;
   con.HisCallEnter();
   EXPECT_EQ(rig.Queue(), QStringList{"C4:c %AB1CD"});
@@ -189,7 +189,7 @@ TEST_F(ConState, IncomingCallViaRelayIsResetAndAnswered) {
   EXPECT_EQ(con.conData.intRxIst, 0);
   EXPECT_EQ(con.conData.timGo, rig.now);
   EXPECT_EQ(rig.hisCallCaption, "PEER1");
-  EXPECT_EQ(con.mainProStep, psConnect);
+  EXPECT_EQ(con.ProStep(), psConnect);
   ASSERT_FALSE(rig.queue.isEmpty());
   EXPECT_EQ(rig.queue[0].bytes, kHandshake);
 }
@@ -198,14 +198,14 @@ TEST_F(ConState, ChangeoverOnlyWhileTheModemSends) {
   Connect();
   rig.iss = false;
   con.AddKvxChov();
-  EXPECT_TRUE(con.bolSavKvxChov);
+  EXPECT_TRUE(con.ChangeoverPending());
   EXPECT_TRUE(rig.queue.isEmpty());
   con.PollPendingChangeover();  // still receiving
   EXPECT_TRUE(rig.queue.isEmpty());
   rig.iss = true;
   con.PollPendingChangeover();
   EXPECT_EQ(rig.Queue(), QStringList{"D14:%O"});
-  EXPECT_FALSE(con.bolSavKvxChov);
+  EXPECT_FALSE(con.ChangeoverPending());
   con.PollPendingChangeover();  // nothing pending any more
   EXPECT_EQ(rig.queue.size(), 1);
 
@@ -228,7 +228,7 @@ TEST_F(ConState, ChangeoverWithoutMemoryStaysPendingAndIsSaidOnce) {
   rig.failData = true;
   const qsizetype logsBefore = rig.logs.size();
   EXPECT_NO_THROW(con.AddKvxChov());
-  EXPECT_TRUE(con.bolSavKvxChov);
+  EXPECT_TRUE(con.ChangeoverPending());
   for (int step = 0; step < 5; ++step) EXPECT_NO_THROW(con.PollPendingChangeover());
   ASSERT_EQ(rig.logs.size(), logsBefore + 1);
   EXPECT_EQ(rig.logs.last().kind, logfmt::lkError);
@@ -237,7 +237,7 @@ TEST_F(ConState, ChangeoverWithoutMemoryStaysPendingAndIsSaidOnce) {
   rig.failData = false;
   con.PollPendingChangeover();
   EXPECT_EQ(rig.Queue(), QStringList{"D14:%O"});
-  EXPECT_FALSE(con.bolSavKvxChov);
+  EXPECT_FALSE(con.ChangeoverPending());
   // A later shortage is said again.
   rig.failData = true;
   con.AddKvxChov();
@@ -253,7 +253,7 @@ TEST_F(ConState, DisconnectPressedFourTimesOnAnAleMirbakConnection) {
 
   // 1: the polite close, goodbye and "D" behind the data.
   con.mbtnDiscClick();
-  EXPECT_EQ(con.mainProStep, psDiscMsg);
+  EXPECT_EQ(con.ProStep(), psDiscMsg);
   EXPECT_EQ(rig.Queue(), (QStringList{"D4:73 de MYCALL\r", "D14:D"}));
   EXPECT_EQ(con.conData.intTxMax, 10);
   // 2 and 3: cut at once.
@@ -285,7 +285,7 @@ TEST_F(ConState, DisconnectPressedFourTimesOnAnAleMirbakConnection) {
   EXPECT_TRUE(rig.notices.contains("wave 13"));
   EXPECT_TRUE(rig.notices.contains("wave 2"));
   // Everything is back to idle, and the controls say so.
-  EXPECT_EQ(con.mainProStep, psIdle);
+  EXPECT_EQ(con.ProStep(), psIdle);
   EXPECT_EQ(con.conData.ctDir, ctNil);
   EXPECT_FALSE(con.conData.bolConnected);
   EXPECT_FALSE(con.conData.bolAleLinked);
@@ -372,7 +372,7 @@ TEST_F(ConState, DisconnectReportsEndTheConnectionOnce) {
   EXPECT_EQ(rig.hfIdleSta, 10);
   EXPECT_EQ(con.conData.timEnd, rig.now);
   EXPECT_FALSE(con.conData.bolConnected);
-  EXPECT_EQ(con.mainProStep, psIdle);
+  EXPECT_EQ(con.ProStep(), psIdle);
   EXPECT_EQ(con.conData.ctDir, ctNil);
   ASSERT_FALSE(rig.controlShows.isEmpty());
   EXPECT_FALSE(rig.controlShows.last().mirbakConRed);
@@ -386,14 +386,14 @@ TEST_F(ConState, CallWithoutAnswerEndsAsNotAvailable) {
   EXPECT_TRUE(rig.notices.contains("wave 24"));
   EXPECT_TRUE(rig.notices.contains("conmsg no response from|AB1CD|"));
   EXPECT_EQ(rig.transferResults, 1);
-  EXPECT_EQ(con.mainProStep, psIdle);
+  EXPECT_EQ(con.ProStep(), psIdle);
 }
 
 TEST_F(ConState, DisconnectWhileIdleLeavesOneLine) {
   con.SetDiscDataMirbak();
   EXPECT_EQ(rig.logs.size(), 1);
   EXPECT_TRUE(rig.notices.isEmpty());
-  EXPECT_EQ(con.mainProStep, psIdle);
+  EXPECT_EQ(con.ProStep(), psIdle);
   rig.advLog = false;
   rig.logs.clear();
   con.SetDiscDataMirbak();
@@ -407,7 +407,7 @@ TEST_F(ConState, ConnectedWhileConnectedKeepsTheConnection) {
   EXPECT_TRUE(con.conData.bolConnected);
   EXPECT_EQ(con.conData.ctDir, ctOutMirbak);
   EXPECT_EQ(con.conData.intRxIst, 7);
-  EXPECT_EQ(con.mainProStep, psConnect);
+  EXPECT_EQ(con.ProStep(), psConnect);
   EXPECT_TRUE(rig.logs.isEmpty());
   // The handshake goes out again, as for every report of the connection.
   ASSERT_FALSE(rig.queue.isEmpty());
@@ -417,14 +417,14 @@ TEST_F(ConState, ConnectedWhileConnectedKeepsTheConnection) {
 TEST_F(ConState, NoOperationTimeoutAfter300Seconds) {
   Connect();
   rig.Tick(200);
-  con.intCntConTimeOutTimer = 0;  // data arrived (the receiver resets the count)
+  con.RestartNoOperationTime();  // data arrived (the receiver restarts the count)
   rig.Tick(299);
   EXPECT_TRUE(rig.queue.isEmpty());
-  EXPECT_EQ(con.mainProStep, psConnect);
+  EXPECT_EQ(con.ProStep(), psConnect);
   rig.Tick();
   EXPECT_EQ(rig.Queue(), (QStringList{"D4:No operation time out...\r", "D4:Automatically disconnected now!\r",
                                       "D4:73 de MYCALL\r", "D14:D"}));
-  EXPECT_EQ(con.mainProStep, psDiscMsg);
+  EXPECT_EQ(con.ProStep(), psDiscMsg);
   EXPECT_EQ(rig.LogTexts(logfmt::lkError), (QStringList{"No operation time out...", "Automatically disconnected now!"}));
   // It fires once, not at every later second.
   rig.Tick(600);
@@ -436,10 +436,13 @@ TEST_F(ConState, NoTimeoutWithoutConnection) {
   rig.Forget();
   rig.Tick(1000);
   EXPECT_TRUE(rig.queue.isEmpty());
-  EXPECT_EQ(con.intCntConTimeOutTimer, 0);
+  EXPECT_EQ(con.SecondsWithoutData(), 0);
 }
 
 TEST_F(ConState, ResetsKeepAndClearTheirFields) {
+  con.SetDataMode(dmNormal);
+  rig.Rx("partial");  // a received line not yet ended
+  ASSERT_EQ(con.RxLine(), "partial");
   peer::TConData& d = con.conData;
   d.ctDir = ctInAleMirbak;
   d.bolAleLinked = true;
@@ -451,10 +454,12 @@ TEST_F(ConState, ResetsKeepAndClearTheirFields) {
   d.bytDiscTry = 2;
   d.bolBCast = true;
   d.strMyCall = "MYCALL";
-  con.bolSavKvxChov = true;
-  con.dmMain = dmBinRx;
-  con.astrSavRxLine = "partial";
-  con.intCntConTimeOutTimer = 17;
+  rig.iss = false;
+  con.AddKvxChov();  // waits for the modem to send
+  con.SetDataMode(dmBinRx);
+  rig.Tick(17);  // connected: seventeen seconds without data
+  ASSERT_TRUE(con.ChangeoverPending());
+  ASSERT_EQ(con.SecondsWithoutData(), 17);
   d.scdRx.tdtStart = rig.now.addSecs(-100);
   d.scdRx.intBytes = 4000;
   d.scdRx.intSecElaps = 100;
@@ -473,11 +478,11 @@ TEST_F(ConState, ResetsKeepAndClearTheirFields) {
   EXPECT_EQ(d.int64Hash, 0);
   EXPECT_EQ(d.intTxMax + d.intTxIst + d.intRxIst + d.bytDiscTry, 0);
   EXPECT_FALSE(d.bolBCast);
-  EXPECT_FALSE(con.bolSavKvxChov);
-  EXPECT_EQ(con.dmMain, dmNormal);
-  EXPECT_TRUE(con.astrSavRxLine.isEmpty());
-  EXPECT_EQ(con.intCntConTimeOutTimer, 0);
-  EXPECT_EQ(con.mainProStep, psIdle);
+  EXPECT_FALSE(con.ChangeoverPending());
+  EXPECT_EQ(con.DataMode(), dmNormal);
+  EXPECT_TRUE(con.RxLine().isEmpty());
+  EXPECT_EQ(con.SecondsWithoutData(), 0);
+  EXPECT_EQ(con.ProStep(), psIdle);
   EXPECT_EQ(rig.transferResets, 1);
   ASSERT_FALSE(rig.progress.isEmpty());
   EXPECT_EQ(rig.progress.last(), "pos0+white");
@@ -489,7 +494,7 @@ TEST_F(ConState, ResetsKeepAndClearTheirFields) {
   con.ChangeStatePro(psCalling);
   con.ResetConData();
   EXPECT_EQ(d.ctDir, ctNil);
-  EXPECT_EQ(con.mainProStep, psCalling);
+  EXPECT_EQ(con.ProStep(), psCalling);
 
   // ResetAleLinkData keeps the linked step.
   d.bolAleLinked = true;
@@ -500,7 +505,7 @@ TEST_F(ConState, ResetsKeepAndClearTheirFields) {
   EXPECT_EQ(d.ctDir, ctNil);
   EXPECT_FALSE(d.bolAleLinked);
   EXPECT_TRUE(d.strHisCallAle.isEmpty());
-  EXPECT_EQ(con.mainProStep, psAleLinked);
+  EXPECT_EQ(con.ProStep(), psAleLinked);
   ASSERT_FALSE(rig.progress.isEmpty());
   EXPECT_EQ(rig.progress.last(), "white");
 }
@@ -513,7 +518,7 @@ TEST_F(ConState, UnlinkOfAFailedAleCall) {
   EXPECT_EQ(rig.LogTexts(logfmt::lkInfo).count("Called station AB1CD not available."), 1);
   EXPECT_TRUE(rig.notices.contains("wave 24"));
   EXPECT_TRUE(rig.notices.contains("conmsg no response from|AB1CD|"));
-  EXPECT_EQ(con.mainProStep, psIdle);
+  EXPECT_EQ(con.ProStep(), psIdle);
   EXPECT_FALSE(con.conData.bolAleCalling);
   ASSERT_FALSE(rig.controlShows.isEmpty());
   EXPECT_FALSE(rig.controlShows.last().discVisible);
@@ -523,11 +528,11 @@ TEST_F(ConState, UnlinkOfAFailedAleCall) {
 // data mode goes back to normal.
 TEST_F(ConState, AnUnlinkEndsAReceive) {
   Connect(ctOutAleMirbak);
-  con.dmMain = dmBinRx;
+  con.SetDataMode(dmBinRx);
   const int before = rig.receiveEnds;
   con.SetUnlinkData();
   EXPECT_EQ(rig.receiveEnds, before + 1);
-  EXPECT_EQ(con.dmMain, dmNormal);
+  EXPECT_EQ(con.DataMode(), dmNormal);
 }
 
 TEST_F(ConState, CallControlsFollowTheState) {

@@ -42,7 +42,7 @@ class HostRig final : public NullHmHost {
   void AddKvxText(const QByteArray& text, TRvTextStyleNo style) override {
     kvxText << qMakePair(text, static_cast<int>(style));
   }
-  TDataMode DataMode() const override { return rig_.con.dmMain; }
+  TDataMode DataMode() const override { return rig_.con.DataMode(); }
   void OnLinkStatusText(const QByteArray& text) override {
     if (ale != nullptr) ale->CollectAleStatus(text);
   }
@@ -56,7 +56,7 @@ class DispatchWiring : public ::testing::Test {
   PeerRig rig;
   HostRig host{rig};
   void SetUp() override {
-    rig.con.dmMain = dmNormal;
+    rig.con.SetDataMode(dmNormal);
     rig.macroFiles["welcome.txt"] = QStringList{"hello from MYCALL"};
     rig.con.ChangeStatePro(psIdle);
   }
@@ -70,7 +70,7 @@ TEST_F(DispatchWiring, OutgoingCallConnectsChatsAndEndsOnce) {
   EXPECT_TRUE(host.logs.contains("MIRBAK connected to AB1CD"));
   EXPECT_TRUE(rig.notices.contains("conmsg connected to|AB1CD|"));
   EXPECT_TRUE(rig.con.conData.bolConnected);
-  EXPECT_EQ(rig.con.mainProStep, psConnect);
+  EXPECT_EQ(rig.con.ProStep(), psConnect);
   ASSERT_EQ(rig.Queue(), (QStringList{"D4:" + QString::fromLatin1(kHandshake), "D4:hello from MYCALL\r"}));
 
   host.Answer(4, 7, "GM, how copy?\r\n");
@@ -82,7 +82,7 @@ TEST_F(DispatchWiring, OutgoingCallConnectsChatsAndEndsOnce) {
   host.LinkStatus("(4) LINK FAILURE ");  // a late second report
   EXPECT_EQ(rig.LogTexts(logfmt::lkInfo).count("Disconnected from AB1CD (TX: 0 bytes / RX: 15 bytes / 00:00:42)"), 1);
   EXPECT_FALSE(rig.con.conData.bolConnected);
-  EXPECT_EQ(rig.con.mainProStep, psIdle);
+  EXPECT_EQ(rig.con.ProStep(), psIdle);
   // The dispatcher's refresh after the end shows no connection any more.
   ASSERT_FALSE(rig.controlShows.isEmpty());
   EXPECT_FALSE(rig.controlShows.last().mirbakConRed);
@@ -99,7 +99,7 @@ TEST_F(DispatchWiring, IncomingCallViaRelay) {
   EXPECT_EQ(rig.hisCallCaption, "PEER1");
   ASSERT_FALSE(rig.queue.isEmpty());
   EXPECT_EQ(rig.queue[0].bytes, kHandshake);
-  EXPECT_EQ(rig.con.mainProStep, psConnect);
+  EXPECT_EQ(rig.con.ProStep(), psConnect);
 }
 
 TEST_F(DispatchWiring, DisconnectedWhileIdleIsQuiet) {
@@ -107,7 +107,7 @@ TEST_F(DispatchWiring, DisconnectedWhileIdleIsQuiet) {
   EXPECT_LE(rig.logs.size() + host.logs.size(), 1);
   EXPECT_TRUE(rig.notices.isEmpty());
   EXPECT_TRUE(rig.queue.isEmpty());
-  EXPECT_EQ(rig.con.mainProStep, psIdle);
+  EXPECT_EQ(rig.con.ProStep(), psIdle);
 }
 
 TEST_F(DispatchWiring, EchoOfSentDataCountsAndShows) {
@@ -132,7 +132,7 @@ TEST_F(DispatchWiring, ConnectedWhileConnectedKeepsTheRecord) {
   EXPECT_TRUE(rig.logs.isEmpty());
   EXPECT_EQ(rig.con.conData.intRxIst, 3);
   EXPECT_TRUE(rig.con.conData.bolConnected);
-  EXPECT_EQ(rig.con.mainProStep, psConnect);
+  EXPECT_EQ(rig.con.ProStep(), psConnect);
 }
 
 }  // namespace
@@ -183,13 +183,13 @@ TEST_F(DispatchWiring, AleReportsThroughLinkStatusTexts) {
   peer::TAleStatus ale(rig.con, lamps);
   host.ale = &ale;
   host.LinkStatus(R"(*** ALE {"TYPE":"STATUS","STATUS":"*** ALE: LINKED WITH:",)");
-  EXPECT_EQ(rig.con.mainProStep, psIdle);
+  EXPECT_EQ(rig.con.ProStep(), psIdle);
   host.LinkStatus(R"("CALL":"PEER1","CH":5,"FREQUENCY":7100000})");
-  EXPECT_EQ(rig.con.mainProStep, psAleLinked);
+  EXPECT_EQ(rig.con.ProStep(), psAleLinked);
   EXPECT_EQ(rig.con.conData.ctDir, ctInAleOnly);
   EXPECT_TRUE(rig.LogTexts(logfmt::lkInfo).contains("ALE linked with PEER1 on channel 5 (7100000 Hz)"));
   host.LinkStatus(R"({"TYPE":"STATUS","STATUS":"*** ALE: CLEARED WITH:","CALL":"PEER1"})");
-  EXPECT_EQ(rig.con.mainProStep, psIdle);
+  EXPECT_EQ(rig.con.ProStep(), psIdle);
   EXPECT_FALSE(rig.con.conData.bolAleLinked);
   EXPECT_EQ(lamps.linked, (QList<TGlowState>{gsRed, gsWhiteOn}));
 }
@@ -234,7 +234,7 @@ TEST_F(DispatchWiring, ConnectionDuringTheBusyQuestionIsKeptOnYes) {
     NoLamps lamps;
     peer::TAleStatus ale(r.con, lamps);
     h.ale = &ale;
-    r.con.dmMain = dmNormal;
+    r.con.SetDataMode(dmNormal);
     r.con.ChangeStatePro(psIdle);
     r.qrgBusy = true;
     r.confirmAnswer = true;
@@ -247,7 +247,7 @@ TEST_F(DispatchWiring, ConnectionDuringTheBusyQuestionIsKeptOnYes) {
     EXPECT_TRUE(r.notices.contains("confirm QRG is BUSY! Do you really want to call now?")) << c.name;
     const bool called = r.Sent().contains("C4:c %AB1CD");
     EXPECT_EQ(called, c.called) << c.name;
-    EXPECT_EQ(r.con.mainProStep, c.step) << c.name;
+    EXPECT_EQ(r.con.ProStep(), c.step) << c.name;
     EXPECT_EQ(r.con.conData.ctDir, c.kind) << c.name;
     if (c.called) continue;
     // The record names the station that came in, and what the connection

@@ -77,7 +77,7 @@ TEST_P(FarEndLink, CallChatAndDisconnect) {
                           10000));
 
   st.con.mbtnDiscClick();
-  ASSERT_TRUE(st.RunUntil([&] { return st.con.mainProStep == psIdle; }, 10000));
+  ASSERT_TRUE(st.RunUntil([&] { return st.con.ProStep() == psIdle; }, 10000));
   st.Settle(10000);
   EXPECT_EQ(far.Lines().last(), "73 de MYCALL");
   ASSERT_FALSE(far.Commands().isEmpty());

@@ -136,7 +136,7 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
   // leaves it.
   void Start() {
     con.conData.strMyCall = "MYCALL";
-    con.dmMain = dmNormal;
+    con.SetDataMode(dmNormal);
     con.ChangeStatePro(psIdle);
     engine.BeginHostmodeInit();
     engine.ResetForHostmodeStart();
@@ -250,7 +250,7 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
   bool IsHalvikFamily() const override { return false; }
   QString ModemTypeText() const override { return QStringLiteral("KVX"); }
   bool HideKvxAns() const override { return false; }
-  TDataMode DataMode() const override { return con.dmMain; }
+  TDataMode DataMode() const override { return con.DataMode(); }
   int TrxRecordsQueued() const override { return 0; }
   void StartWatchdog() override {
     watchdogActive_ = true;

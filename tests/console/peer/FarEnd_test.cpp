@@ -38,7 +38,7 @@ class FarEnd : public ::testing::Test {
   // Puts up an outgoing connection to AB1CD and lets the greeting settle.
   void Connect() {
     st.Call("AB1CD");
-    ASSERT_TRUE(st.RunUntil([&] { return st.con.mainProStep == psConnect; }, 5000));
+    ASSERT_TRUE(st.RunUntil([&] { return st.con.ProStep() == psConnect; }, 5000));
     st.Settle();
   }
 };
@@ -55,7 +55,7 @@ TEST_F(FarEnd, OutgoingCallSendsTheHandshakeAsOneFrame) {
   EXPECT_EQ(far.Reports(), QList<QByteArray>{"(4) CONNECTED to AB1CD"});
   EXPECT_EQ(far.Lines(), (QList<QByteArray>{kHandshake.chopped(1), "Welcome to MYCALL"}));
   EXPECT_EQ(st.con.conData.ctDir, ctOutMirbak);
-  EXPECT_EQ(st.con.mainProStep, psConnect);
+  EXPECT_EQ(st.con.ProStep(), psConnect);
   EXPECT_TRUE(st.AllLogs().contains("MIRBAK connected to AB1CD"));
   EXPECT_TRUE(st.rec.notices.contains("conmsg connected to|AB1CD|"));
   // The modem's echo of both lines reached the chat view and the counters.
@@ -81,7 +81,7 @@ TEST_F(FarEnd, CallWithAleMessageCarriesItInTheCommand) {
 TEST_F(FarEnd, IncomingCallViaRelay) {
   far.greeting = kHandshake;
   far.RemoteCalls("PEER1", "RELAY2");
-  ASSERT_TRUE(st.RunUntil([&] { return st.con.mainProStep == psConnect; }, 5000));
+  ASSERT_TRUE(st.RunUntil([&] { return st.con.ProStep() == psConnect; }, 5000));
   st.Settle();
   EXPECT_EQ(st.con.conData.ctDir, ctInMirbak);
   EXPECT_EQ(st.con.conData.strHisCallPath, "PEER1 RELAY2");
@@ -102,7 +102,7 @@ TEST_F(FarEnd, IncomingCallViaRelay) {
   ASSERT_FALSE(far.Reports().isEmpty());
   EXPECT_EQ(far.Reports().last(), "(4) DISCONNECTED fm PEER1");
   EXPECT_EQ(st.AllLogs().filter(QStringLiteral("Disconnected from PEER1 RELAY2 (TX: ")).size(), 1);
-  EXPECT_EQ(st.con.mainProStep, psIdle);
+  EXPECT_EQ(st.con.ProStep(), psIdle);
 }
 
 TEST_F(FarEnd, ChatBothWays) {
@@ -144,7 +144,7 @@ TEST_F(FarEnd, EchoingStationReturnsEveryChatLine) {
 TEST_F(FarEnd, HeldDataLeavesAfterTheChangeover) {
   far.RemoteCalls("PEER1");
   far.remoteKeepsTurn = true;
-  ASSERT_TRUE(st.RunUntil([&] { return st.con.mainProStep == psConnect; }, 5000));
+  ASSERT_TRUE(st.RunUntil([&] { return st.con.ProStep() == psConnect; }, 5000));
   st.Settle();
   // The remote keeps the turn: our handshake and welcome wait in the modem,
   // which says so in its link status, and nothing is echoed yet.
@@ -175,7 +175,7 @@ TEST_F(FarEnd, TenOkWalkChangesOverAfterTheSeventhAndDisconnectsAfterTheTenth) {
   EXPECT_EQ(far.SendTexts(), (QStringList{"D:ans:100\r", "C:%O", "D:73 de MYCALL\r", "C:D"}));
   EXPECT_EQ(far.Lines(), (QList<QByteArray>{"ans:100", "73 de MYCALL"}));
   EXPECT_EQ(far.Reports(), QList<QByteArray>{"(4) DISCONNECTED fm AB1CD"});
-  EXPECT_EQ(st.con.mainProStep, psIdle);
+  EXPECT_EQ(st.con.ProStep(), psIdle);
   EXPECT_FALSE(st.con.conData.bolConnected);
   EXPECT_EQ(st.rec.LogTexts(logfmt::lkOk).count("Ok from Brenmoravik received."), 10);
   EXPECT_EQ(st.AllLogs().filter(QStringLiteral("Disconnected from AB1CD (TX: ")).size(), 1);
@@ -192,7 +192,7 @@ TEST_F(FarEnd, DisconnectPressedFourTimes) {
     st.Settle();
     presses << far.SendTexts().mid(before);
     if (press < 4) {
-      EXPECT_EQ(st.con.mainProStep, psDiscMsg) << press;
+      EXPECT_EQ(st.con.ProStep(), psDiscMsg) << press;
       EXPECT_TRUE(far.Connected()) << press;
     }
   }
@@ -209,7 +209,7 @@ TEST_F(FarEnd, DisconnectPressedFourTimes) {
   ASSERT_FALSE(far.Reports().isEmpty());
   EXPECT_EQ(far.Reports().last(), "(4) DISCONNECTED fm AB1CD");
   EXPECT_EQ(st.AllLogs().filter(QStringLiteral("Disconnected from AB1CD (TX: ")).size(), 1);
-  EXPECT_EQ(st.con.mainProStep, psIdle);
+  EXPECT_EQ(st.con.ProStep(), psIdle);
   ASSERT_FALSE(st.rec.controlShows.isEmpty());
   EXPECT_TRUE(st.rec.controlShows.last().callVisible);
   EXPECT_FALSE(st.rec.controlShows.last().mirbakConRed);
@@ -222,7 +222,7 @@ TEST_F(FarEnd, RemoteEndsTheConnection) {
   st.rec.now = st.rec.now.addSecs(60);
   far.RemoteDisconnects();
   st.Settle();
-  EXPECT_EQ(st.con.mainProStep, psIdle);
+  EXPECT_EQ(st.con.ProStep(), psIdle);
   EXPECT_FALSE(st.con.conData.bolConnected);
   const QStringList ends = st.AllLogs().filter(QStringLiteral("Disconnected from AB1CD"));
   ASSERT_EQ(ends.size(), 1);
@@ -258,13 +258,13 @@ TEST_F(FarEnd, CallsThatDoNotConnect) {
     st.Call("AB1CD");
     st.Settle();
     if (c.operatorStops) {
-      EXPECT_EQ(st.con.mainProStep, psCalling);
+      EXPECT_EQ(st.con.ProStep(), psCalling);
       st.con.mbtnDiscClick();
       st.Settle();
       EXPECT_EQ(far.Commands(), (QList<QByteArray>{"c %AB1CD", "%C", "D"}));
     }
     EXPECT_EQ(far.Reports(), QList<QByteArray>{c.report});
-    EXPECT_EQ(st.con.mainProStep, psIdle);
+    EXPECT_EQ(st.con.ProStep(), psIdle);
     EXPECT_FALSE(st.con.conData.bolConnected);
     EXPECT_EQ(st.AllLogs().count(QStringLiteral("Called station AB1CD not available.")), 1);
     EXPECT_TRUE(st.rec.notices.contains("conmsg no response from|AB1CD|"));
@@ -303,7 +303,7 @@ TEST_F(FarEnd, AleOnlyCallAndUnlink) {
   EXPECT_TRUE(far.AleLinked());
   EXPECT_EQ(st.con.conData.ctDir, ctOutAleOnly);
   EXPECT_TRUE(st.con.conData.bolAleLinked);
-  EXPECT_EQ(st.con.mainProStep, psAleLinked);
+  EXPECT_EQ(st.con.ProStep(), psAleLinked);
   EXPECT_TRUE(st.con.CallControls().discVisible);
   // The operator unlinks: "%AD" with the partner's call, and the modem
   // reports the link cleared.
@@ -316,14 +316,14 @@ TEST_F(FarEnd, AleOnlyCallAndUnlink) {
   EXPECT_TRUE(st.aleTexts.last().contains("\"STATUS\":\"*** ALE: CLEARED WITH:\",\"CALL\":\"AB1CD\""));
   EXPECT_TRUE(st.AllLogs().contains("Unlinked from AB1CD..."));
   EXPECT_EQ(st.con.conData.ctDir, ctNil);
-  EXPECT_EQ(st.con.mainProStep, psIdle);
+  EXPECT_EQ(st.con.ProStep(), psIdle);
 }
 
 TEST_F(FarEnd, IncomingAleLinkThenMirbak) {
   far.RemoteAleLinks("PEER1");
   st.Settle();
   EXPECT_EQ(st.con.conData.ctDir, ctInAleOnly);
-  EXPECT_EQ(st.con.mainProStep, psAleLinked);
+  EXPECT_EQ(st.con.ProStep(), psAleLinked);
   far.RemoteCalls("PEER1");
   ASSERT_TRUE(st.RunUntil([&] { return st.con.conData.bolConnected; }, 5000));
   st.Settle();
@@ -338,7 +338,7 @@ TEST_F(FarEnd, IncomingAleLinkThenMirbak) {
   st.Settle();
   EXPECT_TRUE(st.AllLogs().contains("Unlinked from PEER1..."));
   EXPECT_EQ(st.con.conData.ctDir, ctNil);
-  EXPECT_EQ(st.con.mainProStep, psIdle);
+  EXPECT_EQ(st.con.ProStep(), psIdle);
 }
 
 TEST_F(FarEnd, FourthDisconnectOverAnAleLinkKillsTheLinkToo) {
@@ -358,7 +358,7 @@ TEST_F(FarEnd, FourthDisconnectOverAnAleLinkKillsTheLinkToo) {
   EXPECT_FALSE(far.AleLinked());
   EXPECT_TRUE(st.AllLogs().contains("Hard ALE kill carried out!"));
   EXPECT_EQ(st.con.conData.ctDir, ctNil);
-  EXPECT_EQ(st.con.mainProStep, psIdle);
+  EXPECT_EQ(st.con.ProStep(), psIdle);
 }
 
 TEST_F(FarEnd, NoOperationTimeOutSaysWhyAndDisconnects) {
@@ -374,7 +374,7 @@ TEST_F(FarEnd, NoOperationTimeOutSaysWhyAndDisconnects) {
   EXPECT_EQ(far.Lines(), (QList<QByteArray>{"No operation time out...", "Automatically disconnected now!",
                                             "73 de MYCALL"}));
   EXPECT_EQ(far.Commands(), QList<QByteArray>{"D"});
-  EXPECT_EQ(st.con.mainProStep, psIdle);
+  EXPECT_EQ(st.con.ProStep(), psIdle);
 }
 
 }  // namespace
@@ -393,13 +393,13 @@ TEST_F(FarEnd, FloodOfOksEndsTheConnectionOnce) {
   EXPECT_EQ(far.DataFrames().count("73 de MYCALL\r"), 1);
   EXPECT_EQ(far.Commands().count("D"), 1);
   EXPECT_EQ(st.AllLogs().filter(QStringLiteral("Disconnected from AB1CD (TX: ")).size(), 1);
-  EXPECT_EQ(st.con.mainProStep, psIdle);
+  EXPECT_EQ(st.con.ProStep(), psIdle);
   // A stray OK once the link is down does not start anything.
   far.ClearRecords();
   st.modem.QueueReceivedData(4, "ans:100\r");
   st.Settle();
   EXPECT_TRUE(far.Sends().isEmpty()) << far.SendTexts().join('\n').toStdString();
-  EXPECT_EQ(st.con.mainProStep, psIdle);
+  EXPECT_EQ(st.con.ProStep(), psIdle);
 }
 
 TEST_F(FarEnd, GarbledPeerLinesAreShownAndIgnored) {
@@ -412,7 +412,7 @@ TEST_F(FarEnd, GarbledPeerLinesAreShownAndIgnored) {
   far.RemoteSends("ans:abc\rANS:9001\rans:9001\r");
   st.Settle();
   EXPECT_TRUE(st.con.conData.bolConnected);
-  EXPECT_EQ(st.con.mainProStep, psConnect);
+  EXPECT_EQ(st.con.ProStep(), psConnect);
   // Everything received is shown as it came, nothing is answered back.
   EXPECT_EQ(st.rec.Duplex(), binary + QByteArray(300, 'x') + "\r" + "ans:abc\rANS:9001\rans:9001\r");
   EXPECT_TRUE(far.Sends().isEmpty()) << far.SendTexts().join('\n').toStdString();

@@ -94,7 +94,7 @@ TEST_F(FileTransfer, HeaderCarriesTheCrcOfTheFile) {
   ASSERT_FALSE(tx.DataItems().isEmpty());
   EXPECT_EQ(tx.DataItems().first(), "##bin##1|0|9|36974|check.txt\r");  // CRC-16/X.25 check value 0x906E
   // The changeover waits for the modem to become the sending station.
-  EXPECT_TRUE(tx.con.bolSavKvxChov);
+  EXPECT_TRUE(tx.con.ChangeoverPending());
 }
 
 TEST_F(FileTransfer, SenderProgressFollowsTheEchoOnly) {
@@ -103,7 +103,7 @@ TEST_F(FileTransfer, SenderProgressFollowsTheEchoOnly) {
   const QList<QByteArray> items = tx.DataItems();
   tx.Echo(items[0]);
   EXPECT_TRUE(tx.ft.TxRunning());
-  EXPECT_EQ(tx.con.dmMain, dmBinTx);
+  EXPECT_EQ(tx.con.DataMode(), dmBinTx);
   EXPECT_EQ(tx.progressStarts, QStringList{"1025 red"});
   EXPECT_EQ(tx.speed, QStringList{"start tx 1025"});
   QList<qint32> expected;
@@ -119,7 +119,7 @@ TEST_F(FileTransfer, SenderProgressFollowsTheEchoOnly) {
   EXPECT_EQ(tx.positions, expected);
   EXPECT_EQ(tx.ft.BinTxIst(), 1025);
   EXPECT_FALSE(tx.ft.TxRunning());
-  EXPECT_EQ(tx.con.dmMain, dmNormal);
+  EXPECT_EQ(tx.con.DataMode(), dmNormal);
   // Five seconds from the header's echo to the last byte's.
   EXPECT_EQ(tx.rig.LogTexts(logfmt::lkOk), QStringList{"BIN TX complete... 1640 b/s (1025 bytes in 00:00:05)"});
   EXPECT_TRUE(tx.rig.notices.contains("wave 15"));
@@ -128,7 +128,7 @@ TEST_F(FileTransfer, SenderProgressFollowsTheEchoOnly) {
   // The echo shows the header, not the file, and the end line without the
   // CR in front of it.
   EXPECT_EQ(tx.rig.Kvx(rvsTx), items[0] + "##end##\r" + kFooter);
-  EXPECT_TRUE(tx.con.astrSavTxLine.isEmpty());
+  EXPECT_TRUE(tx.con.TxLine().isEmpty());
 }
 
 TEST_F(FileTransfer, SendFileOperatorPaths) {
@@ -215,7 +215,7 @@ TEST_F(FileTransfer, SendFileWithoutHostModeQueuesNothingAndSaysSo) {
       c.arrange(tx);
       tx.ft.mbtnSendFileClick(path);
       EXPECT_TRUE(tx.rig.queue.isEmpty()) << tx.rig.Queue().join('|').toStdString();
-      EXPECT_FALSE(tx.con.bolSavKvxChov);
+      EXPECT_FALSE(tx.con.ChangeoverPending());
       EXPECT_EQ(tx.rig.LogTexts(logfmt::lkError),
                 QStringList{stopOnTheWay ? "File \"a.txt\" not sent: host mode is stopping."
                                          : "File \"a.txt\" not sent: host mode is not running."});
@@ -585,7 +585,7 @@ TEST_F(FileTransfer, EachRefusalSaysWhyAndQueuesNoFile) {
     EXPECT_EQ(r.rig.Queue(), c.queue);
     EXPECT_EQ(r.messageRounds, c.rounds);
     EXPECT_TRUE(r.rig.LogTexts(logfmt::lkInfo).filter("Transmit").isEmpty());
-    EXPECT_FALSE(r.con.bolSavKvxChov);
+    EXPECT_FALSE(r.con.ChangeoverPending());
     EXPECT_TRUE(r.sendFileEnabled);
     EXPECT_FALSE(r.ft.TxRunning());
   }
@@ -612,7 +612,7 @@ TEST_P(FileRoundTrip, ArrivesByteIdenticalWithTheRightAnswers) {
   EXPECT_EQ(ReadAll(rx.ReceivePath(QStringLiteral("data.bin"))), content);
   EXPECT_EQ(rx.ft.BinRxIst(), p.size);
   EXPECT_FALSE(rx.ft.RxRunning());
-  EXPECT_EQ(rx.con.dmMain, dmNormal);
+  EXPECT_EQ(rx.con.DataMode(), dmNormal);
   EXPECT_EQ(rx.rig.LogTexts(logfmt::lkError), QStringList{});
   ASSERT_EQ(rx.rig.LogTexts(logfmt::lkOk).size(), 2);
   EXPECT_EQ(rx.rig.LogTexts(logfmt::lkOk)[0],
@@ -626,7 +626,7 @@ TEST_P(FileRoundTrip, ArrivesByteIdenticalWithTheRightAnswers) {
   QByteArray tail = "##end##\r";
   if (p.size > 1024) tail += kFooter;
   EXPECT_EQ(rx.rig.Duplex(), stream.left(headerEnd) + tail + "bye\r");
-  EXPECT_TRUE(rx.con.astrSavRxLine.isEmpty());
+  EXPECT_TRUE(rx.con.RxLine().isEmpty());
 
   // The sender counts the same stream from its echo.
   tx.Echo(stream);
@@ -699,7 +699,7 @@ TEST_F(FileTransfer, InTheMailStepAReceivedFileIsAnsweredOk) {
   rx.con.ChangeStatePro(psMTC2);
   rx.Rx(Header(3, Crc("abc"), "m.txt") + "abc");
   EXPECT_EQ(rx.rig.Queue(), QStringList{"D4:ans:100\r"});
-  EXPECT_EQ(rx.con.mainProStep, psMTCD);
+  EXPECT_EQ(rx.con.ProStep(), psMTCD);
 }
 
 // ---- file names ----
@@ -774,7 +774,7 @@ TEST_F(FileTransfer, MalformedHeadersAreTextAndTheModeStaysNormal) {
     SCOPED_TRACE(line.toStdString());
     rx.rig.Forget();
     rx.Rx(line + "abc\r");
-    EXPECT_EQ(rx.con.dmMain, dmNormal);
+    EXPECT_EQ(rx.con.DataMode(), dmNormal);
     EXPECT_FALSE(rx.ft.RxRunning());
     EXPECT_EQ(rx.rig.LogTexts(logfmt::lkError).size(), 1);
     ASSERT_FALSE(rx.rig.LogTexts(logfmt::lkError).isEmpty());
@@ -821,7 +821,7 @@ TEST_F(FileTransfer, ACutTransferKeepsItsPartAndLogsOneResult) {
             QStringList{"BIN-RX unexpected interruption... 600 b/s (300 of 1000 bytes in 00:00:04)"});
   EXPECT_FALSE(rx.ft.RxRunning());
   EXPECT_FALSE(rx.ft.CaptureOn());
-  EXPECT_EQ(rx.con.dmMain, dmNormal);
+  EXPECT_EQ(rx.con.DataMode(), dmNormal);
 
   // The sender cut after 255 echoed bytes.
   tx.ft.mbtnSendFileClick(tx.MakeFile("cut.bin", RandomBytes(1000, 5)));
@@ -857,15 +857,15 @@ TEST_F(FileTransfer, AFileArrivesWhileOursIsStillEchoed) {
   tx.ft.mbtnSendFileClick(tx.MakeFile("ours.bin", ours));
   const QList<QByteArray> items = tx.DataItems();
   tx.Echo(items[0] + items[1]);
-  EXPECT_EQ(tx.con.dmMain, dmBinTx);
+  EXPECT_EQ(tx.con.DataMode(), dmBinTx);
   // Chat from the peer while we send is not shown, but lines are read.
   tx.Rx(Header(500, Crc(theirs), "theirs.bin") + theirs.left(200));
-  EXPECT_EQ(tx.con.dmMain, dmBinRx);
+  EXPECT_EQ(tx.con.DataMode(), dmBinRx);
   tx.Echo(items[2]);
   tx.Rx(theirs.mid(200));
-  EXPECT_EQ(tx.con.dmMain, dmBinTx);
+  EXPECT_EQ(tx.con.DataMode(), dmBinTx);
   tx.Echo(items[3] + items[4]);
-  EXPECT_EQ(tx.con.dmMain, dmNormal);
+  EXPECT_EQ(tx.con.DataMode(), dmNormal);
   EXPECT_EQ(ReadAll(tx.ReceivePath("theirs.bin")), theirs);
   EXPECT_EQ(tx.ft.BinTxIst(), 700);
   EXPECT_EQ(tx.rig.LogTexts(logfmt::lkOk).filter("complete").size(), 2);
@@ -942,7 +942,7 @@ TEST_F(FileTransfer, AReceiveEndedByAnUnlinkGetsItsResultBeforeTheNextFile) {
   rx.Rx(Header(100, 1, "first.bin") + QByteArray(40, 'f'));
   rx.con.conData.bolAleLinked = true;
   rx.con.ResetAleLinkData();  // the ALE link ends: the data mode is normal again
-  EXPECT_EQ(rx.con.dmMain, dmNormal);
+  EXPECT_EQ(rx.con.DataMode(), dmNormal);
   rx.Rx(Header(2, Crc("ok"), "second.bin") + "ok");
   EXPECT_EQ(rx.rig.LogTexts(logfmt::lkError), QStringList{"BIN-RX unexpected interruption... 320 b/s (40 of 100 bytes in 00:00:01)"});
   EXPECT_EQ(ReadAll(rx.ReceivePath("first.bin")), QByteArray(40, 'f'));
@@ -964,7 +964,7 @@ TEST_F(FileTransfer, FewerBytesThanAnnouncedTakeWhatFollowsAndFailTheCheck) {
   EXPECT_EQ(rx.rig.Queue()[1], "D4:ans:9000\r");
   EXPECT_EQ(rx.rig.Queue()[2], "D14:%O");
   EXPECT_TRUE(rx.rig.Duplex().endsWith("d##"));
-  EXPECT_EQ(rx.con.dmMain, dmNormal);
+  EXPECT_EQ(rx.con.DataMode(), dmNormal);
 }
 
 TEST_F(FileTransfer, FilesOver2GiBAreRefusedBeforeAnythingIsQueued) {
@@ -1017,7 +1017,7 @@ TEST_F(FileTransfer, AnAleUnlinkEndsAReceiveCompletely) {
 
   EXPECT_FALSE(rx.ft.RxRunning());
   EXPECT_FALSE(rx.ft.CaptureOn());
-  EXPECT_EQ(rx.con.dmMain, dmNormal);
+  EXPECT_EQ(rx.con.DataMode(), dmNormal);
   EXPECT_EQ(ReadAll(rx.ReceivePath("cut.bin")), part);
   EXPECT_EQ(rx.rig.LogTexts(logfmt::lkError),
             QStringList{"BIN-RX unexpected interruption... 800 b/s (300 of 1000 bytes in 00:00:03)"});
@@ -1027,7 +1027,7 @@ TEST_F(FileTransfer, AnAleUnlinkEndsAReceiveCompletely) {
   rx.rig.Forget();
   rx.speed.clear();
   rx.Rx("\r##end##\rstill there?\r" + QByteArray(800, 'c') + "\rbye\r");
-  EXPECT_EQ(rx.con.dmMain, dmNormal);
+  EXPECT_EQ(rx.con.DataMode(), dmNormal);
   EXPECT_FALSE(rx.ft.RxRunning());
   EXPECT_EQ(rx.ft.BinRxIst(), 300);
   EXPECT_TRUE(rx.rig.Duplex().contains("still there?\r"));
@@ -1087,7 +1087,7 @@ TEST_F(FileTransfer, ALargeFileIsReadInBlocksWithMessagesBetween) {
     data += items[i];
   }
   EXPECT_EQ(data, content);
-  EXPECT_TRUE(tx.con.bolSavKvxChov);  // the changeover waits for the sending station
+  EXPECT_TRUE(tx.con.ChangeoverPending());  // the changeover waits for the sending station
   EXPECT_TRUE(tx.rig.LogTexts(logfmt::lkError).isEmpty());
 }
 
@@ -1177,7 +1177,7 @@ TEST_F(FileTransfer, AFileThatCannotBeQueuedWhollySendsNothing) {
       EXPECT_TRUE(errors[0].startsWith("File \"mem\" not sent: ")) << errors[0].toStdString();
     EXPECT_TRUE(tx.rig.LogTexts(logfmt::lkInfo).filter("Transmit").isEmpty());
     EXPECT_TRUE(tx.sendFileEnabled);
-    EXPECT_FALSE(tx.con.bolSavKvxChov);
+    EXPECT_FALSE(tx.con.ChangeoverPending());
 
     // The next file goes out as usual.
     tx.Connect();

@@ -29,7 +29,7 @@ TEST_F(PeerProtocol, ChatBothWaysWithTheirLineEnds) {
   EXPECT_EQ(rig.Duplex(), "hello\r\nover\n\r");
   for (const auto& t : rig.texts) EXPECT_EQ(t.style, rvsRx);
   EXPECT_TRUE(rig.queue.isEmpty());  // plain lines carry no protocol action
-  EXPECT_TRUE(con.astrSavRxLine.isEmpty());
+  EXPECT_TRUE(con.RxLine().isEmpty());
   EXPECT_EQ(con.conData.intRxIst, 13);
   EXPECT_EQ(con.conData.scdRx.intBytes, 13);
 
@@ -55,18 +55,18 @@ TEST_F(PeerProtocol, ReceivedDataRestartsTheNoOperationCount) {
   rig.session.Receiver().OnDataEcho("me too\r");
   rig.Tick(299);
   EXPECT_TRUE(rig.queue.isEmpty());
-  EXPECT_EQ(con.mainProStep, psConnect);
+  EXPECT_EQ(con.ProStep(), psConnect);
   rig.Tick(1);
-  EXPECT_EQ(con.mainProStep, psDiscMsg);
+  EXPECT_EQ(con.ProStep(), psDiscMsg);
 }
 
 TEST_F(PeerProtocol, LinesAreAssembledAcrossChunksAndCutAt80) {
   Connect();
   rig.Rx("an");
   rig.Rx("s:");
-  EXPECT_EQ(con.astrSavRxLine, "ans:");
+  EXPECT_EQ(con.RxLine(), "ans:");
   rig.Rx("100\r");
-  EXPECT_EQ(con.mainProStep, psLogin);
+  EXPECT_EQ(con.ProStep(), psLogin);
 
   // Only the first 80 characters of a line are looked at; all are shown.
   rig.texts.clear();
@@ -78,7 +78,7 @@ TEST_F(PeerProtocol, LinesAreAssembledAcrossChunksAndCutAt80) {
 
   // A flood without line end keeps the buffer at 80.
   rig.Rx(QByteArray(100000, 'z'));
-  EXPECT_EQ(con.astrSavRxLine.size(), 80);
+  EXPECT_EQ(con.RxLine().size(), 80);
 }
 
 TEST_F(PeerProtocol, TenOkWalk) {
@@ -90,7 +90,7 @@ TEST_F(PeerProtocol, TenOkWalk) {
     ++n;
     rig.queue.clear();
     rig.Rx("ans:100\r");
-    EXPECT_EQ(con.mainProStep, expected) << n;
+    EXPECT_EQ(con.ProStep(), expected) << n;
     if (n == 7) {
       EXPECT_EQ(rig.Queue(), (QStringList{"D4:ans:100\r", "D14:%O"}));
     } else if (n == 10) {
@@ -106,7 +106,7 @@ TEST_F(PeerProtocol, TenOkWalk) {
   QByteArray flood;
   for (int i = 0; i < 500; ++i) flood += "ans:100\r";
   rig.Rx(flood);
-  EXPECT_EQ(con.mainProStep, psDiscMsg);
+  EXPECT_EQ(con.ProStep(), psDiscMsg);
   EXPECT_TRUE(rig.queue.isEmpty());
   EXPECT_EQ(rig.logs.size(), 500);
 }
@@ -116,7 +116,7 @@ TEST_F(PeerProtocol, ChangeoverOfTheWalkWaitsForTheSendingState) {
   rig.iss = false;
   for (int i = 0; i < 7; ++i) rig.Rx("ans:100\r");
   EXPECT_EQ(rig.Queue(), QStringList{"D4:ans:100\r"});
-  EXPECT_TRUE(con.bolSavKvxChov);
+  EXPECT_TRUE(con.ChangeoverPending());
   rig.iss = true;
   con.PollPendingChangeover();
   EXPECT_EQ(rig.Queue(), (QStringList{"D4:ans:100\r", "D14:%O"}));
@@ -128,12 +128,12 @@ TEST_F(PeerProtocol, AnswersDoNotMoveTheStepsWithoutAConnection) {
   rig.Forget();
   rig.Rx("ans:100\r");
   rig.Rx("ans:9000\r");
-  EXPECT_EQ(con.mainProStep, psCalling);
+  EXPECT_EQ(con.ProStep(), psCalling);
   EXPECT_TRUE(rig.queue.isEmpty());  // no second call
   con.SetDiscDataMirbak();
   rig.Forget();
   rig.Rx("ans:100\r");
-  EXPECT_EQ(con.mainProStep, psIdle);
+  EXPECT_EQ(con.ProStep(), psIdle);
   EXPECT_TRUE(rig.queue.isEmpty());
 }
 
@@ -164,7 +164,7 @@ TEST_F(PeerProtocol, ReceivedAnswerCodes) {
     r.Rx(c.line + "\r");
     EXPECT_EQ(r.LogTexts(logfmt::lkError), c.errors) << c.line.constData();
     EXPECT_TRUE(r.queue.isEmpty()) << c.line.constData();  // received codes are only logged
-    EXPECT_EQ(r.con.mainProStep, psConnect) << c.line.constData();
+    EXPECT_EQ(r.con.ProStep(), psConnect) << c.line.constData();
     EXPECT_EQ(r.Duplex(), c.line + "\r");  // and shown like any text
   }
 }
@@ -173,10 +173,10 @@ TEST_F(PeerProtocol, Code9000RepeatsTheStepAction) {
   Connect();
   rig.iss = true;
   for (int i = 0; i < 7; ++i) rig.Rx("ans:100\r");
-  ASSERT_EQ(con.mainProStep, psMTSD);
+  ASSERT_EQ(con.ProStep(), psMTSD);
   rig.queue.clear();
   rig.Rx("ans:9000\r");
-  EXPECT_EQ(con.mainProStep, psMTSD);
+  EXPECT_EQ(con.ProStep(), psMTSD);
   EXPECT_EQ(rig.Queue(), (QStringList{"D4:ans:100\r", "D14:%O"}));
 }
 
@@ -294,10 +294,10 @@ TEST_F(PeerProtocol, BadInputLeavesTheReceiverConsistent) {
       QByteArray(),
   };
   for (const QByteArray& in : inputs) rig.Rx(in);
-  EXPECT_LE(con.astrSavRxLine.size(), 80);
-  EXPECT_EQ(con.mainProStep, psConnect);
+  EXPECT_LE(con.RxLine().size(), 80);
+  EXPECT_EQ(con.ProStep(), psConnect);
   EXPECT_TRUE(con.conData.bolConnected);
-  EXPECT_EQ(con.dmMain, dmNormal);
+  EXPECT_EQ(con.DataMode(), dmNormal);
   EXPECT_EQ(rig.LogTexts(logfmt::lkError), QStringList{"ERROR 0: Unknown error code. Answer from Brenmoravik - AB1CD."});
   EXPECT_TRUE(rig.queue.isEmpty());
   QByteArray all;
@@ -306,7 +306,7 @@ TEST_F(PeerProtocol, BadInputLeavesTheReceiverConsistent) {
 }
 
 TEST_F(PeerProtocol, TerminalModeLines) {
-  con.dmMain = dmTerminal;
+  con.SetDataMode(dmTerminal);
   rig.recKvxAns = true;
   rig.Rx("*** VER 7\r\nA\x1E" "BC\rcmd: \r\r");
   EXPECT_EQ(rig.kvxAnswers, (QList<QByteArray>{"*** VER 7", "A\x1E" "BC", "cmd: ", ""}));
@@ -320,14 +320,14 @@ TEST_F(PeerProtocol, TerminalModeLines) {
 
 TEST_F(PeerProtocol, BinaryModesHideTheBytes) {
   Connect();
-  con.dmMain = dmBinTx;
+  con.SetDataMode(dmBinTx);
   rig.Rx("while sending\rans:9001\r");
   EXPECT_TRUE(rig.Duplex().isEmpty());
   EXPECT_EQ(rig.LogTexts(logfmt::lkError).size(), 1);  // lines are still tested
-  con.dmMain = dmBinRx;
+  con.SetDataMode(dmBinRx);
   rig.Rx("file bytes\r");
   EXPECT_TRUE(rig.Duplex().isEmpty());
-  EXPECT_TRUE(con.astrSavRxLine.isEmpty());  // file bytes are never taken for a protocol line
+  EXPECT_TRUE(con.RxLine().isEmpty());  // file bytes are never taken for a protocol line
 }
 
 // A peer that ends its lines with CR LF: the CR ends each answer line, the
@@ -355,10 +355,10 @@ TEST_F(PeerProtocol, AnswerLinesEndedByCrLf) {
       all += c;
     }
     SCOPED_TRACE(all.toHex(' ').toStdString());
-    EXPECT_EQ(r.con.mainProStep, psMTC1);
+    EXPECT_EQ(r.con.ProStep(), psMTC1);
     EXPECT_EQ(r.LogTexts(logfmt::lkOk).count("Ok from Brenmoravik received."), 2);
     EXPECT_TRUE(r.LogTexts(logfmt::lkError).isEmpty()) << r.LogTexts(logfmt::lkError).join('\n').toStdString();
-    EXPECT_TRUE(r.con.astrSavRxLine.isEmpty());
+    EXPECT_TRUE(r.con.RxLine().isEmpty());
     EXPECT_EQ(r.Duplex(), all);
   }
 }

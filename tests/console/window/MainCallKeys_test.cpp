@@ -76,7 +76,7 @@ TEST_F(MainCallKeys, EnterInTheCallEditsPlacesTheCall) {
   RemoteStation& far = emu_->Remote();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(Inside(Core()).con.mainProStep, psIdle);
+    ASSERT_EQ(Inside(Core()).con.ProStep(), psIdle);
     MainControl<QLineEdit>("aedtHisCall")->setText(c.call);
     MainControl<QLineEdit>("aedtAmdMsg")->setText(c.amd);
     MainButton("mbtnCall")->setEnabled(c.buttonEnabled);
@@ -86,7 +86,7 @@ TEST_F(MainCallKeys, EnterInTheCallEditsPlacesTheCall) {
     EXPECT_EQ(spy_.seen, 0) << "the key went on to the window";
     ASSERT_TRUE(WaitUntil([&] { return far.Commands().contains(c.command); }, 10000))
         << far.SendTexts().join(' ').toStdString();
-    ASSERT_TRUE(WaitUntil([] { return Inside(Core()).con.mainProStep == psIdle; }, 10000));
+    ASSERT_TRUE(WaitUntil([] { return Inside(Core()).con.ProStep() == psIdle; }, 10000));
   }
   MainButton("mbtnCall")->setEnabled(true);
   EXPECT_TRUE(msgDialogs_.isEmpty());
@@ -97,7 +97,7 @@ TEST_F(MainCallKeys, EnterWithAnEmptyCallAsksForOne) {
   QTest::keyClick(MainControl<QLineEdit>("aedtHisCall"), Qt::Key_Return);
   ASSERT_EQ(msgDialogs_.size(), 1);
   EXPECT_EQ(msgDialogs_[0].text, QStringLiteral("Please enter a callsign first!"));
-  EXPECT_EQ(Inside(Core()).con.mainProStep, psIdle);
+  EXPECT_EQ(Inside(Core()).con.ProStep(), psIdle);
   EXPECT_EQ(spy_.seen, 0);
   EXPECT_FALSE(Inside(Inside(Core()).hm).queues.strlTxCmd.join(' ').contains(QStringLiteral("c %")));
 }

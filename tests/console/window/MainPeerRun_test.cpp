@@ -73,7 +73,7 @@ TEST_F(MainPeerRun, LampsConnectionChatAndDisconnect) {
       << emu_->Host().ExecutedTexts().join(' ').toStdString();
   emu_->Host().QueueLinkStatusText(4, "*** DISCONNECTED from DK2XY ");
   ASSERT_TRUE(WaitUntil([] { return !Inside(Core()).con.conData.bolConnected; }, 10000));
-  EXPECT_EQ(Inside(Core()).con.mainProStep, psIdle);
+  EXPECT_EQ(Inside(Core()).con.ProStep(), psIdle);
   EXPECT_TRUE(MainButton("mbtnCall")->isVisibleTo(frmMain));
   EXPECT_EQ(MainPanel("mpnlMirbakCon")->Color(), GlowColorsOf(gsWhiteOn).Upper);
 

@@ -72,7 +72,7 @@ class MainPeer : public FormsFixture {
 TEST_F(MainPeer, ConnectStationQueuesTheCallAndShowsThePeer) {
   Call(QStringLiteral("  dl1abc "));
   EXPECT_EQ(Inside(Inside(Core()).hm).queues.strlTxCmd, QStringList{"0104c %dl1abc"});
-  EXPECT_EQ(Inside(Core()).con.mainProStep, psCalling);
+  EXPECT_EQ(Inside(Core()).con.ProStep(), psCalling);
   EXPECT_EQ(MainPanel("mpnlHisCall")->Caption(), QStringLiteral("dl1abc"));
   EXPECT_FALSE(MainControl<QLineEdit>("aedtHisCall")->isVisibleTo(frmMain));
   EXPECT_TRUE(MainButton("mbtnDisc")->isVisibleTo(frmMain));
@@ -83,7 +83,7 @@ TEST_F(MainPeer, ConnectStationQueuesTheCallAndShowsThePeer) {
 TEST_F(MainPeer, ConnectStationWithoutACallAsksForOne) {
   Call(QStringLiteral("   "));
   EXPECT_TRUE(Inside(Inside(Core()).hm).queues.strlTxCmd.isEmpty());
-  EXPECT_EQ(Inside(Core()).con.mainProStep, psIdle);
+  EXPECT_EQ(Inside(Core()).con.ProStep(), psIdle);
   ASSERT_EQ(msgDialogs_.size(), 1);
   EXPECT_EQ(msgDialogs_[0].text, QStringLiteral("Please enter a callsign first!"));
   EXPECT_EQ(msgDialogs_[0].type, mmInfo);
@@ -98,7 +98,7 @@ TEST_F(MainPeer, ConnectedReportShowsTheConnectionAndSendsTheHandshake) {
   Answer(4, 3, "*** CONNECTED to DL1ABC ");
   EXPECT_TRUE(Inside(Core()).con.conData.bolConnected);
   EXPECT_EQ(Inside(Core()).con.conData.ctDir, ctOutMirbak);
-  EXPECT_EQ(Inside(Core()).con.mainProStep, psConnect);
+  EXPECT_EQ(Inside(Core()).con.ProStep(), psConnect);
   EXPECT_TRUE(MainButton("mbtnSendFile")->isVisibleTo(frmMain));
   EXPECT_TRUE(MainButton("mbtnDisc")->isVisibleTo(frmMain));
   EXPECT_TRUE(MainButton("mbtnChov")->isEnabled());
@@ -188,7 +188,7 @@ TEST_F(MainPeer, DisconnectFourTimes) {
   EXPECT_TRUE(Inside(Inside(Core()).hm).queues.strlTxCmd.contains("0004#DD"));
   EXPECT_FALSE(Inside(Core()).con.conData.bolConnected);
   EXPECT_EQ(Inside(Core()).con.conData.ctDir, ctNil);
-  EXPECT_EQ(Inside(Core()).con.mainProStep, psIdle);
+  EXPECT_EQ(Inside(Core()).con.ProStep(), psIdle);
   EXPECT_TRUE(ViewText(MainRichView("rvKvx")).contains(QStringLiteral("DISCONNECTED fm DL1ABC")));
   EXPECT_FALSE(MainButton("mbtnSendFile")->isVisibleTo(frmMain));
   EXPECT_FALSE(MainButton("mbtnDisc")->isVisibleTo(frmMain));

@@ -94,7 +94,7 @@ struct DisplayRig : ITransferDirections, ITransferDisplayView, peer::ISpeedSourc
   void FlushStatus() override { ApplyStatus(); }
   void ApplyStatus() {
     TStatusInput in;
-    in.dataMode = con.dmMain;
+    in.dataMode = con.DataMode();
     in.binTxIst = ft.BinTxIst();
     in.binTxMax = ft.BinTxMax();
     in.binRxIst = ft.BinRxIst();
