@@ -47,14 +47,7 @@ class FakeAleSetup final : public IAleSetupAccess {
 };
 
 // Holds a received data mode as the connection does in the program.
-class TestDataMode final : public peer::IDataModeOwner {
- public:
-  TDataMode DataMode() const override { return mode_; }
-  void SetDataMode(TDataMode mode) override { mode_ = mode; }
-
- private:
-  TDataMode mode_ = dmNone;
-};
+using TestDataMode = peer::TDataModeHolder;
 
 class SessionRig : public ISessionHost,
                    public IHmLog,

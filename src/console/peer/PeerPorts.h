@@ -98,6 +98,16 @@ class IDataModeOwner {
   ~IDataModeOwner() = default;
 };
 
+// A data mode held by itself, for a part that has no connection to ask.
+class TDataModeHolder final : public IDataModeOwner {
+ public:
+  TDataMode DataMode() const override { return mode_; }
+  void SetDataMode(TDataMode mode) override { mode_ = mode; }
+
+ private:
+  TDataMode mode_ = dmNone;
+};
+
 class IPeerTerminal {
  public:
   virtual ~IPeerTerminal() = default;

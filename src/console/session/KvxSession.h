@@ -199,15 +199,7 @@ class TKvxSession final : public IHmLink, public IHmTerminalReceiver, public pee
   // Tests read this state through their probe (tests/support/SessionProbe.h).
   friend class TSessionProbe;
 
-  class TOwnDataMode final : public peer::IDataModeOwner {
-   public:
-    TDataMode DataMode() const override { return mode_; }
-    void SetDataMode(TDataMode mode) override { mode_ = mode; }
-
-   private:
-    TDataMode mode_ = dmNone;
-  };
-  TOwnDataMode ownDataMode_;
+  peer::TDataModeHolder ownDataMode_;
   peer::IDataModeOwner& dataMode_;
   bool bolIniTerm = false;    // terminal initialisation in progress
   bool bolDeIniTerm = false;  // terminal de-initialisation in progress
