@@ -41,6 +41,10 @@ TfrmSharedSetupAle* frmSharedSetupAle = nullptr;
 
 namespace {
 constexpr int kEventItemHeight = 18;
+// The least height of each QSO pane (input, chat, duplex): two lines of
+// the chat font.  Without it the panes' scroll bars set the floor, and with
+// the debug panel shown the window grew past its first-start height.
+constexpr int kQsoPaneMinHeight = 32;
 
 // The product line of the title bar: "QOV" in red and the product name in
 // black, bold italic Arial.  Sizes are points.
@@ -276,6 +280,7 @@ void TfrmMain::BuildPages(QVBoxLayout* root) {
     auto* l = new QVBoxLayout(panel);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(child);
+    panel->setMinimumHeight(kQsoPaneMinHeight);
     asplQso->addWidget(panel);
   }
   connect(asplQso, &QSplitter::splitterMoved, this, [this] { asplMoved(); });

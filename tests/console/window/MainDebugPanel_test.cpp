@@ -14,6 +14,7 @@
 #include "support/MainWindowControls.h"
 #include "support/ModemFixture.h"
 #include "support/CoreProbe.h"
+#include "support/QtPrinters.h"
 
 namespace {
 
@@ -57,11 +58,12 @@ TEST_F(MainDebugPanel, SwitchesAndLabelsShowExactlyWhileDebuggingIsOn) {
   }
 }
 
-// With debugging on at the first-start width the debug panel's labels
-// share one row and its buttons wrap onto the rows below: the window stays
-// as wide as it was, and every control of the panel lies whole inside it,
-// none over another, also when the modem's raw status texts are long.
-TEST_F(MainDebugPanel, DebugPanelFitsTheFirstStartWidth) {
+// With debugging on at the first-start size the debug panel's labels
+// share one row and its buttons wrap onto the rows below, and the QSO
+// panes give way to the panel: the window stays as wide and as high as it
+// was, and every control of the panel lies whole inside it, none over
+// another, also when the modem's raw status texts are long.
+TEST_F(MainDebugPanel, DebugPanelFitsTheFirstStartSize) {
   CreateForms();
   frmMain->show();
   frmMain->resize(640, 480);
@@ -72,8 +74,9 @@ TEST_F(MainDebugPanel, DebugPanelFitsTheFirstStartWidth) {
   QCoreApplication::processEvents();
   EXPECT_EQ(MainLabel("lblLinkStatus")->toolTip().toLatin1(), longLinkStatus.trimmed());
   EXPECT_TRUE(MainLabel("lblStatus")->toolTip().endsWith(QStringLiteral("A9A9A9")));
-  EXPECT_EQ(frmMain->width(), 640);
+  EXPECT_EQ(frmMain->size(), QSize(640, 480));
   EXPECT_LE(frmMain->minimumSizeHint().width(), 640);
+  EXPECT_LE(frmMain->minimumSizeHint().height(), 480);
   QWidget* panel = MainPanel("mpnlDesigner");
   ASSERT_TRUE(panel->isVisible());
   QList<QRect> placed;
