@@ -18,7 +18,7 @@
 #include "console/window/Forms.h"
 #include "console/window/Main.h"
 #include "console/window/ProgramEntry.h"
-#include "console/views/StatusPanels.h"
+#include "console/views/StatusRow.h"
 #include "foundation/controls/MyMsgDialog.h"
 #include "platform/Platform.h"
 
@@ -35,7 +35,7 @@ void BM_TransferStatusCpu(benchmark::State& state) {
   frmMain->show();
   for (int i = 0; i < 20; ++i) QApplication::processEvents();
 
-  const TStatusWidgets widgets = frmMain->StatusWidgets();
+  auto* row = frmMain->findChild<TStatusRow*>(QStringLiteral("mpnlKvxStatus"));
   const int seconds = static_cast<int>(state.range(0));
   const bool refresh = state.range(1) != 0;  // 0: the idle window, for comparison
   for (auto _ : state) {
@@ -59,7 +59,7 @@ void BM_TransferStatusCpu(benchmark::State& state) {
       v.txBufPosition = static_cast<int>(tx % 8192);
       v.transfer = app::TTransferLook{static_cast<int>(tx % 5000), QStringLiteral("(%1%)").arg(tick % 100)};
       v.myCall = QStringLiteral("OE3XYZ");
-      ApplyStatusView(widgets, v);
+      row->Show(v);
     });
     QElapsedTimer wall;
     const double cpu0 = CpuSeconds();

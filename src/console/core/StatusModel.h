@@ -3,8 +3,8 @@
 // without any window: from the modem's status, the engine's counters and
 // queues, the connection state and the transfer counts, a plain record of
 // every lamp's caption and colour state and every label's text.  The views
-// (console/views/StatusPanels) apply a record to the controls; a field left
-// empty leaves its control as it is.
+// (console/views/StatusRow, StatusPanels) apply a record to the controls; a
+// field left empty leaves its control as it is.
 //
 // Who works out which record:
 //   ComputeStatus: a TStatusView from StatusInputOf(engine, con, ...) plus

@@ -1,20 +1,14 @@
 #include "console/views/StatusPanels.h"
 
 #include <QLabel>
-#include <utility>
 
 #include "foundation/controls/GlowPaint.h"
 #include "foundation/controls/MyButton.h"
 #include "foundation/controls/MyPanel.h"
-#include "foundation/controls/MyProgressBar.h"
-#include "foundation/controls/SpeedDisplay.h"
 
-using app::TGpsLook, app::TLampLook, app::TRunLook, app::TStatusView, app::TTrxLook;
+using app::TLampLook, app::TRunLook, app::TTrxLook;
 
 namespace {
-// Bytes the modem's transmit buffer bar spans.
-constexpr int kTxBufferSize = 8192;
-
 void Lamp(TMyPanel* panel, const TLampLook& look) { ShowLamp(panel, look.caption, look.glow); }
 
 void Text(QLabel* label, const QString& text) {
@@ -25,57 +19,6 @@ void Visible(QWidget* w, bool visible) {
   if (w != nullptr) w->setVisible(visible);
 }
 }  // namespace
-
-void ApplyStatusView(const TStatusWidgets& w, const TStatusView& v) {
-  Lamp(w.mpnlTraffic, v.traffic);
-  Lamp(w.mpnlPL, v.pl);
-  Lamp(w.mpnlSL, v.sl);
-  Lamp(w.mpnlSend, v.send);
-  if (v.retryMarkOn && w.spdTransfer != nullptr && !w.spdTransfer->MarkRetry()) w.spdTransfer->SetMarkRetry(true);
-  Text(w.lblConStatus, v.conStatus);
-  if (w.mbtnChov != nullptr) w.mbtnChov->SetColor(v.chovFace);
-  Lamp(w.mpnlKvxReq, v.kvxReq);
-  Lamp(w.mpnlPcReq, v.pcReq);
-  Lamp(w.mpnlPcWd, v.pcWd);
-  Text(w.lblByteTxCount, v.byteTxCount);
-  if (w.mpbKvxTxBuf != nullptr) w.mpbKvxTxBuf->SetPosition(v.txBufPosition);
-  Text(w.lblByteRxCount, v.byteRxCount);
-  Text(w.lblPerformRx, v.performRx);
-  Text(w.lblCmdCount, v.cmdCount);
-  Text(w.lblDataChnCount, v.dataChnCount);
-  SetGlowColor(w.mpnlKvxFP, v.fastPoll);
-  // The counters and the own call are transparent labels: a new text is
-  // drawn with what lies behind it by the label itself, and an unchanged
-  // one needs no drawing at all.
-  if (v.transfer) {
-    if (w.mpbMain != nullptr) w.mpbMain->SetPosition(v.transfer->position);
-    Text(w.lblPercent, v.transfer->percent);
-  }
-  Text(w.lblMyCall, v.myCall);
-}
-
-void SetUpStatusGroup(const TStatusWidgets& w, TMyPanel* mpnlGps, TMyPanel* mpnlGpsSpeed, TMyPanel* mpnlGpsDir) {
-  const std::pair<QWidget*, const char*> hints[] = {
-      {w.mpnlTraffic, "Status"},        {w.mpnlSend, "Transmit direction"},   {w.mpnlPL, "MIRBAK level"},
-      {w.mpnlSL, "Speed level"},        {w.mpnlKvxFP, "Fast Polling"},        {w.mpnlKvxReq, "KVX Request"},
-      {w.mpnlPcReq, "PC Request"},      {w.mpnlPcWd, "PC Watchdog"},          {mpnlGps, "GPS - Position"},
-      {mpnlGpsSpeed, "GPS - Speed"},    {mpnlGpsDir, "GPS - Direction"},      {w.mpbKvxTxBuf, "KVX TX Buffer"},
-  };
-  for (const auto& [control, hint] : hints)
-    if (control != nullptr) control->setToolTip(QString::fromLatin1(hint));
-  if (w.mpnlKvxFP != nullptr) w.mpnlKvxFP->SetCaption(QStringLiteral("FP"));
-  if (w.mpbKvxTxBuf != nullptr) {
-    w.mpbKvxTxBuf->SetMin(0);
-    w.mpbKvxTxBuf->SetMax(kTxBufferSize);
-    w.mpbKvxTxBuf->SetShowPercent(true);
-  }
-}
-
-void ApplyGpsLook(TMyPanel* mpnlGps, TMyPanel* mpnlGpsSpeed, TMyPanel* mpnlGpsDir, const TGpsLook& look) {
-  Lamp(mpnlGps, look.position);
-  Lamp(mpnlGpsSpeed, look.speed);
-  Lamp(mpnlGpsDir, look.dir);
-}
 
 void ApplyRunLook(const TRunWidgets& w, const TRunLook& look) {
   if (look.kvxInfoBack) Lamp(w.mpnlKvxInfoBack, *look.kvxInfoBack);

@@ -1,9 +1,9 @@
 #pragma once
 // The controls' end of the status records that the status model and the
-// console core work out: applying a TStatusView, the GPS lamps, a running or
-// stopped look and the radio strip to the controls, and the drawn side of
-// the ALE lamps.  The window hands over its controls
-// once; any control left null is skipped.
+// console core work out: a running or stopped look and the radio strip put
+// onto the controls, and the drawn side of the ALE lamps.  The window hands
+// over its controls; any control left null is skipped.  The status row
+// under the command bar (TStatusView, the GPS lamps) is StatusRow.h.
 
 #include "console/peer/AleStatus.h"
 #include "console/core/StatusModel.h"
@@ -12,38 +12,6 @@ class QLabel;
 class QWidget;
 class TMyButton;
 class TMyPanel;
-class TMyProgressBar;
-class TSpeedDisplay;
-
-struct TStatusWidgets {
-  TMyPanel* mpnlTraffic = nullptr;
-  TMyPanel* mpnlSend = nullptr;
-  TMyPanel* mpnlPL = nullptr;
-  TMyPanel* mpnlSL = nullptr;
-  TMyPanel* mpnlKvxFP = nullptr;
-  TMyPanel* mpnlKvxReq = nullptr;
-  TMyPanel* mpnlPcReq = nullptr;
-  TMyPanel* mpnlPcWd = nullptr;
-  QLabel* lblConStatus = nullptr;
-  TMyButton* mbtnChov = nullptr;
-  QLabel* lblByteTxCount = nullptr;
-  QLabel* lblByteRxCount = nullptr;
-  TMyProgressBar* mpbKvxTxBuf = nullptr;
-  QLabel* lblPerformRx = nullptr;
-  QLabel* lblCmdCount = nullptr;
-  QLabel* lblDataChnCount = nullptr;
-  QLabel* lblMyCall = nullptr;
-  TMyProgressBar* mpbMain = nullptr;
-  QLabel* lblPercent = nullptr;
-  TSpeedDisplay* spdTransfer = nullptr;
-};
-void ApplyStatusView(const TStatusWidgets& w, const app::TStatusView& v);
-// Once, when the window has created the group: the lamps' hints, the
-// fast-poll lamp's caption "FP" and the transmit buffer bar's range
-// 0..8192 with its percentage.
-void SetUpStatusGroup(const TStatusWidgets& w, TMyPanel* mpnlGps, TMyPanel* mpnlGpsSpeed, TMyPanel* mpnlGpsDir);
-
-void ApplyGpsLook(TMyPanel* mpnlGps, TMyPanel* mpnlGpsSpeed, TMyPanel* mpnlGpsDir, const app::TGpsLook& look);
 
 struct TRunWidgets {
   TMyPanel* mpnlKvxInfoBack = nullptr;

@@ -28,6 +28,7 @@
 #include "console/peer/PeerAdapters.h"
 #include "console/core/StatusModel.h"
 #include "console/views/StatusPanels.h"
+#include "console/views/StatusRow.h"
 #include "console/views/StatusRefresh.h"
 #include "foundation/controls/MyInputMemo.h"
 #include "console/session/KvxSession.h"
@@ -46,7 +47,6 @@ class QSplitter;
 class QTabWidget;
 class QFrame;
 class QVBoxLayout;
-class TMyProgressBar;
 class TSpeedDisplay;
 struct TMacroContext;
 class TMyHint;
@@ -120,7 +120,6 @@ class TfrmMain : public QWidget, public ISettingsHost {
   // the refresh interval (at most four refreshes a second).
   void RequestStatusRedraw();
   void UpdateGpsStatus();
-  TStatusWidgets StatusWidgets() const;
 
   // ---- modem start and stop (MainRun.cpp) ----
   // RUN: the core starts or stops the modem.
@@ -224,16 +223,10 @@ class TfrmMain : public QWidget, public ISettingsHost {
   void BuildPages(QVBoxLayout* root);
   void BuildEventsAndDebugPanel(QVBoxLayout* root);
   void BuildCallControls();   // MainConnection.cpp
-  void BuildStatusGroup();    // MainStatus.cpp
+  void BuildStatusGroup();    // MainStatus.cpp: the status row and the speed panel
   void BuildSpeedPanel();     // MainStatus.cpp: the speed panel and chart beside the event list
   void CreateStatusViews();   // MainStatus.cpp
   void RefreshStatus();       // MainStatus.cpp: the refresh itself
-  // MainStatus.cpp: the percentage label as wide as the widest text of a
-  // transfer of `total` bytes, from the transfer's start until the next
-  // transfer starts (its end leaves the label and the bar as they stand);
-  // before the first transfer, as wide as its text.
-  void HoldPercentWidthFor(bool sending, qint64 total);
-  void ReleasePercentWidth();
   // The main timer's tick on the window: the debug panel and the clock.
   void MainTick(bool pollLoopRunning, const QDateTime& localNow);
   void FormResize();
@@ -275,14 +268,7 @@ class TfrmMain : public QWidget, public ISettingsHost {
   QList<QPixmap> imglLog;        // the event list's level icons
   TSmartMsgBox* asmbMain = nullptr;
   TWavePlayer* mpMain = nullptr;
-  // Status lamps the modem choice configures, and the debug-only controls.
-  TMyPanel* mpnlSend = nullptr;
-  TMyPanel* mpnlPL = nullptr;
-  TMyPanel* mpnlSL = nullptr;
-  TMyPanel* mpnlKvxReq = nullptr;
-  TMyPanel* mpnlPcReq = nullptr;
-  TMyPanel* mpnlPcWd = nullptr;
-  QPushButton* mbtnBin = nullptr;
+  // The debug-only controls.
   QPushButton* mbtnErrBinRx = nullptr;  // ERR BIN-RX: forces one CRC failure
   // The host-mode engine's debug switches (toggles), in the order the core
   // names them (core/DebugSwitches.h): POLL, V24, ERR -> KVX, ERR <- KVX,
@@ -372,18 +358,9 @@ class TfrmMain : public QWidget, public ISettingsHost {
   TMyPanel* mpnlAleSound = nullptr;   // "SOUND"
   TMyPanel* mpnlAleLinked = nullptr;  // "LINKED"
   TMyPanel* mpnlUserInfo = nullptr;   // broadcast notes
-  // Status group (MainStatus.cpp).
-  TMyPanel* mpnlKvxStatus = nullptr;
-  TMyPanel* mpnlTraffic = nullptr;
-  TMyPanel* mpnlKvxFP = nullptr;
-  TMyPanel* mpnlGps = nullptr;
-  TMyPanel* mpnlGpsSpeed = nullptr;
-  TMyPanel* mpnlGpsDir = nullptr;
-  QLabel* lblByteTxCount = nullptr;
-  QLabel* lblByteRxCount = nullptr;
-  TMyProgressBar* mpbKvxTxBuf = nullptr;
-  TMyProgressBar* mpbMain = nullptr;
-  QLabel* lblPercent = nullptr;
+  // Status group (MainStatus.cpp): the status row with its lamps, counters
+  // and bars, and the speed panel.
+  TStatusRow* statusRow = nullptr;
   QLabel* lblTimeElap = nullptr;
   QLabel* lblTimeRemain = nullptr;
   QLabel* lblTimeTrans = nullptr;

@@ -192,9 +192,7 @@ void TfrmMain::lblKvxTypDblClick() {
   if (bytHidden < 255) ++bytHidden;
   if (bytHidden < 3) return;
   QApplication::beep();
-  for (QWidget* w : {static_cast<QWidget*>(mpnlKvxReq), static_cast<QWidget*>(mpnlPcReq),
-                     static_cast<QWidget*>(mpnlPcWd)})
-    w->setVisible(true);
+  for (QWidget* w : statusRow->RequestLamps()) w->setVisible(true);
 }
 
 
@@ -209,7 +207,7 @@ void TfrmMain::WireOperatorSwitches() {
       Core().ClickSwitch(sw);
     });
   }
-  for (auto [button, sw] : {std::pair{mbtnBin, TOperatorSwitch::Bin},
+  for (auto [button, sw] : {std::pair{statusRow->BinButton(), TOperatorSwitch::Bin},
                             std::pair{mbtnErrBinRx, TOperatorSwitch::ErrBinRx}}) {
     connect(button, &QPushButton::clicked, this, [this, button, sw] {
       button->setChecked(Core().SwitchDown(sw));
@@ -223,7 +221,7 @@ void TfrmMain::WireOperatorSwitches() {
 
 void TfrmMain::ShowSwitchDown(app::TOperatorSwitch sw, bool down) {
   switch (sw) {
-    case app::TOperatorSwitch::Bin: mbtnBin->setChecked(down); break;
+    case app::TOperatorSwitch::Bin: statusRow->BinButton()->setChecked(down); break;
     case app::TOperatorSwitch::ErrBinRx: mbtnErrBinRx->setChecked(down); break;
     case app::TOperatorSwitch::Duplex: mbtnDuplex->SetDown(down); break;
     case app::TOperatorSwitch::AleOnly: mbtnAleOnly->SetDown(down); break;

@@ -50,8 +50,9 @@ void TMainCallControls::ShowCallControls(const peer::TCallControls& controls) { 
 void TMainCallControls::SetHisCallCaption(const QString& text) { m_.mpnlHisCall->SetCaption(text); }
 
 void TMainCallControls::ResetProgress(bool position) {
-  SetGlowColor(m_.mpbMain, gsWhiteOn);
-  if (position) m_.mpbMain->SetPosition(0);
+  TMyProgressBar* bar = m_.statusRow->TransferBar();
+  SetGlowColor(bar, gsWhiteOn);
+  if (position) bar->SetPosition(0);
 }
 
 void TMainCallControls::StatusChanged() { m_.RequestStatusRedraw(); }

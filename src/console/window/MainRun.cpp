@@ -16,7 +16,7 @@ void TfrmMain::ShowRunState(const app::TRunLook& look) {
                       .mpnlKvxInfo = mpnlKvxInfo,
                       .lblKvxTyp = lblKvxTyp,
                       .lblMyCall = lblMyCall,
-                      .mpnlKvxFP = mpnlKvxFP,
+                      .mpnlKvxFP = statusRow->FastPollLamp(),
                       .mpnlTrxInfoBack = mpnlTrxInfoBack,
                       .mbtnConKvx = mbtnConKvx,
                       .mbtnSetup = mbtnSetup,

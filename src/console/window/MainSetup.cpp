@@ -106,9 +106,8 @@ void TfrmMain::ShowDebugSwitches() {
 }
 
 QList<QWidget*> TfrmMain::DebugControls() const {
-  QList<QWidget*> controls{lblConStatus, lblCmdCount, lblDataChnCount, lblSta,       lblPerformRx,
-                           mbtnBin,      mpnlKvxReq,  mpnlPcReq,       mpnlPcWd,     mbtnAleSetup,
-                           mbtnChov};
+  QList<QWidget*> controls{lblConStatus, lblCmdCount, lblDataChnCount, lblSta, lblPerformRx};
+  controls << statusRow->DebugControls() << mbtnAleSetup << mbtnChov;
   for (QWidget* w : debugSwitches) controls << w;
   controls << lblStatus << lblLinkStatus;
   return controls;
@@ -206,9 +205,7 @@ void TfrmMain::ShowSettings(const TSettings& settings, const app::TModemChoice& 
   SetQsoPanelHeights(settings.intHQsoIn, settings.intHQsoData, settings.intHQsoDataD);
   SetApplicationCaption();
   SetFontSize(settings.intFontSize);
-  mpnlPL->setToolTip(modem.levelHint);
-  mpnlSend->setVisible(true);
-  mpnlSL->setVisible(true);
+  statusRow->ShowModemLevels(modem.levelHint);
   // The core puts the loaded his-call in after this (TConState).
   aedtHisCall->setMaxLength(modem.hisCallMaxLength);
   SetDebugControlsVisible(settings.bolDebugOn);

@@ -57,11 +57,12 @@ void DropTrailingEmptyLines(TRichView* view) {
 // the bar is given the width of that transfer's longest text.  The red glow
 // is a send's, as the transfer display chooses it.
 void TMainTransferDisplayView::ShowProgress(qint32 max, qint32 position, THmGlow glow) {
-  m_.HoldPercentWidthFor(glow == THmGlow::Red, max);
-  m_.mpbMain->SetMin(0);
-  m_.mpbMain->SetMax(max);
-  m_.mpbMain->SetPosition(position);
-  SetGlowColor(m_.mpbMain, glow == THmGlow::Red ? gsRed : gsGreen);
+  m_.statusRow->HoldPercentWidthFor(glow == THmGlow::Red, max);
+  TMyProgressBar* bar = m_.statusRow->TransferBar();
+  bar->SetMin(0);
+  bar->SetMax(max);
+  bar->SetPosition(position);
+  SetGlowColor(bar, glow == THmGlow::Red ? gsRed : gsGreen);
 }
 
 // The bar moves with the other figures of the status refresh, which sets
@@ -70,11 +71,11 @@ void TMainTransferDisplayView::ShowProgress(qint32 max, qint32 position, THmGlow
 // the transfer's end.
 void TMainTransferDisplayView::ShowProgressPosition(qint32) { m_.RequestStatusRedraw(); }
 
-void TMainTransferDisplayView::ShowPercent(const QString& text) { m_.lblPercent->setText(text); }
+void TMainTransferDisplayView::ShowPercent(const QString& text) { m_.statusRow->PercentLabel()->setText(text); }
 
 void TMainTransferDisplayView::ResetSpeedPanel(int chartTop) {
   for (QLabel* l : {m_.lblTimeElap, m_.lblTimeRemain, m_.lblTimeTrans}) l->setText(QStringLiteral("00:00:00"));
-  for (QLabel* l : {m_.lblSpeedA, m_.lblSpeedAMax, m_.lblSpeedD, m_.lblPercent}) l->clear();
+  for (QLabel* l : {m_.lblSpeedA, m_.lblSpeedAMax, m_.lblSpeedD, m_.statusRow->PercentLabel()}) l->clear();
   TSpeedDisplay* chart = m_.spdTransfer;
   chart->SetMaxSpeed(chartTop);
   chart->SetColorMarkerSL(ShiftColor(true, chart->Color(), 80));

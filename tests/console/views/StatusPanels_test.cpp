@@ -1,175 +1,21 @@
-// The status records applied to real controls: lamps, labels, bars, the
-// speed chart's retry mark, the running and stopped looks, the ALE lamps
-// and the speed panel driven by the transfer speed on a virtual clock.
+// The running and stopped looks, the radio strip and the ALE lamps applied
+// to real controls.
 
 #include "console/views/StatusPanels.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QLabel>
-#include <memory>
 
 #include "foundation/controls/MyButton.h"
 #include "foundation/controls/MyPanel.h"
-#include "foundation/controls/MyProgressBar.h"
-#include "foundation/controls/SpeedDisplay.h"
 #include "support/QtPrinters.h"
 
-using app::GpsStatusLook, app::RunLook, app::TRunLookInput, app::TStatusInput, app::TStatusModel,
-      app::TrxLook;
+using app::RunLook, app::TRunLookInput, app::TrxLook;
 
 namespace {
 
 bool Shown(const QWidget* w) { return !w->isHidden(); }
-
-struct StatusControls {
-  QWidget root;
-  TMyPanel* traffic = new TMyPanel(&root);
-  TMyPanel* send = new TMyPanel(&root);
-  TMyPanel* pl = new TMyPanel(&root);
-  TMyPanel* sl = new TMyPanel(&root);
-  TMyPanel* fp = new TMyPanel(&root);
-  TMyPanel* kvxReq = new TMyPanel(&root);
-  TMyButton* chov = new TMyButton(&root);
-  QLabel* tx = new QLabel(&root);
-  QLabel* rx = new QLabel(&root);
-  TMyProgressBar* txBuf = new TMyProgressBar(&root);
-  QLabel* perform = new QLabel(&root);
-  QLabel* myCall = new QLabel(&root);
-  TMyProgressBar* main = new TMyProgressBar(&root);
-  QLabel* percent = new QLabel(&root);
-  TSpeedDisplay* spd = new TSpeedDisplay(&root);
-
-  StatusControls() {
-    txBuf->SetMax(8192);
-    main->SetMax(1000);
-  }
-  TStatusWidgets Widgets() {
-    TStatusWidgets w;
-    w.mpnlTraffic = traffic;
-    w.mpnlSend = send;
-    w.mpnlPL = pl;
-    w.mpnlSL = sl;
-    w.mpnlKvxFP = fp;
-    w.mpnlKvxReq = kvxReq;  // the others left out: skipped
-    w.mbtnChov = chov;
-    w.lblByteTxCount = tx;
-    w.lblByteRxCount = rx;
-    w.mpbKvxTxBuf = txBuf;
-    w.lblPerformRx = perform;
-    w.lblMyCall = myCall;
-    w.mpbMain = main;
-    w.lblPercent = percent;
-    w.spdTransfer = spd;
-    return w;
-  }
-};
-
-TEST(StatusPanels, StatusViewLandsInItsControls) {
-  StatusControls c;
-  TStatusModel model;
-  model.decimalPoint = QStringLiteral(".");
-  TStatusInput in;
-  in.linkOpen = true;
-  in.kvxStatus.Mode = smMirbakArq;
-  in.kvxStatus.Status = stRequest;
-  in.kvxStatus.Dir = sdISS;
-  in.kvxStatus.bytS2 = 3;
-  in.proStep = psConnect;
-  in.intReqKvx = 2;
-  in.txIst = 10;
-  in.txMax = 110;
-  in.rxIst = 5;
-  in.dataMode = dmBinTx;
-  in.binTxIst = 250;
-  in.binTxMax = 1000;
-  in.pollFast = true;
-  in.running = true;
-  in.myCall = QStringLiteral("AB1CD");
-  TSpeedCalcData scd;
-  ApplyStatusView(c.Widgets(), model.ComputeStatus(in, scd, QDateTime::currentDateTime()));
-
-  EXPECT_EQ(c.traffic->Caption(), "REQEST");
-  EXPECT_EQ(c.traffic->Color(), GlowColorsOf(gsRed).Upper);
-  EXPECT_EQ(c.traffic->FontColor(), GlowColorsOf(gsRed).Font);
-  EXPECT_EQ(c.send->Caption(), "ISS");
-  EXPECT_EQ(c.pl->Caption(), "3");
-  EXPECT_EQ(c.sl->Color2(), GlowColorsOf(gsGreen).Lower);
-  EXPECT_EQ(c.fp->Color(), GlowColorsOf(gsGreen).Upper);
-  EXPECT_EQ(c.kvxReq->Caption(), "2");
-  EXPECT_EQ(c.chov->Color(), RgbHex(0xFF8080));
-  EXPECT_EQ(c.tx->text(), "TX: 10/110");
-  EXPECT_EQ(c.txBuf->Position(), 100);
-  EXPECT_EQ(c.rx->text(), "RX: 5");
-  EXPECT_EQ(c.myCall->text(), "AB1CD");
-  EXPECT_EQ(c.main->Position(), 250);
-  EXPECT_EQ(c.percent->text(), "TX: 250/1000 (25.00%)");
-  EXPECT_TRUE(c.spd->MarkRetry());
-
-  // No transfer: the progress bar and the percentage keep what they show;
-  // a good link state leaves the retry mark for the chart to clear.
-  in.dataMode = dmNormal;
-  in.kvxStatus.Status = stTraffic;
-  ApplyStatusView(c.Widgets(), model.ComputeStatus(in, scd, QDateTime::currentDateTime()));
-  EXPECT_EQ(c.main->Position(), 250);
-  EXPECT_EQ(c.percent->text(), "TX: 250/1000 (25.00%)");
-  EXPECT_TRUE(c.spd->MarkRetry());
-  EXPECT_EQ(c.traffic->Caption(), "TRAFFIC");
-}
-
-// Counts the paints of the widgets it watches.
-class PaintCount : public QObject {
- public:
-  int paints = 0;
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return QObject::eventFilter(watched, event);
-  }
-};
-
-// A refresh that changes nothing repaints nothing (while a file moves the
-// status is refreshed several times a second, mostly with the same own
-// call and often the same counts); a counter that changes repaints.
-TEST(StatusPanels, UnchangedStatusRepaintsNothing) {
-  StatusControls c;
-  c.root.resize(400, 200);
-  // The labels in a row of their own, clear of the bars and the chart.
-  int x = 0;
-  for (QWidget* w : std::initializer_list<QWidget*>{c.tx, c.rx, c.myCall, c.percent}) {
-    w->setGeometry(x, 100, 90, 20);
-    x += 100;
-  }
-  c.root.show();
-  TStatusModel model;
-  TStatusInput in;
-  in.linkOpen = true;
-  in.txIst = 10;
-  in.txMax = 110;
-  in.rxIst = 5;
-  in.running = true;
-  in.myCall = QStringLiteral("AB1CD");
-  TSpeedCalcData scd;
-  const QDateTime now = QDateTime::currentDateTime();
-  ApplyStatusView(c.Widgets(), model.ComputeStatus(in, scd, now));
-  QCoreApplication::processEvents();
-  PaintCount own, counters, root;
-  c.myCall->installEventFilter(&own);
-  c.tx->installEventFilter(&counters);
-  c.rx->installEventFilter(&counters);
-  c.root.installEventFilter(&root);
-  ApplyStatusView(c.Widgets(), model.ComputeStatus(in, scd, now));
-  QCoreApplication::processEvents();
-  EXPECT_EQ(own.paints, 0);
-  EXPECT_EQ(counters.paints, 0);
-  EXPECT_EQ(root.paints, 0);
-  in.rxIst = 6;
-  ApplyStatusView(c.Widgets(), model.ComputeStatus(in, scd, now));
-  QCoreApplication::processEvents();
-  EXPECT_EQ(c.rx->text(), "RX: 6");
-  EXPECT_GE(counters.paints, 1);
-  EXPECT_EQ(own.paints, 0);
-}
 
 TEST(StatusPanels, StoppedAndRunningLooks) {
   QWidget root;
@@ -238,35 +84,6 @@ TEST(StatusPanels, StoppedAndRunningLooks) {
   EXPECT_EQ(trxStatus.text(), "TRX control via modem TRX port...");
   EXPECT_EQ(w.mpnlTrxInfoBack->Caption(), "RADIO CONTROL - FT-991");
   EXPECT_EQ(w.mpnlTrxInfoBack->Color2(), GlowColorsOf(gsWhiteOn).Lower);
-}
-
-TEST(StatusPanels, GroupSetUp) {
-  StatusControls c;
-  TMyPanel gps, gpsSpeed, gpsDir;
-  c.txBuf->SetMax(100);
-  SetUpStatusGroup(c.Widgets(), &gps, &gpsSpeed, &gpsDir);
-  EXPECT_EQ(c.traffic->toolTip(), "Status");
-  EXPECT_EQ(c.send->toolTip(), "Transmit direction");
-  EXPECT_EQ(c.pl->toolTip(), "MIRBAK level");
-  EXPECT_EQ(c.sl->toolTip(), "Speed level");
-  EXPECT_EQ(c.fp->toolTip(), "Fast Polling");
-  EXPECT_EQ(c.kvxReq->toolTip(), "KVX Request");
-  EXPECT_EQ(gps.toolTip(), "GPS - Position");
-  EXPECT_EQ(gpsSpeed.toolTip(), "GPS - Speed");
-  EXPECT_EQ(gpsDir.toolTip(), "GPS - Direction");
-  EXPECT_EQ(c.txBuf->toolTip(), "KVX TX Buffer");
-  EXPECT_EQ(c.fp->Caption(), "FP");
-  EXPECT_EQ(c.txBuf->Max(), 8192);
-  EXPECT_TRUE(c.txBuf->ShowPercent());
-}
-
-TEST(StatusPanels, GpsLamps) {
-  TMyPanel gps, speed, dir;
-  ApplyGpsLook(&gps, &speed, &dir, GpsStatusLook());
-  EXPECT_EQ(gps.Caption(), "No GPS available...");
-  EXPECT_EQ(speed.Caption(), "Speed");
-  EXPECT_EQ(dir.Caption(), "Dir");
-  EXPECT_EQ(dir.FontColor(), GlowColorsOf(gsWhiteOff).Font);
 }
 
 TEST(StatusPanels, AleLampsFollowTheStatesReport) {

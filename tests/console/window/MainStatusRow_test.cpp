@@ -11,7 +11,7 @@
 #include "console/window/Forms.h"
 #include "console/window/Main.h"
 #include "console/core/StatusModel.h"
-#include "console/views/StatusPanels.h"
+#include "console/views/StatusRow.h"
 #include "support/AppFixture.h"
 #include "support/MainWindowControls.h"
 #include "support/CoreProbe.h"
@@ -51,7 +51,8 @@ class MainStatusRow : public FormsFixture {
     in.txMax = txMax;
     in.rxIst = rxIst;
     TSpeedCalcData scdRx = Inside(Core()).con.conData.scdRx;
-    ApplyStatusView(frmMain->StatusWidgets(), TStatusModel().ComputeStatus(in, scdRx, Inside(Core()).peerClock.Now()));
+    MainControl<TStatusRow>("mpnlKvxStatus")
+        ->Show(TStatusModel().ComputeStatus(in, scdRx, Inside(Core()).peerClock.Now()));
   }
 };
 
