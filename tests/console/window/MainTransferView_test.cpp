@@ -270,7 +270,9 @@ TEST_F(MainTransferView, TransferBarAndPercentageHoldStillAsTheFiguresGrow) {
     frmMain->resize(size);
     Settle();
     ASSERT_EQ(frmMain->size(), size);
-    if (size == cases[0].size) EXPECT_TRUE(noRoomBeyondText()) << "before the first transfer: " << percent->width();
+    if (size == cases[0].size) {
+      EXPECT_TRUE(noRoomBeyondText()) << "before the first transfer: " << percent->width();
+    }
     const QByteArray data = SendFile();
     const qsizetype headerEnd = data.indexOf('\r') + 1;
     ASSERT_GT(headerEnd, 0);
