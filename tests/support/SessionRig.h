@@ -3,7 +3,9 @@
 // it starts, an in-memory link and a small scripted modem on the far end,
 // with a recording stand-in for the program around them.  Every wait of the
 // session advances the clock at once; every send is stamped with the time
-// it left, so the order and the gaps of a whole start are exact.
+// it left, so the order and the gaps of a whole start are exact.  What the
+// program would receive while the identification waits for its answers a
+// test hands in through `whileIdentifying`.
 //
 // The scripted modem is the test's own: it answers "VER ##" and
 // "SYS SERN" in terminal mode, hears nothing in KISS mode until the KISS
@@ -91,6 +93,11 @@ class SessionRig : public ISessionHost,
   QByteArray aleAfterTransfer;   // field 6 once "ale mode 0" was heard
   // Raw answers that replace the generated ones.
   std::optional<QByteArray> verAnswer, sernAnswer;
+  // Runs once in each identification, as its wait for the answers begins
+  // (both questions have gone out): what reaches the program during that
+  // wait (lines on a link, lines from the peer layer, a settings change)
+  // is handed in here.  Not run again for a wait inside it.
+  std::function<void()> whileIdentifying;
   // The link drops (far end) when the modem hears this command.
   QByteArray dropOnCommand;
   FakeAleSetup aleSetup;
@@ -196,8 +203,11 @@ class SessionRig : public ISessionHost,
 
  private:
   std::unique_ptr<IKvxLink> CreateLink(TLinkKind kind);
+  // The session's wait: the identification's arrivals, then the time.
+  void Wait(int ms);
   void ModemHears(const QByteArray& bytes);
   void TerminalCommand(const QByteArray& command);
   QByteArray commandBuf_;
   bool inCommand_ = false;
+  qsizetype identifyingAt_ = -1;  // the command count when whileIdentifying last ran
 };
