@@ -24,6 +24,7 @@
 #include "console/hostmode/PeerReceiver.h"
 #include "console/session/KvxSession.h"
 #include "support/MemoryLink.h"
+#include "support/NullHmHost.h"
 #include "support/QtPrinters.h"
 
 // An ALE setup that records what the session asks of it.
@@ -51,13 +52,9 @@ class FakeAleSetup final : public IAleSetupAccess {
 // Holds a received data mode as the connection does in the program.
 using TestDataMode = peer::TDataModeHolder;
 
-class SessionRig : public ISessionHost,
-                   public IHmLog,
-                   public IHmViews,
-                   public IHmDevice,
-                   public IHmLinkStatusReceiver,
-                   public IPeerReceiver,
-                   public IHmConnection {
+// The engine's link and terminal receiver are the session; of the other
+// roles the rig answers what it records or steers, the rest as NullHmHost.
+class SessionRig : public ISessionHost, public NullHmHost {
  public:
   enum class ModemMode { Terminal, Silent, Kiss, HostMode };
   struct Stamped {
@@ -103,7 +100,7 @@ class SessionRig : public ISessionHost,
   FakeAleSetup aleSetup;
 
   // ---- records ----
-  qint64 nowMs = 0;
+  // The virtual time: NullHmHost::nowMs, moved on by every wait.
   QList<Stamped> sends;      // every send through an open link
   QList<Stamped> commands;   // ESC ... CR commands among them
   QStringList heard;         // commands the modem took in terminal mode
@@ -143,7 +140,7 @@ class SessionRig : public ISessionHost,
     radioControl = QStringLiteral("%1 %2").arg(radioTypeIndex).arg(radioName).trimmed();
   }
   void SetRunState(bool on) override;
-  void ChangeStatePro(TProStep step) override { proStep = step; }
+  void ChangeStatePro(TProStep newStep) override { proStep = newStep; }
   void SetDuplexMode() override;
   void EnableRunControls() override { ++controlsEnabled; }
   void StopWatchdog() override { watchdogActive = false; }
@@ -153,53 +150,23 @@ class SessionRig : public ISessionHost,
   bool AdvLogOn() const override { return advLogOn; }
   bool PrgAnsOn() const override { return false; }
   void AddLogLine(logfmt::TLogKind kind, const QString& text, bool) override { logs << LogLine{kind, text}; }
-  void Beep() override {}
   void ShowErrorBox(const QString&) override { ++errorBoxes; }
   // ---- IHmViews ----
-  void ShowNewInfo(const QByteArray&) override {}
   void AddKvxText(const QByteArray& text, TRvTextStyleNo) override { kvxText << text; }
-  void SetStatusLabels(const QString&, const QString&) override {}
-  void StatusChanged() override {}
-  void DebugSwitchesChanged() override {}
-  void SetLinkStatusLabel(const QString&) override {}
-  void ReleaseScanSwitch() override {}
   // ---- IHmDevice ----
   std::uint8_t DataChannel() const override { return device.bytDatChn; }
   bool IsHalvikFamily() const override { return session.IsHalvikFamily(); }
-  QString ModemTypeText() const override { return QStringLiteral("KVX"); }
   bool HideKvxAns() const override { return session.HideKvxAns(); }
   TDataMode DataMode() const override { return session.DataMode(); }
-  int TrxRecordsQueued() const override { return 0; }
   // A start restarts the timer: its first tick is 500 ms on.
   void StartWatchdog() override {
     watchdogActive = true;
     watchdogNextTick = nowMs + 500;
   }
-  qint64 NowMs() const override { return nowMs; }
   bool watchdogActive = false;
   qint64 watchdogNextTick = 0;
-  // ---- IHmLinkStatusReceiver (terminal text goes to the session itself) ----
-  void OnLinkStatusText(const QByteArray&) override {}
-  void ShowMonitorText(const QString&) override {}
-  // ---- IPeerReceiver ----
-  void OnChannelData(const QByteArray&) override {}
-  void OnDataEcho(const QByteArray&) override {}
   // ---- IHmConnection ----
   TProStep ProStep() const override { return proStep; }
-  TConType ConnectionKind() const override { return ctNil; }
-  void SetConnectionKind(TConType) override {}
-  void ResetConData() override {}
-  void SetBroadcast(bool) override {}
-  void SetPeer(const QByteArray&, const QByteArray&) override {}
-  void SetLogWinOut(bool) override {}
-  void ShowUserInfo(const QString&, THmGlow) override {}
-  void ShowSmartConMsg(const QString&, const QString&, const QString&) override {}
-  void PlayWave(int) override {}
-  void ConnectionEstablished() override {}
-  void SetDiscDataMirbak() override {}
-  void RefreshProState() override {}
-  void AddTxMax(int) override {}
-  void PollPendingChangeover() override {}
 
  private:
   std::unique_ptr<IKvxLink> CreateLink(TLinkKind kind);
