@@ -8,6 +8,7 @@
 #include "foundation/MyTools.h"
 #include "platform/IniFile.h"
 #include "platform/Platform.h"
+#include "support/SettingsIniFiles.h"
 
 namespace {
 
@@ -28,45 +29,19 @@ class SettingsFile : public ::testing::Test {
       qunsetenv("XDG_CONFIG_HOME");
   }
   QString Dir() const { return dir_.path() + QLatin1Char('/'); }
-  QString IniPath() const { return Dir() + QStringLiteral("settings.ini"); }
   QString AutostartPath() const { return Dir() + QStringLiteral("xdg/autostart/Brenmoravik.desktop"); }
   TSettingsFile File() {
     return TSettingsFile(Dir(), QStringLiteral("Brenmoravik"), kProgram, [this](const QString& m) { errors_ << m; });
   }
-  void Write(const QByteArray& content) {
-    QFile f(IniPath());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(content);
-  }
-  QByteArray Bytes() const {
-    QFile f(IniPath());
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
-  QString Saved(const char* section, const char* key) const {
-    return platform::TIniFile(IniPath()).ReadString(section, key, QStringLiteral("<absent>"));
-  }
 
   const QString kProgram = QStringLiteral("/opt/bren/brenmoravik");
   QTemporaryDir dir_;
+  const SettingsIniFile ini_{Dir()};
   QByteArray xdgBefore_;
   bool hadXdg_ = false;
   QStringList errors_;  // what the load handed to the handler
 };
 
-const QByteArray kDefaultFile =
-    "[PRG]\r\nSpk=english.spk\r\nModem=0\r\nFontSize=8\r\nAceess=0\r\nScanOn=1\r\nKvxOn=0\r\n"
-    "Sound=1\r\nEnc=1\r\n\r\n"
-    "[KVX]\r\nKvxPort=1\r\nKvxDevice=\r\nBaud=2\r\nIP=kvxmodem\r\nIPPort=3000\r\n"
-    "MyCall=QOVKVX\r\nMyBc=\r\nPSKA=140\r\nFSKA=60\r\nTXD=4\r\nCSD=5\r\n\r\n"
-    "[STN]\r\nUseAdd=0\r\nPref=\r\nSuff=\r\nName=Noname\r\nQth=NonameCity\r\nLoc=\r\n"
-    "Typ=1\r\n\r\n"
-    "[KVXPR]\r\nPort=1\r\nBaud=0\r\nMPort=1\r\nMyCall=QOVKVX\r\nMode=2\r\nTXD=127\r\n"
-    "XA=300\r\nXF=600\r\nXR=200\r\n\r\n"
-    "[QNT]\r\nQntPort=1\r\nBaud=0\r\nMyCall=QOVQNT\r\nMode=2\r\nTXD=25\r\nXA=300\r\n"
-    "XF=600\r\nXR=200\r\n\r\n"
-    "[TRX]\r\nTyp=0\r\nAccess=0\r\nBaud=0\r\nLevel=0\r\nPort=2\r\nVcc=0\r\nCiv=1\r\n"
-    "DWELL=5\r\nRestart=10\r\nTrxIni=1\r\n\r\n"
-    "[CRT]\r\nAccess=0\r\nPort=3\r\nBaud=2\r\nNmea=0\r\nDbg=0\r\n";
 
 // Without a file the load gives the defaults and creates nothing; the save
 // writes every key in the file's order, and the exit values go in after
@@ -75,14 +50,14 @@ TEST_F(SettingsFile, ADefaultRecordRoundTripsThroughTheFileInTheKeysOrder) {
   const TSettingsLoad load = File().Load();
   EXPECT_TRUE(load.readError.isEmpty());
   EXPECT_TRUE(errors_.isEmpty());
-  EXPECT_FALSE(QFile::exists(IniPath()));
+  EXPECT_FALSE(QFile::exists(ini_.Path()));
   EXPECT_EQ(load.settings.intFontSize, 8);
   EXPECT_EQ(load.settings.strMyCall, "QOVKVX");
   EXPECT_EQ(load.settings.kvxPr.intTxd, 127);
   EXPECT_FALSE(load.settings.bolAutorun);
 
   File().Save(load.settings);
-  EXPECT_EQ(Bytes(), kDefaultFile);
+  EXPECT_EQ(ini_.Bytes(), DefaultSettingsIni("english.spk"));
 
   TExitSettings exit;
   exit.intMainLeft = -20;
@@ -95,10 +70,10 @@ TEST_F(SettingsFile, ADefaultRecordRoundTripsThroughTheFileInTheKeysOrder) {
   exit.intHQsoData = 70;
   exit.intHQsoDataD = 80;
   File().SaveExit(exit, true);
-  EXPECT_TRUE(Bytes().contains("Enc=1\r\nMainLeft=-20\r\nMainTop=30\r\nMainW=700\r\nMainH=520\r\n"
+  EXPECT_TRUE(ini_.Bytes().contains("Enc=1\r\nMainLeft=-20\r\nMainTop=30\r\nMainW=700\r\nMainH=520\r\n"
                                "HisCall=DL2XYZ/MM\r\nTray=1\r\nDuplexOn=1\r\nHQsoIn=60\r\nHQsoData=70\r\n"
                                "HQsoDataD=80\r\n\r\n[KVX]"))
-      << Bytes().toStdString();
+      << ini_.Bytes().toStdString();
 
   const TSettings again = File().Load().settings;
   EXPECT_EQ(again.optMainLeft, -20);
@@ -110,9 +85,9 @@ TEST_F(SettingsFile, ADefaultRecordRoundTripsThroughTheFileInTheKeysOrder) {
   EXPECT_TRUE(again.bolDuplexOn);
   EXPECT_EQ(again.intHQsoDataD, 80);
   // A save of the loaded record leaves the file as it is.
-  const QByteArray before = Bytes();
+  const QByteArray before = ini_.Bytes();
   File().Save(again);
-  EXPECT_EQ(Bytes(), before);
+  EXPECT_EQ(ini_.Bytes(), before);
 }
 
 // A record with no default left goes out and comes back whole.
@@ -169,17 +144,17 @@ TEST_F(SettingsFile, ABroadcastIdOutOfRangeIsReportedToTheHandlerAndCleared) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value ? c.value : "<absent>");
-    Write(c.value ? QByteArray("[KVX]\r\nMyBc=") + c.value + "\r\n" : QByteArray("[KVX]\r\n"));
+    ini_.Write(c.value ? QByteArray("[KVX]\r\nMyBc=") + c.value + "\r\n" : QByteArray("[KVX]\r\n"));
     errors_.clear();
     const TSettings s = File().Load().settings;
     EXPECT_EQ(s.strMyBc, c.loaded);
     EXPECT_EQ(errors_, c.refused ? QStringList{"Invalid Broadcast ID!"} : QStringList{});
     // A later save writes the id as loaded: a refused one goes out empty.
     File().Save(s);
-    EXPECT_EQ(Saved("KVX", "MyBc"), c.loaded);
+    EXPECT_EQ(ini_.Saved("KVX", "MyBc"), c.loaded);
   }
   // Without a handler the refusal still clears the id.
-  Write("[KVX]\r\nMyBc=500\r\n");
+  ini_.Write("[KVX]\r\nMyBc=500\r\n");
   const TSettingsFile quiet(Dir(), QStringLiteral("Brenmoravik"), kProgram, {});
   EXPECT_EQ(quiet.Load().settings.strMyBc, "");
 }
@@ -196,7 +171,7 @@ TEST_F(SettingsFile, TheAutostartEntryFollowsTheSwitchAndALoadReadsIt) {
   entry.close();
   EXPECT_TRUE(text.contains("Exec=" + kProgram)) << text.toStdString();
   EXPECT_TRUE(text.contains("Name=Brenmoravik"));
-  EXPECT_FALSE(Bytes().contains("Autorun"));
+  EXPECT_FALSE(ini_.Bytes().contains("Autorun"));
   EXPECT_TRUE(File().Load().settings.bolAutorun);
 
   s.bolAutorun = false;
@@ -221,33 +196,33 @@ TEST_F(SettingsFile, AFailingAutostartEntryIsReportedAndTheFileIsWrittenWhole) {
   } catch (const platform::PlatformError& e) {
     EXPECT_TRUE(QString::fromLocal8Bit(e.what()).contains("autostart")) << e.what();
   }
-  EXPECT_EQ(Saved("PRG", "Enc"), "1");  // before the entry
-  EXPECT_EQ(Saved("KVX", "CSD"), "77");  // after it
-  EXPECT_EQ(Saved("CRT", "Dbg"), "0");   // the last key
+  EXPECT_EQ(ini_.Saved("PRG", "Enc"), "1");  // before the entry
+  EXPECT_EQ(ini_.Saved("KVX", "CSD"), "77");  // after it
+  EXPECT_EQ(ini_.Saved("CRT", "Dbg"), "0");   // the last key
 }
 
 // A file that exists but cannot be read gives the defaults and says why; a
 // save into it fails and leaves it as it is.
 TEST_F(SettingsFile, AnUnreadableFileGivesDefaultsAndTheReasonAndIsNotReplaced) {
-  ASSERT_TRUE(QDir().mkdir(IniPath()));
+  ASSERT_TRUE(QDir().mkdir(ini_.Path()));
   const TSettingsLoad load = File().Load();
   EXPECT_FALSE(load.readError.isEmpty());
   EXPECT_EQ(load.settings.intFontSize, 8);
   EXPECT_THROW(File().Save(load.settings), platform::PlatformError);
   EXPECT_THROW(File().SaveExit(TExitSettings{}, false), platform::PlatformError);
-  EXPECT_TRUE(QFileInfo(IniPath()).isDir());
+  EXPECT_TRUE(QFileInfo(ini_.Path()).isDir());
 }
 
 // This build's fixed choices are applied on every load: the KVX modem and
 // radio control off, whatever the file says, and so they are saved.
 TEST_F(SettingsFile, ALoadAppliesTheFixedChoices) {
-  Write("[PRG]\r\nModem=2\r\n[TRX]\r\nAccess=2\r\n");
+  ini_.Write("[PRG]\r\nModem=2\r\n[TRX]\r\nAccess=2\r\n");
   const TSettings s = File().Load().settings;
   EXPECT_EQ(s.intModem, 0);
   EXPECT_EQ(s.intTrxAccess, 0);
   File().Save(s);
-  EXPECT_EQ(Saved("PRG", "Modem"), "0");
-  EXPECT_EQ(Saved("TRX", "Access"), "0");
+  EXPECT_EQ(ini_.Saved("PRG", "Modem"), "0");
+  EXPECT_EQ(ini_.Saved("TRX", "Access"), "0");
 }
 
 // Keys a user sets by hand are read and kept, never written: a file with
@@ -258,7 +233,7 @@ TEST_F(SettingsFile, ReadOnlyKeysAreReadButNeverWritten) {
       "[KVX]\r\nKvxAns=1\r\nHmLog=1\r\n"
       "[PRG]\r\nAdvLog=1\r\nDbgMsg=1\r\nDbg=1\r\nPrgAns=1\r\nCntSeaCrt=7\r\nTray=1\r\n"
       "[ANT]\r\nPort=3\r\n";
-  Write(readOnly);
+  ini_.Write(readOnly);
   const TSettings s = File().Load().settings;
   EXPECT_TRUE(s.bolKvxAnsOn);
   EXPECT_TRUE(s.bolKvxHmLogOn);
@@ -272,15 +247,15 @@ TEST_F(SettingsFile, ReadOnlyKeysAreReadButNeverWritten) {
   EXPECT_FALSE(s.bolReadAdw);
   File().Save(s);
   File().SaveExit(TExitSettings{}, s.bolLoadInTray);
-  EXPECT_TRUE(Bytes().startsWith("[KVX]\r\nKvxAns=1\r\nHmLog=1\r\nKvxPort="));
-  EXPECT_TRUE(Bytes().contains("[PRG]\r\nAdvLog=1\r\nDbgMsg=1\r\nDbg=1\r\nPrgAns=1\r\nCntSeaCrt=7\r\nTray=1\r\n"));
-  EXPECT_TRUE(Bytes().contains("[ANT]\r\nPort=3\r\n"));
+  EXPECT_TRUE(ini_.Bytes().startsWith("[KVX]\r\nKvxAns=1\r\nHmLog=1\r\nKvxPort="));
+  EXPECT_TRUE(ini_.Bytes().contains("[PRG]\r\nAdvLog=1\r\nDbgMsg=1\r\nDbg=1\r\nPrgAns=1\r\nCntSeaCrt=7\r\nTray=1\r\n"));
+  EXPECT_TRUE(ini_.Bytes().contains("[ANT]\r\nPort=3\r\n"));
 
-  QFile::remove(IniPath());
+  QFile::remove(ini_.Path());
   const TSettings fresh = File().Load().settings;
   File().Save(fresh);
   File().SaveExit(TExitSettings{}, fresh.bolLoadInTray);
-  const platform::TIniFile written(IniPath());
+  const platform::TIniFile written(ini_.Path());
   for (auto [section, key] : {std::pair{"KVX", "KvxAns"}, {"KVX", "HmLog"}, {"PRG", "AdvLog"},
                               {"PRG", "DbgMsg"}, {"PRG", "Dbg"}, {"PRG", "PrgAns"}, {"PRG", "CntSeaCrt"},
                               {"ANT", "Port"}})
@@ -291,13 +266,13 @@ TEST_F(SettingsFile, ReadOnlyKeysAreReadButNeverWritten) {
 TEST_F(SettingsFile, SavingKeepsForeignLinesAndTheirOrder) {
   const QList<QByteArray> foreign = {"; written by hand", "[PRG]", "Foreign=keep", "# not a comment here",
                                      "[Mine]", "A = 1", "; last line without a newline"};
-  Write("; written by hand\n[PRG]\nFontSize=11\nForeign=keep\n# not a comment here\n"
+  ini_.Write("; written by hand\n[PRG]\nFontSize=11\nForeign=keep\n# not a comment here\n"
         "[Mine]\nA = 1\n; last line without a newline");
   const TSettings s = File().Load().settings;
   EXPECT_EQ(s.intFontSize, 11);
   File().Save(s);
   File().SaveExit(TExitSettings{}, s.bolLoadInTray);
-  const QByteArray saved = Bytes();
+  const QByteArray saved = ini_.Bytes();
   EXPECT_FALSE(saved.contains("\r\r"));
   EXPECT_EQ(saved.count('\n'), saved.count("\r\n"));  // CR LF throughout
   const QList<QByteArray> lines = saved.split('\n');
@@ -306,7 +281,7 @@ TEST_F(SettingsFile, SavingKeepsForeignLinesAndTheirOrder) {
     while (at < lines.size() && lines[at] != want + "\r") ++at;
     EXPECT_LT(at, lines.size()) << "missing or out of order: " << want.toStdString();
   }
-  EXPECT_EQ(Saved("PRG", "FontSize"), "11");
+  EXPECT_EQ(ini_.Saved("PRG", "FontSize"), "11");
 }
 
 TEST_F(SettingsFile, AHostileFileLoadsWithDefaultsAndKeepsItsBytes) {
@@ -314,7 +289,7 @@ TEST_F(SettingsFile, AHostileFileLoadsWithDefaultsAndKeepsItsBytes) {
   QByteArray binary;
   for (int b = 1; b < 256; ++b)
     if (b != '\n' && b != '\r') binary += static_cast<char>(b);
-  Write("[KVX]\nIP=first.host\nIP=second.host\nPSKA=" + QByteArray(1, '\0') + "12\n" + longLine + "\n" + binary +
+  ini_.Write("[KVX]\nIP=first.host\nIP=second.host\nPSKA=" + QByteArray(1, '\0') + "12\n" + longLine + "\n" + binary +
         "\n[kvx]\nTXD=9\n[PRG]\nFontSize=9999999999\nDbg=\xff\xfe\n");
   const TSettings s = File().Load().settings;
   EXPECT_EQ(s.strKvxIp, "first.host");
@@ -323,11 +298,11 @@ TEST_F(SettingsFile, AHostileFileLoadsWithDefaultsAndKeepsItsBytes) {
   EXPECT_EQ(s.intFontSize, 8);
   EXPECT_FALSE(s.bolDebugOn);
   File().Save(s);
-  const QByteArray saved = Bytes();
+  const QByteArray saved = ini_.Bytes();
   EXPECT_TRUE(saved.contains("\r\n" + longLine + "\r\n" + binary + "\r\n"));
   EXPECT_TRUE(saved.contains("[kvx]\r\nTXD=9\r\n"));
   EXPECT_TRUE(saved.contains("Dbg=\xff\xfe\r\n"));
-  EXPECT_EQ(Saved("KVX", "IP"), "first.host");
+  EXPECT_EQ(ini_.Saved("KVX", "IP"), "first.host");
 }
 
 TEST_F(SettingsFile, AUtf16FileIsReadAndWrittenBackInUtf16) {
@@ -335,13 +310,13 @@ TEST_F(SettingsFile, AUtf16FileIsReadAndWrittenBackInUtf16) {
   for (platform::TTextEncoding encoding :
        {platform::TTextEncoding::Utf16LeBom, platform::TTextEncoding::Utf16BeBom, platform::TTextEncoding::Utf8Bom}) {
     SCOPED_TRACE(static_cast<int>(encoding));
-    Write(platform::EncodeText(text, encoding));
+    ini_.Write(platform::EncodeText(text, encoding));
     const TSettings s = File().Load().settings;
     EXPECT_EQ(s.intFontSize, 12);
     EXPECT_EQ(s.strMyName, QString::fromUtf8("J\u00fcrgen"));
     File().Save(s);
     File().SaveExit(TExitSettings{}, s.bolLoadInTray);
-    const QByteArray saved = Bytes();
+    const QByteArray saved = ini_.Bytes();
     EXPECT_EQ(platform::DetectTextEncoding(saved), encoding);
     // One encoding throughout: what was written decodes to the keys.
     EXPECT_EQ(platform::EncodeText(platform::DecodeText(saved), encoding), saved);

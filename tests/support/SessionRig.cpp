@@ -29,7 +29,7 @@ void FakeAleSetup::SaveSetupId(const QString&, quint16 newId) {
 SessionRig::SessionRig(TLinkKind kind)
     : session(*this, *this, *this, engine, device,
               // The tests step the poll loop themselves: no pacer.
-              TSessionClock{.wait = [this](int ms) { nowMs += ms; },
+              TSessionClock{.wait = [this](int ms) { Wait(ms); },
                             .utcNow =
                                 [this] {
                                   return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7), QTimeZone::utc()).addMSecs(nowMs);
@@ -65,6 +65,18 @@ std::unique_ptr<IKvxLink> SessionRig::CreateLink(TLinkKind kind) {
     ModemHears(bytes);
   };
   return l;
+}
+
+void SessionRig::Wait(int ms) {
+  // The identification sends its two questions and then waits: the wait
+  // right after "SYS SERN" went out is the one its answers arrive in.
+  if (whileIdentifying && !commands.isEmpty() && commands.last().data == "SYS SERN" &&
+      identifyingAt_ != commands.size()) {
+    identifyingAt_ = commands.size();
+    const std::function<void()> arrive = whileIdentifying;  // the test may replace it meanwhile
+    arrive();
+  }
+  nowMs += ms;
 }
 
 void SessionRig::ModemHears(const QByteArray& bytes) {

@@ -3,7 +3,9 @@
 // it starts, an in-memory link and a small scripted modem on the far end,
 // with a recording stand-in for the program around them.  Every wait of the
 // session advances the clock at once; every send is stamped with the time
-// it left, so the order and the gaps of a whole start are exact.
+// it left, so the order and the gaps of a whole start are exact.  What the
+// program would receive while the identification waits for its answers a
+// test hands in through `whileIdentifying`.
 //
 // The scripted modem is the test's own: it answers "VER ##" and
 // "SYS SERN" in terminal mode, hears nothing in KISS mode until the KISS
@@ -22,6 +24,7 @@
 #include "console/hostmode/PeerReceiver.h"
 #include "console/session/KvxSession.h"
 #include "support/MemoryLink.h"
+#include "support/NullHmHost.h"
 #include "support/QtPrinters.h"
 
 // An ALE setup that records what the session asks of it.
@@ -49,13 +52,9 @@ class FakeAleSetup final : public IAleSetupAccess {
 // Holds a received data mode as the connection does in the program.
 using TestDataMode = peer::TDataModeHolder;
 
-class SessionRig : public ISessionHost,
-                   public IHmLog,
-                   public IHmViews,
-                   public IHmDevice,
-                   public IHmLinkStatusReceiver,
-                   public IPeerReceiver,
-                   public IHmConnection {
+// The engine's link and terminal receiver are the session; of the other
+// roles the rig answers what it records or steers, the rest as NullHmHost.
+class SessionRig : public ISessionHost, public NullHmHost {
  public:
   enum class ModemMode { Terminal, Silent, Kiss, HostMode };
   struct Stamped {
@@ -91,12 +90,17 @@ class SessionRig : public ISessionHost,
   QByteArray aleAfterTransfer;   // field 6 once "ale mode 0" was heard
   // Raw answers that replace the generated ones.
   std::optional<QByteArray> verAnswer, sernAnswer;
+  // Runs once in each identification, as its wait for the answers begins
+  // (both questions have gone out): what reaches the program during that
+  // wait (lines on a link, lines from the peer layer, a settings change)
+  // is handed in here.  Not run again for a wait inside it.
+  std::function<void()> whileIdentifying;
   // The link drops (far end) when the modem hears this command.
   QByteArray dropOnCommand;
   FakeAleSetup aleSetup;
 
   // ---- records ----
-  qint64 nowMs = 0;
+  // The virtual time: NullHmHost::nowMs, moved on by every wait.
   QList<Stamped> sends;      // every send through an open link
   QList<Stamped> commands;   // ESC ... CR commands among them
   QStringList heard;         // commands the modem took in terminal mode
@@ -136,7 +140,7 @@ class SessionRig : public ISessionHost,
     radioControl = QStringLiteral("%1 %2").arg(radioTypeIndex).arg(radioName).trimmed();
   }
   void SetRunState(bool on) override;
-  void ChangeStatePro(TProStep step) override { proStep = step; }
+  void ChangeStatePro(TProStep newStep) override { proStep = newStep; }
   void SetDuplexMode() override;
   void EnableRunControls() override { ++controlsEnabled; }
   void StopWatchdog() override { watchdogActive = false; }
@@ -146,58 +150,31 @@ class SessionRig : public ISessionHost,
   bool AdvLogOn() const override { return advLogOn; }
   bool PrgAnsOn() const override { return false; }
   void AddLogLine(logfmt::TLogKind kind, const QString& text, bool) override { logs << LogLine{kind, text}; }
-  void Beep() override {}
   void ShowErrorBox(const QString&) override { ++errorBoxes; }
   // ---- IHmViews ----
-  void ShowNewInfo(const QByteArray&) override {}
   void AddKvxText(const QByteArray& text, TRvTextStyleNo) override { kvxText << text; }
-  void SetStatusLabels(const QString&, const QString&) override {}
-  void StatusChanged() override {}
-  void DebugSwitchesChanged() override {}
-  void SetLinkStatusLabel(const QString&) override {}
-  void ReleaseScanSwitch() override {}
   // ---- IHmDevice ----
   std::uint8_t DataChannel() const override { return device.bytDatChn; }
   bool IsHalvikFamily() const override { return session.IsHalvikFamily(); }
-  QString ModemTypeText() const override { return QStringLiteral("KVX"); }
   bool HideKvxAns() const override { return session.HideKvxAns(); }
   TDataMode DataMode() const override { return session.DataMode(); }
-  int TrxRecordsQueued() const override { return 0; }
   // A start restarts the timer: its first tick is 500 ms on.
   void StartWatchdog() override {
     watchdogActive = true;
     watchdogNextTick = nowMs + 500;
   }
-  qint64 NowMs() const override { return nowMs; }
   bool watchdogActive = false;
   qint64 watchdogNextTick = 0;
-  // ---- IHmLinkStatusReceiver (terminal text goes to the session itself) ----
-  void OnLinkStatusText(const QByteArray&) override {}
-  void ShowMonitorText(const QString&) override {}
-  // ---- IPeerReceiver ----
-  void OnChannelData(const QByteArray&) override {}
-  void OnDataEcho(const QByteArray&) override {}
   // ---- IHmConnection ----
   TProStep ProStep() const override { return proStep; }
-  TConType ConnectionKind() const override { return ctNil; }
-  void SetConnectionKind(TConType) override {}
-  void ResetConData() override {}
-  void SetBroadcast(bool) override {}
-  void SetPeer(const QByteArray&, const QByteArray&) override {}
-  void SetLogWinOut(bool) override {}
-  void ShowUserInfo(const QString&, THmGlow) override {}
-  void ShowSmartConMsg(const QString&, const QString&, const QString&) override {}
-  void PlayWave(int) override {}
-  void ConnectionEstablished() override {}
-  void SetDiscDataMirbak() override {}
-  void RefreshProState() override {}
-  void AddTxMax(int) override {}
-  void PollPendingChangeover() override {}
 
  private:
   std::unique_ptr<IKvxLink> CreateLink(TLinkKind kind);
+  // The session's wait: the identification's arrivals, then the time.
+  void Wait(int ms);
   void ModemHears(const QByteArray& bytes);
   void TerminalCommand(const QByteArray& command);
   QByteArray commandBuf_;
   bool inCommand_ = false;
+  qsizetype identifyingAt_ = -1;  // the command count when whileIdentifying last ran
 };

@@ -22,10 +22,10 @@
 #include "console/window/Main.h"
 #include "foundation/MyTools.h"
 #include "foundation/controls/MyLabel.h"
-#include "platform/IniFile.h"
 #include "platform/Platform.h"
 #include "support/AppFixture.h"
 #include "support/ReadOnlyDir.h"
+#include "support/SettingsIniFiles.h"
 #include "support/MainWindowControls.h"
 #include "support/WindowControls.h"
 #include "support/CoreProbe.h"
@@ -38,19 +38,7 @@ void SaveShown() { Inside(Core()).settingsFile.Save(frmSetup->EditedSettings());
 
 class Settings : public FormsFixture {
  protected:
-  QString IniPath() const { return AppDir() + QStringLiteral("settings.ini"); }
-  void WriteSettings(const QByteArray& content) {
-    QFile f(IniPath());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(content);
-  }
-  QByteArray SettingsBytes() const {
-    QFile f(IniPath());
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
-  QString Saved(const char* section, const char* key) const {
-    return platform::TIniFile(IniPath()).ReadString(section, key, QStringLiteral("<absent>"));
-  }
+  const SettingsIniFile ini_{AppDir()};
   QString AutostartFile() const {
     return AppDir() + QStringLiteral("xdg-config/autostart/Brenmoravik.desktop");
   }
@@ -96,26 +84,13 @@ TEST_F(Settings, WithoutAFileTheWindowShowsTheDefaultsAndOkWritesEveryKeyInOrder
   EXPECT_EQ(Inside(Core()).DeviceData.intScanDWell, 5);
   EXPECT_TRUE(errorBoxes_.isEmpty());
   EXPECT_TRUE(msgDialogs_.isEmpty());
-  EXPECT_FALSE(QFile::exists(IniPath()));  // loading creates nothing
+  EXPECT_FALSE(QFile::exists(ini_.Path()));  // loading creates nothing
 
   SaveShown();
-  EXPECT_EQ(SettingsBytes(),
-            QByteArray("[PRG]\r\nSpk=\r\nModem=0\r\nFontSize=8\r\nAceess=0\r\nScanOn=1\r\nKvxOn=0\r\n"
-                       "Sound=1\r\nEnc=1\r\n\r\n"
-                       "[KVX]\r\nKvxPort=1\r\nKvxDevice=\r\nBaud=2\r\nIP=kvxmodem\r\nIPPort=3000\r\n"
-                       "MyCall=QOVKVX\r\nMyBc=\r\nPSKA=140\r\nFSKA=60\r\nTXD=4\r\nCSD=5\r\n\r\n"
-                       "[STN]\r\nUseAdd=0\r\nPref=\r\nSuff=\r\nName=Noname\r\nQth=NonameCity\r\nLoc=\r\n"
-                       "Typ=1\r\n\r\n"
-                       "[KVXPR]\r\nPort=1\r\nBaud=0\r\nMPort=1\r\nMyCall=QOVKVX\r\nMode=2\r\nTXD=127\r\n"
-                       "XA=300\r\nXF=600\r\nXR=200\r\n\r\n"
-                       "[QNT]\r\nQntPort=1\r\nBaud=0\r\nMyCall=QOVQNT\r\nMode=2\r\nTXD=25\r\nXA=300\r\n"
-                       "XF=600\r\nXR=200\r\n\r\n"
-                       "[TRX]\r\nTyp=0\r\nAccess=0\r\nBaud=0\r\nLevel=0\r\nPort=2\r\nVcc=0\r\nCiv=1\r\n"
-                       "DWELL=5\r\nRestart=10\r\nTrxIni=1\r\n\r\n"
-                       "[CRT]\r\nAccess=0\r\nPort=3\r\nBaud=2\r\nNmea=0\r\nDbg=0\r\n"));
+  EXPECT_EQ(ini_.Bytes(), DefaultSettingsIni(""));
 
   Core().SaveExitValues();
-  const QByteArray withExit = SettingsBytes();
+  const QByteArray withExit = ini_.Bytes();
   const QByteArray exitKeys = QStringLiteral(
                                   "Enc=1\r\nMainLeft=%1\r\nMainTop=%2\r\nMainW=%3\r\nMainH=%4\r\nHisCall=\r\n"
                                   "Tray=0\r\nDuplexOn=1\r\nHQsoIn=50\r\nHQsoData=50\r\nHQsoDataD=50\r\n\r\n[KVX]")
@@ -216,7 +191,7 @@ TEST_F(Settings, HandEditedValuesAreClampedDefaultedAndSavedAsShown) {
     SCOPED_TRACE(QStringLiteral("%1/%2=%3").arg(c.section, c.key, c.fileValue ? c.fileValue : "<absent>").toStdString());
     QByteArray file = QByteArray("[") + c.section + "]\r\n";
     if (c.fileValue != nullptr) file += QByteArray(c.key) + "=" + c.fileValue + "\r\n";
-    WriteSettings(file);
+    ini_.Write(file);
     msgDialogs_.clear();
     Core().LoadSettings();
     EXPECT_EQ(msgDialogs_.size(), c.errorDialogs);
@@ -225,7 +200,7 @@ TEST_F(Settings, HandEditedValuesAreClampedDefaultedAndSavedAsShown) {
     }
     EXPECT_TRUE(errorBoxes_.isEmpty());
     SaveShown();
-    EXPECT_EQ(Saved(c.section, c.key), QString::fromLatin1(c.saved));
+    EXPECT_EQ(ini_.Saved(c.section, c.key), QString::fromLatin1(c.saved));
   }
 }
 
@@ -252,11 +227,11 @@ TEST_F(Settings, PacketModemKeysPassThroughTheirOwnTabsUnchanged) {
     section = k.section;
     file += QByteArray(k.key) + "=" + k.value + "\r\n";
   }
-  WriteSettings(file);
+  ini_.Write(file);
   CreateForms();
   SaveShown();
-  for (const auto& k : keys) EXPECT_EQ(Saved(k.section, k.key), k.value) << k.section << "/" << k.key;
-  EXPECT_EQ(Saved("QNT", "MPort"), "<absent>");
+  for (const auto& k : keys) EXPECT_EQ(ini_.Saved(k.section, k.key), k.value) << k.section << "/" << k.key;
+  EXPECT_EQ(ini_.Saved("QNT", "MPort"), "<absent>");
   EXPECT_TRUE(WindowObjectsNamed(frmSetup, "qnt.asedtMPort").isEmpty());
   EXPECT_EQ(SetupSpin("kvxPr.asedtMPort")->value(), 2);
 }
@@ -264,7 +239,7 @@ TEST_F(Settings, PacketModemKeysPassThroughTheirOwnTabsUnchanged) {
 // Texts from the file are used and written back as they stand; the edits'
 // limits only restrict what the operator types.
 TEST_F(Settings, LongTextsFromTheFileAreKeptUsedAndWrittenBack) {
-  WriteSettings("[KVX]\r\nMyCall=DL1ABC/MM\r\n[STN]\r\nPref=ABCDEFGHIJ\r\nLoc=JO62QM77\r\n"
+  ini_.Write("[KVX]\r\nMyCall=DL1ABC/MM\r\n[STN]\r\nPref=ABCDEFGHIJ\r\nLoc=JO62QM77\r\n"
                 "[PRG]\r\nHisCall=DL2XYZ/MM1\r\n");
   CreateForms();
   EXPECT_EQ(SetupEdit("aedtKvxMyCall")->text(), "DL1ABC/MM");
@@ -273,10 +248,10 @@ TEST_F(Settings, LongTextsFromTheFileAreKeptUsedAndWrittenBack) {
   EXPECT_EQ(MainControl<QLineEdit>("aedtHisCall")->text(), "DL2XYZ/MM1");
   SaveShown();
   Core().SaveExitValues();
-  EXPECT_EQ(Saved("KVX", "MyCall"), "DL1ABC/MM");
-  EXPECT_EQ(Saved("STN", "Pref"), "ABCDEFGHIJ");
-  EXPECT_EQ(Saved("STN", "Loc"), "JO62QM77");
-  EXPECT_EQ(Saved("PRG", "HisCall"), "DL2XYZ/MM1");
+  EXPECT_EQ(ini_.Saved("KVX", "MyCall"), "DL1ABC/MM");
+  EXPECT_EQ(ini_.Saved("STN", "Pref"), "ABCDEFGHIJ");
+  EXPECT_EQ(ini_.Saved("STN", "Loc"), "JO62QM77");
+  EXPECT_EQ(ini_.Saved("PRG", "HisCall"), "DL2XYZ/MM1");
   // Typing is limited: a text shortened by the operator cannot grow past
   // the limit again.
   QLineEdit* call = SetupEdit("aedtKvxMyCall");
@@ -293,21 +268,21 @@ TEST_F(Settings, ALanguageFileInTheProgramFolderIsSelectedAndSaved) {
     QFile f(AppDir() + name);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   }
-  WriteSettings("[PRG]\r\nSpk=DEUTSCH.SPK\r\n");
+  ini_.Write("[PRG]\r\nSpk=DEUTSCH.SPK\r\n");
   CreateForms();
   EXPECT_EQ(SetupCombo("mfcbxSPK")->count(), 2);
   EXPECT_EQ(SetupCombo("mfcbxSPK")->currentText(), "deutsch.spk");
   SaveShown();
-  EXPECT_EQ(Saved("PRG", "Spk"), "deutsch.spk");
+  EXPECT_EQ(ini_.Saved("PRG", "Spk"), "deutsch.spk");
 }
 
 TEST_F(Settings, AnUnreadableFileGivesAnErrorLineDefaultsAndIsNotReplaced) {
-  ASSERT_TRUE(QDir().mkdir(IniPath()));
+  ASSERT_TRUE(QDir().mkdir(ini_.Path()));
   CreateForms();
   EXPECT_EQ(SetupSpin("asedtFontSize")->value(), 8);
-  EXPECT_TRUE(Log().contains("-  Error > Cannot read " + IniPath())) << Log().toStdString();
+  EXPECT_TRUE(Log().contains("-  Error > Cannot read " + ini_.Path())) << Log().toStdString();
   EXPECT_THROW(SaveShown(), platform::PlatformError);
-  EXPECT_TRUE(QFileInfo(IniPath()).isDir());
+  EXPECT_TRUE(QFileInfo(ini_.Path()).isDir());
 }
 
 struct CloseCase {
@@ -327,7 +302,7 @@ TEST_F(Settings, CancelAndTheCloseCrossDiscardTheEditsAndOkKeepsThem) {
   CreateForms();
   for (const CloseCase& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteSettings("[PRG]\r\nFontSize=12\r\n[KVX]\r\nMyCall=DL1ABC\r\nIPPort=3001\r\n");
+    ini_.Write("[PRG]\r\nFontSize=12\r\n[KVX]\r\nMyCall=DL1ABC\r\nIPPort=3001\r\n");
     Core().LoadSettings();
     MainControl<QLineEdit>("aedtHisCall")->setText(QStringLiteral("W1AW"));
     RunSetup([&] {
@@ -339,11 +314,11 @@ TEST_F(Settings, CancelAndTheCloseCrossDiscardTheEditsAndOkKeepsThem) {
     });
     EXPECT_EQ(frmSetup->result(), c.result);
     // The exit values were saved before the window opened.
-    EXPECT_EQ(Saved("PRG", "HisCall"), "W1AW");
-    EXPECT_EQ(Saved("PRG", "MainW"), QString::number(frmMain->width()));
+    EXPECT_EQ(ini_.Saved("PRG", "HisCall"), "W1AW");
+    EXPECT_EQ(ini_.Saved("PRG", "MainW"), QString::number(frmMain->width()));
     // The reload shows what the file holds.
-    EXPECT_EQ(Saved("PRG", "FontSize"), c.ok ? "20" : "12");
-    EXPECT_EQ(Saved("KVX", "MyCall"), c.ok ? "XX1XX" : "DL1ABC");
+    EXPECT_EQ(ini_.Saved("PRG", "FontSize"), c.ok ? "20" : "12");
+    EXPECT_EQ(ini_.Saved("KVX", "MyCall"), c.ok ? "XX1XX" : "DL1ABC");
     EXPECT_EQ(SetupSpin("asedtFontSize")->value(), c.ok ? 20 : 12);
     EXPECT_EQ(SetupEdit("aedtKvxMyCall")->text(), c.ok ? "XX1XX" : "DL1ABC");
     EXPECT_EQ(SetupSpin("asedtKvxIpPort")->value(), c.ok ? 4000 : 3001);
@@ -377,7 +352,7 @@ TEST_F(Settings, SwitchesToggleOnAClickShowLitWhileDownAndSaveTheirState) {
     // pixel inside the rings, left of the centred caption).
     EXPECT_EQ(PixelColor(sw->grab().toImage(), 4, 4), sw->Down() ? clLime : 0xE2E2E2u);
     SaveShown();
-    EXPECT_EQ(Saved(c.section, c.key), sw->Down() ? "1" : "0");
+    EXPECT_EQ(ini_.Saved(c.section, c.key), sw->Down() ? "1" : "0");
     sw->Click();
     EXPECT_EQ(sw->Down(), before);
     EXPECT_EQ(PixelColor(sw->grab().toImage(), 4, 4), before ? clLime : 0xE2E2E2u);
@@ -425,15 +400,15 @@ TEST_F(Settings, AFailingAutostartEntryIsReportedWhileTheFileIsWrittenAndReloade
   });
   ASSERT_EQ(errorBoxes_.size(), 1);
   EXPECT_TRUE(errorBoxes_[0].contains("autostart")) << errorBoxes_[0].toStdString();
-  EXPECT_EQ(Saved("KVX", "CSD"), "77");
-  EXPECT_EQ(Saved("CRT", "Dbg"), "0");  // the last key of the save
+  EXPECT_EQ(ini_.Saved("KVX", "CSD"), "77");
+  EXPECT_EQ(ini_.Saved("CRT", "Dbg"), "0");  // the last key of the save
   EXPECT_FALSE(SetupButton("mbtnAutorun")->isChecked());  // reloaded: no entry exists
   EXPECT_TRUE(Log().contains("-  Error > ")) << Log().toStdString();
 }
 
 TEST_F(Settings, AnUnwritableFileGivesErrorsAndLosesNothing) {
   const QByteArray old = "; mine\r\n[PRG]\r\nFontSize=14\r\n";
-  WriteSettings(old);
+  ini_.Write(old);
   CreateForms();
   ASSERT_TRUE(QDir().mkpath(AppDir() + "xdg-config/autostart"));
   {
@@ -444,7 +419,7 @@ TEST_F(Settings, AnUnwritableFileGivesErrorsAndLosesNothing) {
       SetupButton("mbtnOk")->Click();
     });
   }
-  EXPECT_EQ(SettingsBytes(), old);
+  EXPECT_EQ(ini_.Bytes(), old);
   ASSERT_EQ(errorBoxes_.size(), 2);  // the exit values, then the settings
   for (const QString& box : errorBoxes_) EXPECT_TRUE(box.contains("Unable to write to")) << box.toStdString();
   EXPECT_EQ(SetupSpin("asedtFontSize")->value(), 14);  // reloaded from the untouched file
@@ -452,7 +427,7 @@ TEST_F(Settings, AnUnwritableFileGivesErrorsAndLosesNothing) {
 }
 
 TEST_F(Settings, ClosingTheMainWindowWithAnUnwritableFileStillCloses) {
-  WriteSettings("[PRG]\r\nFontSize=14\r\n");
+  ini_.Write("[PRG]\r\nFontSize=14\r\n");
   CreateForms();
   {
     ScopedReadOnlyDir readOnly(AppDir());
@@ -512,16 +487,16 @@ TEST_F(Settings, MainWindowGeometryComesFromTheFileAndStaysReachable) {
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   for (const GeometryCase& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteSettings(QByteArray("[PRG]\r\n") + c.keys);
+    ini_.Write(QByteArray("[PRG]\r\n") + c.keys);
     Core().LoadSettings();
     c.check(QRect(frmMain->pos(), frmMain->size()), screen);
     // What is saved at the exit is where the window is now.
     Core().SaveExitValues();
-    EXPECT_EQ(Saved("PRG", "MainLeft"), QString::number(frmMain->x()));
-    EXPECT_EQ(Saved("PRG", "MainH"), QString::number(frmMain->height()));
-    EXPECT_GE(Saved("PRG", "MainH").toInt(), 480);
-    EXPECT_EQ(Saved("PRG", "HQsoIn"), "50");  // nothing collapses
-    EXPECT_EQ(Saved("PRG", "HQsoDataD"), "50");
+    EXPECT_EQ(ini_.Saved("PRG", "MainLeft"), QString::number(frmMain->x()));
+    EXPECT_EQ(ini_.Saved("PRG", "MainH"), QString::number(frmMain->height()));
+    EXPECT_GE(ini_.Saved("PRG", "MainH").toInt(), 480);
+    EXPECT_EQ(ini_.Saved("PRG", "HQsoIn"), "50");  // nothing collapses
+    EXPECT_EQ(ini_.Saved("PRG", "HQsoDataD"), "50");
   }
 }
 
@@ -529,14 +504,14 @@ TEST_F(Settings, DefaultGeometryCentresTheWindowAsItWasBeforeItsSize) {
   CreateForms();
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   frmMain->resize(900, 700);
-  WriteSettings("[PRG]\r\nMainW=660\r\nMainH=500\r\n");
+  ini_.Write("[PRG]\r\nMainW=660\r\nMainH=500\r\n");
   Core().LoadSettings();
   EXPECT_EQ(frmMain->x(), screen.width() / 2 - 900 / 2);
   EXPECT_EQ(frmMain->y(), screen.height() / 2 - 700 / 2);
 }
 
 TEST_F(Settings, LastUsedValuesAndPanelHeightsRoundTrip) {
-  WriteSettings("[PRG]\r\nHisCall=DL2XYZ\r\nHQsoIn=80\r\nHQsoData=120\r\nHQsoDataD=90\r\nDuplexOn=0\r\n"
+  ini_.Write("[PRG]\r\nHisCall=DL2XYZ\r\nHQsoIn=80\r\nHQsoData=120\r\nHQsoDataD=90\r\nDuplexOn=0\r\n"
                 "Tray=1\r\n");
   CreateForms();
   EXPECT_EQ(MainControl<QLineEdit>("aedtHisCall")->text(), "DL2XYZ");
@@ -544,12 +519,12 @@ TEST_F(Settings, LastUsedValuesAndPanelHeightsRoundTrip) {
   EXPECT_TRUE(Inside(Core()).switches.DuplexOn());  // duplex is always on
   EXPECT_TRUE(MainButton("mbtnDuplex")->isChecked());
   Core().SaveExitValues();
-  EXPECT_EQ(Saved("PRG", "HisCall"), "DL2XYZ");
-  EXPECT_EQ(Saved("PRG", "HQsoIn"), "80");
-  EXPECT_EQ(Saved("PRG", "HQsoData"), "120");
-  EXPECT_EQ(Saved("PRG", "HQsoDataD"), "90");
-  EXPECT_EQ(Saved("PRG", "DuplexOn"), "1");
-  EXPECT_EQ(Saved("PRG", "Tray"), "1");
+  EXPECT_EQ(ini_.Saved("PRG", "HisCall"), "DL2XYZ");
+  EXPECT_EQ(ini_.Saved("PRG", "HQsoIn"), "80");
+  EXPECT_EQ(ini_.Saved("PRG", "HQsoData"), "120");
+  EXPECT_EQ(ini_.Saved("PRG", "HQsoDataD"), "90");
+  EXPECT_EQ(ini_.Saved("PRG", "DuplexOn"), "1");
+  EXPECT_EQ(ini_.Saved("PRG", "Tray"), "1");
 }
 
 // Heights are the panels' own, not proportions of the chat page: a start
@@ -561,7 +536,7 @@ TEST_F(Settings, PanelHeightsSurviveAStartAndAnExitAndFollowTheOperatorOnly) {
   } cases[] = {{50, 50, 50}, {60, 400, 80}, {120, 90, 70}};
   // Loaded before the window first shows: the heights take effect when the
   // splitter is first laid out.
-  WriteSettings("[PRG]\r\nMainLeft=0\r\nMainTop=0\r\nMainW=700\r\nMainH=560\r\nHQsoIn=90\r\nHQsoDataD=110\r\n");
+  ini_.Write("[PRG]\r\nMainLeft=0\r\nMainTop=0\r\nMainW=700\r\nMainH=560\r\nHQsoIn=90\r\nHQsoDataD=110\r\n");
   CreateForms();
   frmMain->show();
   QCoreApplication::processEvents();
@@ -571,7 +546,7 @@ TEST_F(Settings, PanelHeightsSurviveAStartAndAnExitAndFollowTheOperatorOnly) {
             qMax(110, MainPanel("mpnlQsoDataDuplex")->minimumSizeHint().height()));
   for (const auto& c : cases) {
     SCOPED_TRACE(QStringLiteral("%1/%2/%3").arg(c.in).arg(c.data).arg(c.duplex).toStdString());
-    WriteSettings(QStringLiteral("[PRG]\r\nMainLeft=0\r\nMainTop=0\r\nMainW=700\r\nMainH=560\r\nHQsoIn=%1\r\n"
+    ini_.Write(QStringLiteral("[PRG]\r\nMainLeft=0\r\nMainTop=0\r\nMainW=700\r\nMainH=560\r\nHQsoIn=%1\r\n"
                                  "HQsoData=%2\r\nHQsoDataD=%3\r\n")
                       .arg(c.in)
                       .arg(c.data)
@@ -593,9 +568,9 @@ TEST_F(Settings, PanelHeightsSurviveAStartAndAnExitAndFollowTheOperatorOnly) {
       if (step == 2) MainControl<QTabWidget>("apctrlMain")->setCurrentWidget(MainControl<QWidget>("atabLog"));
       QCoreApplication::processEvents();
       Core().SaveExitValues();
-      EXPECT_EQ(Saved("PRG", "HQsoIn"), QString::number(c.in));
-      EXPECT_EQ(Saved("PRG", "HQsoData"), QString::number(c.data));
-      EXPECT_EQ(Saved("PRG", "HQsoDataD"), QString::number(c.duplex));
+      EXPECT_EQ(ini_.Saved("PRG", "HQsoIn"), QString::number(c.in));
+      EXPECT_EQ(ini_.Saved("PRG", "HQsoData"), QString::number(c.data));
+      EXPECT_EQ(ini_.Saved("PRG", "HQsoDataD"), QString::number(c.duplex));
     }
     MainControl<QTabWidget>("apctrlMain")->setCurrentWidget(MainControl<QWidget>("atabMon"));
     QCoreApplication::processEvents();
@@ -611,9 +586,9 @@ TEST_F(Settings, PanelHeightsSurviveAStartAndAnExitAndFollowTheOperatorOnly) {
   MainControl<QTabWidget>("apctrlMain")->setCurrentWidget(MainControl<QWidget>("atabLog"));
   QCoreApplication::processEvents();
   Core().SaveExitValues();
-  EXPECT_EQ(Saved("PRG", "HQsoIn"), QString::number(moved[0]));
-  EXPECT_EQ(Saved("PRG", "HQsoData"), QString::number(moved[1]));
-  EXPECT_EQ(Saved("PRG", "HQsoDataD"), QString::number(moved[2]));
+  EXPECT_EQ(ini_.Saved("PRG", "HQsoIn"), QString::number(moved[0]));
+  EXPECT_EQ(ini_.Saved("PRG", "HQsoData"), QString::number(moved[1]));
+  EXPECT_EQ(ini_.Saved("PRG", "HQsoDataD"), QString::number(moved[2]));
 }
 
 // The LAN fields take the place of the COM fields: the same rows, the same
@@ -645,7 +620,7 @@ TEST_F(Settings, TheLanFieldsStandWhereTheComFieldsStand) {
 }
 
 TEST_F(Settings, DebugSwitchShowsAndHidesTheDebugControls) {
-  WriteSettings("[PRG]\r\nDbg=1\r\n");
+  ini_.Write("[PRG]\r\nDbg=1\r\n");
   CreateForms();
   const QList<QWidget*> debugOnly = {MainLabel("lblConStatus"),    MainLabel("lblCmdCount"),
                                      MainLabel("lblDataChnCount"), MainLabel("lblSta"),
@@ -657,7 +632,7 @@ TEST_F(Settings, DebugSwitchShowsAndHidesTheDebugControls) {
                   ->isTabVisible(MainControl<QTabWidget>("apctrlMain")->indexOf(MainControl<QWidget>("atabRawMon"))));
   EXPECT_FALSE(MainPanel("mpnlDesigner")->isHidden());
 
-  WriteSettings("[PRG]\r\nDbg=0\r\n");
+  ini_.Write("[PRG]\r\nDbg=0\r\n");
   RunSetup([] { SetupButton("mbtnCancel")->Click(); });
   for (QWidget* w : debugOnly) EXPECT_TRUE(w->isHidden());
   EXPECT_FALSE(MainControl<QTabWidget>("apctrlMain")
@@ -666,7 +641,7 @@ TEST_F(Settings, DebugSwitchShowsAndHidesTheDebugControls) {
 }
 
 TEST_F(Settings, FixedChoicesShowTwoTabsAndMoveTheOwnCall) {
-  WriteSettings("[PRG]\r\nModem=2\r\n[TRX]\r\nAccess=2\r\n");
+  ini_.Write("[PRG]\r\nModem=2\r\n[TRX]\r\nAccess=2\r\n");
   CreateForms();
   QStringList visible;
   const QTabWidget* tabs = SetupControl<QTabWidget>("apctrlSetup");
@@ -703,7 +678,7 @@ TEST_F(Settings, FixedChoicesShowTwoTabsAndMoveTheOwnCall) {
 }
 
 TEST_F(Settings, LinkChoiceAndSerialDeviceComeFromTheFile) {
-  WriteSettings("[PRG]\r\nAceess=1\r\n[KVX]\r\nIP=127.0.0.1\r\nIPPort=4000\r\nKvxDevice=/dev/pts/7\r\n"
+  ini_.Write("[PRG]\r\nAceess=1\r\n[KVX]\r\nIP=127.0.0.1\r\nIPPort=4000\r\nKvxDevice=/dev/pts/7\r\n"
                 "KvxPort=3\r\n[TRX]\r\nDWELL=7\r\n");
   CreateForms();
   EXPECT_EQ(Inside(Core()).DeviceData.ComLan, clLan);
@@ -719,24 +694,24 @@ TEST_F(Settings, LinkChoiceAndSerialDeviceComeFromTheFile) {
   EXPECT_EQ(SetupCombo("aedtKvxDevice")->currentText(), "/dev/pts/7");  // showing keeps the typed device
   frmSetup->hide();
   SaveShown();
-  EXPECT_EQ(Saved("KVX", "KvxDevice"), "/dev/pts/7");
-  EXPECT_EQ(Saved("KVX", "KvxPort"), "3");
+  EXPECT_EQ(ini_.Saved("KVX", "KvxDevice"), "/dev/pts/7");
+  EXPECT_EQ(ini_.Saved("KVX", "KvxPort"), "3");
 
   // An access outside the list leaves the link kind as it was.
-  WriteSettings("[PRG]\r\nAceess=9\r\n");
+  ini_.Write("[PRG]\r\nAceess=9\r\n");
   Core().LoadSettings();
   EXPECT_EQ(Inside(Core()).DeviceData.ComLan, clLan);
   EXPECT_EQ(SetupCombo("mfcbxComLan")->currentIndex(), -1);
 }
 
 TEST_F(Settings, AnInvalidAccessAtStartLeavesNoLinkKind) {
-  WriteSettings("[PRG]\r\nAceess=9\r\n");
+  ini_.Write("[PRG]\r\nAceess=9\r\n");
   CreateForms();
   EXPECT_EQ(Inside(Core()).DeviceData.ComLan, clNil);
 }
 
 TEST_F(Settings, TheWindowOpensWithItsCornerOnTheMainWindowsCorner) {
-  WriteSettings("[PRG]\r\nMainLeft=30\r\nMainTop=40\r\nMainW=700\r\nMainH=520\r\n");
+  ini_.Write("[PRG]\r\nMainLeft=30\r\nMainTop=40\r\nMainW=700\r\nMainH=520\r\n");
   CreateForms();
   RunSetup([] {
     const QRect main(frmMain->pos(), frmMain->size());

@@ -317,20 +317,28 @@ TEST(Session, NoAccessKindIsAProgramError) {
 // next open, and bytes of a link that is not the chosen kind are ignored.
 TEST(Session, LinkFollowsTheAccessKindAndIgnoresALeftOverLink) {
   SessionRig rig(TLinkKind::Lan);
-  rig.session.OpenComLan();
+  // A terminal start leaves the LAN link open in terminal mode.
+  rig.session.InitialKvxTerminal();
   ASSERT_TRUE(rig.session.ComLanOpen());
+  ASSERT_EQ(rig.session.DataMode(), dmTerminal);
   MemoryLink* lan = rig.link;
-  StageTerminalMode(rig.session);
-  StageListening(rig.session, true);
-  lan->Receive("heard\r");
-  EXPECT_EQ(Inside(rig.session).strlKvxAnswer, QStringList{QStringLiteral("heard")});
-  rig.config->kind = TLinkKind::Serial;  // the settings now choose the serial line
-  lan->Receive("left over\r");
-  EXPECT_EQ(Inside(rig.session).strlKvxAnswer.size(), 1);
-  rig.session.OpenComLan();
-  EXPECT_EQ(rig.linksCreated, 2);
-  EXPECT_EQ(rig.link->Kind(), TLinkKind::Serial);
-  rig.link->Receive("serial\r");
+  // While the next identification listens, only the lines below come in.
+  rig.modemMode = SessionRig::ModemMode::Silent;
+  bool arrived = false;
+  rig.whileIdentifying = [&] {
+    arrived = true;
+    lan->Receive("heard\r");
+    EXPECT_EQ(Inside(rig.session).strlKvxAnswer, QStringList{QStringLiteral("heard")});
+    rig.config->kind = TLinkKind::Serial;  // the settings now choose the serial line
+    lan->Receive("left over\r");
+    EXPECT_EQ(Inside(rig.session).strlKvxAnswer.size(), 1);
+    rig.session.OpenComLan();
+    EXPECT_EQ(rig.linksCreated, 2);
+    EXPECT_EQ(rig.link->Kind(), TLinkKind::Serial);
+    rig.link->Receive("serial\r");
+  };
+  rig.session.ReadKvxInfo();
+  EXPECT_TRUE(arrived);
   ASSERT_FALSE(Inside(rig.session).strlKvxAnswer.isEmpty());
   EXPECT_EQ(Inside(rig.session).strlKvxAnswer.last(), QStringLiteral("serial"));
 }
@@ -502,14 +510,18 @@ TEST(SessionHostMode, SilentModemIsRepeatedThenGivenUp) {
 TEST(SessionIdent, AnswerVariants) {
   const QList<IdentAnswerCase> cases = IdentAnswerCases();
   SessionRig rig;
-  rig.session.OpenComLan();
+  // The link open and the modem in terminal mode, as a start has them
+  // before host mode.
+  rig.session.InitialKvxTerminal();
   ASSERT_TRUE(rig.session.ComLanOpen());
-  StageTerminalMode(rig.session);
+  ASSERT_EQ(rig.session.DataMode(), dmTerminal);
   for (const IdentAnswerCase& c : cases) {
     SCOPED_TRACE(c.name);
     rig.verAnswer = c.ver;
     rig.sernAnswer = c.sern;
-    DropTerminalLine(rig.session);
+    // A case's unfinished line is not the next one's: an empty command's
+    // prompt ends it, as at the start of a terminal initialisation.
+    rig.session.SendKvxCmdWait("");
     const qint64 t0 = rig.nowMs;
     rig.session.ReadKvxInfo();
     EXPECT_EQ(rig.nowMs - t0, 500 + 750);
@@ -545,20 +557,34 @@ TEST(SessionTerminal, LinesAreCollectedCleanedAndShownWhenWanted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SessionRig rig;
-    StageAnswersShown(rig.session, c.show);
-    StageListening(rig.session, true);
-    rig.session.DoTerminalRx(c.rx);
+    rig.settings.kvxAnsOn = c.show;
+    // A terminal start takes the display switch from the settings and
+    // leaves the modem in terminal mode; the modem answers the next
+    // identification with the case's bytes alone.
+    rig.session.InitialKvxTerminal();
+    ASSERT_TRUE(rig.session.ComLanOpen());
+    ASSERT_EQ(rig.session.DataMode(), dmTerminal);
+    rig.verAnswer = c.rx;
+    rig.sernAnswer = QByteArray();
+    rig.kvxText.clear();
+    rig.session.ReadKvxInfo();
     EXPECT_EQ(Inside(rig.session).strlKvxAnswer, c.collected);
     EXPECT_EQ(rig.kvxText, c.shown);
   }
 }
 
+// A modem (or telnet peer) flooding lines while the identification listens
+// fills the collection up to its limit only.
 TEST(SessionTerminal, AnswersAreCollectedOnlyWhileTheIdentificationListens) {
   SessionRig rig;
   rig.session.DoTerminalRx("early\r");
   EXPECT_TRUE(Inside(rig.session).strlKvxAnswer.isEmpty());
-  StageListening(rig.session, true);
-  for (int i = 0; i < 1200; ++i) rig.session.DoTerminalRx("flood\r");
+  rig.modemMode = SessionRig::ModemMode::Silent;  // only the flood comes in
+  rig.whileIdentifying = [&] {
+    for (int i = 0; i < 1200; ++i) rig.session.DoTerminalRx("flood\r");
+  };
+  rig.session.OpenComLan();
+  rig.session.ReadKvxInfo();
   EXPECT_EQ(Inside(rig.session).strlKvxAnswer.size(), 1000);
 }
 

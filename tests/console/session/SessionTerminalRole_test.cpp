@@ -11,29 +11,41 @@ namespace {
 
 TEST(SessionTerminalRole, PeerLinesJoinTheCollectionDecodedFromWindows1252) {
   SessionRig rig;
+  rig.modemMode = SessionRig::ModemMode::Silent;  // only the peer layer's lines come in
+  rig.session.OpenComLan();
+  ASSERT_TRUE(rig.session.ComLanOpen());
   peer::IPeerTerminal& terminal = rig.session;
-  StageListening(rig.session, true);
+  // The peer layer hands its lines over while the identification listens.
   // 0x80 is the euro sign only in Windows-1252; Latin-1 would make it a
   // control character.
-  terminal.AddKvxAnswer("\x80 5\xB0");
-  terminal.AddKvxAnswer("second");
+  rig.whileIdentifying = [&] {
+    terminal.AddKvxAnswer("\x80 5\xB0");
+    terminal.AddKvxAnswer("second");
+  };
+  rig.session.ReadKvxInfo();
   EXPECT_EQ(Inside(rig.session).strlKvxAnswer,
             (QStringList{QString::fromUtf8("\xE2\x82\xAC 5\xC2\xB0"), QStringLiteral("second")}));
 }
 
+// The role's flags while the identification of a start listens and once it
+// has ended, with the modem's answers shown or hidden by the settings.
 TEST(SessionTerminalRole, AnswersCollectingAndHidingFromTheSessionFlags) {
-  struct Case {
-    bool rec;
-    bool hide;
-  };
-  for (const Case c : {Case{true, false}, Case{false, true}}) {
-    SCOPED_TRACE(testing::Message() << "rec " << c.rec << " hide " << c.hide);
+  for (const bool shown : {false, true}) {
+    SCOPED_TRACE(testing::Message() << "answers shown " << shown);
     SessionRig rig;
-    StageListening(rig.session, c.rec);
-    StageAnswersShown(rig.session, !c.hide);
+    rig.settings.kvxAnsOn = shown;
     const peer::IPeerTerminal& terminal = rig.session;
-    EXPECT_EQ(terminal.RecKvxAns(), c.rec);
-    EXPECT_EQ(terminal.HideKvxAns(), c.hide);
+    int listened = 0;
+    rig.whileIdentifying = [&] {
+      ++listened;
+      EXPECT_TRUE(terminal.RecKvxAns());
+      EXPECT_EQ(terminal.HideKvxAns(), !shown);
+    };
+    rig.session.InitialKvxTerminal();
+    ASSERT_TRUE(rig.session.ComLanOpen());
+    EXPECT_EQ(listened, 1);
+    EXPECT_FALSE(terminal.RecKvxAns());
+    EXPECT_EQ(terminal.HideKvxAns(), !shown);
   }
 }
 

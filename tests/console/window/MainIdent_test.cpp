@@ -27,7 +27,9 @@ TEST_P(Identification, AnswerVariants) {
     SCOPED_TRACE(c.name);
     emu_->verAnswer = c.ver;
     emu_->sernAnswer = c.sern;
-    DropTerminalLine(Drive(Core()).session);  // a case's unfinished line is not the next one's
+    // A case's unfinished line is not the next one's: an empty command's
+    // prompt ends it, as at the start of a terminal initialisation.
+    Drive(Core()).session.SendKvxCmdWait("");
     Drive(Core()).session.ReadKvxInfo();
     EXPECT_EQ(Inside(Core()).DeviceData.bytKvxTyp, c.typ);
     EXPECT_EQ(Inside(Core()).DeviceData.astrKvxTyp, c.typName);
