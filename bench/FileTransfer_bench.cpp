@@ -39,8 +39,8 @@ struct Station final : peer::IPeerModem,
     session.con.SetDataMode(dmNormal);
     session.con.SetConnectionKind(ctInMirbak);
     session.con.SetPeer("AB1CD", "AB1CD");
-    session.con.conData.bolConnected = true;
-    session.con.ChangeStatePro(psConnect);
+    session.con.ConnectionEstablished();
+    stream.clear();  // the handshake line: not part of the file
   }
   peer::TFileTransfer ft;
   peer::TPeerSession session;

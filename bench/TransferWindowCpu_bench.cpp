@@ -162,7 +162,7 @@ void BM_FileMovesCpu(benchmark::State& state) {
   } unwatch{sleepWatch};
 
   frmMain->mbtnConKvxClick();
-  if (!RunUntil([&] { return Inside(core).bolRunning && Inside(core).con.conData.bolConnected; }, 30000)) {
+  if (!RunUntil([&] { return Inside(core).bolRunning && Inside(core).con.ConData().bolConnected; }, 30000)) {
     state.SkipWithError("no connection with the far station");
     DestroyForms();
     return;

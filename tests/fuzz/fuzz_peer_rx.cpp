@@ -266,7 +266,7 @@ struct Station final : peer::ITransferWindow, peer::ITransferProgress, peer::ISp
     files.folders << kReceive;
     // A clock without a local time zone: nothing asks the system for one.
     rig.now = QDateTime(QDate(2026, 5, 1), QTime(10, 0, 0), Qt::UTC);
-    con.conData.strMyCall = "MYCALL";
+    con.SetOwnCall("MYCALL");
     con.ChangeStatePro(psIdle);
   }
 

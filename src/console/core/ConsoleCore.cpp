@@ -275,7 +275,7 @@ void TConsoleCore::SetRunState(bool running) {
   TRunLookInput in;
   in.running = running;
   in.debugOn = settings_.bolDebugOn;
-  in.connected = con.conData.bolConnected;
+  in.connected = con.ConData().bolConnected;
   in.modemTypeText = ModemTypeText();
   in.modelName = platform::FromCp1252(DeviceData.astrKvxTyp);
   in.portName = session.LinkName();
@@ -366,13 +366,13 @@ TMacroContext TConsoleCore::MacroContext() const {
   ctx.strMyName = settings_.strMyName;
   ctx.strMyQth = settings_.strMyLocation;
   ctx.strMyLoc = settings_.strMyLocator;
-  ctx.strHisCallOnly = platform::FromCp1252(con.conData.strHisCallOnly);
+  ctx.strHisCallOnly = platform::FromCp1252(con.ConData().strHisCallOnly);
   // The time macros read the session's clock, as every other time stamp.
   ctx.Now = [clock = sessionClock.utcNow] { return clock().toLocalTime(); };
   return ctx;  // no GPS receiver: the position stays zero
 }
 
-void TConsoleCore::ResetRxPerformance() { peer::ResetSpeedCalc(con.conData.scdRx, peerClock.Now()); }
+void TConsoleCore::ResetRxPerformance() { con.ResetRxSpeed(); }
 
 TStatusInput TConsoleCore::StatusInput() const {
   TStatusInput in = StatusInputOf(hm, con, session.ComLanOpen());
@@ -387,7 +387,8 @@ TStatusInput TConsoleCore::StatusInput() const {
 }
 
 TStatusView TConsoleCore::CurrentStatus() {
-  return statusModel.ComputeStatus(StatusInput(), con.conData.scdRx, peerClock.Now());
+  con.UpdateRxSpeed();
+  return statusModel.ComputeStatus(StatusInput(), con.ConData().scdRx);
 }
 
 peer::TPeerIdentity TConsoleCore::PeerIdentity() {

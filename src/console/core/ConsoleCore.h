@@ -417,9 +417,10 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   // lines to the session, both declared below: it is given them by
   // reference and calls neither while it is built.
   peer::TPeerSession peerSession;
-  // The connection: its record `con.conData`, its step `con.ProStep()`,
-  // the received data mode `con.DataMode()` (the session asks and tells the connection) and the
-  // no-operation count `con.SecondsWithoutData()`.
+  // The connection: its record `con.ConData()` (read-only: only the
+  // connection's operations change it), its step `con.ProStep()`, the
+  // received data mode `con.DataMode()` (the session asks and tells the
+  // connection) and the no-operation count `con.SecondsWithoutData()`.
   peer::TConState& con = peerSession.con;
   TKvxSession session;
   // Reads the modem's ALE status objects; before the engine, which hands it

@@ -62,7 +62,7 @@ void TCoreSessionHost::CutTransfer() {
 }
 
 void TCoreSessionHost::SetConnectionOwnCall(const QString& call) {
-  c_.con.conData.strMyCall = platform::ToCp1252(call);
+  c_.con.SetOwnCall(platform::ToCp1252(call));
 }
 
 void TCoreSessionHost::ShowRadioControl(int radioTypeIndex, const QString& radioName) {

@@ -106,6 +106,11 @@ TTransferLook TStatusModel::TransferLook(bool sending, qint64 done, qint64 total
 }
 
 TStatusView TStatusModel::ComputeStatus(const TStatusInput& in, TSpeedCalcData& scdRx, const QDateTime& now) {
+  peer::CalcSpeed(scdRx, now);
+  return ComputeStatus(in, scdRx);
+}
+
+TStatusView TStatusModel::ComputeStatus(const TStatusInput& in, const TSpeedCalcData& scdRx) {
   TStatusView v;
   ShowKvxStatusPanels(in, v);
 
@@ -126,7 +131,6 @@ TStatusView TStatusModel::ComputeStatus(const TStatusInput& in, TSpeedCalcData& 
   v.txBufPosition = ToInt(in.txMax - in.txIst);
   v.byteRxCount = QStringLiteral("RX: %1").arg(in.rxIst);
 
-  peer::CalcSpeed(scdRx, now);
   v.performRx = QStringLiteral("%1 bps (%2 s)").arg(scdRx.intSpeed).arg(scdRx.intSecElaps);
 
   v.cmdCount = QString::number(in.cmdQueued);
@@ -153,12 +157,12 @@ TStatusInput StatusInputOf(const THmEngine& engine, const peer::TConState& con, 
   in.intWd = figures.failedExchanges;
   in.pollFast = figures.pollFast;
   in.proStep = con.ProStep();
-  in.ctDir = con.conData.ctDir;
-  in.aleCalling = con.conData.bolAleCalling;
-  in.aleLinked = con.conData.bolAleLinked;
-  in.txIst = con.conData.intTxIst;
-  in.txMax = con.conData.intTxMax;
-  in.rxIst = con.conData.intRxIst;
+  in.ctDir = con.ConData().ctDir;
+  in.aleCalling = con.ConData().bolAleCalling;
+  in.aleLinked = con.ConData().bolAleLinked;
+  in.txIst = con.ConData().intTxIst;
+  in.txMax = con.ConData().intTxMax;
+  in.rxIst = con.ConData().intRxIst;
   in.dataMode = con.DataMode();
   in.cmdQueued = figures.cmdQueued;
   in.dataQueued = figures.dataQueued;

@@ -121,6 +121,9 @@ class TStatusModel {
   // The whole status group.  The receive speed of the connection is
   // brought up to date on the way (CalcSpeed on `scdRx`).
   TStatusView ComputeStatus(const TStatusInput& in, TSpeedCalcData& scdRx, const QDateTime& now);
+  // The same with the receive speed as it stands (its owner has brought it
+  // up to date).
+  TStatusView ComputeStatus(const TStatusInput& in, const TSpeedCalcData& scdRx);
 
   // The percentage as lblPercent shows it: two decimals, halves away from
   // zero.

@@ -28,7 +28,6 @@ void TAleStatus::Info(const QString& text) { con_.Ports().log.AddLogLine(logfmt:
 
 void TAleStatus::UpdateAleStatus() {
   const TPeerPorts& p = con_.Ports();
-  TConData& cd = con_.conData;
   p.log.SetLogWinOut(true);
   bool unlink = false;
 
@@ -47,17 +46,13 @@ void TAleStatus::UpdateAleStatus() {
     states_.sound = modeOn && json_.GetField(QStringLiteral("SOUND")) == kOn ? gsGreen : gsWhiteOn;
     lamps_.ShowAleStates(states_);
   } else if (type == kStatus && status == kCalling) {
-    cd.bolAleCalling = true;
-    cd.strHisCallAle = platform::ToCp1252(call);
+    con_.AleCallInProgress(platform::ToCp1252(call));
     Info(QStringLiteral("Calling %1 on channel %2 (%3 Hz)").arg(call, QString::number(ch), QString::number(frequency)));
   } else if (type == kStatus && status == kCallFailed) {
     unlink = true;
   } else if (type == kStatus && status == kLinked) {
     p.sounds.PlayWave(kLinkedSound);
-    cd.bolAleCalling = false;
-    cd.bolAleLinked = true;
-    cd.strHisCallAle = platform::ToCp1252(call);
-    if (cd.ctDir == ctNil) cd.ctDir = ctInAleOnly;
+    con_.AleLinkUp(platform::ToCp1252(call));
     Info(QStringLiteral("ALE linked with %1 on channel %2 (%3 Hz)").arg(call, QString::number(ch), QString::number(frequency)));
     p.notices.ShowSmartConMsg(QStringLiteral("ALE linked with"), call, QStringLiteral("Channel ") + QString::number(ch));
     con_.ChangeStatePro(psAleLinked);
@@ -81,7 +76,7 @@ void TAleStatus::UpdateAleStatus() {
     con_.SetUnlinkData();
     con_.ChangeStatePro(con_.ProStep());
   }
-  lamps_.SetAleLinkedGlow(cd.bolAleLinked ? gsRed : gsWhiteOn);
+  lamps_.SetAleLinkedGlow(con_.ConData().bolAleLinked ? gsRed : gsWhiteOn);
   p.log.SetLogWinOut(false);
   json_.Reset();
   p.controls.StatusChanged();

@@ -24,7 +24,7 @@ bool IsMirbakKind(TConType kind) {
 
 TConState::TConState(const TPeerPorts& ports, const TPeerIdentity& identity) : p_(ports), id_(identity) {}
 
-QString TConState::HisCallPathText() const { return platform::FromCp1252(conData.strHisCallPath); }
+QString TConState::HisCallPathText() const { return platform::FromCp1252(conData_.strHisCallPath); }
 
 // ---- step machine ----
 
@@ -40,11 +40,11 @@ TCallControls TConState::CallControls() const {
   c.hisCallEditVisible = mainProStep == psIdle;
   c.callVisible = mainProStep == psIdle && open;
   c.mirbakConVisible = open;
-  c.mirbakConRed = conData.bolConnected;
-  c.discVisible = mainProStep != psIdle || conData.bolAleCalling || conData.bolAleLinked;
+  c.mirbakConRed = conData_.bolConnected;
+  c.discVisible = mainProStep != psIdle || conData_.bolAleCalling || conData_.bolAleLinked;
   // A file needs the peer and host mode to carry it: after STOP a station
   // may still count as connected, but nothing would reach it.
-  c.sendFileVisible = conData.ctDir != ctNil && conData.bolConnected && p_.device.HostModeRunning();
+  c.sendFileVisible = conData_.ctDir != ctNil && conData_.bolConnected && p_.device.HostModeRunning();
   c.chovEnabled = mainProStep != psIdle;
   c.alePanelsVisible = p_.device.AleSupport() && open;
   return c;
@@ -117,11 +117,11 @@ void TConState::mbtnCallClick() {
     // The question is modal but the modem's answers are still processed
     // while it is open: a connection or ALE link that came up meanwhile is
     // kept, not reset and called over.
-    const TConData before = conData;
+    const TConData before = conData_;
     if (!p_.notices.MsgConfirm(QStringLiteral("QRG is BUSY! Do you really want to call now?"))) return;
-    if (mainProStep != psIdle || conData.ctDir != before.ctDir || conData.bolConnected != before.bolConnected ||
-        conData.bolAleLinked != before.bolAleLinked || conData.bolAleCalling != before.bolAleCalling ||
-        conData.strHisCallPath != before.strHisCallPath)
+    if (mainProStep != psIdle || conData_.ctDir != before.ctDir || conData_.bolConnected != before.bolConnected ||
+        conData_.bolAleLinked != before.bolAleLinked || conData_.bolAleCalling != before.bolAleCalling ||
+        conData_.strHisCallPath != before.strHisCallPath)
       return;
   }
   ResetConData();
@@ -135,16 +135,16 @@ void TConState::mbtnCallClick() {
   }
   QByteArray call = platform::ToCp1252(text);
   if (call.startsWith("ZZBC")) {
-    conData.bolBCast = true;
+    conData_.bolBCast = true;
     call.replace(0, 4, "BCAST");
   }
-  conData.strHisCallPath = call;
+  conData_.strHisCallPath = call;
   const qsizetype blank = call.indexOf(' ');
-  conData.strHisCallOnly = blank >= 0 ? call.left(blank) : call;
-  p_.controls.SetHisCallCaption(platform::FromCp1252(TrimAnsi(conData.strHisCallOnly)));
+  conData_.strHisCallOnly = blank >= 0 ? call.left(blank) : call;
+  p_.controls.SetHisCallCaption(platform::FromCp1252(TrimAnsi(conData_.strHisCallOnly)));
   ChangeStatePro(psCalling);
   DoProStep();
-  p_.notices.ShowSmartConMsg(conData.bolBCast ? QStringLiteral("broadcast...") : QStringLiteral("calling..."),
+  p_.notices.ShowSmartConMsg(conData_.bolBCast ? QStringLiteral("broadcast...") : QStringLiteral("calling..."),
                              HisCallPathText(), QString());
 }
 
@@ -161,16 +161,15 @@ void TConState::HisCallEnter() {
 void TConState::PlaceCall() {
   LogInfo(QStringLiteral("Calling %1").arg(HisCallPathText()));
   if (!p_.device.AleSwitchOn())
-    conData.ctDir = ctOutMirbak;
+    conData_.ctDir = ctOutMirbak;
   else
-    conData.ctDir = p_.switches.AleOnlyDown() ? ctOutAleOnly : ctOutAleMirbak;
-  QByteArray callText = conData.strHisCallOnly;
+    conData_.ctDir = p_.switches.AleOnlyDown() ? ctOutAleOnly : ctOutAleMirbak;
+  QByteArray callText = conData_.strHisCallOnly;
   const QString amd = TrimText(amdMessage_);
   if (!amd.isEmpty()) callText += " {" + platform::ToCp1252(amd) + "}";
   const std::uint8_t chn = p_.device.DataChannel();
-  if (conData.ctDir == ctOutAleOnly) {
-    conData.strHisCallAle = callText;
-    conData.bolAleCalling = true;
+  if (conData_.ctDir == ctOutAleOnly) {
+    AleCallInProgress(callText);
     p_.modem.AddKvxCmd(chn, "%ac " + callText, true, false);
   } else {
     p_.modem.AddKvxCmd(chn, "c %" + callText, true, false);
@@ -178,9 +177,9 @@ void TConState::PlaceCall() {
 }
 
 void TConState::mbtnDiscClick() {
-  if (conData.bytDiscTry < std::numeric_limits<std::uint8_t>::max()) ++conData.bytDiscTry;
-  const bool hard = conData.bytDiscTry >= 4;
-  switch (conData.ctDir) {
+  if (conData_.bytDiscTry < std::numeric_limits<std::uint8_t>::max()) ++conData_.bytDiscTry;
+  const bool hard = conData_.bytDiscTry >= 4;
+  switch (conData_.ctDir) {
     case ctNil:
       break;
     case ctOutMirbak:
@@ -252,7 +251,7 @@ void TConState::AddKvxDiscAtEnd() { p_.modem.AddKvxData(THmQueues::kChnDataCmd, 
 
 void TConState::AddKvxDiscNow() {
   p_.modem.ClearTxData();
-  if (conData.bolConnected && mainProStep != psDiscMsg) {
+  if (conData_.bolConnected && mainProStep != psDiscMsg) {
     ChangeStatePro(psDiscMsg);
     DoProStep();
   } else {
@@ -260,20 +259,20 @@ void TConState::AddKvxDiscNow() {
     p_.modem.AddKvxCmd(chn, "%C", true, false);
     p_.modem.AddKvxCmd(chn, "D", true, false);
   }
-  conData.intTxMax = conData.intTxIst;
+  conData_.intTxMax = conData_.intTxIst;
   p_.controls.StatusChanged();
 }
 
 void TConState::AddKvxUnlinkNow() {
   p_.modem.ClearTxData();
-  if (conData.bolAleCalling || conData.bolAleLinked)
-    p_.modem.AddKvxCmd(p_.device.DataChannel(), "%AD " + conData.strHisCallAle, true, false);
+  if (conData_.bolAleCalling || conData_.bolAleLinked)
+    p_.modem.AddKvxCmd(p_.device.DataChannel(), "%AD " + conData_.strHisCallAle, true, false);
   ChangeStatePro(mainProStep);
   p_.controls.StatusChanged();
 }
 
 void TConState::AddTxMax(int bytes) {
-  if (bytes > 0) conData.intTxMax += bytes;
+  if (bytes > 0) conData_.intTxMax += bytes;
 }
 
 void TConState::HardMirbakDisconnect() {
@@ -282,9 +281,9 @@ void TConState::HardMirbakDisconnect() {
   const std::uint8_t chn = p_.device.DataChannel();
   p_.modem.AddKvxCmd(chn, "%C", false, false);
   p_.modem.AddKvxCmd(chn, "#DD", false, false);
-  conData.intTxMax = conData.intTxIst;
+  conData_.intTxMax = conData_.intTxIst;
   AdvOk(QStringLiteral("Add pseudo disconnet link status..."));
-  p_.views.AddKvxText("\r(" + QByteArray::number(chn) + ") DISCONNECTED fm " + conData.strHisCallPath + '\r',
+  p_.views.AddKvxText("\r(" + QByteArray::number(chn) + ") DISCONNECTED fm " + conData_.strHisCallPath + '\r',
                       rvsLinkStatus);
   SetDiscDataMirbak();
   p_.controls.StatusChanged();
@@ -292,7 +291,7 @@ void TConState::HardMirbakDisconnect() {
 
 void TConState::HardAleKill() {
   LogOk(QStringLiteral("Hard ALE kill carried out!"));
-  if (conData.bolAleCalling || conData.bolAleLinked) p_.modem.AddKvxCmd(p_.device.DataChannel(), "%AK", true, false);
+  if (conData_.bolAleCalling || conData_.bolAleLinked) p_.modem.AddKvxCmd(p_.device.DataChannel(), "%AK", true, false);
   SetUnlinkData();
   p_.controls.StatusChanged();
 }
@@ -301,19 +300,19 @@ void TConState::HardAleKill() {
 
 void TConState::ResetConData() {
   intCntConTimeOutTimer = 0;
-  const TConData old = conData;
-  conData = TConData{};
-  conData.ctDir = old.ctDir;
-  conData.bolAleCalling = old.bolAleCalling;
-  conData.bolAleLinked = old.bolAleLinked;
-  conData.bolConnected = old.bolConnected;
-  conData.strHisCallAle = old.strHisCallAle;
-  conData.strMyCall = old.strMyCall;
-  conData.timGo = old.timGo;
-  conData.timEnd = old.timEnd;
+  const TConData old = conData_;
+  conData_ = TConData{};
+  conData_.ctDir = old.ctDir;
+  conData_.bolAleCalling = old.bolAleCalling;
+  conData_.bolAleLinked = old.bolAleLinked;
+  conData_.bolConnected = old.bolConnected;
+  conData_.strHisCallAle = old.strHisCallAle;
+  conData_.strMyCall = old.strMyCall;
+  conData_.timGo = old.timGo;
+  conData_.timEnd = old.timEnd;
   // The field no code writes keeps what it has.
-  conData.bytBinDefMode = old.bytBinDefMode;
-  ResetSpeedCalc(conData.scdRx, p_.clock.Now());
+  conData_.bytBinDefMode = old.bytBinDefMode;
+  ResetRxSpeed();
   p_.controls.ResetProgress(true);
   if (mainProStep != psCalling) ChangeStatePro(psIdle);
   bolSavKvxChov = false;
@@ -330,20 +329,20 @@ void TConState::ResetConData() {
 
 void TConState::SetAleConnectionFallBack() {
   AdvInfo(QStringLiteral("SetAleConnectionFallBack done."));
-  if (conData.bolAleLinked) {
-    if (conData.ctDir == ctOutAleMirbak) conData.ctDir = ctOutAleOnly;
-    else if (conData.ctDir == ctInAleMirbak) conData.ctDir = ctInAleOnly;
+  if (conData_.bolAleLinked) {
+    if (conData_.ctDir == ctOutAleMirbak) conData_.ctDir = ctOutAleOnly;
+    else if (conData_.ctDir == ctInAleMirbak) conData_.ctDir = ctInAleOnly;
   } else {
-    conData.ctDir = ctNil;
+    conData_.ctDir = ctNil;
   }
 }
 
 void TConState::ResetAleLinkData() {
-  conData.strHisCallAle.clear();
-  conData.bytDiscTry = 0;
-  conData.ctDir = ctNil;
-  conData.bolAleCalling = false;
-  conData.bolAleLinked = false;
+  conData_.strHisCallAle.clear();
+  conData_.bytDiscTry = 0;
+  conData_.ctDir = ctNil;
+  conData_.bolAleCalling = false;
+  conData_.bolAleLinked = false;
   p_.controls.ResetProgress(false);
   if (mainProStep != psAleLinked) ChangeStatePro(psIdle);
   // A file being received over the link has ended with it.
@@ -355,14 +354,14 @@ void TConState::ResetAleLinkData() {
 }
 
 void TConState::SetPeer(const QByteArray& callPath, const QByteArray& callOnly) {
-  conData.strHisCallPath = callPath;
-  conData.strHisCallOnly = callOnly;
-  conData.timGo = p_.clock.Now();
+  conData_.strHisCallPath = callPath;
+  conData_.strHisCallOnly = callOnly;
+  conData_.timGo = p_.clock.Now();
 }
 
 void TConState::ConnectionEstablished() {
-  p_.controls.SetHisCallCaption(platform::FromCp1252(conData.strHisCallOnly));
-  conData.bolConnected = true;
+  p_.controls.SetHisCallCaption(platform::FromCp1252(conData_.strHisCallOnly));
+  conData_.bolConnected = true;
   ChangeStatePro(psConnectMsg);
   DoProStep();
 }
@@ -371,19 +370,19 @@ void TConState::SetDiscDataMirbak() {
   AdvInfo(QStringLiteral("SetDiscDataMirbak..."));
   // A disconnect report with no call placed and no connection up (a
   // repeated report, or one that arrives while idle) has nothing to close.
-  if (mainProStep == psIdle && !conData.bolConnected && conData.strHisCallOnly.isEmpty() && !KvxHfConnected()) return;
+  if (mainProStep == psIdle && !conData_.bolConnected && conData_.strHisCallOnly.isEmpty() && !KvxHfConnected()) return;
   p_.notices.HideUserInfo();
   p_.device.SetHfIdleSta(kIdlePollsAfterDisc);
-  conData.timEnd = p_.clock.Now();
+  conData_.timEnd = p_.clock.Now();
   bool resultLogged = false;
-  if (!conData.strHisCallOnly.isEmpty()) {
+  if (!conData_.strHisCallOnly.isEmpty()) {
     p_.log.SetLogWinOut(true);
     const QString path = HisCallPathText();
-    if (conData.bolConnected) {
+    if (conData_.bolConnected) {
       p_.sounds.PlayWave(13);
-      const qint64 secs = conData.timGo.isValid() ? conData.timGo.secsTo(conData.timEnd) : 0;
+      const qint64 secs = conData_.timGo.isValid() ? conData_.timGo.secsTo(conData_.timEnd) : 0;
       LogInfo(QStringLiteral("Disconnected from %1 (TX: %2 bytes / RX: %3 bytes / %4%5)")
-                  .arg(path, QString::number(conData.intTxIst), QString::number(conData.intRxIst), HmsText(secs),
+                  .arg(path, QString::number(conData_.intTxIst), QString::number(conData_.intRxIst), HmsText(secs),
                        QString()));
       p_.transfer.LogTransferResult();
       resultLogged = true;
@@ -400,15 +399,15 @@ void TConState::SetDiscDataMirbak() {
   ChangeStatePro(psIdle);
   DoProStep();
   p_.controls.StatusChanged();
-  conData.bolConnected = false;
+  conData_.bolConnected = false;
 }
 
 void TConState::SetUnlinkData() {
   p_.notices.HideUserInfo();
-  if (!conData.strHisCallAle.isEmpty()) {
+  if (!conData_.strHisCallAle.isEmpty()) {
     p_.log.SetLogWinOut(true);
-    const QString call = platform::FromCp1252(conData.strHisCallAle);
-    if (conData.bolAleLinked) {
+    const QString call = platform::FromCp1252(conData_.strHisCallAle);
+    if (conData_.bolAleLinked) {
       p_.sounds.PlayWave(2);
       LogInfo(QStringLiteral("Unlinked from %1...").arg(call));
       p_.notices.ShowSmartConMsg(QStringLiteral("unlinked from"), call, QString());
@@ -422,24 +421,60 @@ void TConState::SetUnlinkData() {
   ResetAleLinkData();
   ChangeStatePro(psIdle);
   DoProStep();
-  conData.ctDir = ctNil;
+  conData_.ctDir = ctNil;
   p_.controls.StatusChanged();
-  conData.bolAleCalling = false;
-  conData.bolAleLinked = false;
+  conData_.bolAleCalling = false;
+  conData_.bolAleLinked = false;
 }
 
 QByteArray TConState::GetSessionFooter() const {
   QByteArray footer = platform::ToCp1252(QStringLiteral("---[%1 %2]---[%3 de %4]")
                                              .arg(id_.prgName, id_.VersionText(), HisCallPathText(),
-                                                  platform::FromCp1252(conData.strMyCall)));
+                                                  platform::FromCp1252(conData_.strMyCall)));
   if (footer.size() < kFooterMin) footer.append(QByteArray(kFooterMin - footer.size(), '-'));
   return footer + '\r';
+}
+
+// ---- what happened on the connection ----
+
+void TConState::HandshakeReceived(bool ourProduct) {
+  conData_.bolServer = true;
+  if (ourProduct) {
+    conData_.bolSamePrg = true;
+    conData_.int64Hash = TPeerProtocol::kSamePrgHash;
+  }
+}
+
+void TConState::CountRxBytes(qsizetype bytes) {
+  conData_.intRxIst += static_cast<qint32>(bytes);
+  conData_.scdRx.intBytes += bytes;
+}
+
+void TConState::CountTxEcho(qsizetype bytes) {
+  const qint64 sent = static_cast<qint64>(conData_.intTxIst) + bytes;
+  conData_.intTxIst = static_cast<qint32>(sent < conData_.intTxMax ? sent : conData_.intTxMax);
+}
+
+void TConState::ResetRxSpeed() { ResetSpeedCalc(conData_.scdRx, p_.clock.Now()); }
+
+void TConState::UpdateRxSpeed() { CalcSpeed(conData_.scdRx, p_.clock.Now()); }
+
+void TConState::AleCallInProgress(const QByteArray& partner) {
+  conData_.strHisCallAle = partner;
+  conData_.bolAleCalling = true;
+}
+
+void TConState::AleLinkUp(const QByteArray& partner) {
+  conData_.bolAleCalling = false;
+  conData_.bolAleLinked = true;
+  conData_.strHisCallAle = partner;
+  if (conData_.ctDir == ctNil) conData_.ctDir = ctInAleOnly;
 }
 
 // ---- timers ----
 
 void TConState::timMainTimerTick() {
-  if (!conData.bolConnected) {
+  if (!conData_.bolConnected) {
     intCntConTimeOutTimer = 0;
     return;
   }

@@ -14,7 +14,14 @@
 //   PollPendingChangeover          every poll step (host-mode hook);
 //   AddTxMax                       data bytes sent on the data channel;
 //   the IHmConnection methods      the receive dispatcher's events;
-//   SetAleLinked... / SetUnlinkData  from the ALE status handler.
+//   AleCallInProgress / AleLinkUp / SetUnlinkData  from the ALE status
+//                                  handler;
+//   HandshakeReceived, CountRxBytes, CountTxEcho  from the peer protocol;
+//   SetOwnCall                     a settings load;
+//   ResetRxSpeed / UpdateRxSpeed   the double click on the speed label and
+//                                  the status refresh.
+// The record itself is read through ConData(); only the connection's own
+// operations change it.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -65,7 +72,8 @@ class TConState final : public IHmConnection, public IDataModeOwner {
   TConState(const TConState&) = delete;
   TConState& operator=(const TConState&) = delete;
 
-  TConData conData;
+  // The connection record, read-only.
+  const TConData& ConData() const { return conData_; }
 
   // ---- step machine ----
   void ChangeStatePro(TProStep newProStep);
@@ -93,7 +101,7 @@ class TConState final : public IHmConnection, public IDataModeOwner {
   const QString& AmdMessage() const { return amdMessage_; }
 
   // ---- sending ----
-  bool KvxHfConnected() const { return IsMirbakKind(conData.ctDir); }
+  bool KvxHfConnected() const { return IsMirbakKind(conData_.ctDir); }
   void AddKvxConnectedStr(const QByteArray& astrData);
   void AddKvxChov();
   void AddKvxDiscAtEnd();
@@ -107,6 +115,28 @@ class TConState final : public IHmConnection, public IDataModeOwner {
   void ResetAleLinkData();
   void SetUnlinkData();
   QByteArray GetSessionFooter() const;
+
+  // ---- what happened on the connection ----
+  // The own call the footer names (from the settings).
+  void SetOwnCall(const QByteArray& call) { conData_.strMyCall = call; }
+  // A handshake line came from the peer; `ourProduct` when it names this
+  // program, whose hash is then the one the handshake line sends back.
+  void HandshakeReceived(bool ourProduct);
+  // Bytes received on the data channel: the connection's count and the
+  // receive speed's.
+  void CountRxBytes(qsizetype bytes);
+  // Bytes the modem reports as transmitted (its echo): never counted
+  // beyond what was handed to it.
+  void CountTxEcho(qsizetype bytes);
+  // The receive speed is measured afresh from now.
+  void ResetRxSpeed();
+  // The receive speed brought up to now (the status refresh).
+  void UpdateRxSpeed();
+  // An ALE call of ours to `partner` is in progress.
+  void AleCallInProgress(const QByteArray& partner);
+  // The ALE link with `partner` is up; without a connection kind it is an
+  // incoming ALE-only link.
+  void AleLinkUp(const QByteArray& partner);
 
   // ---- timers ----
   void timMainTimerTick();
@@ -137,10 +167,10 @@ class TConState final : public IHmConnection, public IDataModeOwner {
 
   // ---- IHmConnection ----
   TProStep ProStep() const override { return mainProStep; }
-  TConType ConnectionKind() const override { return conData.ctDir; }
-  void SetConnectionKind(TConType kind) override { conData.ctDir = kind; }
+  TConType ConnectionKind() const override { return conData_.ctDir; }
+  void SetConnectionKind(TConType kind) override { conData_.ctDir = kind; }
   void ResetConData() override;
-  void SetBroadcast(bool broadcast) override { conData.bolBCast = broadcast; }
+  void SetBroadcast(bool broadcast) override { conData_.bolBCast = broadcast; }
   void SetPeer(const QByteArray& callPath, const QByteArray& callOnly) override;
   void SetLogWinOut(bool on) override { p_.log.SetLogWinOut(on); }
   void ShowUserInfo(const QString& text, THmGlow glow) override { p_.notices.ShowUserInfo(text, glow); }
@@ -173,6 +203,11 @@ class TConState final : public IHmConnection, public IDataModeOwner {
   QString HisCallPathText() const;
   static void AppendToLine(QByteArray& line, char b);
 
+  // Tests stage a state no operation reaches alone through their probe
+  // (tests/support/ConProbe.h).
+  friend class TConProbe;
+
+  TConData conData_;
   TProStep mainProStep = psIdle;
   TDataMode dataMode_ = dmNone;  // received data mode
   bool bolSavKvxChov = false;    // a changeover waits for the modem to be ISS

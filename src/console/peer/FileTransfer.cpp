@@ -136,7 +136,7 @@ QString TFileTransfer::NotRunningReason() const {
 }
 
 bool TFileTransfer::Connected() const {
-  return con_ != nullptr && con_->conData.ctDir != ctNil && con_->conData.bolConnected;
+  return con_ != nullptr && con_->ConData().ctDir != ctNil && con_->ConData().bolConnected;
 }
 
 void TFileTransfer::AdvInfo(const QString& text) {
@@ -146,7 +146,7 @@ void TFileTransfer::AdvInfo(const QString& text) {
 
 // ---- sending ----
 
-void TFileTransfer::mbtnSendFileClick(const QString& path) { SendBinFile(path, con_ ? con_->conData.bytBinDefMode : 0); }
+void TFileTransfer::mbtnSendFileClick(const QString& path) { SendBinFile(path, con_ ? con_->ConData().bytBinDefMode : 0); }
 
 void TFileTransfer::SendBinFile(const QString& path, std::uint8_t mode) {
   if (path.isEmpty() || con_ == nullptr || sending_) return;
@@ -214,7 +214,7 @@ std::optional<TFileTransfer::TSendRefusal> TFileTransfer::PrepareToSend(const QS
   QByteArray headerName;
   // Measured after the typed line left.
   if (std::optional<TSendRefusal> refusal = RefusalOfTheFile(QFileInfo(path), mode, size, headerName)) return refusal;
-  const TConData before = con_->conData;
+  const TConData before = con_->ConData();
   std::uint16_t crc = 0;
   if (const QString failure = ReadToSend(path, size, out, crc); !failure.isEmpty()) return Because(failure);
   if (std::optional<TSendRefusal> refusal = RefusalAfterReading(before)) return refusal;
@@ -249,7 +249,7 @@ std::optional<TFileTransfer::TSendRefusal> TFileTransfer::RefusalOfTheFile(const
 std::optional<TFileTransfer::TSendRefusal> TFileTransfer::RefusalAfterReading(const TConData& before) const {
   // Events ran while the typed line left and while the file was read.
   if (!con_->Ports().device.HostModeRunning()) return Because(NotRunningReason());
-  if (!Connected() || con_->conData.timGo != before.timGo || con_->conData.strHisCallPath != before.strHisCallPath)
+  if (!Connected() || con_->ConData().timGo != before.timGo || con_->ConData().strHisCallPath != before.strHisCallPath)
     return Because(kConnectionEnded);
   return std::nullopt;
 }

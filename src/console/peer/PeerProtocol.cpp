@@ -49,7 +49,7 @@ TPeerProtocol::TPeerProtocol(TConState& con) : con_(con), p_(con.Ports()) { con_
 
 QByteArray TPeerProtocol::HandshakeLine() const {
   const TPeerIdentity& id = con_.Identity();
-  const auto low = static_cast<quint32>(static_cast<quint64>(con_.conData.int64Hash) & 0xFFFFFFFFu);
+  const auto low = static_cast<quint32>(static_cast<quint64>(con_.ConData().int64Hash) & 0xFFFFFFFFu);
   const QString hash = QStringLiteral("%1").arg(low, 8, 16, QLatin1Char('0')).toUpper();
   return platform::ToCp1252(QStringLiteral("%1%2 %3]---[%4]---\r").arg(QStringLiteral("---["), id.prgName, id.VersionText(), hash));
 }
@@ -61,7 +61,7 @@ void TPeerProtocol::AddKvxAnsOk() {
 void TPeerProtocol::AddKvxAnsErr(int intErrorCode, const QString& strAdd, bool bolHfTx) {
   QString detail = TrimText(strAdd);
   if (detail.isEmpty()) detail = QStringLiteral("No details available.");
-  const QString message = PeerErrorMessage(intErrorCode, platform::FromCp1252(con_.conData.strHisCallOnly));
+  const QString message = PeerErrorMessage(intErrorCode, platform::FromCp1252(con_.ConData().strHisCallOnly));
   static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
   const QStringList lines = detail.split(lineEnd);
   for (const QString& line : lines) {
@@ -75,7 +75,6 @@ void TPeerProtocol::AddKvxAnsErr(int intErrorCode, const QString& strAdd, bool b
 void TPeerProtocol::DoDataChnRx(const QByteArray& data) {
   try {
     QByteArray display;
-    TConData& cd = con_.conData;
     for (const char b : data) {
       // A byte of a file being received is file data only: it never enters
       // the line buffer, so file bytes are never taken for protocol lines.
@@ -103,8 +102,7 @@ void TPeerProtocol::DoDataChnRx(const QByteArray& data) {
         con_.AddRxLineByte(b);
       }
     }
-    cd.intRxIst += static_cast<qint32>(data.size());
-    cd.scdRx.intBytes += data.size();
+    con_.CountRxBytes(data.size());
     con_.RestartNoOperationTime();
     p_.transfer.FlushRxBin();
     if (con_.DataMode() != dmTerminal) ShowRx(display);
@@ -123,13 +121,8 @@ void TPeerProtocol::ShowRx(const QByteArray& display) {
 }
 
 void TPeerProtocol::ProcessRxLine(const QByteArray& line) {
-  TConData& cd = con_.conData;
   if (con_.ProStep() == psConnect && line.startsWith("---[")) {
-    cd.bolServer = true;
-    if (line.mid(4).startsWith(platform::ToCp1252(con_.Identity().prgName))) {
-      cd.bolSamePrg = true;
-      cd.int64Hash = kSamePrgHash;
-    }
+    con_.HandshakeReceived(line.mid(4).startsWith(platform::ToCp1252(con_.Identity().prgName)));
   } else if (line.startsWith("##bin##")) {
     p_.transfer.OnRxBinHeader(line);
   } else if (line.startsWith("##end##")) {
@@ -155,7 +148,7 @@ void TPeerProtocol::ProcessAnswer(const QByteArray& line) {
   if (!ReadCode(TrimAnsi(TrimAnsi(line).toLower().mid(4)), code)) code = 0;
   // Answers move the step machine only while a connection is up; in the
   // closing step the goodbye is on its way and the link status ends it.
-  const bool stepping = con_.conData.bolConnected && con_.ProStep() != psDiscMsg;
+  const bool stepping = con_.ConData().bolConnected && con_.ProStep() != psDiscMsg;
   const QString prg = con_.Identity().prgName;
   if (code == kAnsOk) {
     if (p_.log.AdvLogOn()) p_.log.AddLogLine(logfmt::lkOk, QStringLiteral("Ok from %1 received.").arg(prg));
@@ -165,14 +158,13 @@ void TPeerProtocol::ProcessAnswer(const QByteArray& line) {
     }
     return;
   }
-  AddKvxAnsErr(code, QStringLiteral("Answer from %1 - %2.").arg(prg, platform::FromCp1252(con_.conData.strHisCallOnly)), false);
+  AddKvxAnsErr(code, QStringLiteral("Answer from %1 - %2.").arg(prg, platform::FromCp1252(con_.ConData().strHisCallOnly)), false);
   if (code == 9000 && stepping) con_.DoProStep();
 }
 
 void TPeerProtocol::DoBinTx(const QByteArray& data) {
   try {
     QByteArray display;
-    TConData& cd = con_.conData;
     // The echo has its own mode: a file of ours counts while one of the
     // peer's is being received, and our echoed lines are read meanwhile.
     const auto echoMode = [this]() {
@@ -200,8 +192,7 @@ void TPeerProtocol::DoBinTx(const QByteArray& data) {
         con_.AddTxLineByte(b);
       }
     }
-    const qint64 sent = static_cast<qint64>(cd.intTxIst) + data.size();
-    cd.intTxIst = static_cast<qint32>(sent < cd.intTxMax ? sent : cd.intTxMax);
+    con_.CountTxEcho(data.size());
     con_.RestartNoOperationTime();
     p_.transfer.FlushTxBin();
     if (!display.isEmpty()) p_.views.AddKvxText(display, rvsTx);

@@ -281,7 +281,7 @@ class ConsoleCoreTest : public ::testing::Test {
     core.RunClick();
     ASSERT_TRUE(Inside(core).hm.PollLoopRunning());
     emu_->Host().QueueLinkStatusText(4, "*** CONNECTED to DK2XY");
-    ASSERT_TRUE(AdvanceUntil([&core] { return Inside(core).con.conData.bolConnected; }, 10000));
+    ASSERT_TRUE(AdvanceUntil([&core] { return Inside(core).con.ConData().bolConnected; }, 10000));
     ASSERT_TRUE(core.KvxHfConnected());
     // The handshake line has gone out and reached the modem.
     ASSERT_TRUE(AdvanceUntil([&core] { return Inside(Inside(core).hm).queues.strlTxData.isEmpty(); }, 10000));
@@ -1045,14 +1045,14 @@ TEST_F(ConsoleCoreTest, CallsFollowTheAleSetupModelsStartSwitch) {
     if (!c.attached) Drive(core).session.SetAleSetup(nullptr);
     core.HisCallEdited(QStringLiteral("DL2XYZ"));
     core.CallClick();
-    EXPECT_EQ(Inside(core).con.conData.ctDir, c.expected);
+    EXPECT_EQ(Inside(core).con.ConData().ctDir, c.expected);
 
     // The operator turns the switch over in the ALE window: the next call
     // follows the model.
     model.bolAleOn = !c.aleOn;
     core.ChangeStatePro(psIdle);
     core.CallClick();
-    EXPECT_EQ(Inside(core).con.conData.ctDir, c.attached && !c.aleOn ? ctOutAleMirbak : ctOutMirbak);
+    EXPECT_EQ(Inside(core).con.ConData().ctDir, c.attached && !c.aleOn ? ctOutAleMirbak : ctOutMirbak);
     core_.reset();
   }
 }
@@ -1514,7 +1514,7 @@ TEST_F(ConsoleCoreTest, AleOnlyDecidesTheKindOfAnAleCall) {
     Drive(core).switches.Set(app::TOperatorSwitch::AleOnly, aleOnly);
     core.ChangeStatePro(psIdle);
     core.CallClick();
-    EXPECT_EQ(Inside(core).con.conData.ctDir, aleOnly ? ctOutAleOnly : ctOutAleMirbak);
+    EXPECT_EQ(Inside(core).con.ConData().ctDir, aleOnly ? ctOutAleOnly : ctOutAleMirbak);
   }
   Drive(core).session.SetAleSetup(nullptr);
 }
@@ -1694,7 +1694,7 @@ TEST_F(ConsoleCoreTest, MainTimerEndsAnIdleConnectionAfter300Seconds) {
   Drive(core).con.SetConnectionKind(ctInMirbak);
   Drive(core).con.SetPeer("DL2XYZ", "DL2XYZ");
   Drive(core).con.ConnectionEstablished();
-  ASSERT_TRUE(Inside(core).con.conData.bolConnected);
+  ASSERT_TRUE(Inside(core).con.ConData().bolConnected);
   const TProStep connected = Inside(core).con.ProStep();
   core.Start();
 
@@ -1772,7 +1772,7 @@ TEST_F(ConsoleCoreTest, SendFileIsOfferedAndQueuedOnlyWhileHostModeRuns) {
     Drive(core).con.SetPeer("DL2XYZ", "DL2XYZ");
     Drive(core).con.ConnectionEstablished();
     c.state(core);
-    ASSERT_TRUE(Inside(core).con.conData.bolConnected);
+    ASSERT_TRUE(Inside(core).con.ConData().bolConnected);
     Drive(core).con.RefreshProState();
     EXPECT_EQ(core.HostModeRunning(), c.running);
     EXPECT_EQ(views_.controls.sendFileVisible, c.running);

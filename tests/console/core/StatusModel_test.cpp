@@ -353,11 +353,11 @@ TEST(StatusInput, TakenFromTheEngineAndTheConnection) {
   PeerRig rig;
   peer::TConState& con = rig.con;
   con.ChangeStatePro(psConnect);
-  con.conData.ctDir = ctInAleMirbak;
-  con.conData.bolAleCalling = true;
-  con.conData.intTxIst = 6;
-  con.conData.intTxMax = 7;
-  con.conData.intRxIst = 8;
+  con.SetConnectionKind(ctInAleMirbak);
+  con.AleCallInProgress("PEER1");
+  con.AddTxMax(7);
+  con.CountTxEcho(6);
+  con.CountRxBytes(8);
   con.SetDataMode(dmBinRx);
 
   const TStatusInput in = StatusInputOf(e, con, true);

@@ -95,7 +95,7 @@ class TransferDisplayModel : public ::testing::Test {
     model.decimalPoint = QStringLiteral(".");
     ft.Attach(rig.session);
     QDir(dir.path()).mkdir(QStringLiteral("receive"));
-    rig.con.conData.strMyCall = "MYCALL";
+    rig.con.SetOwnCall("MYCALL");
     rig.con.ChangeStatePro(psIdle);
     rig.ConnectFromAB1CD();
     // The window's status refresh: the bar and the percentage follow the

@@ -77,10 +77,10 @@ TEST_F(AleStatus, EveryReportLeavesItsLogLine) {
 TEST_F(AleStatus, LinkedWhileIdleIsAnIncomingAleOnlyLink) {
   ale.CollectAleStatus(Report("STATUS", "*** ALE: LINKED WITH:", "PEER1", 5, 7100000));
   EXPECT_EQ(rig.notices, (QStringList{"wave 1", "conmsg ALE linked with|PEER1|Channel 5"}));
-  EXPECT_EQ(rig.con.conData.ctDir, ctInAleOnly);
-  EXPECT_TRUE(rig.con.conData.bolAleLinked);
-  EXPECT_FALSE(rig.con.conData.bolAleCalling);
-  EXPECT_EQ(rig.con.conData.strHisCallAle, "PEER1");
+  EXPECT_EQ(rig.con.ConData().ctDir, ctInAleOnly);
+  EXPECT_TRUE(rig.con.ConData().bolAleLinked);
+  EXPECT_FALSE(rig.con.ConData().bolAleCalling);
+  EXPECT_EQ(rig.con.ConData().strHisCallAle, "PEER1");
   EXPECT_EQ(rig.con.ProStep(), psAleLinked);
   ASSERT_FALSE(rig.controlShows.isEmpty());
   EXPECT_TRUE(rig.controlShows.last().discVisible);
@@ -88,15 +88,15 @@ TEST_F(AleStatus, LinkedWhileIdleIsAnIncomingAleOnlyLink) {
 }
 
 TEST_F(AleStatus, OwnCallReportedThenLinkedKeepsTheOutgoingKind) {
-  rig.con.conData.ctDir = ctOutAleMirbak;
+  rig.con.SetConnectionKind(ctOutAleMirbak);
   ale.CollectAleStatus(Report("STATUS", "*** ALE: CALLING ON CHANNEL:", "PEER2", 7, 10142000));
-  EXPECT_TRUE(rig.con.conData.bolAleCalling);
-  EXPECT_EQ(rig.con.conData.strHisCallAle, "PEER2");
+  EXPECT_TRUE(rig.con.ConData().bolAleCalling);
+  EXPECT_EQ(rig.con.ConData().strHisCallAle, "PEER2");
   EXPECT_EQ(lamps.linked, QList<TGlowState>{gsWhiteOn});
   ale.CollectAleStatus(Report("STATUS", "*** ALE: LINKED WITH:", "PEER2", 7, 10142000));
-  EXPECT_EQ(rig.con.conData.ctDir, ctOutAleMirbak);
-  EXPECT_FALSE(rig.con.conData.bolAleCalling);
-  EXPECT_TRUE(rig.con.conData.bolAleLinked);
+  EXPECT_EQ(rig.con.ConData().ctDir, ctOutAleMirbak);
+  EXPECT_FALSE(rig.con.ConData().bolAleCalling);
+  EXPECT_TRUE(rig.con.ConData().bolAleLinked);
 }
 
 TEST_F(AleStatus, ClearedAfterALinkUnlinksAndGoesIdle) {
@@ -107,9 +107,9 @@ TEST_F(AleStatus, ClearedAfterALinkUnlinksAndGoesIdle) {
   EXPECT_TRUE(rig.notices.contains("wave 2"));
   EXPECT_TRUE(rig.notices.contains("conmsg unlinked from|PEER1|"));
   EXPECT_EQ(rig.con.ProStep(), psIdle);
-  EXPECT_EQ(rig.con.conData.ctDir, ctNil);
-  EXPECT_FALSE(rig.con.conData.bolAleLinked);
-  EXPECT_TRUE(rig.con.conData.strHisCallAle.isEmpty());
+  EXPECT_EQ(rig.con.ConData().ctDir, ctNil);
+  EXPECT_FALSE(rig.con.ConData().bolAleLinked);
+  EXPECT_TRUE(rig.con.ConData().strHisCallAle.isEmpty());
   ASSERT_FALSE(lamps.linked.isEmpty());
   ASSERT_FALSE(rig.controlShows.isEmpty());
   EXPECT_EQ(lamps.linked.last(), gsWhiteOn);
@@ -122,7 +122,7 @@ TEST_F(AleStatus, CallFailedReportsTheStationNotAvailable) {
   ale.CollectAleStatus(Report("STATUS", "*** ALE: CALL FAILED"));
   EXPECT_EQ(rig.LogTexts(), QStringList{"Called station PEER3 not available."});
   EXPECT_TRUE(rig.notices.contains("wave 24"));
-  EXPECT_FALSE(rig.con.conData.bolAleCalling);
+  EXPECT_FALSE(rig.con.ConData().bolAleCalling);
   EXPECT_EQ(rig.con.ProStep(), psIdle);
 }
 
@@ -179,7 +179,7 @@ TEST_F(AleStatus, ObjectsAreTakenFromTheStreamWhateverTheChunking) {
 
 TEST_F(AleStatus, CallTextInWindows1252) {
   ale.CollectAleStatus("{\"TYPE\":\"STATUS\",\"STATUS\":\"*** ALE: LINKED WITH:\",\"CALL\":\"\xC4\x42\x43\",\"CH\":1}");
-  EXPECT_EQ(rig.con.conData.strHisCallAle, "\xC4\x42\x43");
+  EXPECT_EQ(rig.con.ConData().strHisCallAle, "\xC4\x42\x43");
   EXPECT_EQ(rig.LogTexts(), QStringList{QStringLiteral("ALE linked with \u00C4BC on channel 1 (0 Hz)")});
 }
 

@@ -18,7 +18,7 @@ class ConState : public ::testing::Test {
   void SetUp() override {
     rig.macroFiles["welcome.txt"] = QStringList{"Welcome to MYCALL", ""};
     rig.macroFiles["goodbye.txt"] = QStringList{"73 de MYCALL"};
-    con.conData.strMyCall = "MYCALL";
+    con.SetOwnCall("MYCALL");
     con.ChangeStatePro(psIdle);
   }
   // What the receive dispatcher does for " CONNECTED to <text>".
@@ -40,8 +40,7 @@ class ConState : public ::testing::Test {
     rig.aleSwitch = kind != ctOutMirbak;
     Call("AB1CD");
     if (kind == ctOutAleMirbak) {
-      con.conData.bolAleLinked = true;
-      con.conData.strHisCallAle = "AB1CD";
+      con.AleLinkUp("AB1CD");
     }
     Connected("AB1CD", "AB1CD");
     rig.Forget();
@@ -54,7 +53,7 @@ TEST_F(ConState, OutgoingCallThenConnectedSendsHandshakeAsOneItemAndWelcome) {
   EXPECT_EQ(con.HisCallText(), "AB1CD");  // trimmed in place
   EXPECT_EQ(rig.hisCallText, "AB1CD");    // and shown so
   EXPECT_EQ(con.ProStep(), psCalling);
-  EXPECT_EQ(con.conData.ctDir, ctOutMirbak);
+  EXPECT_EQ(con.ConData().ctDir, ctOutMirbak);
   ASSERT_EQ(rig.queue.size(), 1);
   EXPECT_EQ(rig.Queue(), QStringList{"C4:c %AB1CD {hello}"});
   EXPECT_TRUE(rig.queue[0].echo);
@@ -77,8 +76,8 @@ TEST_F(ConState, OutgoingCallThenConnectedSendsHandshakeAsOneItemAndWelcome) {
   rig.Forget();
   Connected("AB1CD", "AB1CD");
   // The outgoing call's record is kept, not reset.
-  EXPECT_EQ(con.conData.ctDir, ctOutMirbak);
-  EXPECT_TRUE(con.conData.bolConnected);
+  EXPECT_EQ(con.ConData().ctDir, ctOutMirbak);
+  EXPECT_TRUE(con.ConData().bolConnected);
   EXPECT_EQ(con.ProStep(), psConnect);
   EXPECT_EQ(rig.Queue(), (QStringList{"D4:" + QString::fromLatin1(kHandshake), "D4:Welcome to MYCALL\r", "D4:\r"}));
   ASSERT_FALSE(rig.queue.isEmpty());
@@ -93,7 +92,7 @@ TEST_F(ConState, OutgoingCallThenConnectedSendsHandshakeAsOneItemAndWelcome) {
   rig.hostModeRunning = false;
   con.RefreshProState();
   const TCallControls stopped = rig.controlShows.last();
-  EXPECT_TRUE(con.conData.bolConnected);
+  EXPECT_TRUE(con.ConData().bolConnected);
   EXPECT_FALSE(stopped.sendFileVisible);
   EXPECT_TRUE(stopped.mirbakConRed);
   EXPECT_TRUE(stopped.discVisible);
@@ -124,21 +123,21 @@ TEST_F(ConState, CallKindsAndCommands) {
     r.aleSwitch = c.aleSwitch;
     r.aleOnly = c.aleOnly;
     r.con.mbtnCallClick();
-    EXPECT_EQ(r.con.conData.ctDir, c.kind) << c.call;
+    EXPECT_EQ(r.con.ConData().ctDir, c.kind) << c.call;
     EXPECT_EQ(r.Queue(), QStringList{QStringLiteral("C4:") + c.command}) << c.call;
-    EXPECT_EQ(r.con.conData.bolBCast, c.bcast) << c.call;
+    EXPECT_EQ(r.con.ConData().bolBCast, c.bcast) << c.call;
     ASSERT_FALSE(r.notices.isEmpty());
     EXPECT_TRUE(r.notices.last().startsWith(QStringLiteral("conmsg ") + c.notice)) << c.call;
-    EXPECT_EQ(r.con.conData.bolAleCalling, c.kind == ctOutAleOnly) << c.call;
+    EXPECT_EQ(r.con.ConData().bolAleCalling, c.kind == ctOutAleOnly) << c.call;
     if (c.kind == ctOutAleOnly) {
-      EXPECT_EQ(r.con.conData.strHisCallAle, "AB1CD {msg}");
+      EXPECT_EQ(r.con.ConData().strHisCallAle, "AB1CD {msg}");
     }
   }
   PeerRig r;
   r.con.HisCallEdited("AB1CD XY");
   r.con.mbtnCallClick();
-  EXPECT_EQ(r.con.conData.strHisCallPath, "AB1CD XY");
-  EXPECT_EQ(r.con.conData.strHisCallOnly, "AB1CD");
+  EXPECT_EQ(r.con.ConData().strHisCallPath, "AB1CD XY");
+  EXPECT_EQ(r.con.ConData().strHisCallOnly, "AB1CD");
   ASSERT_FALSE(r.notices.isEmpty());
   EXPECT_EQ(r.notices.last(), "conmsg calling...|AB1CD XY|");
 }
@@ -165,7 +164,7 @@ TEST_F(ConState, CallRefusals) {
   // A second CONNECT STATION outside the idle step does nothing.
   Call("XY9ZZ");
   EXPECT_EQ(rig.Queue(), QStringList{"C4:c %AB1CD"});
-  EXPECT_EQ(con.conData.strHisCallOnly, "AB1CD");
+  EXPECT_EQ(con.ConData().strHisCallOnly, "AB1CD");
 }
 
 TEST_F(ConState, EnterInTheCallEditNeedsAnOpenLink) {
@@ -180,14 +179,15 @@ TEST_F(ConState, EnterInTheCallEditNeedsAnOpenLink) {
 }
 
 TEST_F(ConState, IncomingCallViaRelayIsResetAndAnswered) {
-  con.conData.strHisCallOnly = "OLD";  // left from before: an incoming call resets the record
-  con.conData.intRxIst = 99;
+  // Left from before: an incoming call resets the record.
+  con.SetPeer("OLD", "OLD");
+  con.CountRxBytes(99);
   Connected("PEER1 RELAY2", "PEER1");
-  EXPECT_EQ(con.conData.ctDir, ctInMirbak);
-  EXPECT_EQ(con.conData.strHisCallPath, "PEER1 RELAY2");
-  EXPECT_EQ(con.conData.strHisCallOnly, "PEER1");
-  EXPECT_EQ(con.conData.intRxIst, 0);
-  EXPECT_EQ(con.conData.timGo, rig.now);
+  EXPECT_EQ(con.ConData().ctDir, ctInMirbak);
+  EXPECT_EQ(con.ConData().strHisCallPath, "PEER1 RELAY2");
+  EXPECT_EQ(con.ConData().strHisCallOnly, "PEER1");
+  EXPECT_EQ(con.ConData().intRxIst, 0);
+  EXPECT_EQ(con.ConData().timGo, rig.now);
   EXPECT_EQ(rig.hisCallCaption, "PEER1");
   EXPECT_EQ(con.ProStep(), psConnect);
   ASSERT_FALSE(rig.queue.isEmpty());
@@ -246,16 +246,16 @@ TEST_F(ConState, ChangeoverWithoutMemoryStaysPendingAndIsSaidOnce) {
 
 TEST_F(ConState, DisconnectPressedFourTimesOnAnAleMirbakConnection) {
   Connect(ctOutAleMirbak);
-  ASSERT_EQ(con.conData.ctDir, ctOutAleMirbak);
+  ASSERT_EQ(con.ConData().ctDir, ctOutAleMirbak);
   rig.AddKvxData(4, "queued but unsent");
-  con.conData.intTxIst = 10;
-  con.conData.intTxMax = 40;
+  con.AddTxMax(40);
+  con.CountTxEcho(10);
 
   // 1: the polite close, goodbye and "D" behind the data.
   con.mbtnDiscClick();
   EXPECT_EQ(con.ProStep(), psDiscMsg);
   EXPECT_EQ(rig.Queue(), (QStringList{"D4:73 de MYCALL\r", "D14:D"}));
-  EXPECT_EQ(con.conData.intTxMax, 10);
+  EXPECT_EQ(con.ConData().intTxMax, 10);
   // 2 and 3: cut at once.
   for (int press = 2; press <= 3; ++press) {
     rig.Forget();
@@ -266,8 +266,9 @@ TEST_F(ConState, DisconnectPressedFourTimesOnAnAleMirbakConnection) {
   }
   // 4: the hard MIRBAK disconnect, then the hard ALE kill.
   rig.Forget();
-  rig.con.conData.intTxIst = 33;
-  con.conData.intRxIst = 21;
+  con.AddTxMax(23);
+  con.CountTxEcho(23);  // 33 in all
+  con.CountRxBytes(21);
   rig.now = rig.now.addSecs(65);
   con.mbtnDiscClick();
   EXPECT_EQ(rig.Sent(), (QStringList{"C4:%C", "C4:#DD", "C4:%AK"}));
@@ -286,9 +287,9 @@ TEST_F(ConState, DisconnectPressedFourTimesOnAnAleMirbakConnection) {
   EXPECT_TRUE(rig.notices.contains("wave 2"));
   // Everything is back to idle, and the controls say so.
   EXPECT_EQ(con.ProStep(), psIdle);
-  EXPECT_EQ(con.conData.ctDir, ctNil);
-  EXPECT_FALSE(con.conData.bolConnected);
-  EXPECT_FALSE(con.conData.bolAleLinked);
+  EXPECT_EQ(con.ConData().ctDir, ctNil);
+  EXPECT_FALSE(con.ConData().bolConnected);
+  EXPECT_FALSE(con.ConData().bolAleLinked);
   ASSERT_FALSE(rig.controlShows.isEmpty());
   const TCallControls last = rig.controlShows.last();
   EXPECT_FALSE(last.mirbakConRed);
@@ -320,19 +321,21 @@ TEST_F(ConState, DisconnectTableByKind) {
   };
   for (const auto& c : cases) {
     PeerRig r;
+    // The kind, and the ALE link when it is up.
+    const auto stage = [&r, &c] {
+      if (c.aleActive) r.con.AleLinkUp("AB1CD");
+      r.con.SetConnectionKind(c.kind);
+    };
     r.con.ChangeStatePro(psCalling);
-    r.con.conData.ctDir = c.kind;
-    r.con.conData.strHisCallOnly = r.con.conData.strHisCallPath = "AB1CD";
-    r.con.conData.strHisCallAle = "AB1CD";
-    r.con.conData.bolAleLinked = c.aleActive;
+    r.con.SetPeer("AB1CD", "AB1CD");
+    stage();
     r.con.mbtnDiscClick();
     EXPECT_EQ(r.Sent(), c.press1) << c.kind;
-    r.con.conData.ctDir = c.kind;  // presses 2 and 3 as the first
+    stage();  // presses 2 and 3 as the first
     r.con.mbtnDiscClick();
     r.con.mbtnDiscClick();
     r.sent.clear();
-    r.con.conData.ctDir = c.kind;
-    r.con.conData.bolAleLinked = c.aleActive;
+    stage();
     r.con.mbtnDiscClick();
     EXPECT_EQ(r.Sent(), c.press4) << c.kind;
   }
@@ -342,17 +345,18 @@ TEST_F(ConState, DisconnectCounterSaturates) {
   // Presses with no connection do nothing but count; the count stays at
   // its top instead of wrapping back to a polite first press.
   for (int i = 0; i < 300; ++i) con.mbtnDiscClick();
-  EXPECT_EQ(con.conData.bytDiscTry, 255);
+  EXPECT_EQ(con.ConData().bytDiscTry, 255);
   EXPECT_TRUE(rig.sent.isEmpty());
-  con.conData.ctDir = ctOutMirbak;
+  con.SetConnectionKind(ctOutMirbak);
   con.mbtnDiscClick();
   EXPECT_EQ(rig.Sent(), (QStringList{"C4:%C", "C4:#DD"}));
 }
 
 TEST_F(ConState, DisconnectReportsEndTheConnectionOnce) {
   Connect();
-  con.conData.intTxIst = 120;
-  con.conData.intRxIst = 56;
+  con.AddTxMax(120);
+  con.CountTxEcho(120);
+  con.CountRxBytes(56);
   rig.now = rig.now.addSecs(3 * 3600 + 4 * 60 + 5);
   con.SetDiscDataMirbak();
   con.RefreshProState();
@@ -370,10 +374,10 @@ TEST_F(ConState, DisconnectReportsEndTheConnectionOnce) {
   EXPECT_EQ(rig.notices.count("wave 13"), 1);
   EXPECT_EQ(rig.transferResults, 1);
   EXPECT_EQ(rig.hfIdleSta, 10);
-  EXPECT_EQ(con.conData.timEnd, rig.now);
-  EXPECT_FALSE(con.conData.bolConnected);
+  EXPECT_EQ(con.ConData().timEnd, rig.now);
+  EXPECT_FALSE(con.ConData().bolConnected);
   EXPECT_EQ(con.ProStep(), psIdle);
-  EXPECT_EQ(con.conData.ctDir, ctNil);
+  EXPECT_EQ(con.ConData().ctDir, ctNil);
   ASSERT_FALSE(rig.controlShows.isEmpty());
   EXPECT_FALSE(rig.controlShows.last().mirbakConRed);
 }
@@ -402,11 +406,11 @@ TEST_F(ConState, DisconnectWhileIdleLeavesOneLine) {
 
 TEST_F(ConState, ConnectedWhileConnectedKeepsTheConnection) {
   Connect();
-  con.conData.intRxIst = 7;
+  con.CountRxBytes(7);
   Connected("AB1CD", "AB1CD");  // a repeated report
-  EXPECT_TRUE(con.conData.bolConnected);
-  EXPECT_EQ(con.conData.ctDir, ctOutMirbak);
-  EXPECT_EQ(con.conData.intRxIst, 7);
+  EXPECT_TRUE(con.ConData().bolConnected);
+  EXPECT_EQ(con.ConData().ctDir, ctOutMirbak);
+  EXPECT_EQ(con.ConData().intRxIst, 7);
   EXPECT_EQ(con.ProStep(), psConnect);
   EXPECT_TRUE(rig.logs.isEmpty());
   // The handshake goes out again, as for every report of the connection.
@@ -443,27 +447,41 @@ TEST_F(ConState, ResetsKeepAndClearTheirFields) {
   con.SetDataMode(dmNormal);
   rig.Rx("partial");  // a received line not yet ended
   ASSERT_EQ(con.RxLine(), "partial");
-  peer::TConData& d = con.conData;
-  d.ctDir = ctInAleMirbak;
-  d.bolAleLinked = true;
-  d.bolConnected = true;
-  d.strHisCallAle = "ALE1";
-  d.strHisCallPath = d.strHisCallOnly = "AB1CD";
-  d.int64Hash = 5;
-  d.intTxMax = d.intTxIst = d.intRxIst = 9;
-  d.bytDiscTry = 2;
-  d.bolBCast = true;
-  d.strMyCall = "MYCALL";
+  const peer::TConData& d = con.ConData();
+  // Every field the reset keeps or clears holds a value, each set the way
+  // the program sets it: two presses of DISCONNECT before the connection
+  // is up, the peer, the connection, the ALE link, a handshake naming our
+  // product, the broadcast flag and the counts.
+  con.SetConnectionKind(ctInAleMirbak);
+  con.mbtnDiscClick();
+  con.mbtnDiscClick();
+  con.SetPeer("AB1CD", "AB1CD");
+  con.ConnectionEstablished();
+  con.AleLinkUp("ALE1");
+  con.HandshakeReceived(true);
+  con.SetBroadcast(true);
+  con.AddTxMax(9);
+  con.CountTxEcho(9);
+  ASSERT_EQ(d.ctDir, ctInAleMirbak);
+  ASSERT_EQ(d.bytDiscTry, 2);
+  ASSERT_TRUE(d.bolConnected && d.bolAleLinked && d.bolServer && d.bolSamePrg && d.bolBCast);
+  ASSERT_NE(d.int64Hash, 0);
   rig.iss = false;
   con.AddKvxChov();  // waits for the modem to send
   con.SetDataMode(dmBinRx);
   rig.Tick(17);  // connected: seventeen seconds without data
   ASSERT_TRUE(con.ChangeoverPending());
   ASSERT_EQ(con.SecondsWithoutData(), 17);
-  d.scdRx.tdtStart = rig.now.addSecs(-100);
-  d.scdRx.intBytes = 4000;
-  d.scdRx.intSecElaps = 100;
-  d.scdRx.intSpeed = 320;
+  // 4000 bytes received in the last 100 seconds.
+  const QDateTime now = rig.now;
+  rig.now = now.addSecs(-100);
+  con.ResetRxSpeed();
+  rig.now = now;
+  con.CountRxBytes(4000);
+  con.UpdateRxSpeed();
+  ASSERT_EQ(d.scdRx.intSecElaps, 100);
+  ASSERT_EQ(d.scdRx.intSpeed, 320);
+  ASSERT_GT(d.intRxIst, 0);
   con.ChangeStatePro(psConnect);
   rig.now = rig.now.addSecs(5);
   con.ResetConData();
@@ -476,6 +494,7 @@ TEST_F(ConState, ResetsKeepAndClearTheirFields) {
   EXPECT_EQ(d.strMyCall, "MYCALL");
   EXPECT_TRUE(d.strHisCallOnly.isEmpty());
   EXPECT_EQ(d.int64Hash, 0);
+  EXPECT_FALSE(d.bolServer || d.bolSamePrg);
   EXPECT_EQ(d.intTxMax + d.intTxIst + d.intRxIst + d.bytDiscTry, 0);
   EXPECT_FALSE(d.bolBCast);
   EXPECT_FALSE(con.ChangeoverPending());
@@ -489,17 +508,16 @@ TEST_F(ConState, ResetsKeepAndClearTheirFields) {
   EXPECT_EQ(rig.LogTexts(), (QStringList{"SetAleConnectionFallBack done.", "Reset MIRBAK connection data done."}));
 
   // Without the ALE link the kind goes; the calling step stays.
-  d.bolAleLinked = false;
-  d.ctDir = ctOutMirbak;
+  con.ResetAleLinkData();
+  con.SetConnectionKind(ctOutMirbak);
   con.ChangeStatePro(psCalling);
   con.ResetConData();
   EXPECT_EQ(d.ctDir, ctNil);
   EXPECT_EQ(con.ProStep(), psCalling);
 
   // ResetAleLinkData keeps the linked step.
-  d.bolAleLinked = true;
-  d.ctDir = ctInAleOnly;
-  d.strHisCallAle = "ALE1";
+  con.AleLinkUp("ALE1");
+  ASSERT_EQ(d.ctDir, ctInAleOnly);
   con.ChangeStatePro(psAleLinked);
   con.ResetAleLinkData();
   EXPECT_EQ(d.ctDir, ctNil);
@@ -519,7 +537,7 @@ TEST_F(ConState, UnlinkOfAFailedAleCall) {
   EXPECT_TRUE(rig.notices.contains("wave 24"));
   EXPECT_TRUE(rig.notices.contains("conmsg no response from|AB1CD|"));
   EXPECT_EQ(con.ProStep(), psIdle);
-  EXPECT_FALSE(con.conData.bolAleCalling);
+  EXPECT_FALSE(con.ConData().bolAleCalling);
   ASSERT_FALSE(rig.controlShows.isEmpty());
   EXPECT_FALSE(rig.controlShows.last().discVisible);
 }
@@ -544,7 +562,7 @@ TEST_F(ConState, CallControlsFollowTheState) {
   con.ChangeStatePro(psIdle);
   EXPECT_EQ(rig.controlShows.last(), (TCallControls{true, true, true, true, false, false, false, false, true}));
   // An ALE link while idle shows DISCONNECT.
-  con.conData.bolAleLinked = true;
+  con.AleLinkUp("AB1CD");
   con.ChangeStatePro(psIdle);
   EXPECT_TRUE(rig.controlShows.last().discVisible);
   rig.aleSupport = false;
@@ -553,11 +571,11 @@ TEST_F(ConState, CallControlsFollowTheState) {
 }
 
 TEST_F(ConState, SessionFooter) {
-  con.conData.strHisCallPath = "AB1CD";
+  con.SetPeer("AB1CD", "AB1CD");
   const QByteArray footer = con.GetSessionFooter();
   EXPECT_EQ(footer, "---[Brenmoravik 1.4.0.0_RC3]---[AB1CD de MYCALL]" + QByteArray(12, '-') + '\r');
   EXPECT_EQ(footer.size(), 61);
-  con.conData.strHisCallPath = "AB1CDEFGHIJ RELAY1 RELAY2 RELAY3";
+  con.SetPeer("AB1CDEFGHIJ RELAY1 RELAY2 RELAY3", "AB1CDEFGHIJ");
   const QByteArray longer = con.GetSessionFooter();
   EXPECT_EQ(longer, "---[Brenmoravik 1.4.0.0_RC3]---[AB1CDEFGHIJ RELAY1 RELAY2 RELAY3 de MYCALL]\r");
 }
@@ -570,7 +588,7 @@ TEST_F(ConState, ConnectedDataLinesOnlyOnMirbakKinds) {
                {ctInMirbak, true},  {ctInAleMirbak, true}, {ctInAleOnly, false}};
   for (const auto& c : cases) {
     PeerRig r;
-    r.con.conData.ctDir = c.kind;
+    r.con.SetConnectionKind(c.kind);
     r.con.AddKvxConnectedStr("pasted");
     EXPECT_EQ(r.Queue(), c.sent ? QStringList{"D4:pasted\r"} : QStringList{}) << c.kind;
   }

@@ -69,19 +69,19 @@ TEST_F(DispatchWiring, OutgoingCallConnectsChatsAndEndsOnce) {
   host.LinkStatus("(4) CONNECTED to AB1CD");
   EXPECT_TRUE(host.logs.contains("MIRBAK connected to AB1CD"));
   EXPECT_TRUE(rig.notices.contains("conmsg connected to|AB1CD|"));
-  EXPECT_TRUE(rig.con.conData.bolConnected);
+  EXPECT_TRUE(rig.con.ConData().bolConnected);
   EXPECT_EQ(rig.con.ProStep(), psConnect);
   ASSERT_EQ(rig.Queue(), (QStringList{"D4:" + QString::fromLatin1(kHandshake), "D4:hello from MYCALL\r"}));
 
   host.Answer(4, 7, "GM, how copy?\r\n");
   EXPECT_EQ(rig.Duplex(), "GM, how copy?\r\n");
-  EXPECT_EQ(rig.con.conData.intRxIst, 15);
+  EXPECT_EQ(rig.con.ConData().intRxIst, 15);
 
   rig.now = rig.now.addSecs(42);
   host.LinkStatus("(4) DISCONNECTED fm AB1CD");
   host.LinkStatus("(4) LINK FAILURE ");  // a late second report
   EXPECT_EQ(rig.LogTexts(logfmt::lkInfo).count("Disconnected from AB1CD (TX: 0 bytes / RX: 15 bytes / 00:00:42)"), 1);
-  EXPECT_FALSE(rig.con.conData.bolConnected);
+  EXPECT_FALSE(rig.con.ConData().bolConnected);
   EXPECT_EQ(rig.con.ProStep(), psIdle);
   // The dispatcher's refresh after the end shows no connection any more.
   ASSERT_FALSE(rig.controlShows.isEmpty());
@@ -91,9 +91,9 @@ TEST_F(DispatchWiring, OutgoingCallConnectsChatsAndEndsOnce) {
 
 TEST_F(DispatchWiring, IncomingCallViaRelay) {
   host.LinkStatus("*** CONNECTED to PEER1 via RELAY2");
-  EXPECT_EQ(rig.con.conData.ctDir, ctInMirbak);
-  EXPECT_EQ(rig.con.conData.strHisCallPath, "PEER1 RELAY2");
-  EXPECT_EQ(rig.con.conData.strHisCallOnly, "PEER1");
+  EXPECT_EQ(rig.con.ConData().ctDir, ctInMirbak);
+  EXPECT_EQ(rig.con.ConData().strHisCallPath, "PEER1 RELAY2");
+  EXPECT_EQ(rig.con.ConData().strHisCallOnly, "PEER1");
   EXPECT_TRUE(host.logs.contains("MIRBAK Connected from PEER1 RELAY2"));
   EXPECT_TRUE(rig.notices.contains("conmsg connected from|PEER1 RELAY2|"));
   EXPECT_EQ(rig.hisCallCaption, "PEER1");
@@ -115,7 +115,7 @@ TEST_F(DispatchWiring, EchoOfSentDataCountsAndShows) {
   rig.con.AddTxMax(100);
   host.Answer(4, 8, "my text\r");
   EXPECT_EQ(rig.Kvx(rvsTx), "my text\r");
-  EXPECT_EQ(rig.con.conData.intTxIst, 8);
+  EXPECT_EQ(rig.con.ConData().intTxIst, 8);
 }
 
 }  // namespace
@@ -130,8 +130,8 @@ TEST_F(DispatchWiring, ConnectedWhileConnectedKeepsTheRecord) {
   host.LinkStatus("*** CONNECTED to PEER1");
   EXPECT_EQ(host.logs.count("MIRBAK Connected from PEER1"), 1);
   EXPECT_TRUE(rig.logs.isEmpty());
-  EXPECT_EQ(rig.con.conData.intRxIst, 3);
-  EXPECT_TRUE(rig.con.conData.bolConnected);
+  EXPECT_EQ(rig.con.ConData().intRxIst, 3);
+  EXPECT_TRUE(rig.con.ConData().bolConnected);
   EXPECT_EQ(rig.con.ProStep(), psConnect);
 }
 
@@ -145,7 +145,7 @@ TEST_F(DispatchWiring, SendingThroughTheHostModeQueues) {
   const THmQueuesView in = Inside(host.engine).queues;
   const QStringList& cmds = in.strlTxCmd;
   // A paste longer than a frame leaves as several items; nothing is lost.
-  s.con.conData.ctDir = ctInMirbak;
+  s.con.SetConnectionKind(ctInMirbak);
   s.con.AddKvxConnectedStr(QByteArray(600, 'x'));
   ASSERT_EQ(in.strlTxData.size(), 3);
   const QStringList data = queues.DataItemsText();
@@ -160,7 +160,7 @@ TEST_F(DispatchWiring, SendingThroughTheHostModeQueues) {
   // DISCONNECT while a call is being placed: the data queue is emptied,
   // "%C" and "D" go out as echoed commands.
   s.con.ChangeStatePro(psCalling);
-  s.con.conData.ctDir = ctOutMirbak;
+  s.con.SetConnectionKind(ctOutMirbak);
   s.con.mbtnDiscClick();
   EXPECT_TRUE(in.strlTxData.isEmpty());
   EXPECT_EQ(cmds, (QStringList{"0104%C", "0104D"}));
@@ -186,11 +186,11 @@ TEST_F(DispatchWiring, AleReportsThroughLinkStatusTexts) {
   EXPECT_EQ(rig.con.ProStep(), psIdle);
   host.LinkStatus(R"("CALL":"PEER1","CH":5,"FREQUENCY":7100000})");
   EXPECT_EQ(rig.con.ProStep(), psAleLinked);
-  EXPECT_EQ(rig.con.conData.ctDir, ctInAleOnly);
+  EXPECT_EQ(rig.con.ConData().ctDir, ctInAleOnly);
   EXPECT_TRUE(rig.LogTexts(logfmt::lkInfo).contains("ALE linked with PEER1 on channel 5 (7100000 Hz)"));
   host.LinkStatus(R"({"TYPE":"STATUS","STATUS":"*** ALE: CLEARED WITH:","CALL":"PEER1"})");
   EXPECT_EQ(rig.con.ProStep(), psIdle);
-  EXPECT_FALSE(rig.con.conData.bolAleLinked);
+  EXPECT_FALSE(rig.con.ConData().bolAleLinked);
   EXPECT_EQ(lamps.linked, (QList<TGlowState>{gsRed, gsWhiteOn}));
 }
 
@@ -248,27 +248,27 @@ TEST_F(DispatchWiring, ConnectionDuringTheBusyQuestionIsKeptOnYes) {
     const bool called = r.Sent().contains("C4:c %AB1CD");
     EXPECT_EQ(called, c.called) << c.name;
     EXPECT_EQ(r.con.ProStep(), c.step) << c.name;
-    EXPECT_EQ(r.con.conData.ctDir, c.kind) << c.name;
+    EXPECT_EQ(r.con.ConData().ctDir, c.kind) << c.name;
     if (c.called) continue;
     // The record names the station that came in, and what the connection
     // queued (the handshake) is still queued.
     EXPECT_EQ(r.con.HisCallText(), "AB1CD") << c.name;
     if (c.kind == ctInMirbak) {
-      EXPECT_TRUE(r.con.conData.bolConnected) << c.name;
-      EXPECT_EQ(r.con.conData.strHisCallPath, "PEER1 RELAY2") << c.name;
-      EXPECT_EQ(r.con.conData.strHisCallOnly, "PEER1") << c.name;
+      EXPECT_TRUE(r.con.ConData().bolConnected) << c.name;
+      EXPECT_EQ(r.con.ConData().strHisCallPath, "PEER1 RELAY2") << c.name;
+      EXPECT_EQ(r.con.ConData().strHisCallOnly, "PEER1") << c.name;
       EXPECT_EQ(r.hisCallCaption, "PEER1") << c.name;
       ASSERT_FALSE(r.queue.isEmpty()) << c.name;
       EXPECT_EQ(r.queue[0].bytes, kHandshake) << c.name;
     } else if (c.kind == ctInAleOnly) {
-      EXPECT_TRUE(r.con.conData.bolAleLinked) << c.name;
-      EXPECT_EQ(r.con.conData.strHisCallAle, "PEER1") << c.name;
+      EXPECT_TRUE(r.con.ConData().bolAleLinked) << c.name;
+      EXPECT_EQ(r.con.ConData().strHisCallAle, "PEER1") << c.name;
       EXPECT_TRUE(r.queue.isEmpty()) << c.name;
     } else {
       // The modem's call is left to run: its mark and station stay.
-      EXPECT_TRUE(r.con.conData.bolAleCalling) << c.name;
-      EXPECT_FALSE(r.con.conData.bolAleLinked) << c.name;
-      EXPECT_EQ(r.con.conData.strHisCallAle, "PEER1") << c.name;
+      EXPECT_TRUE(r.con.ConData().bolAleCalling) << c.name;
+      EXPECT_FALSE(r.con.ConData().bolAleLinked) << c.name;
+      EXPECT_EQ(r.con.ConData().strHisCallAle, "PEER1") << c.name;
       EXPECT_TRUE(r.queue.isEmpty()) << c.name;
     }
   }

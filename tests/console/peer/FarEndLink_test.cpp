@@ -65,7 +65,7 @@ TEST_P(FarEndLink, CallChatAndDisconnect) {
   RemoteStation& far = st.far;
   far.reportDelayMs = 300;  // the modem takes a moment to connect
   st.Call("AB1CD", "QSO?");
-  ASSERT_TRUE(st.RunUntil([&] { return st.con.conData.bolConnected; }, 10000));
+  ASSERT_TRUE(st.RunUntil([&] { return st.con.ConData().bolConnected; }, 10000));
   st.Settle(10000);
   EXPECT_EQ(far.SendTexts(), (QStringList{"C:c %AB1CD {QSO?}", "D:" + QString::fromLatin1(kFarHandshake),
                                           "D:Welcome to MYCALL\r"}));
@@ -85,7 +85,7 @@ TEST_P(FarEndLink, CallChatAndDisconnect) {
   ASSERT_FALSE(far.Reports().isEmpty());
   EXPECT_EQ(far.Reports().last(), "(4) DISCONNECTED fm AB1CD");
   EXPECT_EQ(st.AllLogs().filter(QStringLiteral("Disconnected from AB1CD (TX: ")).size(), 1);
-  EXPECT_EQ(st.con.conData.intRxIst, 0);  // cleared with the connection
+  EXPECT_EQ(st.con.ConData().intRxIst, 0);  // cleared with the connection
 }
 
 TEST_P(FarEndLink, IncomingCallViaRelay) {
@@ -94,9 +94,9 @@ TEST_P(FarEndLink, IncomingCallViaRelay) {
   far.greeting = kFarHandshake;
   far.RemoteCalls("PEER1", "RELAY2");
   ASSERT_TRUE(st.RunUntil([&] { return far.Lines().contains(kFarHandshake.chopped(1)); }, 10000));
-  EXPECT_EQ(st.con.conData.ctDir, ctInMirbak);
-  EXPECT_EQ(st.con.conData.strHisCallPath, "PEER1 RELAY2");
-  EXPECT_TRUE(st.con.conData.bolSamePrg);
+  EXPECT_EQ(st.con.ConData().ctDir, ctInMirbak);
+  EXPECT_EQ(st.con.ConData().strHisCallPath, "PEER1 RELAY2");
+  EXPECT_TRUE(st.con.ConData().bolSamePrg);
   EXPECT_TRUE(st.AllLogs().contains("MIRBAK Connected from PEER1 RELAY2"));
 }
 
@@ -107,7 +107,7 @@ void EchoOfALongBinaryLine(FarEndStation& st) {
   RemoteStation& far = st.far;
   far.echoChat = true;
   far.RemoteCalls("PEER1");
-  ASSERT_TRUE(st.RunUntil([&] { return st.con.conData.bolConnected; }, 10000));
+  ASSERT_TRUE(st.RunUntil([&] { return st.con.ConData().bolConnected; }, 10000));
   st.Settle(10000);
   for (const int size : {1000, 3000}) {
     SCOPED_TRACE(size);
@@ -127,7 +127,7 @@ void EchoOfALongBinaryLine(FarEndStation& st) {
     EXPECT_GE(far.Delivered().size(), (size + 1 + 255) / 256);
     for (const QByteArray& item : far.Delivered()) EXPECT_LE(item.size(), 256);
     EXPECT_EQ(far.Delivered().join(), binary + '\r');
-    EXPECT_TRUE(st.con.conData.bolConnected);
+    EXPECT_TRUE(st.con.ConData().bolConnected);
   }
 }
 

@@ -135,7 +135,7 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
   // The start sequence around "JHOST4" and the connection state as RUN
   // leaves it.
   void Start() {
-    con.conData.strMyCall = "MYCALL";
+    con.SetOwnCall("MYCALL");
     con.SetDataMode(dmNormal);
     con.ChangeStatePro(psIdle);
     engine.BeginHostmodeInit();

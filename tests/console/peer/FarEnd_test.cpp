@@ -45,7 +45,7 @@ class FarEnd : public ::testing::Test {
 
 TEST_F(FarEnd, OutgoingCallSendsTheHandshakeAsOneFrame) {
   st.Call("AB1CD");
-  ASSERT_TRUE(st.RunUntil([&] { return st.con.conData.bolConnected; }, 5000));
+  ASSERT_TRUE(st.RunUntil([&] { return st.con.ConData().bolConnected; }, 5000));
   st.Settle();
   // The call goes out as a command on the data channel, the far end
   // reports the connection, and the console answers with its handshake
@@ -54,14 +54,14 @@ TEST_F(FarEnd, OutgoingCallSendsTheHandshakeAsOneFrame) {
             (QStringList{"C:c %AB1CD", "D:" + QString::fromLatin1(kHandshake), "D:Welcome to MYCALL\r"}));
   EXPECT_EQ(far.Reports(), QList<QByteArray>{"(4) CONNECTED to AB1CD"});
   EXPECT_EQ(far.Lines(), (QList<QByteArray>{kHandshake.chopped(1), "Welcome to MYCALL"}));
-  EXPECT_EQ(st.con.conData.ctDir, ctOutMirbak);
+  EXPECT_EQ(st.con.ConData().ctDir, ctOutMirbak);
   EXPECT_EQ(st.con.ProStep(), psConnect);
   EXPECT_TRUE(st.AllLogs().contains("MIRBAK connected to AB1CD"));
   EXPECT_TRUE(st.rec.notices.contains("conmsg connected to|AB1CD|"));
   // The modem's echo of both lines reached the chat view and the counters.
   EXPECT_EQ(st.rec.Kvx(rvsTx), kHandshake + "Welcome to MYCALL\r");
-  EXPECT_EQ(st.con.conData.intTxIst, kHandshake.size() + 18);
-  EXPECT_EQ(st.con.conData.intTxMax, st.con.conData.intTxIst);
+  EXPECT_EQ(st.con.ConData().intTxIst, kHandshake.size() + 18);
+  EXPECT_EQ(st.con.ConData().intTxMax, st.con.ConData().intTxIst);
   // The link-status text shows in the chat view.
   EXPECT_TRUE(st.rec.Kvx(rvsLinkStatus).contains("(4) CONNECTED to AB1CD"));
   // Our modem sends first: the status the engine decoded says so.
@@ -72,7 +72,7 @@ TEST_F(FarEnd, OutgoingCallSendsTheHandshakeAsOneFrame) {
 
 TEST_F(FarEnd, CallWithAleMessageCarriesItInTheCommand) {
   st.Call("AB1CD", " hello ");
-  ASSERT_TRUE(st.RunUntil([&] { return st.con.conData.bolConnected; }, 5000));
+  ASSERT_TRUE(st.RunUntil([&] { return st.con.ConData().bolConnected; }, 5000));
   EXPECT_EQ(far.Commands().value(0), "c %AB1CD {hello}");
   EXPECT_EQ(far.CallMessage(), "hello");
   EXPECT_EQ(far.Peer(), "AB1CD");
@@ -83,15 +83,15 @@ TEST_F(FarEnd, IncomingCallViaRelay) {
   far.RemoteCalls("PEER1", "RELAY2");
   ASSERT_TRUE(st.RunUntil([&] { return st.con.ProStep() == psConnect; }, 5000));
   st.Settle();
-  EXPECT_EQ(st.con.conData.ctDir, ctInMirbak);
-  EXPECT_EQ(st.con.conData.strHisCallPath, "PEER1 RELAY2");
-  EXPECT_EQ(st.con.conData.strHisCallOnly, "PEER1");
+  EXPECT_EQ(st.con.ConData().ctDir, ctInMirbak);
+  EXPECT_EQ(st.con.ConData().strHisCallPath, "PEER1 RELAY2");
+  EXPECT_EQ(st.con.ConData().strHisCallOnly, "PEER1");
   EXPECT_EQ(st.rec.hisCallCaption, "PEER1");
   EXPECT_TRUE(st.AllLogs().contains("MIRBAK Connected from PEER1 RELAY2"));
   EXPECT_TRUE(st.rec.notices.contains("conmsg connected from|PEER1 RELAY2|"));
   // The caller's handshake line reached the console and was taken as one.
-  EXPECT_TRUE(st.con.conData.bolServer);
-  EXPECT_TRUE(st.con.conData.bolSamePrg);
+  EXPECT_TRUE(st.con.ConData().bolServer);
+  EXPECT_TRUE(st.con.ConData().bolSamePrg);
   // Ours went back once the link gave our modem the turn.
   EXPECT_EQ(far.Lines().value(0), kHandshake.chopped(1));
   EXPECT_EQ(far.DataFrames().value(0), kHandshake);
@@ -123,8 +123,8 @@ TEST_F(FarEnd, ChatBothWays) {
   EXPECT_EQ(far.Transmitted(), "GM OM\n\rfb, 73\n\r");
   EXPECT_EQ(DuplexLines(), (QList<QByteArray>{"GM, how copy?", "all fine"}));
   EXPECT_EQ(st.rec.Kvx(rvsTx), "GM OM\n\rfb, 73\n\r");
-  EXPECT_EQ(st.con.conData.intRxIst, 15 + 4 + 5);
-  EXPECT_EQ(st.con.conData.intTxIst, kHandshake.size() + 18 + 7 + 8);
+  EXPECT_EQ(st.con.ConData().intRxIst, 15 + 4 + 5);
+  EXPECT_EQ(st.con.ConData().intTxIst, kHandshake.size() + 18 + 7 + 8);
   // The turn went to whoever had something to say.
   EXPECT_TRUE(far.LocalIsSending());
   EXPECT_EQ(st.engine.KvxStatus().Dir, sdISS);
@@ -176,7 +176,7 @@ TEST_F(FarEnd, TenOkWalkChangesOverAfterTheSeventhAndDisconnectsAfterTheTenth) {
   EXPECT_EQ(far.Lines(), (QList<QByteArray>{"ans:100", "73 de MYCALL"}));
   EXPECT_EQ(far.Reports(), QList<QByteArray>{"(4) DISCONNECTED fm AB1CD"});
   EXPECT_EQ(st.con.ProStep(), psIdle);
-  EXPECT_FALSE(st.con.conData.bolConnected);
+  EXPECT_FALSE(st.con.ConData().bolConnected);
   EXPECT_EQ(st.rec.LogTexts(logfmt::lkOk).count("Ok from Brenmoravik received."), 10);
   EXPECT_EQ(st.AllLogs().filter(QStringLiteral("Disconnected from AB1CD (TX: ")).size(), 1);
 }
@@ -223,7 +223,7 @@ TEST_F(FarEnd, RemoteEndsTheConnection) {
   far.RemoteDisconnects();
   st.Settle();
   EXPECT_EQ(st.con.ProStep(), psIdle);
-  EXPECT_FALSE(st.con.conData.bolConnected);
+  EXPECT_FALSE(st.con.ConData().bolConnected);
   const QStringList ends = st.AllLogs().filter(QStringLiteral("Disconnected from AB1CD"));
   ASSERT_EQ(ends.size(), 1);
   EXPECT_TRUE(ends[0].startsWith(QStringLiteral("Disconnected from AB1CD (TX: %1 bytes / RX: 0 bytes / 00:01:")
@@ -265,7 +265,7 @@ TEST_F(FarEnd, CallsThatDoNotConnect) {
     }
     EXPECT_EQ(far.Reports(), QList<QByteArray>{c.report});
     EXPECT_EQ(st.con.ProStep(), psIdle);
-    EXPECT_FALSE(st.con.conData.bolConnected);
+    EXPECT_FALSE(st.con.ConData().bolConnected);
     EXPECT_EQ(st.AllLogs().count(QStringLiteral("Called station AB1CD not available.")), 1);
     EXPECT_TRUE(st.rec.notices.contains("conmsg no response from|AB1CD|"));
   }
@@ -275,10 +275,10 @@ TEST_F(FarEnd, AleLinkBeforeTheMirbakCall) {
   far.aleFirst = true;
   st.rec.aleSwitch = true;
   st.Call("AB1CD");
-  ASSERT_TRUE(st.RunUntil([&] { return st.con.conData.bolConnected; }, 5000))
+  ASSERT_TRUE(st.RunUntil([&] { return st.con.ConData().bolConnected; }, 5000))
       << st.AllLogs().join('\n').toStdString() << far.SendTexts().join('\n').toStdString();
   st.Settle();
-  EXPECT_EQ(st.con.conData.ctDir, ctOutAleMirbak);
+  EXPECT_EQ(st.con.ConData().ctDir, ctOutAleMirbak);
   EXPECT_TRUE(far.AleLinked());
   EXPECT_TRUE(st.AllLogs().contains("ALE/MIRBAK connected to AB1CD"));
   // The ALE reports reach the ALE status reader; none of them is taken for
@@ -290,7 +290,7 @@ TEST_F(FarEnd, AleLinkBeforeTheMirbakCall) {
   // An AMD message with " BUSY " in it does not end the connection.
   far.RemoteSendsAmd("QRL? BUSY HERE");
   st.Settle();
-  EXPECT_TRUE(st.con.conData.bolConnected);
+  EXPECT_TRUE(st.con.ConData().bolConnected);
   EXPECT_TRUE(st.aleTexts.last().contains("\"MSG\":\"QRL? BUSY HERE\""));
 }
 
@@ -301,8 +301,8 @@ TEST_F(FarEnd, AleOnlyCallAndUnlink) {
   st.Settle();
   EXPECT_EQ(far.Commands(), QList<QByteArray>{"%ac AB1CD"});
   EXPECT_TRUE(far.AleLinked());
-  EXPECT_EQ(st.con.conData.ctDir, ctOutAleOnly);
-  EXPECT_TRUE(st.con.conData.bolAleLinked);
+  EXPECT_EQ(st.con.ConData().ctDir, ctOutAleOnly);
+  EXPECT_TRUE(st.con.ConData().bolAleLinked);
   EXPECT_EQ(st.con.ProStep(), psAleLinked);
   EXPECT_TRUE(st.con.CallControls().discVisible);
   // The operator unlinks: "%AD" with the partner's call, and the modem
@@ -315,29 +315,29 @@ TEST_F(FarEnd, AleOnlyCallAndUnlink) {
   ASSERT_FALSE(st.aleTexts.isEmpty());
   EXPECT_TRUE(st.aleTexts.last().contains("\"STATUS\":\"*** ALE: CLEARED WITH:\",\"CALL\":\"AB1CD\""));
   EXPECT_TRUE(st.AllLogs().contains("Unlinked from AB1CD..."));
-  EXPECT_EQ(st.con.conData.ctDir, ctNil);
+  EXPECT_EQ(st.con.ConData().ctDir, ctNil);
   EXPECT_EQ(st.con.ProStep(), psIdle);
 }
 
 TEST_F(FarEnd, IncomingAleLinkThenMirbak) {
   far.RemoteAleLinks("PEER1");
   st.Settle();
-  EXPECT_EQ(st.con.conData.ctDir, ctInAleOnly);
+  EXPECT_EQ(st.con.ConData().ctDir, ctInAleOnly);
   EXPECT_EQ(st.con.ProStep(), psAleLinked);
   far.RemoteCalls("PEER1");
-  ASSERT_TRUE(st.RunUntil([&] { return st.con.conData.bolConnected; }, 5000));
+  ASSERT_TRUE(st.RunUntil([&] { return st.con.ConData().bolConnected; }, 5000));
   st.Settle();
-  EXPECT_EQ(st.con.conData.ctDir, ctInAleMirbak);
+  EXPECT_EQ(st.con.ConData().ctDir, ctInAleMirbak);
   EXPECT_TRUE(st.AllLogs().contains("ALE/MIRBAK connected from PEER1"));
   // The MIRBAK connection ends, the ALE link stays until it is cleared.
   far.RemoteDisconnects();
   st.Settle();
-  EXPECT_FALSE(st.con.conData.bolConnected);
-  EXPECT_EQ(st.con.conData.ctDir, ctInAleOnly);
+  EXPECT_FALSE(st.con.ConData().bolConnected);
+  EXPECT_EQ(st.con.ConData().ctDir, ctInAleOnly);
   far.RemoteAleClears();
   st.Settle();
   EXPECT_TRUE(st.AllLogs().contains("Unlinked from PEER1..."));
-  EXPECT_EQ(st.con.conData.ctDir, ctNil);
+  EXPECT_EQ(st.con.ConData().ctDir, ctNil);
   EXPECT_EQ(st.con.ProStep(), psIdle);
 }
 
@@ -346,7 +346,7 @@ TEST_F(FarEnd, FourthDisconnectOverAnAleLinkKillsTheLinkToo) {
   far.stuckLink = true;
   st.rec.aleSwitch = true;
   st.Call("AB1CD");
-  ASSERT_TRUE(st.RunUntil([&] { return st.con.conData.bolConnected; }, 5000));
+  ASSERT_TRUE(st.RunUntil([&] { return st.con.ConData().bolConnected; }, 5000));
   st.Settle();
   far.ClearRecords();
   for (int press = 1; press <= 4; ++press) {
@@ -357,7 +357,7 @@ TEST_F(FarEnd, FourthDisconnectOverAnAleLinkKillsTheLinkToo) {
   EXPECT_FALSE(far.Connected());
   EXPECT_FALSE(far.AleLinked());
   EXPECT_TRUE(st.AllLogs().contains("Hard ALE kill carried out!"));
-  EXPECT_EQ(st.con.conData.ctDir, ctNil);
+  EXPECT_EQ(st.con.ConData().ctDir, ctNil);
   EXPECT_EQ(st.con.ProStep(), psIdle);
 }
 
@@ -411,7 +411,7 @@ TEST_F(FarEnd, GarbledPeerLinesAreShownAndIgnored) {
   far.RemoteSends(QByteArray(300, 'x') + "\r");  // longer than a line and than one item
   far.RemoteSends("ans:abc\rANS:9001\rans:9001\r");
   st.Settle();
-  EXPECT_TRUE(st.con.conData.bolConnected);
+  EXPECT_TRUE(st.con.ConData().bolConnected);
   EXPECT_EQ(st.con.ProStep(), psConnect);
   // Everything received is shown as it came, nothing is answered back.
   EXPECT_EQ(st.rec.Duplex(), binary + QByteArray(300, 'x') + "\r" + "ans:abc\rANS:9001\rans:9001\r");
@@ -438,7 +438,7 @@ TEST_F(FarEnd, LongTextBothWaysArrivesWhole) {
   far.RemoteSends(text);
   st.Settle();
   EXPECT_EQ(st.rec.Duplex(), text);
-  EXPECT_EQ(st.con.conData.intRxIst, text.size());
+  EXPECT_EQ(st.con.ConData().intRxIst, text.size());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "TransferRig.h"
 #include "foundation/MyCrc.h"
+#include "support/ConProbe.h"
 #include "support/MemoryReceiveFiles.h"
 
 namespace {
@@ -155,7 +156,7 @@ TEST_F(FileTransfer, SendFileOperatorPaths) {
   tx.rig.Forget();
   tx.events.clear();
   tx.editorTyped = true;
-  tx.onWait = [this](int) { tx.con.conData.bolConnected = false; };
+  tx.onWait = [this](int) { StageConnectionDropped(tx.con); };
   tx.ft.mbtnSendFileClick(tx.MakeFile(QStringLiteral("a.txt"), "ABC"));
   EXPECT_TRUE(tx.rig.queue.isEmpty());
   EXPECT_EQ(tx.rig.LogTexts(logfmt::lkError), QStringList{"File \"a.txt\" not sent: the connection ended."});
@@ -530,7 +531,7 @@ TEST_F(FileTransfer, EachRefusalSaysWhyAndQueuesNoFile) {
   const auto whileRead = [](std::function<void(TransferRig&)> change) -> Arrange {
     return [change](TransferRig& r, const QString&) { r.onMessages = [&r, change] { change(r); }; };
   };
-  const Arrange unplug = [](TransferRig& r, const QString&) { r.con.conData.bolConnected = false; };
+  const Arrange unplug = [](TransferRig& r, const QString&) { r.con.SetDiscDataMirbak(); };
   const Case cases[] = {
       {"host mode is not running", "a.txt", large, [](TransferRig& r, const QString&) { r.rig.hostModeRunning = false; },
        {"File \"a.txt\" not sent: host mode is not running."}, {}, 0},
@@ -547,7 +548,7 @@ TEST_F(FileTransfer, EachRefusalSaysWhyAndQueuesNoFile) {
       {"the connection ends while the typed line leaves", "a.txt", large,
        [](TransferRig& r, const QString&) {
          r.editorTyped = true;
-         r.onWait = [&r](int) { r.con.conData.bolConnected = false; };
+         r.onWait = [&r](int) { r.con.SetDiscDataMirbak(); };
        },
        {"File \"a.txt\" not sent: the connection ended."}, {}, 0},
       {"a folder", "box", {}, {}, {"File \"box\" not sent: it is not a file."}, {}, 0},
@@ -561,10 +562,13 @@ TEST_F(FileTransfer, EachRefusalSaysWhyAndQueuesNoFile) {
        whileRead([](TransferRig& r) { r.rig.hostModeRunning = false; }),
        {"File \"a.txt\" not sent: host mode is not running."}, {}, 1},
       {"another station while the file is read", "a.txt", large,
-       whileRead([](TransferRig& r) { r.con.conData.strHisCallPath = "XY9Z"; }),
+       whileRead([](TransferRig& r) { r.con.SetPeer("XY9Z", "XY9Z"); }),
        {"File \"a.txt\" not sent: the connection ended."}, {}, 1},
       {"a new connection while the file is read", "a.txt", large,
-       whileRead([](TransferRig& r) { r.con.conData.timGo = r.con.conData.timGo.addSecs(1); }),
+       whileRead([](TransferRig& r) {
+         r.rig.now = r.rig.now.addSecs(1);
+         r.con.SetPeer("AB1CD", "AB1CD");
+       }),
        {"File \"a.txt\" not sent: the connection ended."}, {}, 1},
   };
   for (const Case& c : cases) {
@@ -940,7 +944,7 @@ namespace {
 
 TEST_F(FileTransfer, AReceiveEndedByAnUnlinkGetsItsResultBeforeTheNextFile) {
   rx.Rx(Header(100, 1, "first.bin") + QByteArray(40, 'f'));
-  rx.con.conData.bolAleLinked = true;
+  rx.con.AleLinkUp("AB1CD");
   rx.con.ResetAleLinkData();  // the ALE link ends: the data mode is normal again
   EXPECT_EQ(rx.con.DataMode(), dmNormal);
   rx.Rx(Header(2, Crc("ok"), "second.bin") + "ok");
@@ -1007,8 +1011,7 @@ TEST_F(FileTransfer, AnAleUnlinkEndsAReceiveCompletely) {
   NoLamps lamps;
   peer::TAleStatus ale(rx.con, lamps);
   rx.Connect(ctInAleMirbak);
-  rx.con.conData.bolAleLinked = true;
-  rx.con.conData.strHisCallAle = "AB1CD";
+  rx.con.AleLinkUp("AB1CD");
   const QByteArray part(300, 'u');
   rx.Rx(Header(1000, 4711, "cut.bin") + part);
   ASSERT_TRUE(rx.ft.RxRunning());
@@ -1156,7 +1159,7 @@ TEST_F(FileTransfer, AFileThatCannotBeQueuedWhollySendsNothing) {
       {"memory runs out while the items are queued", [](TransferRig& r) { r.rig.failDataItems = true; }, {},
        "File \"big.bin\" not sent: not enough memory to queue it."},
       {"the connection ends while the file is read",
-       [](TransferRig& r) { r.onMessages = [&r] { r.con.conData.bolConnected = false; }; }, {},
+       [](TransferRig& r) { r.onMessages = [&r] { StageConnectionDropped(r.con); }; }, {},
        "File \"big.bin\" not sent: the connection ended."},
       {"a read fails", [](TransferRig&) {}, unreadable, {}},
   };

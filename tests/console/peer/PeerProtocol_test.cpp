@@ -15,7 +15,7 @@ class PeerProtocol : public ::testing::Test {
 
   void SetUp() override {
     rig.macroFiles["goodbye.txt"] = QStringList{"73"};
-    con.conData.strMyCall = "MYCALL";
+    con.SetOwnCall("MYCALL");
     con.ChangeStatePro(psIdle);
   }
   // An incoming MIRBAK connection from AB1CD in psConnect, records cleared.
@@ -30,8 +30,8 @@ TEST_F(PeerProtocol, ChatBothWaysWithTheirLineEnds) {
   for (const auto& t : rig.texts) EXPECT_EQ(t.style, rvsRx);
   EXPECT_TRUE(rig.queue.isEmpty());  // plain lines carry no protocol action
   EXPECT_TRUE(con.RxLine().isEmpty());
-  EXPECT_EQ(con.conData.intRxIst, 13);
-  EXPECT_EQ(con.conData.scdRx.intBytes, 13);
+  EXPECT_EQ(con.ConData().intRxIst, 13);
+  EXPECT_EQ(con.ConData().scdRx.intBytes, 13);
 
   // Without DUPLEX the received text goes to the chat view.
   rig.duplexOn = false;
@@ -42,9 +42,9 @@ TEST_F(PeerProtocol, ChatBothWaysWithTheirLineEnds) {
   con.AddTxMax(20);
   rig.session.Receiver().OnDataEcho("hi there\n\r");
   EXPECT_EQ(rig.Kvx(rvsTx), "hi there\n\r");
-  EXPECT_EQ(con.conData.intTxIst, 10);
+  EXPECT_EQ(con.ConData().intTxIst, 10);
   rig.session.Receiver().OnDataEcho(QByteArray(50, 'a'));
-  EXPECT_EQ(con.conData.intTxIst, 20);  // never more than was handed over
+  EXPECT_EQ(con.ConData().intTxIst, 20);  // never more than was handed over
 }
 
 TEST_F(PeerProtocol, ReceivedDataRestartsTheNoOperationCount) {
@@ -240,7 +240,7 @@ TEST_F(PeerProtocol, LocalErrorsAreSentOnlyOnMirbakConnections) {
   // An ALE-only link gets nothing; the OK answer goes out whatever the kind.
   for (TConType kind : {ctInAleOnly, ctOutAleOnly, ctNil}) {
     rig.Forget();
-    con.conData.ctDir = kind;
+    con.SetConnectionKind(kind);
     proto.AddKvxAnsErr(9000, "x", true);
     EXPECT_EQ(rig.LogTexts(logfmt::lkError).size(), 1);
     EXPECT_TRUE(rig.queue.isEmpty()) << kind;
@@ -253,14 +253,14 @@ TEST_F(PeerProtocol, HandshakeLines) {
   Connect();
   // A peer of another product: a server, not ours.
   rig.Rx("---[Other 2.0]---[12345678]---\r");
-  EXPECT_TRUE(con.conData.bolServer);
-  EXPECT_FALSE(con.conData.bolSamePrg);
-  EXPECT_EQ(con.conData.int64Hash, 0);
+  EXPECT_TRUE(con.ConData().bolServer);
+  EXPECT_FALSE(con.ConData().bolSamePrg);
+  EXPECT_EQ(con.ConData().int64Hash, 0);
   // A peer of our own product: the fixed hash, which the next handshake
   // line of this connection carries.
   rig.Rx("---[Brenmoravik 1.4.0.0_RC3]---[00000000]---\r\n");
-  EXPECT_TRUE(con.conData.bolSamePrg);
-  EXPECT_EQ(con.conData.int64Hash, peer::TPeerProtocol::kSamePrgHash);
+  EXPECT_TRUE(con.ConData().bolSamePrg);
+  EXPECT_EQ(con.ConData().int64Hash, peer::TPeerProtocol::kSamePrgHash);
   const QByteArray low = QByteArray::number(static_cast<quint32>(peer::TPeerProtocol::kSamePrgHash & 0xFFFFFFFF), 16).toUpper();
   EXPECT_EQ(proto.HandshakeLine(), "---[Brenmoravik 1.4.0.0_RC3]---[" + low.rightJustified(8, '0') + "]---\r");
 
@@ -268,8 +268,8 @@ TEST_F(PeerProtocol, HandshakeLines) {
   PeerRig r;
   r.con.ChangeStatePro(psConnectMsg);
   r.Rx("---[Brenmoravik 1.4.0.0_RC3]---[00000000]---\r");
-  EXPECT_FALSE(r.con.conData.bolServer);
-  EXPECT_EQ(r.con.conData.int64Hash, 0);
+  EXPECT_FALSE(r.con.ConData().bolServer);
+  EXPECT_EQ(r.con.ConData().int64Hash, 0);
 }
 
 TEST_F(PeerProtocol, FileLinesGoToTheTransfer) {
@@ -296,7 +296,7 @@ TEST_F(PeerProtocol, BadInputLeavesTheReceiverConsistent) {
   for (const QByteArray& in : inputs) rig.Rx(in);
   EXPECT_LE(con.RxLine().size(), 80);
   EXPECT_EQ(con.ProStep(), psConnect);
-  EXPECT_TRUE(con.conData.bolConnected);
+  EXPECT_TRUE(con.ConData().bolConnected);
   EXPECT_EQ(con.DataMode(), dmNormal);
   EXPECT_EQ(rig.LogTexts(logfmt::lkError), QStringList{"ERROR 0: Unknown error code. Answer from Brenmoravik - AB1CD."});
   EXPECT_TRUE(rig.queue.isEmpty());
@@ -342,7 +342,7 @@ TEST_F(PeerProtocol, AnswerLinesEndedByCrLf) {
   };
   for (const QList<QByteArray>& chunks : chunkings) {
     PeerRig r;
-    r.con.conData.strMyCall = "MYCALL";
+    r.con.SetOwnCall("MYCALL");
     r.con.ChangeStatePro(psIdle);
     r.con.ResetConData();
     r.con.SetConnectionKind(ctInMirbak);

@@ -91,7 +91,7 @@ struct TransferRig : TransferWindowFake {
     ft.Attach(rig.session);
     QDir(dir.path()).mkdir(QStringLiteral("receive"));
     onWait = [this](int ms) { rig.now = rig.now.addMSecs(ms); };
-    rig.con.conData.strMyCall = "MYCALL";
+    rig.con.SetOwnCall("MYCALL");
     rig.con.ChangeStatePro(psIdle);
   }
 

@@ -31,10 +31,11 @@ TEST(VerbatimText, ConnectionLinesKeepTheCallAsTyped) {
     SCOPED_TRACE(c);
     {  // a connection that ends normally
       PeerRig r;
-      r.con.conData.strMyCall = "MY%1";
+      r.con.SetOwnCall("MY%1");
       ConnectTo(r, call);
-      r.con.conData.intTxIst = 1234;
-      r.con.conData.intRxIst = 51;
+      r.con.AddTxMax(1234);
+      r.con.CountTxEcho(1234);
+      r.con.CountRxBytes(51);
       const QByteArray footer = r.con.GetSessionFooter();
       EXPECT_TRUE(footer.startsWith("---[Brenmoravik 1.4.0.0_RC3]---[" + call.toLatin1() + " de MY%1]")) << footer.constData();
       r.now = r.now.addSecs(65);
@@ -53,8 +54,7 @@ TEST(VerbatimText, ConnectionLinesKeepTheCallAsTyped) {
     }
     {  // an ALE link that is unlinked
       PeerRig r;
-      r.con.conData.strHisCallAle = call.toLatin1();
-      r.con.conData.bolAleLinked = true;
+      r.con.AleLinkUp(call.toLatin1());
       r.con.SetUnlinkData();
       EXPECT_TRUE(r.LogTexts(logfmt::lkInfo).contains("Unlinked from " + call + "..."));
     }

@@ -63,8 +63,8 @@ class HostModeRunLan : public ModemFormsFixture {
   // A station calls in, as the modem reports it, and its connection is up.
   void ConnectStation() {
     emu_->Host().QueueLinkStatusText(4, "*** CONNECTED to DK2XY");
-    ASSERT_TRUE(WaitUntil([] { return Inside(Core()).con.conData.bolConnected; }, 10000));
-    ASSERT_EQ(Inside(Core()).con.conData.ctDir, ctInMirbak);
+    ASSERT_TRUE(WaitUntil([] { return Inside(Core()).con.ConData().bolConnected; }, 10000));
+    ASSERT_EQ(Inside(Core()).con.ConData().ctDir, ctInMirbak);
   }
 };
 class HostModeRunSerial : public ModemFormsFixture {};

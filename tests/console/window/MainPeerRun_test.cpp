@@ -54,7 +54,7 @@ TEST_F(MainPeerRun, LampsConnectionChatAndDisconnect) {
   EXPECT_EQ(MainPanel("mpnlTraffic")->Color(), GlowColorsOf(gsRed).Upper);
 
   emu_->Host().QueueLinkStatusText(4, "*** CONNECTED to DK2XY");
-  ASSERT_TRUE(WaitUntil([] { return Inside(Core()).con.conData.bolConnected; }, 10000));
+  ASSERT_TRUE(WaitUntil([] { return Inside(Core()).con.ConData().bolConnected; }, 10000));
   EXPECT_EQ(MainPanel("mpnlMirbakCon")->Color(), GlowColorsOf(gsRed).Upper);
   EXPECT_EQ(MainPanel("mpnlHisCall")->Caption(), QStringLiteral("DK2XY"));
   EXPECT_FALSE(MainControl<QLineEdit>("aedtHisCall")->isVisibleTo(frmMain));
@@ -72,7 +72,7 @@ TEST_F(MainPeerRun, LampsConnectionChatAndDisconnect) {
   ASSERT_TRUE(WaitUntil([&] { return emu_->Host().ExecutedTexts().contains(QStringLiteral("4:D")); }, 10000))
       << emu_->Host().ExecutedTexts().join(' ').toStdString();
   emu_->Host().QueueLinkStatusText(4, "*** DISCONNECTED from DK2XY ");
-  ASSERT_TRUE(WaitUntil([] { return !Inside(Core()).con.conData.bolConnected; }, 10000));
+  ASSERT_TRUE(WaitUntil([] { return !Inside(Core()).con.ConData().bolConnected; }, 10000));
   EXPECT_EQ(Inside(Core()).con.ProStep(), psIdle);
   EXPECT_TRUE(MainButton("mbtnCall")->isVisibleTo(frmMain));
   EXPECT_EQ(MainPanel("mpnlMirbakCon")->Color(), GlowColorsOf(gsWhiteOn).Upper);
@@ -105,14 +105,14 @@ TEST_F(MainPeerRun, AfterStopWithAStationConnectedSendFileIsNotOfferedAndRunAndS
   EXPECT_EQ(PlaceOf("mbtnConKvx"), run);
 
   emu_->Host().QueueLinkStatusText(4, "*** CONNECTED to DK2XY");
-  ASSERT_TRUE(WaitUntil([] { return Inside(Core()).con.conData.bolConnected; }, 10000));
+  ASSERT_TRUE(WaitUntil([] { return Inside(Core()).con.ConData().bolConnected; }, 10000));
   EXPECT_TRUE(MainButton("mbtnSendFile")->isVisibleTo(frmMain));
   EXPECT_EQ(PlaceOf("mbtnConKvx"), run);
 
   msgAnswer_ = mrYes;  // "Really sure to switch RUN mode off?"
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(WaitStopped());
-  ASSERT_TRUE(Inside(Core()).con.conData.bolConnected);  // the station still counts as connected
+  ASSERT_TRUE(Inside(Core()).con.ConData().bolConnected);  // the station still counts as connected
   EXPECT_FALSE(MainButton("mbtnSendFile")->isVisibleTo(frmMain));
   EXPECT_EQ(PlaceOf("mbtnConKvx"), run);
   EXPECT_TRUE(MainButton("mbtnSetup")->isVisibleTo(frmMain));
@@ -142,7 +142,7 @@ class MainPeerStopDuringSend : public ModemFormsFixture {
     frmMain->mbtnConKvxClick();
     ASSERT_TRUE(Core().Running());
     emu_->Host().QueueLinkStatusText(4, "*** CONNECTED to DK2XY");
-    ASSERT_TRUE(WaitUntil([] { return Inside(Core()).con.conData.bolConnected; }, 10000));
+    ASSERT_TRUE(WaitUntil([] { return Inside(Core()).con.ConData().bolConnected; }, 10000));
     ASSERT_TRUE(MainButton("mbtnSendFile")->isVisibleTo(frmMain));
     const QString path = Core().AppDir() + QStringLiteral("large.bin");
     {

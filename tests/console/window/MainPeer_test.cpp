@@ -96,8 +96,8 @@ TEST_F(MainPeer, ConnectedReportShowsTheConnectionAndSendsTheHandshake) {
   Call(QStringLiteral("DL1ABC"));
   Forget();
   Answer(4, 3, "*** CONNECTED to DL1ABC ");
-  EXPECT_TRUE(Inside(Core()).con.conData.bolConnected);
-  EXPECT_EQ(Inside(Core()).con.conData.ctDir, ctOutMirbak);
+  EXPECT_TRUE(Inside(Core()).con.ConData().bolConnected);
+  EXPECT_EQ(Inside(Core()).con.ConData().ctDir, ctOutMirbak);
   EXPECT_EQ(Inside(Core()).con.ProStep(), psConnect);
   EXPECT_TRUE(MainButton("mbtnSendFile")->isVisibleTo(frmMain));
   EXPECT_TRUE(MainButton("mbtnDisc")->isVisibleTo(frmMain));
@@ -124,8 +124,8 @@ TEST_F(MainPeer, WelcomeTextFollowsTheHandshake) {
 
 TEST_F(MainPeer, IncomingConnectionWithoutACall) {
   Answer(4, 3, "*** CONNECTED to DK2XY");
-  EXPECT_EQ(Inside(Core()).con.conData.ctDir, ctInMirbak);
-  EXPECT_EQ(Inside(Core()).con.conData.strHisCallOnly, QByteArray("DK2XY"));
+  EXPECT_EQ(Inside(Core()).con.ConData().ctDir, ctInMirbak);
+  EXPECT_EQ(Inside(Core()).con.ConData().strHisCallOnly, QByteArray("DK2XY"));
   EXPECT_EQ(MainPanel("mpnlHisCall")->Caption(), QStringLiteral("DK2XY"));
   EXPECT_TRUE(QueuedData().startsWith("---[Brenmoravik "));
 }
@@ -154,13 +154,13 @@ TEST_F(MainPeerTimed, DoubleClickOnPerformRxRestartsTheReceiveSpeed) {
   Answer(4, 7, QByteArray(500, 'r'));
   Advance(2000);
   frmMain->RequestStatusRedraw();  // the status refresh measures the speed
-  ASSERT_EQ(Inside(Core()).con.conData.scdRx.intBytes, 500);
-  ASSERT_GT(Inside(Core()).con.conData.scdRx.intSpeed, 0);
+  ASSERT_EQ(Inside(Core()).con.ConData().scdRx.intBytes, 500);
+  ASSERT_GT(Inside(Core()).con.ConData().scdRx.intSpeed, 0);
   QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
   QApplication::sendEvent(MainLabel("lblPerformRx"), &click);
-  EXPECT_EQ(Inside(Core()).con.conData.scdRx.intBytes, 0);
-  EXPECT_EQ(Inside(Core()).con.conData.scdRx.intSpeed, 0);
+  EXPECT_EQ(Inside(Core()).con.ConData().scdRx.intBytes, 0);
+  EXPECT_EQ(Inside(Core()).con.ConData().scdRx.intSpeed, 0);
 }
 
 // Typed text reaches the data queue in Windows-1252; received text shows in
@@ -171,7 +171,7 @@ TEST_F(MainPeer, ChatBothWays) {
   EXPECT_EQ(QueuedData(), QByteArray("hi \xE4\n\r"));  // the editor ends a line with LF CR
   Answer(4, 7, "hello from DL1ABC\r");
   EXPECT_TRUE(ViewText(MainRichView("rvDuplex")).contains(QStringLiteral("hello from DL1ABC")));
-  EXPECT_EQ(Inside(Core()).con.conData.intRxIst, 18);
+  EXPECT_EQ(Inside(Core()).con.ConData().intRxIst, 18);
 }
 
 // DISCONNECT escalates: the first press sends the goodbye and the
@@ -180,14 +180,14 @@ TEST_F(MainPeer, DisconnectFourTimes) {
   CallAndConnect();
   for (int press = 1; press <= 3; ++press) {
     Q_EMIT MainButton("mbtnDisc")->OnClick();
-    EXPECT_TRUE(Inside(Core()).con.conData.bolConnected) << press;
+    EXPECT_TRUE(Inside(Core()).con.ConData().bolConnected) << press;
   }
   EXPECT_TRUE(Inside(Inside(Core()).hm).queues.strlTxCmd.contains("0104D"));
   EXPECT_FALSE(Inside(Inside(Core()).hm).queues.strlTxCmd.contains("0004#DD"));
   Q_EMIT MainButton("mbtnDisc")->OnClick();
   EXPECT_TRUE(Inside(Inside(Core()).hm).queues.strlTxCmd.contains("0004#DD"));
-  EXPECT_FALSE(Inside(Core()).con.conData.bolConnected);
-  EXPECT_EQ(Inside(Core()).con.conData.ctDir, ctNil);
+  EXPECT_FALSE(Inside(Core()).con.ConData().bolConnected);
+  EXPECT_EQ(Inside(Core()).con.ConData().ctDir, ctNil);
   EXPECT_EQ(Inside(Core()).con.ProStep(), psIdle);
   EXPECT_TRUE(ViewText(MainRichView("rvKvx")).contains(QStringLiteral("DISCONNECTED fm DL1ABC")));
   EXPECT_FALSE(MainButton("mbtnSendFile")->isVisibleTo(frmMain));

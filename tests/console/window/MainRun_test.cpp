@@ -68,7 +68,7 @@ class RunWindow : public ModemFormsFixture {
   // A station calls in: the modem reports the connection.
   void ConnectStation() {
     emu_->Host().QueueLinkStatusText(4, "*** CONNECTED to DK2XY");
-    ASSERT_TRUE(WaitUntil([] { return Core().KvxHfConnected() && Inside(Core()).con.conData.bolConnected; }, 10000));
+    ASSERT_TRUE(WaitUntil([] { return Core().KvxHfConnected() && Inside(Core()).con.ConData().bolConnected; }, 10000));
   }
 };
 
@@ -151,7 +151,7 @@ void Run::StartSendsTheTerminalCommandsInOrderWithTheirGaps() {
   EXPECT_EQ(Inside(Inside(Core()).hm).queues.intCntIniCmd, 8);
   EXPECT_EQ(Inside(Inside(Core()).hm).poll.intHfIdleSta, 10);
   EXPECT_EQ(Inside(Inside(Core()).hm).poll.bytPollActState, THmPollState::hpCommands);
-  EXPECT_EQ(Inside(Core()).con.conData.strMyCall, QByteArray("DL1ABC"));
+  EXPECT_EQ(Inside(Core()).con.ConData().strMyCall, QByteArray("DL1ABC"));
 
   const QStringList log = LogLines();
   const QString link = Inside(Core()).session.LinkName();

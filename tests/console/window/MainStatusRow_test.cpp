@@ -50,7 +50,7 @@ class MainStatusRow : public FormsFixture {
     in.txIst = txIst;
     in.txMax = txMax;
     in.rxIst = rxIst;
-    TSpeedCalcData scdRx = Inside(Core()).con.conData.scdRx;
+    TSpeedCalcData scdRx = Inside(Core()).con.ConData().scdRx;
     MainControl<TStatusRow>("mpnlKvxStatus")
         ->Show(TStatusModel().ComputeStatus(in, scdRx, Inside(Core()).peerClock.Now()));
   }

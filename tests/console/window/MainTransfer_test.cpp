@@ -55,7 +55,7 @@ struct DisplayRig : ITransferDirections, ITransferDisplayView, peer::ISpeedSourc
     model.decimalPoint = QStringLiteral(".");
     ft.Attach(rig.session);
     QDir(dir.path()).mkdir(QStringLiteral("receive"));
-    rig.con.conData.strMyCall = "MYCALL";
+    rig.con.SetOwnCall("MYCALL");
     rig.con.ChangeStatePro(psIdle);
     rig.ConnectFromAB1CD();
   }
