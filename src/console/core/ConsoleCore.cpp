@@ -103,7 +103,7 @@ void TConsoleCore::Shutdown() {
   // a file still moving or waiting is reported before the log ends.
   Guarded([this] { ft.EndAtProgramEnd(); });
   AddProgramLogFile(QStringLiteral("--- programm shutdown ") + QString(41, QLatin1Char('-')));
-  CloseProgramLogFile();
+  programLog.Close();
   hm.ClearQueues();
   session.ForgetKvxAnswer();
   bolViewsGone = true;

@@ -184,8 +184,6 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   void AddAdvLogError(const QString& text);
   void AddAdvLogAdvice(const QString& text);
   void AddAdvLogOk(const QString& text);
-  void CreateProgramLogFile();
-  void CloseProgramLogFile() { programLog.Close(); }
   const QString& strLogFileName() const { return programLog.FileName(); }
 
   // ---- sounds ----
@@ -193,7 +191,6 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   void PlayNextWave() { waveQueue.PlayNextWave(); }
   // A sound output exists: the queue plays its sounds only then.
   void SetSoundCard(bool present) { bolSoundCard = present; }
-  const QStringList& strlWaves() const { return waveQueue.Waves(); }
 
   // ---- debug switches (DebugSwitches.h) ----
   // The engine's flag behind the debug switch `name` ("down" is true); a
@@ -206,9 +203,6 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   // and link choice.  `readError` is why settings.ini could not be read.
   // The modem choice is returned for the window's lamps and edits.
   TModemChoice ApplySettings(const TSettings& settings, const QString& readError);
-  // After the first settings load: command-line arguments are noted once,
-  // and RUN and SETUP wait for the start-up timer.
-  void NoteCommandLine();
   // A settings load, as the settings window hands it over: the record is
   // applied (ApplySettings), the call controls go back to the idle step,
   // the window shows the record and the command line is noted.  The duplex
@@ -247,11 +241,6 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   void RunClick();
   // The running or stopped state: kept, and its look shown.
   void SetRunState(bool running);
-  void timMainTimer();
-  void timStartupTimer();
-  void QueryEndSession() { closeGate.QueryEndSession(); }
-  bool MainCanClose() const { return closeGate.MainCanClose(); }
-  bool RunBusy() const { return closeGate.RunBusy(); }
   bool KvxHfConnected() const { return con.KvxHfConnected(); }
   // Host mode runs and takes data: the poll loop runs, the link has not
   // been lost and no stop is under way.  SEND FILE is offered only then.
@@ -268,8 +257,6 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   // connected it asks once (not while a stop is under way); true when the
   // window is to close, and from a Yes on RUN stops without asking.
   bool CloseClicked();
-  // The notice text of a close that waits for the de-initialisation.
-  QString DeiniNotice() const override;
   // Radio-control records waiting to go out.  Radio control is off in this
   // build: none are ever queued.
   int TrxRecordsQueued() const { return 0; }
@@ -349,9 +336,6 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   // The desktop asks the program to end.
   void RequestShutdown() { shutdown.Request(); }
 
-  const TTimerSource& Timers() const { return timerSource; }
-  const TSessionClock& Clock() const { return sessionClock; }
-
  private:
   // The one class that sees the inside for tests (tests/support).
   friend class TCoreProbe;
@@ -430,6 +414,15 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
 
   const TConsoleViews& Views() const { return views_; }
   void AddProgramLogFile(const QString& text) { programLog.AddLine(text); }
+  // (Re)opens log/Program.log for appending, at each settings load; a
+  // failure is told in the error message dialog.
+  void CreateProgramLogFile();
+  // After the first settings load: command-line arguments are noted once,
+  // and RUN and SETUP wait for the start-up timer.
+  void NoteCommandLine();
+  // The main timer's tick and the start-up timer's end.
+  void timMainTimer();
+  void timStartupTimer();
   // Where the sounds are and whether they play.
   TSoundSetup SoundSetup() const;
   // What the macros of welcome.txt and goodbye.txt read.
@@ -439,6 +432,8 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   // ---- ICloseGateHost ----
   bool LinkOpen() const override { return session.ComLanOpen(); }
   bool DeiniPending() const override { return hm.StopPending(); }
+  // The notice text of a close that waits for the de-initialisation.
+  QString DeiniNotice() const override;
   void PressRun() override { RunClick(); }
   void CloseError(const QString& text) override { AddLogError(text); }
   // What the status model computes the status record from.

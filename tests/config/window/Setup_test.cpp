@@ -114,7 +114,7 @@ TEST_F(Settings, WithoutAFileTheWindowShowsTheDefaultsAndOkWritesEveryKeyInOrder
                        "DWELL=5\r\nRestart=10\r\nTrxIni=1\r\n\r\n"
                        "[CRT]\r\nAccess=0\r\nPort=3\r\nBaud=2\r\nNmea=0\r\nDbg=0\r\n"));
 
-  Core().SaveExitValues();
+  Steps(Core()).SaveExitValues();
   const QByteArray withExit = SettingsBytes();
   const QByteArray exitKeys = QStringLiteral(
                                   "Enc=1\r\nMainLeft=%1\r\nMainTop=%2\r\nMainW=%3\r\nMainH=%4\r\nHisCall=\r\n"
@@ -272,7 +272,7 @@ TEST_F(Settings, LongTextsFromTheFileAreKeptUsedAndWrittenBack) {
   EXPECT_EQ(Core().Settings().MyCallBytes(), "DL1ABC/MM");
   EXPECT_EQ(MainControl<QLineEdit>("aedtHisCall")->text(), "DL2XYZ/MM1");
   SaveShown();
-  Core().SaveExitValues();
+  Steps(Core()).SaveExitValues();
   EXPECT_EQ(Saved("KVX", "MyCall"), "DL1ABC/MM");
   EXPECT_EQ(Saved("STN", "Pref"), "ABCDEFGHIJ");
   EXPECT_EQ(Saved("STN", "Loc"), "JO62QM77");
@@ -459,7 +459,7 @@ TEST_F(Settings, ClosingTheMainWindowWithAnUnwritableFileStillCloses) {
     if (!readOnly.Active()) GTEST_SKIP() << "cannot make a folder read-only here";
     frmMain->close();
   }
-  EXPECT_TRUE(Core().MainCanClose());
+  EXPECT_TRUE(Inside(Core()).closeGate.MainCanClose());
   EXPECT_TRUE(Log().contains("-  Error > Unable to write to")) << Log().toStdString();
   EXPECT_TRUE(errorBoxes_.isEmpty());  // no box in the way of closing
 }
@@ -516,7 +516,7 @@ TEST_F(Settings, MainWindowGeometryComesFromTheFileAndStaysReachable) {
     Core().LoadSettings();
     c.check(QRect(frmMain->pos(), frmMain->size()), screen);
     // What is saved at the exit is where the window is now.
-    Core().SaveExitValues();
+    Steps(Core()).SaveExitValues();
     EXPECT_EQ(Saved("PRG", "MainLeft"), QString::number(frmMain->x()));
     EXPECT_EQ(Saved("PRG", "MainH"), QString::number(frmMain->height()));
     EXPECT_GE(Saved("PRG", "MainH").toInt(), 480);
@@ -543,7 +543,7 @@ TEST_F(Settings, LastUsedValuesAndPanelHeightsRoundTrip) {
   EXPECT_EQ(frmMain->QsoPanelHeights(), QList<int>({80, 120, 90}));
   EXPECT_TRUE(Inside(Core()).switches.DuplexOn());  // duplex is always on
   EXPECT_TRUE(MainButton("mbtnDuplex")->isChecked());
-  Core().SaveExitValues();
+  Steps(Core()).SaveExitValues();
   EXPECT_EQ(Saved("PRG", "HisCall"), "DL2XYZ");
   EXPECT_EQ(Saved("PRG", "HQsoIn"), "80");
   EXPECT_EQ(Saved("PRG", "HQsoData"), "120");
@@ -592,7 +592,7 @@ TEST_F(Settings, PanelHeightsSurviveAStartAndAnExitAndFollowTheOperatorOnly) {
       if (step == 1) frmMain->resize(frmMain->width(), frmMain->height() + 120);
       if (step == 2) MainControl<QTabWidget>("apctrlMain")->setCurrentWidget(MainControl<QWidget>("atabLog"));
       QCoreApplication::processEvents();
-      Core().SaveExitValues();
+      Steps(Core()).SaveExitValues();
       EXPECT_EQ(Saved("PRG", "HQsoIn"), QString::number(c.in));
       EXPECT_EQ(Saved("PRG", "HQsoData"), QString::number(c.data));
       EXPECT_EQ(Saved("PRG", "HQsoDataD"), QString::number(c.duplex));
@@ -610,7 +610,7 @@ TEST_F(Settings, PanelHeightsSurviveAStartAndAnExitAndFollowTheOperatorOnly) {
   Q_EMIT MainControl<QSplitter>("asplQso")->splitterMoved(moved[0], 1);
   MainControl<QTabWidget>("apctrlMain")->setCurrentWidget(MainControl<QWidget>("atabLog"));
   QCoreApplication::processEvents();
-  Core().SaveExitValues();
+  Steps(Core()).SaveExitValues();
   EXPECT_EQ(Saved("PRG", "HQsoIn"), QString::number(moved[0]));
   EXPECT_EQ(Saved("PRG", "HQsoData"), QString::number(moved[1]));
   EXPECT_EQ(Saved("PRG", "HQsoDataD"), QString::number(moved[2]));

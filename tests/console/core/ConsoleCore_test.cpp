@@ -30,6 +30,7 @@
 #include "support/CoreProbe.h"
 #include "support/SessionProbe.h"
 #include "support/HmProbe.h"
+#include "support/RemoteScanProbe.h"
 
 using app::ITransferDisplayView, app::TCloseDecision, app::TRunLook, app::TStatusView, app::TTransferDisplay,
       app::TTrxLook;
@@ -439,7 +440,7 @@ TEST_F(ConsoleCoreTest, AfterShutdownNothingReachesTheViewAndTheFileEndsWithTheS
   const int ticksBefore = views_.mainTicks.size();
 
   core.AddLogError(QStringLiteral("late error"));
-  core.timMainTimer();  // a tick already queued when the window went
+  Steps(core).timMainTimer();  // a tick already queued when the window went
   vt_.Advance(5000);    // and the timers are stopped
   EXPECT_EQ(views_.lines.size(), shownBefore);
   EXPECT_EQ(views_.mainTicks.size(), ticksBefore);
@@ -484,7 +485,7 @@ TEST_P(ConsoleCoreClose, WithTheLinkOpenTheStopReachesTheEngineAndTheWindowClose
   EXPECT_EQ(views_.closeLater, 0);
   vt_.Advance(1);
   EXPECT_EQ(views_.closeLater, 1);
-  EXPECT_TRUE(core.MainCanClose());
+  EXPECT_TRUE(Inside(core).closeGate.MainCanClose());
   // The window's close comes back: it goes through now.
   EXPECT_EQ(core.CloseRequested(), TCloseDecision::cdClose);
   vt_.Advance(20000);
@@ -600,7 +601,7 @@ TEST_F(ConsoleCoreTest, ACloseDuringARunSequenceIsHeldBackUntilItEnds) {
   TCloseDecision during = TCloseDecision::cdClose;
   int triesDuring = -1;
   duringWait_ = [&] {
-    EXPECT_TRUE(core.RunBusy());
+    EXPECT_TRUE(Inside(core).closeGate.RunBusy());
     during = core.CloseRequested();
     triesDuring = link_->openTries;
     core.RunClick();  // a second press while the sequence waits
@@ -610,7 +611,7 @@ TEST_F(ConsoleCoreTest, ACloseDuringARunSequenceIsHeldBackUntilItEnds) {
   EXPECT_EQ(during, TCloseDecision::cdHeldBack);
   EXPECT_EQ(views_.saves, 0);  // the close itself had not started
   EXPECT_EQ(views_.closeLater, 1);
-  EXPECT_FALSE(core.RunBusy());
+  EXPECT_FALSE(Inside(core).closeGate.RunBusy());
   EXPECT_FALSE(core.Running());
   // The second press started nothing of its own: the only open tries after
   // it are the retry's own second initialisation.
@@ -634,7 +635,7 @@ TEST_F(ConsoleCoreTest, ACloseDuringTheDeinitialisationIsHeldBackUntilItEnds) {
   TCloseDecision during = TCloseDecision::cdClose;
   bool busyDuring = false;
   duringWait_ = [&] {
-    busyDuring = core.RunBusy();
+    busyDuring = Inside(core).closeGate.RunBusy();
     during = core.CloseRequested();
   };
   const qint64 start = vt_.Now();
@@ -644,7 +645,7 @@ TEST_F(ConsoleCoreTest, ACloseDuringTheDeinitialisationIsHeldBackUntilItEnds) {
   EXPECT_TRUE(busyDuring);
   EXPECT_EQ(during, TCloseDecision::cdHeldBack);
   EXPECT_FALSE(Inside(core).session.ComLanOpen());
-  EXPECT_FALSE(core.RunBusy());
+  EXPECT_FALSE(Inside(core).closeGate.RunBusy());
   EXPECT_FALSE(Inside(core).hm.StopPending());
   EXPECT_TRUE(views_.smartMsgs.isEmpty());  // no deinitialisation notice of a close
   EXPECT_EQ(views_.saves, 0);
@@ -689,7 +690,7 @@ TEST_F(ConsoleCoreTest, AFailedStartLeavesRunAndSetupUsable) {
     ASSERT_FALSE(views_.runControls.isEmpty());
     EXPECT_EQ(views_.runControls.front(), false);
     EXPECT_EQ(views_.runControls.back(), true);
-    EXPECT_FALSE(core.RunBusy());
+    EXPECT_FALSE(Inside(core).closeGate.RunBusy());
     EXPECT_FALSE(core.Running());
     EXPECT_FALSE(Inside(core).session.ComLanOpen());
     EXPECT_FALSE(Inside(Inside(core).session).bolIniTerm);
@@ -702,7 +703,7 @@ TEST_F(ConsoleCoreTest, AFailedStartLeavesRunAndSetupUsable) {
     const int tries = link_->openTries;
     core.RunClick();
     EXPECT_GT(link_->openTries, tries);
-    EXPECT_FALSE(core.RunBusy());
+    EXPECT_FALSE(Inside(core).closeGate.RunBusy());
     Drive(core).hm.HaltPollLoop();
     core_.reset();
   }
@@ -729,7 +730,7 @@ TEST_P(ConsoleCoreRun, StopsAsksOrLeavesAStopUnderWayAlone) {
   app::TConsoleCore& core = Make();
   OpenLink(core);
   Drive(core).con.SetConnectionKind(c.connection);
-  if (c.endOfSession) core.QueryEndSession();
+  if (c.endOfSession) Drive(core).closeGate.QueryEndSession();
   if (c.earlierRequest) {
     Drive(core).hm.StartPollLoop(false);
     Drive(core).hm.RequestStop();
@@ -745,7 +746,7 @@ TEST_P(ConsoleCoreRun, StopsAsksOrLeavesAStopUnderWayAlone) {
   // takes RUN and SETUP off while it runs (no poll loop here carries a stop
   // out, so they come back at its end).
   EXPECT_EQ(views_.runControls, c.earlierRequest ? QList<bool>{} : (QList<bool>{false, true}));
-  EXPECT_FALSE(core.RunBusy());
+  EXPECT_FALSE(Inside(core).closeGate.RunBusy());
   EXPECT_EQ(linkKinds_.size(), 1);  // no new start
 }
 
@@ -858,15 +859,15 @@ INSTANTIATE_TEST_SUITE_P(Arguments, ConsoleCoreStartup, ::testing::ValuesIn(kSta
 
 TEST_F(ConsoleCoreTest, CommandLineIsNotedOnceAndHoldsRunBack) {
   app::TConsoleCore& core = Make({"-r", "-c:dl1abc"});
-  core.NoteCommandLine();
-  core.NoteCommandLine();
+  Steps(core).NoteCommandLine();
+  Steps(core).NoteCommandLine();
   EXPECT_EQ(views_.Texts(), QStringList{"CMD line: 2 arguments found."});
   EXPECT_EQ(views_.runControls, QList<bool>{false});
 }
 
 TEST_F(ConsoleCoreTest, WithoutArgumentsNothingIsNoted) {
   app::TConsoleCore& core = Make();
-  core.NoteCommandLine();
+  Steps(core).NoteCommandLine();
   EXPECT_TRUE(views_.lines.isEmpty());
   EXPECT_TRUE(views_.runControls.isEmpty());
 }
@@ -1573,7 +1574,7 @@ TEST_F(ConsoleCoreTest, ScanTimerTicksTheScanSequenceOnceASecond) {
 
   // A scanner kept running with its timer on: the next tick a second on.
   views_.lines.clear();
-  Drive(core).remoteScan.HoldScanDown();
+  HoldScanDown(Drive(core).remoteScan);
   Drive(core).timScan.start();
   vt_.Advance(999);
   EXPECT_TRUE(views_.lines.isEmpty());
@@ -2431,7 +2432,7 @@ TEST_F(ConsoleCoreTest, OnceHostModeIsLeftItIsNoLongerStopping) {
       }
     };
     watch->Start();
-    ASSERT_TRUE(AdvanceUntil([&core] { return !core.Running() && !core.RunBusy(); }, 40000))
+    ASSERT_TRUE(AdvanceUntil([&core] { return !core.Running() && !Inside(core).closeGate.RunBusy(); }, 40000))
         << views_.Texts().join('\n').toStdString();
     watch.reset();
 
@@ -2568,7 +2569,7 @@ TEST_P(ConsoleCoreStopUnderWay, NothingAsksOrCallsTheStopOffAndACloseEndsWithIt)
   }
   watch->Start();
   const bool closes = c.action != LateAction::RunAgain;
-  ASSERT_TRUE(AdvanceUntil([&] { return stoppedAt >= 0 && !core.RunBusy() && (!closes || !ends.isEmpty()); }, 15000))
+  ASSERT_TRUE(AdvanceUntil([&] { return stoppedAt >= 0 && !Inside(core).closeGate.RunBusy() && (!closes || !ends.isEmpty()); }, 15000))
       << views_.Texts().join('\n').toStdString();
   vt_.Advance(2000);
   ASSERT_TRUE(acted);
