@@ -198,6 +198,7 @@ void TConsoleCore::SettingsLoaded(const TSettings& settings, const QString& read
 void TConsoleCore::LoadSettings() {
   const TSettingsLoad load = settingsFile_.Load();
   SettingsLoaded(load.settings, load.readError);
+  bolSettingsLoaded = true;
 }
 
 TExitSettings TConsoleCore::ExitValues() const {
@@ -216,6 +217,11 @@ TExitSettings TConsoleCore::ExitValues() const {
 }
 
 void TConsoleCore::SaveExitValues() { settingsFile_.SaveExit(ExitValues(), settings_.bolLoadInTray); }
+
+void TConsoleCore::SaveSetupExit() {
+  // Closing goes on whatever the save does.
+  if (bolSettingsLoaded) Guarded([this] { SaveExitValues(); });
+}
 
 IModemTerminal& TConsoleCore::ModemTerminal() { return roles_->modemTerminal; }
 

@@ -77,8 +77,8 @@ struct TMainPlacement {
 };
 
 // The window as the core sees it: what the core shows and what it asks the
-// operator; with it the window is the close gate's view (the pop-up notice,
-// the exit values saved, the close itself), handed to the gate as it is,
+// operator; with it the window is the close gate's view (the pop-up notice
+// and the close itself), handed to the gate as it is,
 // the operator switches' view (their buttons show the core's state) and
 // the REMOTE/SCAN sequences' view (the hidden REMOTE and SCAN switches show
 // the core's state; CONNECT STATION).
@@ -212,14 +212,9 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   // Reads settings.ini with its checks and the autostart entry
   // (TSettingsFile::Load; a refused broadcast id shows in the error message
   // dialog) and takes the record as a settings load (SettingsLoaded): the
-  // program's first load, and SETUP's reload.
+  // program's first load, and SETUP's reload.  From the first on, a close
+  // writes the exit values.
   void LoadSettings();
-  // The exit values as they stand: the main window's placement, the
-  // his-call the connection holds, DUPLEX.
-  TExitSettings ExitValues() const;
-  // Writes them into settings.ini, Tray as it was read.  Raises
-  // platform::PlatformError when the file cannot be written.
-  void SaveExitValues();
   // The modem session as the settings window's tools use it.
   IModemTerminal& ModemTerminal();
 
@@ -423,6 +418,13 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   // The main timer's tick and the start-up timer's end.
   void timMainTimer();
   void timStartupTimer();
+  // The exit values as they stand: the main window's placement, the
+  // his-call the connection holds, DUPLEX.
+  TExitSettings ExitValues() const;
+  // Writes them into settings.ini, Tray as it was read (before SETUP, and
+  // at a close).  Raises platform::PlatformError when the file cannot be
+  // written.
+  void SaveExitValues();
   // Where the sounds are and whether they play.
   TSoundSetup SoundSetup() const;
   // What the macros of welcome.txt and goodbye.txt read.
@@ -435,6 +437,8 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   // The notice text of a close that waits for the de-initialisation.
   QString DeiniNotice() const override;
   void PressRun() override { RunClick(); }
+  // Only once the settings came from settings.ini; a failure is logged.
+  void SaveSetupExit() override;
   void CloseError(const QString& text) override { AddLogError(text); }
   // What the status model computes the status record from.
   TStatusInput StatusInput() const;
@@ -446,6 +450,11 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   bool bolSoundCard = false;     // a sound output exists
   bool bolViewsGone = false;     // after Shutdown: log lines reach no view
   bool bolCmdLineHandled = false;  // the command-line note has been given
+  // settings.ini has been loaded (LoadSettings has run to its end).  Until
+  // then the record is the defaults or a test's, not the operator's: a
+  // close that wrote the exit values (Tray with them) would put them over
+  // the operator's file.
+  bool bolSettingsLoaded = false;
 };
 
 }  // namespace app

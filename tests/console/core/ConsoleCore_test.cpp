@@ -71,7 +71,9 @@ class RecordingViews final : public app::IConsoleView,
   QList<TTrxLook> trxLooks;
   QList<QDateTime> mainTicks;
   peer::TCallControls controls;  // as last shown
-  int saves = 0, closeNow = 0, closeLater = 0, confirms = 0, closeQuestions = 0, statusUpdates = 0;
+  int closeNow = 0, closeLater = 0, confirms = 0, closeQuestions = 0, statusUpdates = 0;
+  // Saves of the exit values: each reads where the main window stands.
+  mutable int saves = 0;
   bool confirmAnswer = true;
   bool editorTyped = false;  // the input editor holds a line not yet sent
   bool sendFileEnabled = true;
@@ -124,13 +126,15 @@ class RecordingViews final : public app::IConsoleView,
     settingsShown << std::pair{settings, modem};
     order << QStringLiteral("settings ") + settings.strMyCall;
   }
-  app::TMainPlacement MainPlacement() const override { return placement; }
+  app::TMainPlacement MainPlacement() const override {
+    ++saves;
+    return placement;
+  }
   // As the main window does: showing it reports its show to the core.
   void ShowWindow() override {
     order << QStringLiteral("show window");
     core->WindowShown();
   }
-  void SaveSetupExit() override { ++saves; }
   void CloseWindow() override { ++closeNow; }
   void CloseWindowLater() override { ++closeLater; }
   void ShowRemoteDown(bool down) override { remoteShown << down; }
@@ -228,6 +232,19 @@ class ConsoleCoreTest : public ::testing::Test {
         app::TConsoleViews{views_, views_, views_, views_, views_, views_, views_, views_}, std::move(time));
     views_.core = core_.get();
     return *core_;
+  }
+
+  // `settings` as the program's first load takes them: written to
+  // settings.ini and loaded from there.  From then on a close writes the
+  // exit values.
+  void LoadFromIni(app::TConsoleCore& core, const TSettings& settings = {}) {
+    {
+      platform::TIniFile ini(AppDir() + QStringLiteral("settings.ini"));
+      WriteSettingsPrg(ini, settings);
+      WriteSettingsRest(ini, settings);
+      ini.UpdateFile();
+    }
+    core.LoadSettings();
   }
 
   // Settings loaded and the link opened as a start leaves them (no modem
@@ -465,6 +482,7 @@ class ConsoleCoreClose : public ConsoleCoreTest, public ::testing::WithParamInte
 TEST_P(ConsoleCoreClose, WithTheLinkOpenTheStopReachesTheEngineAndTheWindowClosesByTheTenthTick) {
   const CloseCase& c = GetParam();
   app::TConsoleCore& core = MakeOnModem();
+  LoadFromIni(core, core.Settings());  // as the program's first load
   // The link open and the modem identified, as a start's terminal
   // initialisation leaves them: the notice names the modem type.
   Drive(core).session.InitialKvxTerminal();
@@ -586,7 +604,7 @@ TEST_F(ConsoleCoreTest, AnOrdinaryCloseEndsTheProgramWithoutAHardStop) {
 
 TEST_F(ConsoleCoreTest, CloseWithTheLinkClosedClosesAtOnceWithoutAStop) {
   app::TConsoleCore& core = Make();
-  core.ApplySettings(TSettings{}, {});
+  LoadFromIni(core);
   EXPECT_EQ(core.CloseRequested(), TCloseDecision::cdClose);
   EXPECT_FALSE(Inside(core).hm.StopPending());
   EXPECT_TRUE(linkKinds_.isEmpty());  // RUN was not pressed
@@ -594,10 +612,67 @@ TEST_F(ConsoleCoreTest, CloseWithTheLinkClosedClosesAtOnceWithoutAStop) {
   EXPECT_TRUE(views_.smartMsgs.isEmpty());
 }
 
+// A close writes the exit values only once settings.ini has been loaded:
+// a core whose settings never came from the file (its start did not get
+// that far) leaves the operator's file as it is, Tray and all.  The
+// window's close coming back after that writes nothing more.
+TEST_F(ConsoleCoreTest, ACloseWritesTheExitValuesOnceAndOnlyWhenTheSettingsWereLoaded) {
+  enum class Source { None, HandedIn, File };
+  const struct {
+    const char* name;
+    Source source;
+  } cases[] = {
+      {"no settings yet", Source::None},
+      {"settings handed in, not read from the file", Source::HandedIn},
+      {"settings loaded from the file", Source::File},
+  };
+  const QString ini = AppDir() + QStringLiteral("settings.ini");
+  const QByteArray operatorFile = "[PRG]\r\nFontSize=14\r\nMainLeft=5\r\nTray=1\r\nHisCall=DL2XYZ\r\n";
+  auto putOperatorFile = [&] {
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(operatorFile);
+  };
+  auto fileBytes = [&] {
+    QFile f(ini);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    putOperatorFile();
+    app::TConsoleCore& core = Make();
+    if (c.source == Source::HandedIn) core.ApplySettings(TSettings{}, {});
+    if (c.source == Source::File) core.LoadSettings();
+    views_.placement = app::TMainPlacement{11, 22, 700, 520, 60, 70, 80};
+
+    EXPECT_EQ(core.CloseRequested(), TCloseDecision::cdClose);
+    if (c.source != Source::File) {
+      EXPECT_EQ(fileBytes(), operatorFile);
+    } else {
+      const platform::TIniFile saved(ini);
+      EXPECT_EQ(saved.ReadString("PRG", "MainLeft", {}), "11");
+      EXPECT_EQ(saved.ReadString("PRG", "MainTop", {}), "22");
+      EXPECT_EQ(saved.ReadString("PRG", "MainW", {}), "700");
+      EXPECT_EQ(saved.ReadString("PRG", "MainH", {}), "520");
+      EXPECT_EQ(saved.ReadString("PRG", "HQsoIn", {}), "60");
+      EXPECT_EQ(saved.ReadString("PRG", "HQsoData", {}), "70");
+      EXPECT_EQ(saved.ReadString("PRG", "HQsoDataD", {}), "80");
+      EXPECT_EQ(saved.ReadString("PRG", "HisCall", {}), "DL2XYZ");  // the his-call the connection holds
+      EXPECT_EQ(saved.ReadString("PRG", "Tray", {}), "1");          // as it was read
+      EXPECT_EQ(saved.ReadString("PRG", "FontSize", {}), "14");     // the rest as it was
+      // Once: the window's close that comes back writes nothing more.
+      putOperatorFile();
+      EXPECT_EQ(core.CloseRequested(), TCloseDecision::cdClose);
+      EXPECT_EQ(fileBytes(), operatorFile);
+    }
+    core_.reset();
+  }
+}
+
 TEST_F(ConsoleCoreTest, ACloseDuringARunSequenceIsHeldBackUntilItEnds) {
   refuseOpen_ = true;  // the start goes through its retry and its waits
   app::TConsoleCore& core = Make();
-  core.ApplySettings(TSettings{}, {});
+  LoadFromIni(core);  // a close would save the exit values
   TCloseDecision during = TCloseDecision::cdClose;
   int triesDuring = -1;
   duringWait_ = [&] {
@@ -630,6 +705,7 @@ TEST_F(ConsoleCoreTest, ACloseDuringARunSequenceIsHeldBackUntilItEnds) {
 // the close timer's ten seconds.
 TEST_F(ConsoleCoreTest, ACloseDuringTheDeinitialisationIsHeldBackUntilItEnds) {
   app::TConsoleCore& core = Make();
+  LoadFromIni(core);  // a close would save the exit values
   OpenLink(core);
   views_.runControls.clear();
   TCloseDecision during = TCloseDecision::cdClose;
