@@ -140,8 +140,8 @@ struct TConsoleTime {
 
 // The core keeps the program log and its switches: it is the log of the
 // host-mode engine, the session and the peer session itself.  It is the
-// close gate's host too: RUN, the link and the stop that a close waits for
-// are its own.
+// close gate's host too: RUN, the link, the stop that a close waits for and
+// the exit values' save are its own.
 class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseGateHost {
  public:
   // `args`: the command-line arguments without the program name;
