@@ -1,7 +1,8 @@
 #pragma once
 // The one look into the console core that tests have: its parts and flags
 // as references, for what a test cannot see or stage through the core's
-// own calls, the test modem or the role fakes.
+// own calls, the test modem or the role fakes, and the core's own steps
+// that the program runs only from its timers, loads and close.
 
 #include <functional>
 #include <type_traits>
@@ -57,6 +58,26 @@ class TCoreProbe {
             c.transferDisplay, c.ft,      c.peerSession, c.con,            c.session,
             c.hm,          c.ale,         c.remoteScan};
   }
+
+  // The core's own steps that the program runs only from its timers, its
+  // settings load and its close: a test runs one at a moment of its own.
+  class TSteps {
+   public:
+    explicit TSteps(TConsoleCore& core) : c_(core) {}
+    // One tick of the main timer; the start-up timer's end.
+    void timMainTimer() const { c_.timMainTimer(); }
+    void timStartupTimer() const { c_.timStartupTimer(); }
+    // The program log opened as a settings load opens it.
+    void CreateProgramLogFile() const { c_.CreateProgramLogFile(); }
+    // The command line's note, as a settings load gives it.
+    void NoteCommandLine() const { c_.NoteCommandLine(); }
+    // The exit values written into settings.ini, as a close or SETUP
+    // writes them (a failure raises).
+    void SaveExitValues() const { c_.SaveExitValues(); }
+
+   private:
+    TConsoleCore& c_;
+  };
 };
 
 }  // namespace app
@@ -68,6 +89,10 @@ inline app::TCoreParts<true> Inside(const app::TConsoleCore& core) { return app:
 // start).  Never a write into a field: a test that needs a state sets it
 // through the core's calls or the modem.
 inline app::TCoreParts<false> Drive(app::TConsoleCore& core) { return app::TCoreProbe::Parts(core); }
+
+// The core's own steps, to run one where the program would run it from a
+// timer, a settings load or a close.
+inline app::TCoreProbe::TSteps Steps(app::TConsoleCore& core) { return app::TCoreProbe::TSteps(core); }
 
 // A settings load of the core's settings as `edit` changes them: what a
 // test sets of the settings goes in the way the settings window hands a

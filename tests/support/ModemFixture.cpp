@@ -126,7 +126,7 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
 }
 
 bool ModemFormsFixture::WaitStopped(int timeoutMs) {
-  return WaitUntil([] { return !Inside(Core()).session.ComLanOpen() && !Core().Running() && !Core().RunBusy(); }, timeoutMs);
+  return WaitUntil([] { return !Inside(Core()).session.ComLanOpen() && !Core().Running() && !Inside(Core()).closeGate.RunBusy(); }, timeoutMs);
 }
 
 std::string TransportName(const ::testing::TestParamInfo<ModemEmulator::Transport>& info) {

@@ -40,6 +40,13 @@ run 0 '  // Drive(core).lobOutHm = true; in a comment'
 run 0 '  if (Inside(core).con.ConData().ctDir == ctNil) return;'
 run 0 '  const bool* flag = &Inside(core).hm.poll.bolPollOn;'
 run 0 '  while (ready && Inside(core).hm.poll.PollLoopRunning()) step();'
+# The core's own steps and the parts' own calls that stand in for the
+# core's former forwards are calls, not writes.
+run 0 '  Steps(Core()).timMainTimer();'
+run 0 '  Drive(core).closeGate.QueryEndSession();'
+run 0 '  Drive(Core()).programLog.Close();'
+run 0 '  EXPECT_TRUE(Inside(core).waveQueue.Waves().isEmpty());'
+run 0 '  HoldScanDown(Drive(core).remoteScan);'
 # Benchmarks are checked too.
 rm -f "$tmp/tests/case_test.cpp"
 printf '%s\n' '  Drive(core).Settings.strMyCall = "X";' > "$tmp/bench/b_bench.cpp"

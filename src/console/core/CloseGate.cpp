@@ -42,7 +42,7 @@ void TCloseGate::FormClose() {
   } else {
     bolMainCanClose = true;
   }
-  view_.SaveSetupExit();
+  host_.SaveSetupExit();
 }
 
 void TCloseGate::timCloseTimer() {

@@ -34,6 +34,10 @@ class ICloseGateHost {
   // Presses RUN; with the link open that asks for the stop (nothing while
   // a stop is under way).
   virtual void PressRun() = 0;
+  // Saves the window geometry and last-used values (the exit values), if
+  // the settings came from settings.ini.  A failure there is the host's to
+  // report: closing goes on.
+  virtual void SaveSetupExit() = 0;
   // A close step failed; the text is the failure's message.
   virtual void CloseError(const QString& text) = 0;
 };
@@ -44,9 +48,6 @@ class ICloseView {
   virtual ~ICloseView() = default;
   // The pop-up notice.
   virtual void ShowSmartMsg(const QString& message) = 0;
-  // Saves the window geometry and last-used values.  A failure there is the
-  // view's to report: closing goes on.
-  virtual void SaveSetupExit() = 0;
   // Asks the window to close now (its close event comes back to the gate).
   virtual void CloseWindow() = 0;
   // Asks the window to close once the event being handled is over.

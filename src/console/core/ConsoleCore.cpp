@@ -103,7 +103,7 @@ void TConsoleCore::Shutdown() {
   // a file still moving or waiting is reported before the log ends.
   Guarded([this] { ft.EndAtProgramEnd(); });
   AddProgramLogFile(QStringLiteral("--- programm shutdown ") + QString(41, QLatin1Char('-')));
-  CloseProgramLogFile();
+  programLog.Close();
   hm.ClearQueues();
   session.ForgetKvxAnswer();
   bolViewsGone = true;
@@ -198,6 +198,7 @@ void TConsoleCore::SettingsLoaded(const TSettings& settings, const QString& read
 void TConsoleCore::LoadSettings() {
   const TSettingsLoad load = settingsFile_.Load();
   SettingsLoaded(load.settings, load.readError);
+  bolSettingsLoaded = true;
 }
 
 TExitSettings TConsoleCore::ExitValues() const {
@@ -216,6 +217,11 @@ TExitSettings TConsoleCore::ExitValues() const {
 }
 
 void TConsoleCore::SaveExitValues() { settingsFile_.SaveExit(ExitValues(), settings_.bolLoadInTray); }
+
+void TConsoleCore::SaveSetupExit() {
+  // Closing goes on whatever the save does.
+  if (bolSettingsLoaded) Guarded([this] { SaveExitValues(); });
+}
 
 IModemTerminal& TConsoleCore::ModemTerminal() { return roles_->modemTerminal; }
 

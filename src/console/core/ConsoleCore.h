@@ -77,8 +77,8 @@ struct TMainPlacement {
 };
 
 // The window as the core sees it: what the core shows and what it asks the
-// operator; with it the window is the close gate's view (the pop-up notice,
-// the exit values saved, the close itself), handed to the gate as it is,
+// operator; with it the window is the close gate's view (the pop-up notice
+// and the close itself), handed to the gate as it is,
 // the operator switches' view (their buttons show the core's state) and
 // the REMOTE/SCAN sequences' view (the hidden REMOTE and SCAN switches show
 // the core's state; CONNECT STATION).
@@ -140,8 +140,8 @@ struct TConsoleTime {
 
 // The core keeps the program log and its switches: it is the log of the
 // host-mode engine, the session and the peer session itself.  It is the
-// close gate's host too: RUN, the link and the stop that a close waits for
-// are its own.
+// close gate's host too: RUN, the link, the stop that a close waits for and
+// the exit values' save are its own.
 class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseGateHost {
  public:
   // `args`: the command-line arguments without the program name;
@@ -184,8 +184,6 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   void AddAdvLogError(const QString& text);
   void AddAdvLogAdvice(const QString& text);
   void AddAdvLogOk(const QString& text);
-  void CreateProgramLogFile();
-  void CloseProgramLogFile() { programLog.Close(); }
   const QString& strLogFileName() const { return programLog.FileName(); }
 
   // ---- sounds ----
@@ -193,7 +191,6 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   void PlayNextWave() { waveQueue.PlayNextWave(); }
   // A sound output exists: the queue plays its sounds only then.
   void SetSoundCard(bool present) { bolSoundCard = present; }
-  const QStringList& strlWaves() const { return waveQueue.Waves(); }
 
   // ---- debug switches (DebugSwitches.h) ----
   // The engine's flag behind the debug switch `name` ("down" is true); a
@@ -206,9 +203,6 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   // and link choice.  `readError` is why settings.ini could not be read.
   // The modem choice is returned for the window's lamps and edits.
   TModemChoice ApplySettings(const TSettings& settings, const QString& readError);
-  // After the first settings load: command-line arguments are noted once,
-  // and RUN and SETUP wait for the start-up timer.
-  void NoteCommandLine();
   // A settings load, as the settings window hands it over: the record is
   // applied (ApplySettings), the call controls go back to the idle step,
   // the window shows the record and the command line is noted.  The duplex
@@ -218,14 +212,9 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   // Reads settings.ini with its checks and the autostart entry
   // (TSettingsFile::Load; a refused broadcast id shows in the error message
   // dialog) and takes the record as a settings load (SettingsLoaded): the
-  // program's first load, and SETUP's reload.
+  // program's first load, and SETUP's reload.  From the first on, a close
+  // writes the exit values.
   void LoadSettings();
-  // The exit values as they stand: the main window's placement, the
-  // his-call the connection holds, DUPLEX.
-  TExitSettings ExitValues() const;
-  // Writes them into settings.ini, Tray as it was read.  Raises
-  // platform::PlatformError when the file cannot be written.
-  void SaveExitValues();
   // The modem session as the settings window's tools use it.
   IModemTerminal& ModemTerminal();
 
@@ -247,11 +236,6 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   void RunClick();
   // The running or stopped state: kept, and its look shown.
   void SetRunState(bool running);
-  void timMainTimer();
-  void timStartupTimer();
-  void QueryEndSession() { closeGate.QueryEndSession(); }
-  bool MainCanClose() const { return closeGate.MainCanClose(); }
-  bool RunBusy() const { return closeGate.RunBusy(); }
   bool KvxHfConnected() const { return con.KvxHfConnected(); }
   // Host mode runs and takes data: the poll loop runs, the link has not
   // been lost and no stop is under way.  SEND FILE is offered only then.
@@ -268,8 +252,6 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   // connected it asks once (not while a stop is under way); true when the
   // window is to close, and from a Yes on RUN stops without asking.
   bool CloseClicked();
-  // The notice text of a close that waits for the de-initialisation.
-  QString DeiniNotice() const override;
   // Radio-control records waiting to go out.  Radio control is off in this
   // build: none are ever queued.
   int TrxRecordsQueued() const { return 0; }
@@ -348,9 +330,6 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
                     std::function<void()> onEnd);
   // The desktop asks the program to end.
   void RequestShutdown() { shutdown.Request(); }
-
-  const TTimerSource& Timers() const { return timerSource; }
-  const TSessionClock& Clock() const { return sessionClock; }
 
  private:
   // The one class that sees the inside for tests (tests/support).
@@ -431,6 +410,22 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
 
   const TConsoleViews& Views() const { return views_; }
   void AddProgramLogFile(const QString& text) { programLog.AddLine(text); }
+  // (Re)opens log/Program.log for appending, at each settings load; a
+  // failure is told in the error message dialog.
+  void CreateProgramLogFile();
+  // After the first settings load: command-line arguments are noted once,
+  // and RUN and SETUP wait for the start-up timer.
+  void NoteCommandLine();
+  // The main timer's tick and the start-up timer's end.
+  void timMainTimer();
+  void timStartupTimer();
+  // The exit values as they stand: the main window's placement, the
+  // his-call the connection holds, DUPLEX.
+  TExitSettings ExitValues() const;
+  // Writes them into settings.ini, Tray as it was read (before SETUP, and
+  // at a close).  Raises platform::PlatformError when the file cannot be
+  // written.
+  void SaveExitValues();
   // Where the sounds are and whether they play.
   TSoundSetup SoundSetup() const;
   // What the macros of welcome.txt and goodbye.txt read.
@@ -440,7 +435,11 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   // ---- ICloseGateHost ----
   bool LinkOpen() const override { return session.ComLanOpen(); }
   bool DeiniPending() const override { return hm.StopPending(); }
+  // The notice text of a close that waits for the de-initialisation.
+  QString DeiniNotice() const override;
   void PressRun() override { RunClick(); }
+  // Only once the settings came from settings.ini; a failure is logged.
+  void SaveSetupExit() override;
   void CloseError(const QString& text) override { AddLogError(text); }
   // What the status model computes the status record from.
   TStatusInput StatusInput() const;
@@ -452,6 +451,11 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   bool bolSoundCard = false;     // a sound output exists
   bool bolViewsGone = false;     // after Shutdown: log lines reach no view
   bool bolCmdLineHandled = false;  // the command-line note has been given
+  // settings.ini has been loaded (LoadSettings has run to its end).  Until
+  // then the record is the defaults or a test's, not the operator's: a
+  // close that wrote the exit values (Tray with them) would put them over
+  // the operator's file.
+  bool bolSettingsLoaded = false;
 };
 
 }  // namespace app

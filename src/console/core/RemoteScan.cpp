@@ -42,11 +42,6 @@ void TRemoteScan::ClickScan() {
   ScanClicked();
 }
 
-void TRemoteScan::HoldScanDown() {
-  bolScanDown = true;
-  view_.ShowScanDown(true);
-}
-
 void TRemoteScan::RemoteClicked() {
   if (bolRemoteDown) {
     host_.Info(QStringLiteral("Turned remote on..."));

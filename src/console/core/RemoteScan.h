@@ -66,10 +66,6 @@ class TRemoteScan {
   // Host mode is being left: a scanner still on is turned off the way the
   // operator does it (the switch clicked up, its sequence run).
   void ReleaseScan();
-  // Puts SCAN down without its sequence, as a scan list with frequencies
-  // would keep the scanner running (nothing fills one in this build): what
-  // turning REMOTE off or leaving host mode does then is tested from here.
-  void HoldScanDown();
 
   // The switches' down state.
   bool RemoteDown() const { return bolRemoteDown; }
@@ -80,6 +76,9 @@ class TRemoteScan {
   int ScanTicks() const { return intScanTimer; }
 
  private:
+  // Tests put SCAN down as a scan list would keep it (tests/support).
+  friend class TRemoteScanProbe;
+
   // The sequences of a switch that has just toggled.
   void RemoteClicked();
   void ScanClicked();

@@ -6,9 +6,7 @@
 #include <QListWidget>
 #include <QTimer>
 
-#include "config/window/Setup.h"
 #include "console/window/Main.h"
-#include "console/window/MainGuard.h"
 #include "console/views/EventList.h"
 #include "foundation/MyRvTools.h"
 #include "foundation/MyTools.h"
@@ -60,11 +58,6 @@ void TMainConsoleView::ShowSettings(const TSettings& settings, const app::TModem
 void TMainConsoleView::ShowWindow() { m_.show(); }
 
 app::TMainPlacement TMainConsoleView::MainPlacement() const { return m_.MainPlacement(); }
-
-void TMainConsoleView::SaveSetupExit() {
-  // Closing goes on whatever the save does.
-  if (m_.settingsWindow) Guarded(&m_, [this] { m_.Core().SaveExitValues(); });
-}
 
 void TMainConsoleView::CloseWindow() { m_.close(); }
 

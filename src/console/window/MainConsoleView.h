@@ -24,7 +24,6 @@ class TMainConsoleView final : public app::IConsoleView {
   void ShowSettings(const TSettings& settings, const app::TModemChoice& modem) override;
   app::TMainPlacement MainPlacement() const override;
   void ShowWindow() override;
-  void SaveSetupExit() override;
   void CloseWindow() override;
   void CloseWindowLater() override;
   void ShowRemoteDown(bool down) override;

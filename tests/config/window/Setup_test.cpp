@@ -89,7 +89,7 @@ TEST_F(Settings, WithoutAFileTheWindowShowsTheDefaultsAndOkWritesEveryKeyInOrder
   SaveShown();
   EXPECT_EQ(ini_.Bytes(), DefaultSettingsIni(""));
 
-  Core().SaveExitValues();
+  Steps(Core()).SaveExitValues();
   const QByteArray withExit = ini_.Bytes();
   const QByteArray exitKeys = QStringLiteral(
                                   "Enc=1\r\nMainLeft=%1\r\nMainTop=%2\r\nMainW=%3\r\nMainH=%4\r\nHisCall=\r\n"
@@ -247,7 +247,7 @@ TEST_F(Settings, LongTextsFromTheFileAreKeptUsedAndWrittenBack) {
   EXPECT_EQ(Core().Settings().MyCallBytes(), "DL1ABC/MM");
   EXPECT_EQ(MainControl<QLineEdit>("aedtHisCall")->text(), "DL2XYZ/MM1");
   SaveShown();
-  Core().SaveExitValues();
+  Steps(Core()).SaveExitValues();
   EXPECT_EQ(ini_.Saved("KVX", "MyCall"), "DL1ABC/MM");
   EXPECT_EQ(ini_.Saved("STN", "Pref"), "ABCDEFGHIJ");
   EXPECT_EQ(ini_.Saved("STN", "Loc"), "JO62QM77");
@@ -434,7 +434,7 @@ TEST_F(Settings, ClosingTheMainWindowWithAnUnwritableFileStillCloses) {
     if (!readOnly.Active()) GTEST_SKIP() << "cannot make a folder read-only here";
     frmMain->close();
   }
-  EXPECT_TRUE(Core().MainCanClose());
+  EXPECT_TRUE(Inside(Core()).closeGate.MainCanClose());
   EXPECT_TRUE(Log().contains("-  Error > Unable to write to")) << Log().toStdString();
   EXPECT_TRUE(errorBoxes_.isEmpty());  // no box in the way of closing
 }
@@ -491,7 +491,7 @@ TEST_F(Settings, MainWindowGeometryComesFromTheFileAndStaysReachable) {
     Core().LoadSettings();
     c.check(QRect(frmMain->pos(), frmMain->size()), screen);
     // What is saved at the exit is where the window is now.
-    Core().SaveExitValues();
+    Steps(Core()).SaveExitValues();
     EXPECT_EQ(ini_.Saved("PRG", "MainLeft"), QString::number(frmMain->x()));
     EXPECT_EQ(ini_.Saved("PRG", "MainH"), QString::number(frmMain->height()));
     EXPECT_GE(ini_.Saved("PRG", "MainH").toInt(), 480);
@@ -518,7 +518,7 @@ TEST_F(Settings, LastUsedValuesAndPanelHeightsRoundTrip) {
   EXPECT_EQ(frmMain->QsoPanelHeights(), QList<int>({80, 120, 90}));
   EXPECT_TRUE(Inside(Core()).switches.DuplexOn());  // duplex is always on
   EXPECT_TRUE(MainButton("mbtnDuplex")->isChecked());
-  Core().SaveExitValues();
+  Steps(Core()).SaveExitValues();
   EXPECT_EQ(ini_.Saved("PRG", "HisCall"), "DL2XYZ");
   EXPECT_EQ(ini_.Saved("PRG", "HQsoIn"), "80");
   EXPECT_EQ(ini_.Saved("PRG", "HQsoData"), "120");
@@ -567,7 +567,7 @@ TEST_F(Settings, PanelHeightsSurviveAStartAndAnExitAndFollowTheOperatorOnly) {
       if (step == 1) frmMain->resize(frmMain->width(), frmMain->height() + 120);
       if (step == 2) MainControl<QTabWidget>("apctrlMain")->setCurrentWidget(MainControl<QWidget>("atabLog"));
       QCoreApplication::processEvents();
-      Core().SaveExitValues();
+      Steps(Core()).SaveExitValues();
       EXPECT_EQ(ini_.Saved("PRG", "HQsoIn"), QString::number(c.in));
       EXPECT_EQ(ini_.Saved("PRG", "HQsoData"), QString::number(c.data));
       EXPECT_EQ(ini_.Saved("PRG", "HQsoDataD"), QString::number(c.duplex));
@@ -585,7 +585,7 @@ TEST_F(Settings, PanelHeightsSurviveAStartAndAnExitAndFollowTheOperatorOnly) {
   Q_EMIT MainControl<QSplitter>("asplQso")->splitterMoved(moved[0], 1);
   MainControl<QTabWidget>("apctrlMain")->setCurrentWidget(MainControl<QWidget>("atabLog"));
   QCoreApplication::processEvents();
-  Core().SaveExitValues();
+  Steps(Core()).SaveExitValues();
   EXPECT_EQ(ini_.Saved("PRG", "HQsoIn"), QString::number(moved[0]));
   EXPECT_EQ(ini_.Saved("PRG", "HQsoData"), QString::number(moved[1]));
   EXPECT_EQ(ini_.Saved("PRG", "HQsoDataD"), QString::number(moved[2]));

@@ -30,6 +30,7 @@
 #include "support/CoreProbe.h"
 #include "support/SessionProbe.h"
 #include "support/HmProbe.h"
+#include "support/RemoteScanProbe.h"
 
 using app::ITransferDisplayView, app::TCloseDecision, app::TRunLook, app::TStatusView, app::TTransferDisplay,
       app::TTrxLook;
@@ -70,7 +71,9 @@ class RecordingViews final : public app::IConsoleView,
   QList<TTrxLook> trxLooks;
   QList<QDateTime> mainTicks;
   peer::TCallControls controls;  // as last shown
-  int saves = 0, closeNow = 0, closeLater = 0, confirms = 0, closeQuestions = 0, statusUpdates = 0;
+  int closeNow = 0, closeLater = 0, confirms = 0, closeQuestions = 0, statusUpdates = 0;
+  // Saves of the exit values: each reads where the main window stands.
+  mutable int saves = 0;
   bool confirmAnswer = true;
   bool editorTyped = false;  // the input editor holds a line not yet sent
   bool sendFileEnabled = true;
@@ -123,13 +126,15 @@ class RecordingViews final : public app::IConsoleView,
     settingsShown << std::pair{settings, modem};
     order << QStringLiteral("settings ") + settings.strMyCall;
   }
-  app::TMainPlacement MainPlacement() const override { return placement; }
+  app::TMainPlacement MainPlacement() const override {
+    ++saves;
+    return placement;
+  }
   // As the main window does: showing it reports its show to the core.
   void ShowWindow() override {
     order << QStringLiteral("show window");
     core->WindowShown();
   }
-  void SaveSetupExit() override { ++saves; }
   void CloseWindow() override { ++closeNow; }
   void CloseWindowLater() override { ++closeLater; }
   void ShowRemoteDown(bool down) override { remoteShown << down; }
@@ -227,6 +232,19 @@ class ConsoleCoreTest : public ::testing::Test {
         app::TConsoleViews{views_, views_, views_, views_, views_, views_, views_, views_}, std::move(time));
     views_.core = core_.get();
     return *core_;
+  }
+
+  // `settings` as the program's first load takes them: written to
+  // settings.ini and loaded from there.  From then on a close writes the
+  // exit values.
+  void LoadFromIni(app::TConsoleCore& core, const TSettings& settings = {}) {
+    {
+      platform::TIniFile ini(AppDir() + QStringLiteral("settings.ini"));
+      WriteSettingsPrg(ini, settings);
+      WriteSettingsRest(ini, settings);
+      ini.UpdateFile();
+    }
+    core.LoadSettings();
   }
 
   // Settings loaded and the link opened as a start leaves them (no modem
@@ -439,7 +457,7 @@ TEST_F(ConsoleCoreTest, AfterShutdownNothingReachesTheViewAndTheFileEndsWithTheS
   const int ticksBefore = views_.mainTicks.size();
 
   core.AddLogError(QStringLiteral("late error"));
-  core.timMainTimer();  // a tick already queued when the window went
+  Steps(core).timMainTimer();  // a tick already queued when the window went
   vt_.Advance(5000);    // and the timers are stopped
   EXPECT_EQ(views_.lines.size(), shownBefore);
   EXPECT_EQ(views_.mainTicks.size(), ticksBefore);
@@ -464,6 +482,7 @@ class ConsoleCoreClose : public ConsoleCoreTest, public ::testing::WithParamInte
 TEST_P(ConsoleCoreClose, WithTheLinkOpenTheStopReachesTheEngineAndTheWindowClosesByTheTenthTick) {
   const CloseCase& c = GetParam();
   app::TConsoleCore& core = MakeOnModem();
+  LoadFromIni(core, core.Settings());  // as the program's first load
   // The link open and the modem identified, as a start's terminal
   // initialisation leaves them: the notice names the modem type.
   Drive(core).session.InitialKvxTerminal();
@@ -484,7 +503,7 @@ TEST_P(ConsoleCoreClose, WithTheLinkOpenTheStopReachesTheEngineAndTheWindowClose
   EXPECT_EQ(views_.closeLater, 0);
   vt_.Advance(1);
   EXPECT_EQ(views_.closeLater, 1);
-  EXPECT_TRUE(core.MainCanClose());
+  EXPECT_TRUE(Inside(core).closeGate.MainCanClose());
   // The window's close comes back: it goes through now.
   EXPECT_EQ(core.CloseRequested(), TCloseDecision::cdClose);
   vt_.Advance(20000);
@@ -585,7 +604,7 @@ TEST_F(ConsoleCoreTest, AnOrdinaryCloseEndsTheProgramWithoutAHardStop) {
 
 TEST_F(ConsoleCoreTest, CloseWithTheLinkClosedClosesAtOnceWithoutAStop) {
   app::TConsoleCore& core = Make();
-  core.ApplySettings(TSettings{}, {});
+  LoadFromIni(core);
   EXPECT_EQ(core.CloseRequested(), TCloseDecision::cdClose);
   EXPECT_FALSE(Inside(core).hm.StopPending());
   EXPECT_TRUE(linkKinds_.isEmpty());  // RUN was not pressed
@@ -593,14 +612,71 @@ TEST_F(ConsoleCoreTest, CloseWithTheLinkClosedClosesAtOnceWithoutAStop) {
   EXPECT_TRUE(views_.smartMsgs.isEmpty());
 }
 
+// A close writes the exit values only once settings.ini has been loaded:
+// a core whose settings never came from the file (its start did not get
+// that far) leaves the operator's file as it is, Tray and all.  The
+// window's close coming back after that writes nothing more.
+TEST_F(ConsoleCoreTest, ACloseWritesTheExitValuesOnceAndOnlyWhenTheSettingsWereLoaded) {
+  enum class Source { None, HandedIn, File };
+  const struct {
+    const char* name;
+    Source source;
+  } cases[] = {
+      {"no settings yet", Source::None},
+      {"settings handed in, not read from the file", Source::HandedIn},
+      {"settings loaded from the file", Source::File},
+  };
+  const QString ini = AppDir() + QStringLiteral("settings.ini");
+  const QByteArray operatorFile = "[PRG]\r\nFontSize=14\r\nMainLeft=5\r\nTray=1\r\nHisCall=DL2XYZ\r\n";
+  auto putOperatorFile = [&] {
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(operatorFile);
+  };
+  auto fileBytes = [&] {
+    QFile f(ini);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    putOperatorFile();
+    app::TConsoleCore& core = Make();
+    if (c.source == Source::HandedIn) core.ApplySettings(TSettings{}, {});
+    if (c.source == Source::File) core.LoadSettings();
+    views_.placement = app::TMainPlacement{11, 22, 700, 520, 60, 70, 80};
+
+    EXPECT_EQ(core.CloseRequested(), TCloseDecision::cdClose);
+    if (c.source != Source::File) {
+      EXPECT_EQ(fileBytes(), operatorFile);
+    } else {
+      const platform::TIniFile saved(ini);
+      EXPECT_EQ(saved.ReadString("PRG", "MainLeft", {}), "11");
+      EXPECT_EQ(saved.ReadString("PRG", "MainTop", {}), "22");
+      EXPECT_EQ(saved.ReadString("PRG", "MainW", {}), "700");
+      EXPECT_EQ(saved.ReadString("PRG", "MainH", {}), "520");
+      EXPECT_EQ(saved.ReadString("PRG", "HQsoIn", {}), "60");
+      EXPECT_EQ(saved.ReadString("PRG", "HQsoData", {}), "70");
+      EXPECT_EQ(saved.ReadString("PRG", "HQsoDataD", {}), "80");
+      EXPECT_EQ(saved.ReadString("PRG", "HisCall", {}), "DL2XYZ");  // the his-call the connection holds
+      EXPECT_EQ(saved.ReadString("PRG", "Tray", {}), "1");          // as it was read
+      EXPECT_EQ(saved.ReadString("PRG", "FontSize", {}), "14");     // the rest as it was
+      // Once: the window's close that comes back writes nothing more.
+      putOperatorFile();
+      EXPECT_EQ(core.CloseRequested(), TCloseDecision::cdClose);
+      EXPECT_EQ(fileBytes(), operatorFile);
+    }
+    core_.reset();
+  }
+}
+
 TEST_F(ConsoleCoreTest, ACloseDuringARunSequenceIsHeldBackUntilItEnds) {
   refuseOpen_ = true;  // the start goes through its retry and its waits
   app::TConsoleCore& core = Make();
-  core.ApplySettings(TSettings{}, {});
+  LoadFromIni(core);  // a close would save the exit values
   TCloseDecision during = TCloseDecision::cdClose;
   int triesDuring = -1;
   duringWait_ = [&] {
-    EXPECT_TRUE(core.RunBusy());
+    EXPECT_TRUE(Inside(core).closeGate.RunBusy());
     during = core.CloseRequested();
     triesDuring = link_->openTries;
     core.RunClick();  // a second press while the sequence waits
@@ -610,7 +686,7 @@ TEST_F(ConsoleCoreTest, ACloseDuringARunSequenceIsHeldBackUntilItEnds) {
   EXPECT_EQ(during, TCloseDecision::cdHeldBack);
   EXPECT_EQ(views_.saves, 0);  // the close itself had not started
   EXPECT_EQ(views_.closeLater, 1);
-  EXPECT_FALSE(core.RunBusy());
+  EXPECT_FALSE(Inside(core).closeGate.RunBusy());
   EXPECT_FALSE(core.Running());
   // The second press started nothing of its own: the only open tries after
   // it are the retry's own second initialisation.
@@ -629,12 +705,13 @@ TEST_F(ConsoleCoreTest, ACloseDuringARunSequenceIsHeldBackUntilItEnds) {
 // the close timer's ten seconds.
 TEST_F(ConsoleCoreTest, ACloseDuringTheDeinitialisationIsHeldBackUntilItEnds) {
   app::TConsoleCore& core = Make();
+  LoadFromIni(core);  // a close would save the exit values
   OpenLink(core);
   views_.runControls.clear();
   TCloseDecision during = TCloseDecision::cdClose;
   bool busyDuring = false;
   duringWait_ = [&] {
-    busyDuring = core.RunBusy();
+    busyDuring = Inside(core).closeGate.RunBusy();
     during = core.CloseRequested();
   };
   const qint64 start = vt_.Now();
@@ -644,7 +721,7 @@ TEST_F(ConsoleCoreTest, ACloseDuringTheDeinitialisationIsHeldBackUntilItEnds) {
   EXPECT_TRUE(busyDuring);
   EXPECT_EQ(during, TCloseDecision::cdHeldBack);
   EXPECT_FALSE(Inside(core).session.ComLanOpen());
-  EXPECT_FALSE(core.RunBusy());
+  EXPECT_FALSE(Inside(core).closeGate.RunBusy());
   EXPECT_FALSE(Inside(core).hm.StopPending());
   EXPECT_TRUE(views_.smartMsgs.isEmpty());  // no deinitialisation notice of a close
   EXPECT_EQ(views_.saves, 0);
@@ -689,7 +766,7 @@ TEST_F(ConsoleCoreTest, AFailedStartLeavesRunAndSetupUsable) {
     ASSERT_FALSE(views_.runControls.isEmpty());
     EXPECT_EQ(views_.runControls.front(), false);
     EXPECT_EQ(views_.runControls.back(), true);
-    EXPECT_FALSE(core.RunBusy());
+    EXPECT_FALSE(Inside(core).closeGate.RunBusy());
     EXPECT_FALSE(core.Running());
     EXPECT_FALSE(Inside(core).session.ComLanOpen());
     EXPECT_FALSE(Inside(Inside(core).session).bolIniTerm);
@@ -702,7 +779,7 @@ TEST_F(ConsoleCoreTest, AFailedStartLeavesRunAndSetupUsable) {
     const int tries = link_->openTries;
     core.RunClick();
     EXPECT_GT(link_->openTries, tries);
-    EXPECT_FALSE(core.RunBusy());
+    EXPECT_FALSE(Inside(core).closeGate.RunBusy());
     Drive(core).hm.HaltPollLoop();
     core_.reset();
   }
@@ -729,7 +806,7 @@ TEST_P(ConsoleCoreRun, StopsAsksOrLeavesAStopUnderWayAlone) {
   app::TConsoleCore& core = Make();
   OpenLink(core);
   Drive(core).con.SetConnectionKind(c.connection);
-  if (c.endOfSession) core.QueryEndSession();
+  if (c.endOfSession) Drive(core).closeGate.QueryEndSession();
   if (c.earlierRequest) {
     Drive(core).hm.StartPollLoop(false);
     Drive(core).hm.RequestStop();
@@ -745,7 +822,7 @@ TEST_P(ConsoleCoreRun, StopsAsksOrLeavesAStopUnderWayAlone) {
   // takes RUN and SETUP off while it runs (no poll loop here carries a stop
   // out, so they come back at its end).
   EXPECT_EQ(views_.runControls, c.earlierRequest ? QList<bool>{} : (QList<bool>{false, true}));
-  EXPECT_FALSE(core.RunBusy());
+  EXPECT_FALSE(Inside(core).closeGate.RunBusy());
   EXPECT_EQ(linkKinds_.size(), 1);  // no new start
 }
 
@@ -858,15 +935,15 @@ INSTANTIATE_TEST_SUITE_P(Arguments, ConsoleCoreStartup, ::testing::ValuesIn(kSta
 
 TEST_F(ConsoleCoreTest, CommandLineIsNotedOnceAndHoldsRunBack) {
   app::TConsoleCore& core = Make({"-r", "-c:dl1abc"});
-  core.NoteCommandLine();
-  core.NoteCommandLine();
+  Steps(core).NoteCommandLine();
+  Steps(core).NoteCommandLine();
   EXPECT_EQ(views_.Texts(), QStringList{"CMD line: 2 arguments found."});
   EXPECT_EQ(views_.runControls, QList<bool>{false});
 }
 
 TEST_F(ConsoleCoreTest, WithoutArgumentsNothingIsNoted) {
   app::TConsoleCore& core = Make();
-  core.NoteCommandLine();
+  Steps(core).NoteCommandLine();
   EXPECT_TRUE(views_.lines.isEmpty());
   EXPECT_TRUE(views_.runControls.isEmpty());
 }
@@ -1573,7 +1650,7 @@ TEST_F(ConsoleCoreTest, ScanTimerTicksTheScanSequenceOnceASecond) {
 
   // A scanner kept running with its timer on: the next tick a second on.
   views_.lines.clear();
-  Drive(core).remoteScan.HoldScanDown();
+  HoldScanDown(Drive(core).remoteScan);
   Drive(core).timScan.start();
   vt_.Advance(999);
   EXPECT_TRUE(views_.lines.isEmpty());
@@ -2431,7 +2508,7 @@ TEST_F(ConsoleCoreTest, OnceHostModeIsLeftItIsNoLongerStopping) {
       }
     };
     watch->Start();
-    ASSERT_TRUE(AdvanceUntil([&core] { return !core.Running() && !core.RunBusy(); }, 40000))
+    ASSERT_TRUE(AdvanceUntil([&core] { return !core.Running() && !Inside(core).closeGate.RunBusy(); }, 40000))
         << views_.Texts().join('\n').toStdString();
     watch.reset();
 
@@ -2568,7 +2645,7 @@ TEST_P(ConsoleCoreStopUnderWay, NothingAsksOrCallsTheStopOffAndACloseEndsWithIt)
   }
   watch->Start();
   const bool closes = c.action != LateAction::RunAgain;
-  ASSERT_TRUE(AdvanceUntil([&] { return stoppedAt >= 0 && !core.RunBusy() && (!closes || !ends.isEmpty()); }, 15000))
+  ASSERT_TRUE(AdvanceUntil([&] { return stoppedAt >= 0 && !Inside(core).closeGate.RunBusy() && (!closes || !ends.isEmpty()); }, 15000))
       << views_.Texts().join('\n').toStdString();
   vt_.Advance(2000);
   ASSERT_TRUE(acted);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "support/QtPrinters.h"
+#include "support/RemoteScanProbe.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ TEST(RemoteScanScan, ScanOnTurnsRemoteOnThenStopsForLackOfFrequencies) {
 TEST(RemoteScanScan, RemoteOffStopsARunningScannerFirst) {
   FakeRemoteScanWindow w(5);
   w.ClickRemote();
-  w.sequences.HoldScanDown();  // the scanner as a scan list would keep it running
+  HoldScanDown(w.sequences);  // the scanner as a scan list would keep it running
   EXPECT_TRUE(w.scanDown);
   w.TakeSteps();
   w.nowMs = 0;
@@ -221,7 +222,7 @@ TEST(RemoteScanScan, RemoteOffStopsARunningScannerFirst) {
 TEST(RemoteScanScan, ReleaseAtLeavingHostModeClicksOnlyARunningScannerUp) {
   FakeRemoteScanWindow w(5);
   w.ClickRemote();
-  w.sequences.HoldScanDown();  // the scanner as a scan list would keep it running
+  HoldScanDown(w.sequences);  // the scanner as a scan list would keep it running
   w.TakeSteps();
   w.nowMs = 0;
   w.sequences.ReleaseScan();

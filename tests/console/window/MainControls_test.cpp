@@ -147,7 +147,7 @@ TEST_F(MainControls, ModemStripFollowsItsParentWithTheClockOffTheEdges) {
     SCOPED_TRACE(width);
     frmMain->resize(width, 600);
     frmMain->layout()->activate();
-    Core().timMainTimer();
+    Steps(Core()).timMainTimer();
     const TMyPanel* strip = MainPanel("mpnlKvxInfo");
     EXPECT_EQ(strip->geometry(), MainPanel("mpnlKvxInfoBack")->rect());
     const QRect clock = MainLabel("lblTimeLoc")->geometry();

@@ -17,6 +17,7 @@
 #include "support/MainWindowControls.h"
 #include "support/CoreProbe.h"
 #include "support/HmProbe.h"
+#include "support/RemoteScanProbe.h"
 
 namespace {
 
@@ -190,7 +191,7 @@ TEST_F(HostModeRunLan, SessionEndWhileConnectedDeinitialisesWithoutAsking) {
   ASSERT_TRUE(Core().Running());
   ASSERT_NO_FATAL_FAILURE(ConnectStation());
   QSignalSpy closed(frmMain, &TfrmMain::closed);
-  Core().QueryEndSession();
+  Drive(Core()).closeGate.QueryEndSession();
   ASSERT_TRUE(WaitUntil([&] { return closed.count() > 0; }, 12000));
   EXPECT_TRUE(msgDialogs_.isEmpty());
   EXPECT_FALSE(Inside(Core()).session.ComLanOpen());
@@ -222,7 +223,7 @@ TEST_F(HostModeRunLan, StopReleasesTheScanSwitch) {
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(Core().Running());
   ASSERT_TRUE(WaitExecuted(*emu_, "255:G", 1, 10000));
-  Drive(Core()).remoteScan.HoldScanDown();  // the scanner as a scan list would keep it running
+  HoldScanDown(Drive(Core()).remoteScan);  // the scanner as a scan list would keep it running
   ASSERT_TRUE(MainButton("mbtnScan")->Down());
   frmMain->mbtnConKvxClick();
   ASSERT_TRUE(WaitStopped());

@@ -244,13 +244,13 @@ TEST_F(MainLog, EventListKeepsTheNewestLinesProgramLogAll) {
 
 TEST_F(MainLog, ReopeningKeepsEarlierLines) {
   Core().AddLogInfo("before reload");
-  Core().CreateProgramLogFile();
+  Steps(Core()).CreateProgramLogFile();
   EXPECT_EQ(Core().strLogFileName(), "Program.log");
   Core().AddLogInfo("after reload");
   const QString log = ReadFile("log/Program.log");
   EXPECT_TRUE(log.contains("-   Info > before reload\r\n"));
   EXPECT_TRUE(log.contains("-   Info > after reload\r\n"));
-  Core().CloseProgramLogFile();
+  Drive(Core()).programLog.Close();
   EXPECT_TRUE(Core().strLogFileName().isEmpty());
   Core().AddLogInfo("not written");  // no file: skipped, nothing fails
   EXPECT_FALSE(ReadFile("log/Program.log").contains("not written"));
@@ -266,9 +266,9 @@ TEST_F(MainLog, LogFileIsWindows1252) {
 }
 
 TEST_F(MainLog, LogFolderGoneGivesTheMessageAndGoesOn) {
-  Core().CloseProgramLogFile();
+  Drive(Core()).programLog.Close();
   ASSERT_TRUE(QDir(AppDir() + "log").removeRecursively());
-  Core().CreateProgramLogFile();
+  Steps(Core()).CreateProgramLogFile();
   EXPECT_EQ(ErrorDialogs(), QStringList{"Can't open program log for writing."});
   EXPECT_TRUE(errorBoxes_.isEmpty());
   EXPECT_TRUE(Core().strLogFileName().isEmpty());
@@ -278,11 +278,11 @@ TEST_F(MainLog, LogFolderGoneGivesTheMessageAndGoesOn) {
 
 TEST_F(MainLog, FullDiskIsToldOnceInTheEventList) {
   if (!QFileInfo::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  Core().CloseProgramLogFile();
+  Drive(Core()).programLog.Close();
   const QString path = AppDir() + "log/Program.log";
   QFile::remove(path);
   ASSERT_TRUE(QFile::link("/dev/full", path));
-  Core().CreateProgramLogFile();
+  Steps(Core()).CreateProgramLogFile();
   ASSERT_EQ(Core().strLogFileName(), "Program.log");
   QListWidget* lbx = MainControl<QListWidget>("lbxEvents");
   lbx->clear();
@@ -295,7 +295,7 @@ TEST_F(MainLog, FullDiskIsToldOnceInTheEventList) {
   EXPECT_EQ(told[0].at(0), QChar('1'));  // an Error line
   EXPECT_EQ(lbx->count(), 3);            // both lines still reach the list
   EXPECT_TRUE(msgDialogs_.isEmpty());
-  Core().CloseProgramLogFile();
+  Drive(Core()).programLog.Close();
 }
 
 // ---- notices ----
@@ -451,15 +451,15 @@ TEST_F(MainSound, QueueOrderOnePerTrigger) {
   Core().PlayWave(15);
   Core().PlayWave(24);
   EXPECT_EQ(player_->opened, QStringList{"AleLinked.wav"});  // the first at once
-  ASSERT_EQ(Core().strlWaves().size(), 2);
-  EXPECT_TRUE(Core().strlWaves()[0].endsWith("/sound/success.wav"));
-  Core().timMainTimer();  // a tick takes the next one
+  ASSERT_EQ(Inside(Core()).waveQueue.Waves().size(), 2);
+  EXPECT_TRUE(Inside(Core()).waveQueue.Waves()[0].endsWith("/sound/success.wav"));
+  Steps(Core()).timMainTimer();  // a tick takes the next one
   EXPECT_EQ(player_->opened, (QStringList{"AleLinked.wav", "success.wav"}));
   player_->End();  // the end of a playback takes the next one
   EXPECT_EQ(player_->opened, (QStringList{"AleLinked.wav", "success.wav", "TimeOut.wav"}));
-  EXPECT_TRUE(Core().strlWaves().isEmpty());
+  EXPECT_TRUE(Inside(Core()).waveQueue.Waves().isEmpty());
   EXPECT_TRUE(Inside(Core()).timMain.isActive());
-  Core().timMainTimer();  // nothing left
+  Steps(Core()).timMainTimer();  // nothing left
   EXPECT_EQ(player_->opened.size(), 3);
 }
 
@@ -479,7 +479,7 @@ TEST_F(MainSound, NothingIsQueuedWhenItCannotSound) {
     Core().SetSoundCard(c.card);
     ChangeSettings(Core(), [&c](TSettings& s) { s.bolSound = c.sound; });
     Core().PlayWave(c.event);
-    EXPECT_TRUE(Core().strlWaves().isEmpty()) << c.name;
+    EXPECT_TRUE(Inside(Core()).waveQueue.Waves().isEmpty()) << c.name;
     EXPECT_TRUE(player_->opened.isEmpty()) << c.name;
   }
 }
@@ -487,10 +487,10 @@ TEST_F(MainSound, NothingIsQueuedWhenItCannotSound) {
 TEST_F(MainSound, StoppedMainTimerHoldsTheQueue) {
   player_->playing = true;  // busy: PlayWave only queues
   Core().PlayWave(2);
-  ASSERT_EQ(Core().strlWaves().size(), 1);
+  ASSERT_EQ(Inside(Core()).waveQueue.Waves().size(), 1);
   Drive(Core()).timMain.stop();
   Core().PlayNextWave();
-  EXPECT_EQ(Core().strlWaves().size(), 1);
+  EXPECT_EQ(Inside(Core()).waveQueue.Waves().size(), 1);
   EXPECT_FALSE(Inside(Core()).timMain.isActive());
   Drive(Core()).timMain.start();
   Core().PlayNextWave();
@@ -503,10 +503,10 @@ TEST_F(MainSound, SoundSwitchedOffDropsQueuedEntriesUnplayed) {
   Core().PlayWave(1);
   Core().PlayWave(15);
   ChangeSettings(Core(), [](TSettings& s) { s.bolSound = false; });
-  Core().timMainTimer();
-  EXPECT_EQ(Core().strlWaves().size(), 1);
-  Core().timMainTimer();
-  EXPECT_TRUE(Core().strlWaves().isEmpty());
+  Steps(Core()).timMainTimer();
+  EXPECT_EQ(Inside(Core()).waveQueue.Waves().size(), 1);
+  Steps(Core()).timMainTimer();
+  EXPECT_TRUE(Inside(Core()).waveQueue.Waves().isEmpty());
   EXPECT_TRUE(player_->opened.isEmpty());
 }
 
@@ -520,7 +520,7 @@ TEST_F(MainSound, FailingPlayerNeverFailsTheOneWhoAskedForTheSound) {
   QListWidget* lbx = MainControl<QListWidget>("lbxEvents");
   lbx->clear();
   EXPECT_NO_THROW(Core().PlayWave(1));
-  EXPECT_TRUE(Core().strlWaves().isEmpty());
+  EXPECT_TRUE(Inside(Core()).waveQueue.Waves().isEmpty());
   EXPECT_TRUE(Inside(Core()).timMain.isActive());
   ASSERT_EQ(lbx->count(), 1);
   EXPECT_TRUE(lbx->item(0)->text().startsWith("1"));

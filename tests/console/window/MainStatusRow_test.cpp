@@ -90,7 +90,7 @@ TEST_F(MainStatusRow, NoBevelIsDrawnOverTheModemStripsTexts) {
   in.modelName = QStringLiteral("KVX-3000 PRO");
   in.myCall = QStringLiteral("DL1ABC");
   frmMain->ShowRunState(RunLook(in));
-  Core().timMainTimer();  // the clock
+  Steps(Core()).timMainTimer();  // the clock
   for (const QSize size : {QSize(640, 480), QSize(800, 600), QSize(1280, 800)}) {
     SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
     frmMain->resize(size);

@@ -74,7 +74,7 @@ TEST_F(MainWindow, TitleShowsProductAndVersionLine) {
 TEST_F(MainWindow, NoArgumentsLeaveRunUsableAndDoNotPressIt) {
   CreateForms();
   EXPECT_TRUE(MainButton("mbtnConKvx")->isEnabled());
-  Core().timStartupTimer();
+  Steps(Core()).timStartupTimer();
   EXPECT_FALSE(ReadFile("log/Program.log").contains("Run execute"));
   EXPECT_FALSE(Inside(Core()).CmdLineData.bolCmdRun);
 }
@@ -116,14 +116,14 @@ TEST_F(MainWindow, CloseWithLinkClosedEndsAtOnceWithoutNotice) {
   EXPECT_TRUE(frmMain->close());
   EXPECT_EQ(closed.count(), 1);
   EXPECT_EQ(notices.count(), 0);
-  EXPECT_TRUE(Core().MainCanClose());
+  EXPECT_TRUE(Inside(Core()).closeGate.MainCanClose());
   EXPECT_FALSE(Inside(Core()).closeGate.CloseTimer().IsActive());
 }
 
 TEST_F(MainWindow, ShutdownRequestClosesWithoutAsking) {
   CreateForms();
   QSignalSpy closed(frmMain, &TfrmMain::closed);
-  Core().QueryEndSession();
+  Drive(Core()).closeGate.QueryEndSession();
   EXPECT_TRUE(Inside(Core()).closeGate.ShutDown());
   EXPECT_EQ(closed.count(), 1);
 }
@@ -133,10 +133,10 @@ TEST_F(MainWindow, CloseTimerGivesUpAfterTenTicks) {
   Drive(Core()).hm.RequestStop();  // a de-initialisation that never ends
   for (int i = 0; i < 9; ++i) {
     Drive(Core()).closeGate.timCloseTimer();
-    EXPECT_FALSE(Core().MainCanClose()) << i;
+    EXPECT_FALSE(Inside(Core()).closeGate.MainCanClose()) << i;
   }
   Drive(Core()).closeGate.timCloseTimer();
-  EXPECT_TRUE(Core().MainCanClose());
+  EXPECT_TRUE(Inside(Core()).closeGate.MainCanClose());
 }
 
 TEST_F(MainWindow, CloseTimerEndsAsSoonAsDeinitialisationIsOver) {
@@ -149,12 +149,12 @@ TEST_F(MainWindow, CloseTimerEndsAsSoonAsDeinitialisationIsOver) {
   ASSERT_TRUE(Inside(Inside(Core()).hm).poll.bolDeiniRun);
   ASSERT_FALSE(Inside(Inside(Core()).hm).poll.bolForceDeini);
   Drive(Core()).closeGate.timCloseTimer();
-  EXPECT_FALSE(Core().MainCanClose());
+  EXPECT_FALSE(Inside(Core()).closeGate.MainCanClose());
   // The terminal de-initialisation ends it.
   Drive(Core()).session.DeinitialKvxTerminal();
   ASSERT_FALSE(Inside(Inside(Core()).hm).poll.bolDeiniRun);
   Drive(Core()).closeGate.timCloseTimer();
-  EXPECT_TRUE(Core().MainCanClose());
+  EXPECT_TRUE(Inside(Core()).closeGate.MainCanClose());
 }
 
 TEST_F(MainWindow, DestructionWritesTheShutdownLine) {
@@ -191,7 +191,7 @@ TEST_F(MainWindowWithModem, ArgumentsDisableRunUntilTheStartupTimer) {
   StartOnMemoryLink(TLinkKind::Lan, {"-f:abc", "-r:1", "-c:dl1abc"});
   EXPECT_FALSE(MainButton("mbtnConKvx")->isEnabled());
   EXPECT_FALSE(MainButton("mbtnSetup")->isEnabled());
-  Core().timStartupTimer();
+  Steps(Core()).timStartupTimer();
   EXPECT_TRUE(MainButton("mbtnConKvx")->isEnabled());
   EXPECT_TRUE(MainButton("mbtnSetup")->isEnabled());
   EXPECT_FALSE(Inside(Core()).timStartup.isActive());
@@ -205,7 +205,7 @@ TEST_F(MainWindowWithModem, ArgumentsDisableRunUntilTheStartupTimer) {
 
 TEST_F(MainWindowWithModem, StoppedRunStateClearsCommandLineData) {
   StartOnMemoryLink(TLinkKind::Lan, {"-r", "-c:abc", "-f:7,1"});
-  Core().timStartupTimer();
+  Steps(Core()).timStartupTimer();
   EXPECT_TRUE(Inside(Core()).CmdLineData.bolCmdRun);
   Core().SetRunState(false);
   EXPECT_FALSE(Inside(Core()).CmdLineData.bolCmdRun);
