@@ -536,14 +536,20 @@ TEST_F(Settings, PanelHeightsSurviveAStartAndAnExitAndFollowTheOperatorOnly) {
   } cases[] = {{50, 50, 50}, {60, 400, 80}, {120, 90, 70}};
   // Loaded before the window first shows: the heights take effect when the
   // splitter is first laid out.
+  // The least height the splitter gives a panel: its own minimum where it
+  // has one, else what its content needs.
+  const auto leastHeight = [](const char* panel) {
+    QWidget* w = MainPanel(panel);
+    return w->minimumHeight() > 0 ? w->minimumHeight() : w->minimumSizeHint().height();
+  };
   ini_.Write("[PRG]\r\nMainLeft=0\r\nMainTop=0\r\nMainW=700\r\nMainH=560\r\nHQsoIn=90\r\nHQsoDataD=110\r\n");
   CreateForms();
   frmMain->show();
   QCoreApplication::processEvents();
   EXPECT_EQ(MainControl<QSplitter>("asplQso")->sizes().value(0),
-            qMax(90, MainPanel("mpnlQsoInput")->minimumSizeHint().height()));
+            qMax(90, leastHeight("mpnlQsoInput")));
   EXPECT_EQ(MainControl<QSplitter>("asplQso")->sizes().value(2),
-            qMax(110, MainPanel("mpnlQsoDataDuplex")->minimumSizeHint().height()));
+            qMax(110, leastHeight("mpnlQsoDataDuplex")));
   for (const auto& c : cases) {
     SCOPED_TRACE(QStringLiteral("%1/%2/%3").arg(c.in).arg(c.data).arg(c.duplex).toStdString());
     ini_.Write(QStringLiteral("[PRG]\r\nMainLeft=0\r\nMainTop=0\r\nMainW=700\r\nMainH=560\r\nHQsoIn=%1\r\n"
@@ -558,8 +564,8 @@ TEST_F(Settings, PanelHeightsSurviveAStartAndAnExitAndFollowTheOperatorOnly) {
     // takes the room that is left.
     const QList<int> shown = MainControl<QSplitter>("asplQso")->sizes();
     // (no panel is drawn smaller than its content's minimum)
-    EXPECT_EQ(shown.value(0), qMax(c.in, MainPanel("mpnlQsoInput")->minimumSizeHint().height()));
-    EXPECT_EQ(shown.value(2), qMax(c.duplex, MainPanel("mpnlQsoDataDuplex")->minimumSizeHint().height()));
+    EXPECT_EQ(shown.value(0), qMax(c.in, leastHeight("mpnlQsoInput")));
+    EXPECT_EQ(shown.value(2), qMax(c.duplex, leastHeight("mpnlQsoDataDuplex")));
     // Saved with the chat page in front, after a change of the window's
     // height, and with another tab in front: always the heights read.
     for (int step = 0; step < 3; ++step) {
