@@ -146,7 +146,7 @@ void BM_FileMovesCpu(benchmark::State& state) {
   settings.intComLan = 1;
   settings.strKvxIp = QStringLiteral("127.0.0.1");
   settings.intKvxIpPort = port;
-  core.ApplySettings(settings, {});
+  Steps(core).ApplySettings(settings, {});
 
   // The byte counter's paints, and the event loop's sleeps.
   PaintCounter paints;

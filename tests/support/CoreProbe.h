@@ -60,7 +60,8 @@ class TCoreProbe {
   }
 
   // The core's own steps that the program runs only from its timers, its
-  // settings load and its close: a test runs one at a moment of its own.
+  // settings load and its close, and its calls that nothing outside it
+  // makes: a test runs one at a moment of its own.
   class TSteps {
    public:
     explicit TSteps(TConsoleCore& core) : c_(core) {}
@@ -74,6 +75,23 @@ class TCoreProbe {
     // The exit values written into settings.ini, as a close or SETUP
     // writes them (a failure raises).
     void SaveExitValues() const { c_.SaveExitValues(); }
+    // A settings load's record applied, as LoadSettings applies it: alone
+    // (the modem choice returned), and with what a load does besides.
+    TModemChoice ApplySettings(const TSettings& settings, const QString& readError) const {
+      return c_.ApplySettings(settings, readError);
+    }
+    void SettingsLoaded(const TSettings& settings, const QString& readError) const {
+      c_.SettingsLoaded(settings, readError);
+    }
+    // The lines written only while advanced logging is on.
+    void AddAdvLogInfo(const QString& text) const { c_.AddAdvLogInfo(text); }
+    void AddAdvLogError(const QString& text) const { c_.AddAdvLogError(text); }
+    void AddAdvLogAdvice(const QString& text) const { c_.AddAdvLogAdvice(text); }
+    void AddAdvLogOk(const QString& text) const { c_.AddAdvLogOk(text); }
+    // What RUN and a close ask before they stop: a station is connected;
+    // a stop is under way.
+    bool KvxHfConnected() const { return c_.KvxHfConnected(); }
+    bool StopUnderWay() const { return c_.StopUnderWay(); }
 
    private:
     TConsoleCore& c_;
@@ -91,7 +109,7 @@ inline app::TCoreParts<true> Inside(const app::TConsoleCore& core) { return app:
 inline app::TCoreParts<false> Drive(app::TConsoleCore& core) { return app::TCoreProbe::Parts(core); }
 
 // The core's own steps, to run one where the program would run it from a
-// timer, a settings load or a close.
+// timer, a settings load or a close, or where only the core calls it.
 inline app::TCoreProbe::TSteps Steps(app::TConsoleCore& core) { return app::TCoreProbe::TSteps(core); }
 
 // A settings load of the core's settings as `edit` changes them: what a
@@ -100,5 +118,5 @@ inline app::TCoreProbe::TSteps Steps(app::TConsoleCore& core) { return app::TCor
 inline void ChangeSettings(app::TConsoleCore& core, const std::function<void(TSettings&)>& edit) {
   TSettings settings = core.Settings();
   edit(settings);
-  core.ApplySettings(settings, {});
+  Steps(core).ApplySettings(settings, {});
 }

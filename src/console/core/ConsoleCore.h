@@ -12,17 +12,19 @@
 // a session clock, the link through an optional factory, and the window is
 // reached only through the view roles handed in (TConsoleViews).
 //
-// Its parts and flags are private.  The window calls it (RUN, the
-// switches, CALL/DISC/CHOV, SEND FILE, the close, the sound output, the
-// shutdown's wiring) and reads const views (Settings(), Running(),
-// CurrentStatus()).  Where a part owns what another asks for, the part
-// plays that role itself and the core only wires the two; the roles the
-// core answers from its own state are in CoreRoles.h (TCoreRoles, its one
-// friend besides the tests' probe).  For the main window, which only draws
-// them, the core gathers the status record (CurrentStatus) and whether a
-// file moves (FileMoving).  Beside it in this folder: the command line
-// (CmdLine.h), the device policy (DevicePolicy.h) and the status model
-// (StatusModel.h).
+// Its parts and flags are private, and so is each of its calls that no
+// code outside it makes (tests run those through their probe).  The window
+// calls it (the start-up, the settings load and SETUP, RUN, the switches
+// and the debug switches, CALL/DISC/CHOV, typed commands and text, SEND
+// FILE, the ALE setup, the close, the sound output, the shutdown's wiring)
+// and reads what it shows (Settings(), Running(), CurrentStatus()).  Where
+// a part owns what another asks for, the part plays that role itself and
+// the core only wires the two; the roles the core answers from its own
+// state are in CoreRoles.h (TCoreRoles, its one friend besides the tests'
+// probe).  For the main window, which only draws them, the core gathers
+// the status record (CurrentStatus) and whether a file moves (FileMoving).
+// Beside it in this folder: the command line (CmdLine.h), the device
+// policy (DevicePolicy.h) and the status model (StatusModel.h).
 
 #include <QByteArray>
 #include <QDateTime>
@@ -180,14 +182,8 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   void AddLogError(const QString& text) { AddLogLine(logfmt::lkError, text, false); }
   void AddLogAdvice(const QString& text) { AddLogLine(logfmt::lkAdvice, text, false); }
   void AddLogOk(const QString& text) { AddLogLine(logfmt::lkOk, text, false); }
-  void AddAdvLogInfo(const QString& text);
-  void AddAdvLogError(const QString& text);
-  void AddAdvLogAdvice(const QString& text);
-  void AddAdvLogOk(const QString& text);
-  const QString& strLogFileName() const { return programLog.FileName(); }
 
   // ---- sounds ----
-  void PlayWave(int intEvent) { waveQueue.PlayWave(intEvent); }
   void PlayNextWave() { waveQueue.PlayNextWave(); }
   // A sound output exists: the queue plays its sounds only then.
   void SetSoundCard(bool present) { bolSoundCard = present; }
@@ -199,16 +195,6 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   void SetDebugSwitch(const QString& name, bool down);
 
   // ---- settings ----
-  // A settings load: the record, the scan dwell, the log file, the modem
-  // and link choice.  `readError` is why settings.ini could not be read.
-  // The modem choice is returned for the window's lamps and edits.
-  TModemChoice ApplySettings(const TSettings& settings, const QString& readError);
-  // A settings load, as the settings window hands it over: the record is
-  // applied (ApplySettings), the call controls go back to the idle step,
-  // the window shows the record and the command line is noted.  The duplex
-  // command is queued by the host-mode start, not by a load: the start
-  // would only throw it away.
-  void SettingsLoaded(const TSettings& settings, const QString& readError);
   // Reads settings.ini with its checks and the autostart entry
   // (TSettingsFile::Load; a refused broadcast id shows in the error message
   // dialog) and takes the record as a settings load (SettingsLoaded): the
@@ -236,17 +222,11 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
   void RunClick();
   // The running or stopped state: kept, and its look shown.
   void SetRunState(bool running);
-  bool KvxHfConnected() const { return con.KvxHfConnected(); }
   // Host mode runs and takes data: the poll loop runs, the link has not
   // been lost and no stop is under way.  SEND FILE is offered only then.
   bool HostModeRunning() const;
   // A stop is under way: the poll loop still runs, to leave host mode.
   bool HostModeStopping() const;
-  // A stop was asked for (confirmed, or it needed no question) and has not
-  // ended: host mode is being left or the terminal reset after it runs.
-  // It is final: RUN does nothing meanwhile and stays off, and a close
-  // asks nothing and waits for it.
-  bool StopUnderWay() const;
   void ChangeStatePro(TProStep step) { con.ChangeStatePro(step); }
   // The operator's close (the title bar's close button): with a station
   // connected it asks once (not while a stop is under way); true when the
@@ -410,6 +390,28 @@ class TConsoleCore final : public IHmLog, public peer::IPeerLog, private ICloseG
 
   const TConsoleViews& Views() const { return views_; }
   void AddProgramLogFile(const QString& text) { programLog.AddLine(text); }
+  // The advanced lines: written only while advanced logging is on.
+  void AddAdvLogInfo(const QString& text);
+  void AddAdvLogError(const QString& text);
+  void AddAdvLogAdvice(const QString& text);
+  void AddAdvLogOk(const QString& text);
+  // A settings load: the record, the scan dwell, the log file, the modem
+  // and link choice.  `readError` is why settings.ini could not be read.
+  // The modem choice is returned for the window's lamps and edits.
+  TModemChoice ApplySettings(const TSettings& settings, const QString& readError);
+  // A settings load of the record LoadSettings has read: the record is
+  // applied (ApplySettings), the call controls go back to the idle step,
+  // the window shows the record and the command line is noted.  The
+  // duplex command is queued by the host-mode start, not by a load: the
+  // start would only throw it away.
+  void SettingsLoaded(const TSettings& settings, const QString& readError);
+  // A station is connected (RUN and a close ask before they stop it).
+  bool KvxHfConnected() const { return con.KvxHfConnected(); }
+  // A stop was asked for (confirmed, or it needed no question) and has not
+  // ended: host mode is being left or the terminal reset after it runs.
+  // It is final: RUN does nothing meanwhile and stays off, and a close
+  // asks nothing and waits for it.
+  bool StopUnderWay() const;
   // (Re)opens log/Program.log for appending, at each settings load; a
   // failure is told in the error message dialog.
   void CreateProgramLogFile();

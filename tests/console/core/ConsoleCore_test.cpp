@@ -250,7 +250,7 @@ class ConsoleCoreTest : public ::testing::Test {
   // Settings loaded and the link opened as a start leaves them (no modem
   // answers on it: the modem type is not known yet).
   void OpenLink(app::TConsoleCore& core) {
-    core.ApplySettings(TSettings{}, {});
+    Steps(core).ApplySettings(TSettings{}, {});
     Drive(core).session.OpenComLan();
     ASSERT_TRUE(Inside(core).session.ComLanOpen());
   }
@@ -280,7 +280,7 @@ class ConsoleCoreTest : public ::testing::Test {
     settings.strMyCall = QStringLiteral("DL1ABC");
     settings.intComLan = 0;
     settings.strKvxDevice = QStringLiteral("/dev/ttyMEM0");
-    core_->ApplySettings(settings, {});
+    Steps(*core_).ApplySettings(settings, {});
     core_->Start();
     return *core_;
   }
@@ -300,7 +300,7 @@ class ConsoleCoreTest : public ::testing::Test {
     ASSERT_TRUE(Inside(core).hm.PollLoopRunning());
     emu_->Host().QueueLinkStatusText(4, "*** CONNECTED to DK2XY");
     ASSERT_TRUE(AdvanceUntil([&core] { return Inside(core).con.ConData().bolConnected; }, 10000));
-    ASSERT_TRUE(core.KvxHfConnected());
+    ASSERT_TRUE(Steps(core).KvxHfConnected());
     // The handshake line has gone out and reached the modem.
     ASSERT_TRUE(AdvanceUntil([&core] { return Inside(Inside(core).hm).queues.strlTxData.isEmpty(); }, 10000));
     ASSERT_TRUE(AdvanceUntil([this] { return DataFramesFrom(0).size() == 1; }, 2000));
@@ -363,7 +363,7 @@ class ConsoleCoreLogLines : public ConsoleCoreTest, public ::testing::WithParamI
 TEST_P(ConsoleCoreLogLines, ReachTheFileAndTheViewWithTheirFlags) {
   const LogCase& c = GetParam();
   app::TConsoleCore& core = Make();
-  core.ApplySettings(TSettings{}, {});
+  Steps(core).ApplySettings(TSettings{}, {});
   vt_.Advance(1234);
   core.SetLogWinOut(c.logWindowSwitch);
   core.AddLogLine(c.kind, QStringLiteral("line under test"), c.noList);
@@ -397,24 +397,24 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ConsoleCoreLogLines, ::testing::ValuesIn(kLogCas
 TEST_F(ConsoleCoreTest, AdvancedLinesAreWrittenOnlyWithAdvancedLoggingOn) {
   struct Case {
     const char* name;
-    void (app::TConsoleCore::*add)(const QString&);
+    void (app::TCoreProbe::TSteps::*add)(const QString&) const;
     logfmt::TLogKind kind;
   };
   const Case cases[] = {
-      {"Info", &app::TConsoleCore::AddAdvLogInfo, logfmt::lkInfo},
-      {"Error", &app::TConsoleCore::AddAdvLogError, logfmt::lkError},
-      {"Advice", &app::TConsoleCore::AddAdvLogAdvice, logfmt::lkAdvice},
-      {"Ok", &app::TConsoleCore::AddAdvLogOk, logfmt::lkOk},
+      {"Info", &app::TCoreProbe::TSteps::AddAdvLogInfo, logfmt::lkInfo},
+      {"Error", &app::TCoreProbe::TSteps::AddAdvLogError, logfmt::lkError},
+      {"Advice", &app::TCoreProbe::TSteps::AddAdvLogAdvice, logfmt::lkAdvice},
+      {"Ok", &app::TCoreProbe::TSteps::AddAdvLogOk, logfmt::lkOk},
   };
   app::TConsoleCore& core = Make();
-  core.ApplySettings(TSettings{}, {});
+  Steps(core).ApplySettings(TSettings{}, {});
   for (const Case& c : cases) {
     for (const bool on : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (on ? " on" : " off"));
       ChangeSettings(core, [on](TSettings& s) { s.bolAdvLogOn = on; });
       views_.lines.clear();
       const int fileLines = LogFileLines().size();
-      (core.*c.add)(QStringLiteral("advanced line"));
+      (Steps(core).*c.add)(QStringLiteral("advanced line"));
       if (!on) {
         EXPECT_TRUE(views_.lines.isEmpty());
         EXPECT_EQ(LogFileLines().size(), fileLines);
@@ -449,7 +449,7 @@ TEST_F(ConsoleCoreTest, ADisconnectShowsItsResultInTheLogViewAndNothingAfterIt) 
 
 TEST_F(ConsoleCoreTest, AfterShutdownNothingReachesTheViewAndTheFileEndsWithTheShutdownLine) {
   app::TConsoleCore& core = Make();
-  core.ApplySettings(TSettings{}, {});
+  Steps(core).ApplySettings(TSettings{}, {});
   core.Start();
   core.AddLogInfo(QStringLiteral("before"));
   core.Shutdown();
@@ -592,7 +592,7 @@ TEST_F(ConsoleCoreTest, AShutdownEndsTheToolsBeforeTheMainWindowCloses) {
 // A close the operator makes ends the program too, once it goes through.
 TEST_F(ConsoleCoreTest, AnOrdinaryCloseEndsTheProgramWithoutAHardStop) {
   app::TConsoleCore& core = Make();
-  core.ApplySettings(TSettings{}, {});
+  Steps(core).ApplySettings(TSettings{}, {});
   int ends = 0;
   core.WireShutdown({}, [&] { ++ends; });
   EXPECT_EQ(core.CloseRequested(), TCloseDecision::cdClose);
@@ -641,7 +641,7 @@ TEST_F(ConsoleCoreTest, ACloseWritesTheExitValuesOnceAndOnlyWhenTheSettingsWereL
     SCOPED_TRACE(c.name);
     putOperatorFile();
     app::TConsoleCore& core = Make();
-    if (c.source == Source::HandedIn) core.ApplySettings(TSettings{}, {});
+    if (c.source == Source::HandedIn) Steps(core).ApplySettings(TSettings{}, {});
     if (c.source == Source::File) core.LoadSettings();
     views_.placement = app::TMainPlacement{11, 22, 700, 520, 60, 70, 80};
 
@@ -757,7 +757,7 @@ TEST_F(ConsoleCoreTest, AFailedStartLeavesRunAndSetupUsable) {
     app::TConsoleCore& core = Make();
     TSettings settings;
     settings.strMyCall = QStringLiteral("DL1ABC");  // the factory call never opens the link
-    core.ApplySettings(settings, {});
+    Steps(core).ApplySettings(settings, {});
     views_.runControls.clear();
     views_.lines.clear();
     // As the window's button runs it.
@@ -810,7 +810,7 @@ TEST_P(ConsoleCoreRun, StopsAsksOrLeavesAStopUnderWayAlone) {
   if (c.earlierRequest) {
     Drive(core).hm.StartPollLoop(false);
     Drive(core).hm.RequestStop();
-    ASSERT_TRUE(core.StopUnderWay());
+    ASSERT_TRUE(Steps(core).StopUnderWay());
   }
   views_.confirmAnswer = c.answer;
   views_.runControls.clear();
@@ -894,7 +894,7 @@ TEST_P(ConsoleCoreStartup, AfterFiveSecondsEnablesRunLogsErrorsAndRunsWhenAsked)
   app::TConsoleCore& core = Make(c.args);
   TSettings settings;
   settings.bolKvxOn = c.kvxOn;
-  core.ApplySettings(settings, {});
+  Steps(core).ApplySettings(settings, {});
   views_.runControls.clear();
   core.StartUp();
 
@@ -990,7 +990,7 @@ TEST_F(ConsoleCoreTest, ASettingsLoadRunsItsStepsInOrder) {
     settings.strMyCall = QStringLiteral("DL1ABC");
     settings.strHisCall = QStringLiteral("DL2XYZ/MM1");
     settings.intTrxDwell = 7;
-    core.SettingsLoaded(settings, c.readError);
+    Steps(core).SettingsLoaded(settings, c.readError);
     EXPECT_EQ(views_.order, c.expected);
     EXPECT_EQ(Inside(core).con.ProStep(), psIdle);
     EXPECT_EQ(core.Settings().strMyCall, "DL1ABC");
@@ -1004,7 +1004,7 @@ TEST_F(ConsoleCoreTest, ASettingsLoadRunsItsStepsInOrder) {
 
     // A second load (after SETUP) notes the command line no more.
     views_.order.clear();
-    core.SettingsLoaded(settings, {});
+    Steps(core).SettingsLoaded(settings, {});
     EXPECT_EQ(views_.order, (QStringList{"call controls", "settings DL1ABC"}));
     core_.reset();
   }
@@ -1032,7 +1032,7 @@ TEST_F(ConsoleCoreTest, StartUpShowsTheWindowThenTheStoppedLookAndRunsTheStartup
     TSettings settings;
     settings.bolLoadInTray = c.inTray;
     settings.bolKvxHmLogOn = c.hmLog;
-    core.SettingsLoaded(settings, {});
+    Steps(core).SettingsLoaded(settings, {});
     core.Start();
     views_.order.clear();
     core.StartUp();
@@ -1057,7 +1057,7 @@ TEST_F(ConsoleCoreTest, EachWindowShowTakesTheHostModeLogSwitch) {
   TSettings settings;
   const auto load = [&](bool on) {
     settings.bolKvxHmLogOn = on;
-    core.SettingsLoaded(settings, {});
+    Steps(core).SettingsLoaded(settings, {});
   };
   const QString activated = QStringLiteral("log Hostmode Log activated...");
   struct Step {
@@ -1116,7 +1116,7 @@ TEST_F(ConsoleCoreTest, CallsFollowTheAleSetupModelsStartSwitch) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     app::TConsoleCore& core = Make();
-    core.ApplySettings(TSettings{}, {});
+    Steps(core).ApplySettings(TSettings{}, {});
     TAleSetup& model = core.AleSetup();
     model.bolAleOn = c.aleOn;
     if (!c.attached) Drive(core).session.SetAleSetup(nullptr);
@@ -1192,7 +1192,7 @@ TEST_F(ConsoleCoreTest, AnAleSetupCancelledLeavesTheFileAndTheModelAsTheyWere) {
   for (const Case& c : {Case{"file exists", true}, Case{"no file yet", false}}) {
     SCOPED_TRACE(c.name);
     app::TConsoleCore& core = Make();
-    core.ApplySettings(TSettings{}, {});
+    Steps(core).ApplySettings(TSettings{}, {});
     const QString file = AppDir() + QStringLiteral("settings_ale.ini");
     QFile::remove(file);
     const QByteArray bytes = "[SETUP]\r\nSAP=1\r\nID=77\r\n[PARA]\r\nAleOn=0\r\nGroup=5\r\n";
@@ -1234,7 +1234,7 @@ TEST_F(ConsoleCoreTest, AnAleSetupCancelledLeavesTheFileAndTheModelAsTheyWere) {
 // errors show in the error box.
 TEST_F(ConsoleCoreTest, AleSetupFileErrorsAndModelErrors) {
   app::TConsoleCore& core = Make();
-  core.ApplySettings(TSettings{}, {});
+  Steps(core).ApplySettings(TSettings{}, {});
   const QString file = AppDir() + QStringLiteral("settings_ale.ini");
   {
     QFile f(file);
@@ -1460,7 +1460,7 @@ TEST_F(ConsoleCoreTest, RunStateShowsItsLookAndOnlyTheStoppedOneDropsTheCommandL
 // first and its first tick stops the scanner (no scan frequency).
 TEST_F(ConsoleCoreTest, SwitchClicksToggleTheCoresStateAndTheWindowShowsIt) {
   app::TConsoleCore& core = Make();
-  core.ApplySettings(TSettings{}, {});
+  Steps(core).ApplySettings(TSettings{}, {});
   core.ClickScan();
   EXPECT_EQ(views_.remoteShown, QList<bool>{true});
   EXPECT_EQ(views_.scanShown, (QList<bool>{true, false}));
@@ -1532,7 +1532,7 @@ TEST_F(ConsoleCoreTest, ThePeerLayerReadsTheCoresSwitches) {
   OpenLink(core);
   TSettings advanced;
   advanced.bolAdvLogOn = true;  // a good check is logged
-  core.ApplySettings(advanced, {});
+  Steps(core).ApplySettings(advanced, {});
   ASSERT_TRUE(QDir(AppDir()).mkpath(QStringLiteral("receive")));
   // What a connection's reset leaves in host mode: the normal data mode.
   Drive(core).con.ResetConData();
@@ -1580,7 +1580,7 @@ TEST_F(ConsoleCoreTest, ThePeerLayerReadsTheCoresSwitches) {
 // links by ALE only while the switch is down.
 TEST_F(ConsoleCoreTest, AleOnlyDecidesTheKindOfAnAleCall) {
   app::TConsoleCore& core = Make();
-  core.ApplySettings(TSettings{}, {});
+  Steps(core).ApplySettings(TSettings{}, {});
   TAleSetup model([](const QString& m) { ADD_FAILURE() << "ALE setup error: " << m.toStdString(); });
   model.bolAleOn = true;
   TAleSetupAccess access(model);
@@ -1637,7 +1637,7 @@ TEST_F(ConsoleCoreTest, ScanTimerTicksTheScanSequenceOnceASecond) {
   app::TConsoleCore& core = Make();
   TSettings settings;
   settings.intTrxTyp = 5;  // ICOM NMEA: 1 s after remote on
-  core.ApplySettings(settings, {});
+  Steps(core).ApplySettings(settings, {});
   const QString advice = QStringLiteral("No scan frequency defined!");
 
   core.ClickScan();
@@ -1690,7 +1690,7 @@ TEST_P(ConsoleCoreSettings, SetTheModemTheLinkKindAndTheScanDwell) {
   settings.intTrxDwell = c.dwellSeconds;
   settings.strKvxIp = QStringLiteral(" 192.0.2.7 ");
   settings.intKvxIpPort = 4001;
-  const app::TModemChoice modem = core.ApplySettings(settings, {});
+  const app::TModemChoice modem = Steps(core).ApplySettings(settings, {});
 
   EXPECT_EQ(Inside(core).DeviceData.ComLan, c.expectedComLan);
   EXPECT_EQ(Inside(core).DeviceData.intScanDWell, c.expectedDwellTicks);
@@ -1699,7 +1699,7 @@ TEST_P(ConsoleCoreSettings, SetTheModemTheLinkKindAndTheScanDwell) {
   EXPECT_EQ(Inside(core).DeviceData.ModemTyp, mtKvx);
   EXPECT_EQ(Inside(core).DeviceData.bytDatChn, 4);
   EXPECT_TRUE(Inside(core).DeviceData.bolCrcHost);
-  EXPECT_EQ(core.strLogFileName(), "Program.log");
+  EXPECT_EQ(Inside(core).programLog.FileName(), "Program.log");
   EXPECT_TRUE(views_.Texts(logfmt::lkError).isEmpty());
   // A start opens the link of that kind with the loaded settings.
   Drive(core).session.OpenComLan();
@@ -1723,7 +1723,7 @@ INSTANTIATE_TEST_SUITE_P(Access, ConsoleCoreSettings, ::testing::ValuesIn(kSetti
 
 TEST_F(ConsoleCoreTest, SettingsReadErrorIsLoggedAfterTheLogFileOpens) {
   app::TConsoleCore& core = Make();
-  core.ApplySettings(TSettings{}, QStringLiteral("permission denied"));
+  Steps(core).ApplySettings(TSettings{}, QStringLiteral("permission denied"));
   const QString expected =
       QStringLiteral("Cannot read %1settings.ini (permission denied): default settings are used.").arg(AppDir());
   EXPECT_EQ(views_.Texts(logfmt::lkError), QStringList{expected});
@@ -1739,9 +1739,9 @@ TEST_F(ConsoleCoreTest, ALogFileThatCannotBeOpenedIsToldAndLinesStillReachTheVie
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   }
   app::TConsoleCore& core = Make();
-  core.ApplySettings(TSettings{}, {});
+  Steps(core).ApplySettings(TSettings{}, {});
   EXPECT_EQ(views_.msgErrors, QStringList{"Can't open program log for writing."});
-  EXPECT_TRUE(core.strLogFileName().isEmpty());
+  EXPECT_TRUE(Inside(core).programLog.FileName().isEmpty());
   core.AddLogInfo(QStringLiteral("still shown"));
   EXPECT_EQ(views_.Texts(), QStringList{"still shown"});
 }
@@ -1750,7 +1750,7 @@ TEST_F(ConsoleCoreTest, ALogFileThatCannotBeOpenedIsToldAndLinesStillReachTheVie
 
 TEST_F(ConsoleCoreTest, MainTimerTicksTheViewEverySecondWithTheSessionClocksLocalTime) {
   app::TConsoleCore& core = Make();
-  core.ApplySettings(TSettings{}, {});
+  Steps(core).ApplySettings(TSettings{}, {});
   core.Start();
   vt_.Advance(999);
   EXPECT_TRUE(views_.mainTicks.isEmpty());
@@ -1767,7 +1767,7 @@ TEST_F(ConsoleCoreTest, MainTimerTicksTheViewEverySecondWithTheSessionClocksLoca
 // without traffic the connection is ended with the time-out message.
 TEST_F(ConsoleCoreTest, MainTimerEndsAnIdleConnectionAfter300Seconds) {
   app::TConsoleCore& core = Make();
-  core.ApplySettings(TSettings{}, {});
+  Steps(core).ApplySettings(TSettings{}, {});
   Drive(core).con.SetConnectionKind(ctInMirbak);
   Drive(core).con.SetPeer("DL2XYZ", "DL2XYZ");
   Drive(core).con.ConnectionEstablished();
@@ -1966,7 +1966,7 @@ TEST_F(ConsoleCoreTest, TimeMacrosReadTheSessionClock) {
     f.write("%timeu% %dayu%.%monu%.%yearlu%|%time% %day%.%mon%.%yearl%\r\n");
   }
   app::TConsoleCore& core = Make();
-  core.ApplySettings(TSettings{}, {});
+  Steps(core).ApplySettings(TSettings{}, {});
   vt_.Advance((3 * 3600 + 25 * 60) * 1000);  // 10:33:09 UTC on the session clock
   Drive(core).con.SetConnectionKind(ctInMirbak);
   Drive(core).con.SetPeer("DL2XYZ", "DL2XYZ");
@@ -2113,7 +2113,7 @@ TEST_P(ConsoleCoreModemTool, RunsOnTheShownLinkAndLeavesTheLoadedSettingsAlone) 
   loaded.strKvxIp = QStringLiteral("10.0.0.1");
   loaded.intKvxIpPort = 3000;
   loaded.intFska = 60;
-  core.ApplySettings(loaded, {});
+  Steps(core).ApplySettings(loaded, {});
   const TComLan loadedComLan = Inside(core).DeviceData.ComLan;
 
   ShownSettings shown;
@@ -2487,7 +2487,7 @@ TEST_F(ConsoleCoreTest, OnceHostModeIsLeftItIsNoLongerStopping) {
     views_.runControls.clear();
     core.RunClick();  // no station: the stop goes ahead without asking
     ASSERT_TRUE(core.HostModeStopping());
-    ASSERT_TRUE(core.StopUnderWay());
+    ASSERT_TRUE(Steps(core).StopUnderWay());
 
     // A watch on the clock: it runs inside the waits of the terminal reset.
     bool duringDone = false, resetSeen = false, stoppingInReset = true;
@@ -2516,7 +2516,7 @@ TEST_F(ConsoleCoreTest, OnceHostModeIsLeftItIsNoLongerStopping) {
     EXPECT_FALSE(stoppingInReset);
     EXPECT_EQ(refusalsInReset.join('\n').toStdString(), kNotRunning.toStdString());
     EXPECT_FALSE(core.HostModeStopping());
-    EXPECT_FALSE(core.StopUnderWay());
+    EXPECT_FALSE(Steps(core).StopUnderWay());
     EXPECT_FALSE(Inside(core).hm.StopPending());
     views_.lines.clear();
     core.SendFileClick(path);

@@ -78,12 +78,12 @@ TEST_F(MainLog, LineFormatsAndGating) {
       {"Ok", false, false, [m] { m->AddLogOk("o"); }, "-     Ok > o", "3o"},
       {"empty text", false, false, [m] { m->AddLogOk(""); }, "-     Ok > ", "3"},
       {"kind 7", false, false, [m] { m->AddLogLine(static_cast<logfmt::TLogKind>(7), "x", false); }, " x", "x"},
-      {"adv info off", false, false, [m] { m->AddAdvLogInfo("ai"); }, nullptr, nullptr},
-      {"adv error off", false, false, [m] { m->AddAdvLogError("ae"); }, nullptr, nullptr},
-      {"adv info on", true, false, [m] { m->AddAdvLogInfo("ai"); }, "-   Info > ai", "0ai"},
-      {"adv error on", true, false, [m] { m->AddAdvLogError("ae"); }, "-  Error > ae", "1ae"},
-      {"adv advice on", true, false, [m] { m->AddAdvLogAdvice("aa"); }, "- Advice > aa", "2aa"},
-      {"adv ok on", true, false, [m] { m->AddAdvLogOk("ao"); }, "-     Ok > ao", "3ao"},
+      {"adv info off", false, false, [m] { Steps(*m).AddAdvLogInfo("ai"); }, nullptr, nullptr},
+      {"adv error off", false, false, [m] { Steps(*m).AddAdvLogError("ae"); }, nullptr, nullptr},
+      {"adv info on", true, false, [m] { Steps(*m).AddAdvLogInfo("ai"); }, "-   Info > ai", "0ai"},
+      {"adv error on", true, false, [m] { Steps(*m).AddAdvLogError("ae"); }, "-  Error > ae", "1ae"},
+      {"adv advice on", true, false, [m] { Steps(*m).AddAdvLogAdvice("aa"); }, "- Advice > aa", "2aa"},
+      {"adv ok on", true, false, [m] { Steps(*m).AddAdvLogOk("ao"); }, "-     Ok > ao", "3ao"},
       {"hm out off", false, false, [m] { Drive(*m).hm.Log().AddHmLogMainInfoOut("x"); }, nullptr, nullptr},
       {"hm prg2 off", false, false, [m] { Drive(*m).hm.Log().AddHmLogMainInfoPrg("V24-HEX to modem", "AA"); },
        nullptr, nullptr},
@@ -245,13 +245,13 @@ TEST_F(MainLog, EventListKeepsTheNewestLinesProgramLogAll) {
 TEST_F(MainLog, ReopeningKeepsEarlierLines) {
   Core().AddLogInfo("before reload");
   Steps(Core()).CreateProgramLogFile();
-  EXPECT_EQ(Core().strLogFileName(), "Program.log");
+  EXPECT_EQ(Inside(Core()).programLog.FileName(), "Program.log");
   Core().AddLogInfo("after reload");
   const QString log = ReadFile("log/Program.log");
   EXPECT_TRUE(log.contains("-   Info > before reload\r\n"));
   EXPECT_TRUE(log.contains("-   Info > after reload\r\n"));
   Drive(Core()).programLog.Close();
-  EXPECT_TRUE(Core().strLogFileName().isEmpty());
+  EXPECT_TRUE(Inside(Core()).programLog.FileName().isEmpty());
   Core().AddLogInfo("not written");  // no file: skipped, nothing fails
   EXPECT_FALSE(ReadFile("log/Program.log").contains("not written"));
   EXPECT_TRUE(errorBoxes_.isEmpty());
@@ -271,7 +271,7 @@ TEST_F(MainLog, LogFolderGoneGivesTheMessageAndGoesOn) {
   Steps(Core()).CreateProgramLogFile();
   EXPECT_EQ(ErrorDialogs(), QStringList{"Can't open program log for writing."});
   EXPECT_TRUE(errorBoxes_.isEmpty());
-  EXPECT_TRUE(Core().strLogFileName().isEmpty());
+  EXPECT_TRUE(Inside(Core()).programLog.FileName().isEmpty());
   Core().AddLogError("goes on");
   EXPECT_EQ(msgDialogs_.size(), 1);
 }
@@ -283,7 +283,7 @@ TEST_F(MainLog, FullDiskIsToldOnceInTheEventList) {
   QFile::remove(path);
   ASSERT_TRUE(QFile::link("/dev/full", path));
   Steps(Core()).CreateProgramLogFile();
-  ASSERT_EQ(Core().strLogFileName(), "Program.log");
+  ASSERT_EQ(Inside(Core()).programLog.FileName(), "Program.log");
   QListWidget* lbx = MainControl<QListWidget>("lbxEvents");
   lbx->clear();
   Core().AddLogInfo("first lost line");
@@ -447,9 +447,9 @@ class MainSound : public MainLog {
 };
 
 TEST_F(MainSound, QueueOrderOnePerTrigger) {
-  Core().PlayWave(1);
-  Core().PlayWave(15);
-  Core().PlayWave(24);
+  Drive(Core()).waveQueue.PlayWave(1);
+  Drive(Core()).waveQueue.PlayWave(15);
+  Drive(Core()).waveQueue.PlayWave(24);
   EXPECT_EQ(player_->opened, QStringList{"AleLinked.wav"});  // the first at once
   ASSERT_EQ(Inside(Core()).waveQueue.Waves().size(), 2);
   EXPECT_TRUE(Inside(Core()).waveQueue.Waves()[0].endsWith("/sound/success.wav"));
@@ -478,7 +478,7 @@ TEST_F(MainSound, NothingIsQueuedWhenItCannotSound) {
   for (const Case& c : cases) {
     Core().SetSoundCard(c.card);
     ChangeSettings(Core(), [&c](TSettings& s) { s.bolSound = c.sound; });
-    Core().PlayWave(c.event);
+    Drive(Core()).waveQueue.PlayWave(c.event);
     EXPECT_TRUE(Inside(Core()).waveQueue.Waves().isEmpty()) << c.name;
     EXPECT_TRUE(player_->opened.isEmpty()) << c.name;
   }
@@ -486,7 +486,7 @@ TEST_F(MainSound, NothingIsQueuedWhenItCannotSound) {
 
 TEST_F(MainSound, StoppedMainTimerHoldsTheQueue) {
   player_->playing = true;  // busy: PlayWave only queues
-  Core().PlayWave(2);
+  Drive(Core()).waveQueue.PlayWave(2);
   ASSERT_EQ(Inside(Core()).waveQueue.Waves().size(), 1);
   Drive(Core()).timMain.stop();
   Core().PlayNextWave();
@@ -500,8 +500,8 @@ TEST_F(MainSound, StoppedMainTimerHoldsTheQueue) {
 
 TEST_F(MainSound, SoundSwitchedOffDropsQueuedEntriesUnplayed) {
   player_->playing = true;
-  Core().PlayWave(1);
-  Core().PlayWave(15);
+  Drive(Core()).waveQueue.PlayWave(1);
+  Drive(Core()).waveQueue.PlayWave(15);
   ChangeSettings(Core(), [](TSettings& s) { s.bolSound = false; });
   Steps(Core()).timMainTimer();
   EXPECT_EQ(Inside(Core()).waveQueue.Waves().size(), 1);
@@ -519,7 +519,7 @@ TEST_F(MainSound, FailingPlayerNeverFailsTheOneWhoAskedForTheSound) {
   player_ = nullptr;
   QListWidget* lbx = MainControl<QListWidget>("lbxEvents");
   lbx->clear();
-  EXPECT_NO_THROW(Core().PlayWave(1));
+  EXPECT_NO_THROW(Drive(Core()).waveQueue.PlayWave(1));
   EXPECT_TRUE(Inside(Core()).waveQueue.Waves().isEmpty());
   EXPECT_TRUE(Inside(Core()).timMain.isActive());
   ASSERT_EQ(lbx->count(), 1);
@@ -530,7 +530,7 @@ TEST_F(MainSound, FailingPlayerNeverFailsTheOneWhoAskedForTheSound) {
 // The window's player opens the file the sound table names for each event.
 TEST_F(MainSound, PlayerOpensTheTablesFile) {
   for (int event : {1, 2, 15, 24}) {
-    Core().PlayWave(event);
+    Drive(Core()).waveQueue.PlayWave(event);
     ASSERT_FALSE(player_->opened.isEmpty()) << event;
     EXPECT_EQ(player_->opened.last(), app::TSoundQueue::WaveFileName(event)) << event;
     player_->End();

@@ -68,7 +68,8 @@ class RunWindow : public ModemFormsFixture {
   // A station calls in: the modem reports the connection.
   void ConnectStation() {
     emu_->Host().QueueLinkStatusText(4, "*** CONNECTED to DK2XY");
-    ASSERT_TRUE(WaitUntil([] { return Core().KvxHfConnected() && Inside(Core()).con.ConData().bolConnected; }, 10000));
+    ASSERT_TRUE(WaitUntil(
+        [] { return Steps(Core()).KvxHfConnected() && Inside(Core()).con.ConData().bolConnected; }, 10000));
   }
 };
 

@@ -38,7 +38,7 @@ TEST_F(MainWindow, CreationMakesFoldersWindowsAndOpensTheLog) {
   EXPECT_EQ(frmSharedSetupAle->ScriptEditor(), frmSharedAleScriptEdit);
   for (const char* sub : {"log", "receive", "sound"}) EXPECT_TRUE(QDir(AppDir() + sub).exists()) << sub;
   EXPECT_EQ(Inside(Core()).strAppDir, AppDir());
-  EXPECT_EQ(Core().strLogFileName(), QStringLiteral("Program.log"));
+  EXPECT_EQ(Inside(Core()).programLog.FileName(), QStringLiteral("Program.log"));
   EXPECT_TRUE(frmMain->windowFlags() & Qt::FramelessWindowHint);
   EXPECT_EQ(frmMain->minimumSize(), QSize(640, 480));
   EXPECT_EQ(Inside(Core()).timMain.interval(), 1000);
@@ -181,7 +181,7 @@ TEST_F(MainWindow, UnwritableLogFolderGivesAClearErrorAndNoCrash) {
   EXPECT_EQ(ErrorDialogs(), QStringList{"Can't open program log for writing."});
   EXPECT_EQ(msgDialogs_.size(), 1);
   EXPECT_TRUE(errorBoxes_.isEmpty());
-  EXPECT_TRUE(Core().strLogFileName().isEmpty());
+  EXPECT_TRUE(Inside(Core()).programLog.FileName().isEmpty());
   Core().AddLogError(QStringLiteral("still works"));  // no file: skipped
   EXPECT_GE(MainControl<QListWidget>("lbxEvents")->count(), 1);
 }
