@@ -17,9 +17,9 @@
 #include "foundation/controls/MyButton.h"
 #include "foundation/controls/MyFlatCombobox.h"
 #include "platform/Cp1252.h"
-#include "platform/IniFile.h"
 #include "support/ModemFixture.h"
 #include "support/QtPrinters.h"
+#include "support/SettingsIniFiles.h"
 #include "support/WindowControls.h"
 #include "support/CoreProbe.h"
 
@@ -41,10 +41,8 @@ class AleWindowRun : public ModemFormsFixture {
   static QListWidget* List(const char* name) { return Control<QListWidget>(name); }
   static QLineEdit* Edit(const char* name) { return Control<QLineEdit>(name); }
   static TMyFlatCombobox* Combo(const char* name) { return Control<TMyFlatCombobox>(name); }
-  QString Saved(const char* section, const char* key) const {
-    return platform::TIniFile(AppDir() + QStringLiteral("settings_ale.ini"))
-        .ReadString(QString::fromLatin1(section), QString::fromLatin1(key), QStringLiteral("<absent>"));
-  }
+  const SettingsIniFile aleIni_{AppDir(), QStringLiteral("settings_ale.ini")};
+  QString Saved(const char* section, const char* key) const { return aleIni_.Saved(section, key); }
 };
 
 TEST_F(AleWindowRun, SetupFilledInThroughTheWindowGoesIntoTheModemAtRun) {
