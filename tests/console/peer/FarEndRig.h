@@ -5,7 +5,6 @@
 // clock, or over a link to the stand-alone emulator (its in-memory link on a
 // virtual clock, or a real link in real time).
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMap>
@@ -191,16 +190,7 @@ class FarEndStation : public NullHmHost {
       while (!done() && !deadline.hasExpired()) platform::RunEventsFor(5);
       return done();
     }
-    if (clock_ != nullptr) {
-      // Small steps, so that `done` is seen soon after it holds.
-      const qint64 end = clock_->Now() + maxMs;
-      for (;;) {
-        QCoreApplication::processEvents();
-        if (done()) return true;
-        if (clock_->Now() >= end) return false;
-        clock_->Advance(qMin<qint64>(5, end - clock_->Now()));
-      }
-    }
+    if (clock_ != nullptr) return clock_->RunEventsUntil(done, maxMs);
     const qint64 end = nowMs + maxMs;
     while (nowMs < end) {
       if (done()) return true;
