@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-HmLoop::HmLoop() : engine(THmRoles{*this, *this, *this, *this, *this, *this, *this, *this}) {
+HmLoop::HmLoop() : engine(Roles()) {
   modem.SetOutput([this](const QByteArray& chunk) { ModemOutput(chunk); });
 }
 
@@ -165,9 +165,9 @@ void HmLoop::OnChannelData(const QByteArray& data) {
   if (throwOnDataRx) throw std::runtime_error("malformed peer line");
 }
 
-void HmLoop::SetConnectionKind(TConType kind) {
-  conKind = kind;
-  calls << QStringLiteral("SetConnectionKind %1").arg(kind);
+void HmLoop::SetConnectionKind(TConType newKind) {
+  conKind = newKind;
+  calls << QStringLiteral("SetConnectionKind %1").arg(newKind);
 }
 
 void HmLoop::ResetConData() {

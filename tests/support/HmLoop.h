@@ -17,16 +17,12 @@
 #include "console/hostmode/PeerReceiver.h"
 #include "support/HmProbe.h"
 #include "support/HostModeModemCore.h"
+#include "support/NullHmHost.h"
 #include "support/QtPrinters.h"
 
-class HmLoop : public IHmLink,
-               public IHmLog,
-               public IHmViews,
-               public IHmDevice,
-               public IHmTerminalReceiver,
-               public IHmLinkStatusReceiver,
-               public IPeerReceiver,
-               public IHmConnection {
+// Every role of the engine is this loop; it records or steers each call
+// but the modem type and the clock's reading, which NullHmHost answers.
+class HmLoop : public NullHmHost {
  public:
   struct LogLine {
     int kind;
@@ -44,7 +40,7 @@ class HmLoop : public IHmLink,
   bool hmLogOn = false;
   bool advLogOn = true;
   bool prgAnsOn = false;
-  bool hideKvxAns = false;
+  // hideKvxAns: NullHmHost's, false until a test sets it.
   bool halvik = false;
   TDataMode dataMode = dmNormal;
   TProStep proStep = psIdle;
@@ -77,7 +73,7 @@ class HmLoop : public IHmLink,
   int answerDelayMs = 0;
 
   // ---- clock ----
-  qint64 nowMs = 0;
+  // The virtual time: NullHmHost::nowMs, moved on by Advance.
   bool watchdogActive = false;
   qint64 watchdogNextTick = 0;
   qint64 nextStepAt = 0;
@@ -132,13 +128,10 @@ class HmLoop : public IHmLink,
   // ---- IHmDevice ----
   std::uint8_t DataChannel() const override { return dataChannel; }
   bool IsHalvikFamily() const override { return halvik; }
-  QString ModemTypeText() const override { return QStringLiteral("KVX"); }
-  bool HideKvxAns() const override { return hideKvxAns; }
   TDataMode DataMode() const override { return dataMode; }
   int TrxRecordsQueued() const override { return 3; }
   void StartWatchdog() override;
   void StopWatchdog() override { watchdogActive = false; }
-  qint64 NowMs() const override { return nowMs; }
   // ---- IHmTerminalReceiver, IHmLinkStatusReceiver ----
   void OnTerminalText(const QByteArray& text) override { terminalRx << text; }
   void OnLinkStatusText(const QByteArray& text) override { aleTexts << text; }
@@ -155,7 +148,7 @@ class HmLoop : public IHmLink,
   }
   std::function<void()> onPollPendingChangeover;
   TConType ConnectionKind() const override { return conKind; }
-  void SetConnectionKind(TConType kind) override;
+  void SetConnectionKind(TConType newKind) override;
   void ResetConData() override;
   void SetBroadcast(bool broadcast) override;
   void SetPeer(const QByteArray& callPath, const QByteArray& callOnly) override;

@@ -4,7 +4,6 @@
 #include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QSpinBox>
-#include <QCoreApplication>
 #include <QTimer>
 
 #include "config/window/Setup.h"
@@ -106,17 +105,8 @@ QStringList ModemFormsFixture::LogLines() const {
 }
 
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-  if (gVirtualTime != nullptr) {
-    // Small steps, so that `done` is seen soon after it holds; the events
-    // the window posted to itself run between them.
-    const qint64 end = gVirtualTime->Now() + timeoutMs;
-    for (;;) {
-      QCoreApplication::processEvents();
-      if (done()) return true;
-      if (gVirtualTime->Now() >= end) return false;
-      gVirtualTime->Advance(qMin<qint64>(5, end - gVirtualTime->Now()));
-    }
-  }
+  // The events the window posted to itself run between the clock's steps.
+  if (gVirtualTime != nullptr) return gVirtualTime->RunEventsUntil(done, timeoutMs);
   QDeadlineTimer deadline(timeoutMs);
   while (!done()) {
     if (deadline.hasExpired()) return false;
@@ -169,18 +159,4 @@ void ModemLinkTest::StartOnLink(std::unique_ptr<ModemEmulator> emulator, const Q
       StartOnMemoryLink(TLinkKind::Lan, std::move(emulator), args);
       return;
   }
-}
-
-std::string TestLinkName(const ::testing::TestParamInfo<TestLink>& info) {
-  switch (info.param) {
-    case TestLink::Pty:
-      return "Pty";
-    case TestLink::Tcp:
-      return "Tcp";
-    case TestLink::MemorySerial:
-      return "MemorySerial";
-    case TestLink::MemoryLan:
-      break;
-  }
-  return "MemoryLan";
 }

@@ -15,6 +15,7 @@
 
 #include "support/AppFixture.h"
 #include "support/ModemEmulator.h"
+#include "support/TestLinks.h"
 
 // Runs events until `done` holds or the time is up; false on time-out.
 // While a fixture runs on virtual time, the time is the virtual clock's.
@@ -50,13 +51,8 @@ class ModemFormsFixture : public FormsFixture {
 class ModemTransportTest : public ModemFormsFixture,
                            public ::testing::WithParamInterface<ModemEmulator::Transport> {};
 
-// The link a parameterised window test runs on: the emulator over a real
-// pseudo-terminal or TCP port (real time), or on its in-memory link as a
-// serial or a LAN link (virtual time).
-enum class TestLink { Pty, Tcp, MemorySerial, MemoryLan };
-// Serial behaviour (pseudo-terminal or a serial memory link).
-inline bool IsSerial(TestLink link) { return link == TestLink::Pty || link == TestLink::MemorySerial; }
-
+// A window test on each TestLink it is instantiated with (TestLinkName
+// names the cases).
 class ModemLinkTest : public ModemFormsFixture, public ::testing::WithParamInterface<TestLink> {
  protected:
   // StartWithEmulator or StartOnMemoryLink, as the parameter says.
@@ -65,9 +61,6 @@ class ModemLinkTest : public ModemFormsFixture, public ::testing::WithParamInter
   // A new emulator of the parameter's transport.
   std::unique_ptr<ModemEmulator> NewEmulator() const;
 };
-
-// "Pty", "Tcp", "MemorySerial", "MemoryLan" for parameterised test names.
-std::string TestLinkName(const ::testing::TestParamInfo<TestLink>& info);
 
 // "Pty" / "Tcp" for parameterised test names.
 std::string TransportName(const ::testing::TestParamInfo<ModemEmulator::Transport>& info);

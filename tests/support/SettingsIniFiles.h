@@ -1,8 +1,8 @@
 #pragma once
-// settings.ini in a test's program folder, as the settings tests handle it:
-// written as a test hands it, read back byte for byte, and one key looked up
-// through the program's own INI reader; and the file a save of the default
-// record writes.
+// settings.ini (or another INI file such as settings_ale.ini) in a test's
+// program folder, as the settings tests handle it: written as a test hands
+// it, read back byte for byte, and one key looked up through the program's
+// own INI reader; and the file a save of the default settings record writes.
 
 #include <QByteArray>
 #include <QFile>
@@ -14,7 +14,8 @@
 class SettingsIniFile {
  public:
   // `dir`: the program folder, with its trailing '/'.
-  explicit SettingsIniFile(const QString& dir) : path_(dir + QStringLiteral("settings.ini")) {}
+  explicit SettingsIniFile(const QString& dir, const QString& fileName = QStringLiteral("settings.ini"))
+      : path_(dir + fileName) {}
 
   const QString& Path() const { return path_; }
   // The file holds exactly `content` afterwards (a file edited by hand).

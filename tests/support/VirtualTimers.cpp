@@ -1,5 +1,7 @@
 #include "support/VirtualTimers.h"
 
+#include <QCoreApplication>
+
 class VirtualTimers::Timer final : public ITimer {
  public:
   explicit Timer(VirtualTimers& clock) : clock_(clock) { clock_.timers_ << this; }
@@ -55,4 +57,14 @@ void VirtualTimers::Advance(qint64 ms) {
   // A timer's work may itself have waited on this clock (a nested Advance)
   // past `end`: time never runs back.
   now_ = qMax(now_, end);
+}
+
+bool VirtualTimers::RunEventsUntil(const std::function<bool()>& done, qint64 maxMs) {
+  const qint64 end = now_ + maxMs;
+  for (;;) {
+    QCoreApplication::processEvents();
+    if (done()) return true;
+    if (now_ >= end) return false;
+    Advance(qMin<qint64>(5, end - now_));
+  }
 }

@@ -4,6 +4,7 @@
 // moment in the order they were started).
 
 #include <QList>
+#include <functional>
 #include <memory>
 
 #include "foundation/ViewTimer.h"
@@ -18,6 +19,10 @@ class VirtualTimers {
   TTimerSource Source();
   void Advance(qint64 ms);
   qint64 Now() const { return now_; }
+  // Runs the posted events and moves the clock on in steps of 5 ms until
+  // `done` holds (true) or `maxMs` have passed (false); the small steps let
+  // `done` be seen soon after it holds.
+  bool RunEventsUntil(const std::function<bool()>& done, qint64 maxMs);
   // `timer` was made by this clock's source: it runs on virtual time.
   bool Owns(const ITimer& timer) const;
 

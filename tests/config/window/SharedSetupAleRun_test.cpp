@@ -17,9 +17,9 @@
 #include "foundation/controls/MyButton.h"
 #include "foundation/controls/MyFlatCombobox.h"
 #include "platform/Cp1252.h"
-#include "platform/IniFile.h"
 #include "support/ModemFixture.h"
 #include "support/QtPrinters.h"
+#include "support/SettingsIniFiles.h"
 #include "support/WindowControls.h"
 #include "support/CoreProbe.h"
 
@@ -41,18 +41,23 @@ class AleWindowRun : public ModemFormsFixture {
   static QListWidget* List(const char* name) { return Control<QListWidget>(name); }
   static QLineEdit* Edit(const char* name) { return Control<QLineEdit>(name); }
   static TMyFlatCombobox* Combo(const char* name) { return Control<TMyFlatCombobox>(name); }
-  QString Saved(const char* section, const char* key) const {
-    return platform::TIniFile(AppDir() + QStringLiteral("settings_ale.ini"))
-        .ReadString(QString::fromLatin1(section), QString::fromLatin1(key), QStringLiteral("<absent>"));
+  const SettingsIniFile aleIni_{AppDir(), QStringLiteral("settings_ale.ini")};
+  QString Saved(const char* section, const char* key) const { return aleIni_.Saved(section, key); }
+
+  // The program on a LAN memory link to a test modem with ALE, which gives
+  // its setup the id 0x2F00 when it is saved; the modem, for its records.
+  ModemEmulator* StartOnAleModem() {
+    auto modem = std::make_unique<ModemEmulator>(ModemEmulator::Transport::Memory);
+    modem->identity.ale = "V:0001";
+    modem->aleSetupIdOnSap = 0x2F00;
+    ModemEmulator* raw = modem.get();
+    StartOnMemoryLink(TLinkKind::Lan, std::move(modem));
+    return raw;
   }
 };
 
 TEST_F(AleWindowRun, SetupFilledInThroughTheWindowGoesIntoTheModemAtRun) {
-  auto modem = std::make_unique<ModemEmulator>(ModemEmulator::Transport::Memory);
-  modem->identity.ale = "V:0001";
-  modem->aleSetupIdOnSap = 0x2F00;
-  ModemEmulator* raw = modem.get();
-  StartOnMemoryLink(TLinkKind::Lan, std::move(modem));
+  ModemEmulator* raw = StartOnAleModem();
   TfrmSharedSetupAle* w = frmSharedSetupAle;
   ASSERT_NE(w, nullptr);
 
@@ -105,11 +110,7 @@ TEST_F(AleWindowRun, SetupFilledInThroughTheWindowGoesIntoTheModemAtRun) {
 // Windows-1252, typed in the running program: they are there at the next
 // opening and reach the modem at RUN as they were typed (trimmed).
 TEST_F(AleWindowRun, AdvancedLinesReachTheModemAsTyped) {
-  auto modem = std::make_unique<ModemEmulator>(ModemEmulator::Transport::Memory);
-  modem->identity.ale = "V:0001";
-  modem->aleSetupIdOnSap = 0x2F00;
-  ModemEmulator* raw = modem.get();
-  StartOnMemoryLink(TLinkKind::Lan, std::move(modem));
+  ModemEmulator* raw = StartOnAleModem();
   TfrmSharedSetupAle* w = frmSharedSetupAle;
   ASSERT_NE(w, nullptr);
 

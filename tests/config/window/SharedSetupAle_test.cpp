@@ -26,10 +26,10 @@
 #include "foundation/controls/MyFlatCombobox.h"
 #include "foundation/controls/WindowTools.h"
 #include "platform/Cp1252.h"
-#include "platform/IniFile.h"
 #include "platform/Platform.h"
 #include "support/AppFixture.h"
 #include "support/QtPrinters.h"
+#include "support/SettingsIniFiles.h"
 #include "support/WindowControls.h"
 
 namespace {
@@ -61,16 +61,10 @@ class AleWindow : public AppDirFixture {
     AppDirFixture::TearDown();
   }
 
-  QString File() const { return AppDir() + QStringLiteral("settings_ale.ini"); }
-  void WriteSettings(const QByteArray& bytes) {
-    QFile f(File());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-  }
-  QString Saved(const char* section, const char* key) const {
-    return platform::TIniFile(File()).ReadString(QString::fromLatin1(section), QString::fromLatin1(key),
-                                                 QStringLiteral("<absent>"));
-  }
+  const SettingsIniFile ini_{AppDir(), QStringLiteral("settings_ale.ini")};
+  QString File() const { return ini_.Path(); }
+  void WriteSettings(const QByteArray& bytes) { ini_.Write(bytes); }
+  QString Saved(const char* section, const char* key) const { return ini_.Saved(section, key); }
 
   // A setup with channels 0..2, own calls in slots 0 and 4 (MyCall DL1XYZ),
   // three other calls and net 0 "ALPHA" with DL1XYZ and OK2BBB.

@@ -11,17 +11,16 @@
 #include "FarEndRig.h"
 #include "console/hostmode/KvxLink.h"
 #include "support/ModemEmulator.h"
+#include "support/TestLinks.h"
 #include "support/VirtualTimers.h"
 
 namespace {
 
-enum class FarLink { Pty, Tcp, MemorySerial, MemoryLan };
-
-class FarEndLink : public ::testing::TestWithParam<FarLink> {
+class FarEndLink : public ::testing::TestWithParam<TestLink> {
  protected:
   void SetUp() override {
-    const bool memory = GetParam() == FarLink::MemorySerial || GetParam() == FarLink::MemoryLan;
-    const bool lan = GetParam() == FarLink::Tcp || GetParam() == FarLink::MemoryLan;
+    const bool memory = InMemory(GetParam());
+    const bool lan = !IsSerial(GetParam());
     emu_ = std::make_unique<ModemEmulator>(memory ? ModemEmulator::Transport::Memory
                                            : lan  ? ModemEmulator::Transport::Tcp
                                                   : ModemEmulator::Transport::Pty);
@@ -137,22 +136,8 @@ TEST_P(FarEndLink, EchoOfALongBinaryLineComesBackInFrameSizedItems) { EchoOfALon
 using FarEndRealLink = FarEndLink;
 TEST_P(FarEndRealLink, EchoOfALongBinaryLineComesBackInFrameSizedItems) { EchoOfALongBinaryLine(*st_); }
 
-std::string FarLinkName(const ::testing::TestParamInfo<FarLink>& info) {
-  switch (info.param) {
-    case FarLink::Pty:
-      return "Pty";
-    case FarLink::Tcp:
-      return "Tcp";
-    case FarLink::MemorySerial:
-      return "MemorySerial";
-    case FarLink::MemoryLan:
-      break;
-  }
-  return "MemoryLan";
-}
-
-INSTANTIATE_TEST_SUITE_P(Transports, FarEndLink, ::testing::Values(FarLink::MemorySerial, FarLink::MemoryLan),
-                         FarLinkName);
-INSTANTIATE_TEST_SUITE_P(Transports, FarEndRealLink, ::testing::Values(FarLink::Pty), FarLinkName);
+INSTANTIATE_TEST_SUITE_P(Transports, FarEndLink, ::testing::Values(TestLink::MemorySerial, TestLink::MemoryLan),
+                         TestLinkName);
+INSTANTIATE_TEST_SUITE_P(Transports, FarEndRealLink, ::testing::Values(TestLink::Pty), TestLinkName);
 
 }  // namespace

@@ -5,7 +5,6 @@
 // clock, or over a link to the stand-alone emulator (its in-memory link on a
 // virtual clock, or a real link in real time).
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMap>
@@ -17,6 +16,7 @@
 #include "console/peer/AleStatus.h"
 #include "platform/Platform.h"
 #include "support/HostModeModemCore.h"
+#include "support/NullHmHost.h"
 #include "support/RemoteStation.h"
 #include "support/VirtualTimers.h"
 #include "support/HmProbe.h"
@@ -26,9 +26,10 @@ inline const QByteArray kFarHandshake = "---[Brenmoravik 1.4.0.0_RC3]---[0000000
 // The host-mode engine, the connection and the far end in one loop.  The
 // PeerRig records what the console shows, logs and announces; sending goes
 // through the engine's queues and the modem's status is the one the
-// engine decoded.
-class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHmDevice,
-                      public IHmTerminalReceiver, public IHmLinkStatusReceiver {
+// engine decoded.  The engine's data receiver and connection are the
+// session's; of the station's own roles it answers what it records or
+// steers, the rest as NullHmHost.
+class FarEndStation : public NullHmHost {
  public:
   // The engine's queues as the connection's sending port.
   struct EngineModem final : peer::IPeerModem {
@@ -122,7 +123,7 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
   Lamps lamps;
   peer::TAleStatus ale{session.con, lamps};
 
-  qint64 nowMs = 0;
+  // The virtual time in memory: NullHmHost::nowMs, moved on by Advance.
   QList<QByteArray> aleTexts;
   QStringList hostLogs;
   QStringList errorBoxes;
@@ -189,16 +190,7 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
       while (!done() && !deadline.hasExpired()) platform::RunEventsFor(5);
       return done();
     }
-    if (clock_ != nullptr) {
-      // Small steps, so that `done` is seen soon after it holds.
-      const qint64 end = clock_->Now() + maxMs;
-      for (;;) {
-        QCoreApplication::processEvents();
-        if (done()) return true;
-        if (clock_->Now() >= end) return false;
-        clock_->Advance(qMin<qint64>(5, end - clock_->Now()));
-      }
-    }
+    if (clock_ != nullptr) return clock_->RunEventsUntil(done, maxMs);
     const qint64 end = nowMs + maxMs;
     while (nowMs < end) {
       if (done()) return true;
@@ -231,27 +223,12 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
     else if (modem.InHostMode()) modem.Feed(data);
     else if (data.endsWith("JHOST4\r")) modem.EnterHostMode();
   }
-  void CloseComLan() override {}
-  void DeinitialKvxTerminal() override {}
   bool HmLogOn() const override { return false; }
-  bool AdvLogOn() const override { return true; }
   bool PrgAnsOn() const override { return false; }
   void AddLogLine(logfmt::TLogKind, const QString& text, bool) override { hostLogs << text; }
-  void Beep() override {}
   void ShowErrorBox(const QString& text) override { errorBoxes << text; }
-  void ShowNewInfo(const QByteArray&) override {}
   void AddKvxText(const QByteArray& text, TRvTextStyleNo style) override { rec.AddKvxText(text, style); }
-  void SetStatusLabels(const QString&, const QString&) override {}
-  void StatusChanged() override {}
-  void DebugSwitchesChanged() override {}
-  void SetLinkStatusLabel(const QString&) override {}
-  void ReleaseScanSwitch() override {}
-  std::uint8_t DataChannel() const override { return 4; }
-  bool IsHalvikFamily() const override { return false; }
-  QString ModemTypeText() const override { return QStringLiteral("KVX"); }
-  bool HideKvxAns() const override { return false; }
   TDataMode DataMode() const override { return con.DataMode(); }
-  int TrxRecordsQueued() const override { return 0; }
   void StartWatchdog() override {
     watchdogActive_ = true;
     watchdogNextTick_ = nowMs + 500;
@@ -265,12 +242,10 @@ class FarEndStation : public IHmLink, public IHmLog, public IHmViews, public IHm
     if (clock_ != nullptr) return clock_->Now();
     return RealTime() ? realClock_.elapsed() : nowMs;
   }
-  void OnTerminalText(const QByteArray&) override {}
   void OnLinkStatusText(const QByteArray& text) override {
     aleTexts << text;
     ale.CollectAleStatus(text);
   }
-  void ShowMonitorText(const QString&) override {}
 
   QStringList AllLogs() const { return hostLogs + rec.LogTexts(); }
 
